@@ -1,0 +1,11 @@
+#!/bin/bash
+# Installs what is needed, builds the test suite with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+export CCACHE_BASEDIR="$root"
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=ON
+cmake --build "$root/build/test"
+cd "$root/build/test"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1200
