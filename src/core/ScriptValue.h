@@ -1,0 +1,174 @@
+#pragma once
+
+#include "core/Error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <variant>
+
+namespace bw {
+
+// Kind codes of a script value. The numbers are the ones scripts see through VarType and the
+// var... constants, so they must not change.
+enum class ValueKind : uint16_t {
+    Empty = 0,
+    Null = 1,
+    Smallint = 2, // 16-bit integer
+    Integer = 3,  // 32-bit integer
+    Single = 4,
+    Double = 5,
+    Currency = 6, // fixed point: int64 scaled by 10^4
+    Date = 7,     // days since 1899-12-30, time of day as the fraction
+    OleStr = 8,   // wide (UTF-16) string
+    Dispatch = 9, // object handle (32-bit, 0 is nil)
+    Error = 10,
+    Boolean = 11, // true is -1
+    Variant = 12,
+    Unknown = 13,
+    ShortInt = 16,
+    Byte = 17,
+    Word = 18,
+    LongWord = 19,
+    Int64 = 20,
+    String = 256, // byte string in code page 936
+};
+
+// Flag bits and masks that go with the kind codes.
+inline constexpr int varStrArg = 72;
+inline constexpr int varAny = 257;
+inline constexpr int varTypeMask = 4095;
+inline constexpr int varArray = 8192;
+inline constexpr int varByRef = 16384;
+
+// An operation that a value cannot take part in ("Invalid variant operation", "Division by zero").
+class ValueOperationError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class ScriptValue;
+
+// Bounds of one array dimension, both inclusive.
+struct ArrayBound {
+    int low = 0;
+    int high = -1;
+    int count() const { return high >= low ? high - low + 1 : 0; }
+    bool operator==(const ArrayBound&) const = default;
+};
+
+// The tagged value of the script engine, data sources and variables. Strings and arrays are
+// shared between copies and copied on the first write, so values are cheap to pass around.
+//
+// Conversion rules: Empty reads as 0, false or the empty text; Null converts to no number (a
+// ConvertError) and reads as the empty text; Boolean true is -1; a text meeting a number is
+// converted to a number; floats become integers by rounding halves to even.
+class ScriptValue {
+public:
+    ScriptValue() = default;
+    ScriptValue(bool value) : kind_(ValueKind::Boolean), data_(int64_t(value ? -1 : 0)) {}
+    ScriptValue(int32_t value) : kind_(ValueKind::Integer), data_(int64_t(value)) {}
+    ScriptValue(int64_t value) : kind_(ValueKind::Int64), data_(value) {}
+    ScriptValue(double value) : kind_(ValueKind::Double), data_(value) {}
+    ScriptValue(const QByteArray& bytes) : kind_(ValueKind::String), data_(bytes) {}
+    ScriptValue(const char* bytes) : ScriptValue(QByteArray(bytes)) {}
+    ScriptValue(const QString& text) : kind_(ValueKind::OleStr), data_(text) {}
+
+    static ScriptValue null();
+    static ScriptValue smallint(int16_t value);
+    static ScriptValue single(float value);
+    // Currency from its scaled form: 1.5 is 15000.
+    static ScriptValue currency(int64_t scaled);
+    static ScriptValue currencyFromDouble(double value);
+    static ScriptValue date(double days);
+    static ScriptValue objectHandle(uint32_t handle);
+    static ScriptValue error(int32_t code);
+    // A value of one of the integer kinds (ShortInt, Byte, Word, LongWord, ...), wrapped into
+    // the kind's range as the platform's casts do.
+    static ScriptValue ofIntegerKind(ValueKind kind, int64_t value);
+    // An array with the given bounds per dimension, every element of elementKind (Empty for
+    // Variant elements, otherwise the kind's zero value).
+    static ScriptValue array(const QList<ArrayBound>& bounds, ValueKind elementKind);
+
+    ValueKind kind() const { return kind_; }
+    // The code VarType reports: the kind, plus varArray for arrays (with the element kind).
+    int varType() const;
+    static QString kindName(ValueKind kind);
+
+    bool isEmpty() const { return kind_ == ValueKind::Empty && !array_; }
+    bool isNull() const { return kind_ == ValueKind::Null; }
+    bool isArray() const { return bool(array_); }
+    bool isString() const {
+        return !array_ && (kind_ == ValueKind::String || kind_ == ValueKind::OleStr);
+    }
+    bool isInteger() const;
+    bool isFloat() const;
+    // Integer, float, currency, date or Boolean.
+    bool isNumeric() const;
+
+    // Conversions; each throws ConvertError when the value has no such form.
+    bool toBool() const;
+    int32_t toInt() const;
+    int64_t toInt64() const;
+    double toDouble() const;
+    int64_t toCurrencyScaled() const;
+    uint32_t toObjectHandle() const;
+    // The string form: code page 936 bytes, or UTF-16.
+    QByteArray toByteString() const;
+    QString toWideString() const;
+    // This value converted to another kind (VarAsType).
+    ScriptValue convertedTo(ValueKind kind) const;
+
+    // Arrays. Indexes are in the array's own bounds; out-of-range indexes throw
+    // ValueOperationError "Variant array index out of bounds".
+    int dimensionCount() const;
+    ArrayBound bound(int dimension) const; // 1-based dimension
+    ValueKind elementKind() const;
+    ScriptValue element(const QList<int>& indexes) const;
+    void setElement(const QList<int>& indexes, const ScriptValue& value);
+    // Changes the high bound of the last dimension, keeping the elements that stay.
+    void redimLast(int high);
+
+    // Arithmetic and logic with the variant rules: Null in, Null out; integers stay integers
+    // (widening to Int64, then to Double on overflow), except "/" which always gives a float.
+    static ScriptValue add(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue subtract(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue multiply(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue divide(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue intDivide(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue modulo(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue shiftLeft(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue shiftRight(const ScriptValue& a, const ScriptValue& b);
+    // Boolean with Boolean is logical; otherwise bitwise on integers.
+    static ScriptValue logicalAnd(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue logicalOr(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue logicalXor(const ScriptValue& a, const ScriptValue& b);
+    static ScriptValue logicalNot(const ScriptValue& a);
+    static ScriptValue negate(const ScriptValue& a);
+    // Joins the string forms.
+    static ScriptValue concat(const ScriptValue& a, const ScriptValue& b);
+
+    // Comparison: -1, 0 or 1. Null equals Null and is less than anything else; strings compare
+    // byte by byte (wide strings by code unit); a string meeting a number becomes a number.
+    static int compare(const ScriptValue& a, const ScriptValue& b);
+    static bool equals(const ScriptValue& a, const ScriptValue& b);
+
+private:
+    struct ArrayData;
+    static QString convertMessage(ValueKind from, ValueKind to);
+    [[noreturn]] void throwConvert(ValueKind to) const;
+    int64_t intData() const { return std::get<int64_t>(data_); }
+    double floatData() const { return std::get<double>(data_); }
+    // The numeric operand a value stands for in arithmetic.
+    ScriptValue numericOperand() const;
+    qsizetype flatIndex(const QList<int>& indexes) const;
+
+    ValueKind kind_ = ValueKind::Empty;
+    std::variant<int64_t, double, QByteArray, QString> data_ = int64_t(0);
+    // Set for arrays only; kind_ then holds the element kind.
+    std::shared_ptr<ArrayData> array_;
+};
+
+} // namespace bw
