@@ -15,6 +15,9 @@ endfunction()
 # Qt platform, so widget tests need no display.
 function(bw_add_test name)
     cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;DEPENDS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        return() # a test folder without tests yet
+    endif()
     add_executable(test_${name} ${ARG_SOURCES})
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock
                           bw_testsupport)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "controls/FlatFrame.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+namespace bw::controls {
+
+// A multi-line edit with the flat edit's frame and colours.
+class TFlatMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TFlatMemo(QWidget* parent = nullptr);
+
+    FlatFrameColors& colors() { return colors_; }
+    void setColorFlat(uint32_t c);
+    void setColorFocused(uint32_t c);
+    void setColorBorder(uint32_t c);
+    void setParentColor(bool on);
+    void setUseAdvColors(bool on);
+
+    // The memo's text as lines (no line ends), as the goods list uses it.
+    QStringList lines() const;
+    void setLines(const QStringList& lines);
+    void appendLine(const QString& line);
+
+    bool activeLook() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void updateLook();
+
+    FlatFrameColors colors_;
+    bool mouseInControl_ = false;
+};
+
+} // namespace bw::controls

@@ -1,0 +1,69 @@
+#include "platform/QtUiServices.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace bw::platform {
+namespace {
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonMap {
+    MessageButton ours;
+    QMessageBox::StandardButton qt;
+    const char16_t* text;
+};
+
+// Button captions in the system's language.
+constexpr ButtonMap buttonMap[] = {
+    {Ok, QMessageBox::Ok, u"确定"},          {Cancel, QMessageBox::Cancel, u"取消"},
+    {Yes, QMessageBox::Yes, u"是(&Y)"},      {No, QMessageBox::No, u"否(&N)"},
+    {Abort, QMessageBox::Abort, u"中止(&A)"}, {Retry, QMessageBox::Retry, u"重试(&R)"},
+    {Ignore, QMessageBox::Ignore, u"忽略(&I)"},
+};
+
+} // namespace
+
+MessageButton QtUiServices::messageBox(const QString& text, const QString& caption,
+                                       MessageIcon icon, MessageButtons buttons) {
+    QMessageBox box(qtIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
+                    text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (buttons == NoButton)
+        buttons = Ok;
+    for (const ButtonMap& b : buttonMap) {
+        if (buttons & b.ours)
+            box.addButton(b.qt)->setText(QString::fromUtf16(b.text));
+    }
+    const int result = box.exec();
+    for (const ButtonMap& b : buttonMap) {
+        if (result == b.qt)
+            return b.ours;
+    }
+    // Closed with the window's close box: the cancelling answer offered.
+    if (buttons & Cancel)
+        return Cancel;
+    if (buttons & No)
+        return No;
+    return Ok;
+}
+
+void QtUiServices::showError(const QString& text) {
+    messageBox(text, QString(), MessageIcon::Error, Ok);
+}
+
+} // namespace bw::platform

@@ -1,0 +1,549 @@
+#include "platform/SqlDataset.h"
+
+#include "core/Error.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace bw::platform {
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("bw-dataset-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// The table of "select * from TABLE" (optionally quoted, optional ";"), else empty.
+QString editableTable(const QString& sql) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"re(^\s*select\s+\*\s+from\s+(?:"([^"]+)"|\[([^\]]+)\]|([\w\x{80}-\x{FFFF}]+))\s*;?\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(sql);
+    if (!m.hasMatch())
+        return {};
+    for (int i = 1; i <= 3; ++i) {
+        if (!m.captured(i).isEmpty())
+            return m.captured(i);
+    }
+    return {};
+}
+
+QString quoteName(const QSqlDatabase& db, const QString& name) {
+    return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
+}
+
+FieldType typeOf(const QMetaType& type) {
+    switch (type.id()) {
+    case QMetaType::QString:
+        return FieldType::String;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QTime:
+        return FieldType::Time;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+} // namespace
+
+SqlConnection SqlConnection::parse(const QString& text) {
+    SqlConnection c;
+    if (!text.contains(QStringLiteral("driver="), Qt::CaseInsensitive)) {
+        c.database = text;
+        return c;
+    }
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed().toLower();
+        const QString value = part.mid(eq + 1).trimmed();
+        if (key == u"driver")
+            c.driver = value.toUpper();
+        else if (key == u"database" || key == u"dbname" || key == u"data source")
+            c.database = value;
+        else if (key == u"host")
+            c.host = value;
+        else if (key == u"port")
+            c.port = value.toInt();
+        else if (key == u"user" || key == u"username")
+            c.user = value;
+        else if (key == u"password")
+            c.password = value;
+        else if (key == u"options")
+            c.options = value;
+    }
+    return c;
+}
+
+QString SqlConnection::describe() const {
+    if (driver == u"QSQLITE")
+        return database;
+    return QStringLiteral("%1 %2@%3:%4/%5").arg(driver, user, host).arg(port).arg(database);
+}
+
+SqlDataset::SqlDataset(SqlConnection connection, QString sql)
+    : connection_(std::move(connection)), sql_(std::move(sql)),
+      connectionName_(nextConnectionName()) {}
+
+SqlDataset::~SqlDataset() {
+    try {
+        if (active_)
+            close();
+    } catch (...) {
+    }
+    statements_.clear();
+    if (QSqlDatabase::contains(connectionName_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+}
+
+void SqlDataset::fail(const QString& what, const QString& driverText) const {
+    QString message = what;
+    if (!driverText.trimmed().isEmpty())
+        message += QStringLiteral("：") + driverText.trimmed();
+    throw Exception(message);
+}
+
+void SqlDataset::connect() {
+    if (QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen())
+        return;
+    if (!QSqlDatabase::isDriverAvailable(connection_.driver))
+        fail(QStringLiteral("数据库驱动“%1”不可用").arg(connection_.driver), {});
+    const bool sqlite = connection_.driver == u"QSQLITE";
+    if (sqlite && !connection_.createFile && !QFileInfo::exists(connection_.database))
+        fail(QStringLiteral("数据库文件“%1”不存在").arg(connection_.database), {});
+    QSqlDatabase db = QSqlDatabase::contains(connectionName_)
+                          ? QSqlDatabase::database(connectionName_, false)
+                          : QSqlDatabase::addDatabase(connection_.driver, connectionName_);
+    db.setDatabaseName(connection_.database);
+    if (!connection_.host.isEmpty())
+        db.setHostName(connection_.host);
+    if (connection_.port > 0)
+        db.setPort(connection_.port);
+    db.setUserName(connection_.user);
+    db.setPassword(connection_.password);
+    QString options = connection_.options;
+    if (sqlite && !options.contains(QStringLiteral("QSQLITE_BUSY_TIMEOUT")))
+        options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000") +
+                  (options.isEmpty() ? QString() : u';' + options);
+    db.setConnectOptions(options);
+    if (!db.open())
+        fail(QStringLiteral("无法打开数据库“%1”").arg(connection_.describe()), db.lastError().text());
+}
+
+void SqlDataset::setSql(const QString& sql) {
+    if (active_)
+        close();
+    sql_ = sql;
+}
+
+void SqlDataset::execute(const QString& statement) {
+    connect();
+    QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+    if (!query.exec(statement))
+        fail(QStringLiteral("执行SQL语句失败"), query.lastError().text());
+}
+
+void SqlDataset::open() {
+    if (active_)
+        return;
+    connect();
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    table_ = editableTable(sql_);
+    identityColumn_.clear();
+    QString statement = sql_;
+    int hidden = 0;
+    if (!table_.isEmpty()) {
+        if (connection_.driver == u"QSQLITE") {
+            identityColumn_ = QStringLiteral("rowid");
+            statement = QStringLiteral("select rowid, * from %1").arg(quoteName(db, table_));
+            hidden = 1;
+        } else {
+            const QSqlIndex key = db.primaryIndex(table_);
+            if (key.count() == 1)
+                identityColumn_ = key.fieldName(0);
+            else
+                table_.clear(); // no single-column key: the records cannot be told apart
+        }
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
+        fail(QStringLiteral("查询失败"), query.lastError().text());
+    readFieldDefs(query, hidden);
+    readRecords(query, hidden);
+    if (!identityColumn_.isEmpty() && hidden == 0) {
+        const int key = fieldIndex(identityColumn_);
+        if (key < 0) {
+            table_.clear();
+        } else {
+            for (qsizetype i = 0; i < recordCount(); ++i)
+                identities_[i] = row(i)[key];
+        }
+    }
+    active_ = true;
+    state_ = DatasetState::Browse;
+    setPosition(0);
+    if (afterOpen)
+        afterOpen();
+}
+
+void SqlDataset::readFieldDefs(const QSqlQuery& query, int hiddenColumns) {
+    fields_.clear();
+    fieldByName_.clear();
+    const QSqlRecord record = query.record();
+    for (int i = hiddenColumns; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        FieldDef def;
+        def.name = f.name();
+        def.type = typeOf(f.metaType());
+        def.size = f.length() > 0 ? f.length() : 0;
+        def.displayWidth = def.size > 0 ? def.size : 10;
+        fieldByName_.insert(def.name.toLower(), static_cast<int>(fields_.size()));
+        fields_.push_back(def);
+    }
+}
+
+void SqlDataset::readRecords(QSqlQuery& query, int hiddenColumns) {
+    values_.clear();
+    identities_.clear();
+    bookmarks_.clear();
+    firstRow_ = 0;
+    const int n = static_cast<int>(fields_.size());
+    while (query.next()) {
+        identities_.push_back(hiddenColumns ? query.value(0) : QVariant());
+        for (int i = 0; i < n; ++i)
+            values_.push_back(query.value(i + hiddenColumns));
+        bookmarks_.push_back(nextBookmark_++);
+    }
+    if (query.lastError().isValid())
+        fail(QStringLiteral("读取数据失败"), query.lastError().text());
+}
+
+void SqlDataset::close() {
+    if (!active_)
+        return;
+    if (beforeClose)
+        beforeClose();
+    active_ = false;
+    state_ = DatasetState::Inactive;
+    values_.clear();
+    identities_.clear();
+    bookmarks_.clear();
+    firstRow_ = 0;
+    current_ = -1;
+    eof_ = bof_ = true;
+    statements_.clear();
+}
+
+void SqlDataset::requireActive() const {
+    if (!active_)
+        throw Exception(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void SqlDataset::requireBrowse() const {
+    requireActive();
+    if (state_ != DatasetState::Browse)
+        throw Exception(QStringLiteral("Dataset not in browse mode"));
+}
+
+int SqlDataset::recordCount() const {
+    if (!active_)
+        return 0;
+    return static_cast<int>(identities_.size() - firstRow_);
+}
+
+int SqlDataset::recNo() const {
+    if (!active_ || recordCount() == 0)
+        return 0;
+    return static_cast<int>(current_ + 1);
+}
+
+const QVariant* SqlDataset::row(qsizetype index) const {
+    return values_.data() + (firstRow_ + index) * static_cast<qsizetype>(fields_.size());
+}
+
+QVariant SqlDataset::identity(qsizetype index) const {
+    return identities_[firstRow_ + index];
+}
+
+void SqlDataset::setPosition(qsizetype index) {
+    const qsizetype count = recordCount();
+    if (count == 0) {
+        current_ = -1;
+        eof_ = bof_ = true;
+        return;
+    }
+    current_ = std::clamp<qsizetype>(index, 0, count - 1);
+    eof_ = bof_ = false;
+}
+
+void SqlDataset::first() {
+    requireBrowse();
+    setPosition(0);
+    bof_ = true;
+    eof_ = recordCount() == 0;
+}
+
+void SqlDataset::last() {
+    requireBrowse();
+    setPosition(recordCount() - 1);
+    eof_ = true;
+    bof_ = recordCount() == 0;
+}
+
+void SqlDataset::next() {
+    requireBrowse();
+    if (current_ + 1 >= recordCount()) {
+        eof_ = true;
+        return;
+    }
+    ++current_;
+    bof_ = eof_ = false;
+}
+
+void SqlDataset::prior() {
+    requireBrowse();
+    if (current_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    --current_;
+    bof_ = eof_ = false;
+}
+
+QByteArray SqlDataset::bookmark() const {
+    if (!active_ || current_ < 0)
+        return {};
+    return QByteArray::number(bookmarks_[firstRow_ + current_]);
+}
+
+bool SqlDataset::gotoBookmark(const QByteArray& bookmark) {
+    requireBrowse();
+    bool ok = false;
+    const qint64 wanted = bookmark.toLongLong(&ok);
+    if (!ok)
+        return false;
+    // Bookmarks grow with the rows, so the live part is sorted.
+    auto begin = bookmarks_.begin() + firstRow_;
+    auto it = std::lower_bound(begin, bookmarks_.end(), wanted);
+    if (it == bookmarks_.end() || *it != wanted)
+        return false;
+    setPosition(it - begin);
+    return true;
+}
+
+int SqlDataset::fieldIndex(const QString& name) const {
+    return fieldByName_.value(name.toLower(), -1);
+}
+
+QVariant SqlDataset::value(int field) const {
+    requireActive();
+    if (field < 0 || field >= static_cast<int>(fields_.size()))
+        throw Exception(QStringLiteral("Field index out of range"));
+    if (state_ == DatasetState::Insert || state_ == DatasetState::Edit)
+        return buffer_[field];
+    if (current_ < 0)
+        return {};
+    return row(current_)[field];
+}
+
+void SqlDataset::setValue(int field, const QVariant& v) {
+    requireActive();
+    if (state_ != DatasetState::Insert && state_ != DatasetState::Edit)
+        throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field < 0 || field >= static_cast<int>(fields_.size()))
+        throw Exception(QStringLiteral("Field index out of range"));
+    buffer_[field] = v;
+    assigned_[field] = true;
+}
+
+void SqlDataset::append() {
+    requireBrowse();
+    if (!editable())
+        throw Exception(QStringLiteral("Cannot modify a read-only dataset"));
+    buffer_.assign(fields_.size(), QVariant());
+    assigned_.assign(fields_.size(), false);
+    state_ = DatasetState::Insert;
+}
+
+void SqlDataset::edit() {
+    requireBrowse();
+    if (!editable())
+        throw Exception(QStringLiteral("Cannot modify a read-only dataset"));
+    if (current_ < 0) {
+        append();
+        return;
+    }
+    buffer_.assign(row(current_), row(current_) + fields_.size());
+    assigned_.assign(fields_.size(), false);
+    state_ = DatasetState::Edit;
+}
+
+void SqlDataset::cancel() {
+    if (state_ == DatasetState::Insert || state_ == DatasetState::Edit)
+        state_ = DatasetState::Browse;
+}
+
+QSqlQuery& SqlDataset::prepared(const QString& statement) {
+    auto it = statements_.find(statement);
+    if (it != statements_.end())
+        return **it;
+    auto query = std::make_shared<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
+    if (!query->prepare(statement))
+        fail(QStringLiteral("执行SQL语句失败"), query->lastError().text());
+    statements_.insert(statement, query);
+    return *query;
+}
+
+void SqlDataset::post() {
+    requireActive();
+    if (state_ != DatasetState::Insert && state_ != DatasetState::Edit)
+        return;
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    QStringList columns;
+    std::vector<int> bound;
+    for (int i = 0; i < static_cast<int>(fields_.size()); ++i) {
+        if (assigned_[i]) {
+            columns.append(db.driver()->escapeIdentifier(fields_[i].name, QSqlDriver::FieldName));
+            bound.push_back(i);
+        }
+    }
+    const QString table = quoteName(db, table_);
+    const QString key = db.driver()->escapeIdentifier(identityColumn_, QSqlDriver::FieldName);
+    if (state_ == DatasetState::Insert) {
+        QString statement;
+        if (columns.isEmpty()) {
+            statement = QStringLiteral("insert into %1 default values").arg(table);
+        } else {
+            QStringList marks;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            statement = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table, columns.join(u','), marks.join(u','));
+        }
+        QSqlQuery& query = prepared(statement);
+        for (size_t i = 0; i < bound.size(); ++i)
+            query.bindValue(static_cast<int>(i), buffer_[bound[i]]);
+        if (!query.exec())
+            fail(QStringLiteral("添加记录失败"), query.lastError().text());
+        QVariant id = identityColumn_ == u"rowid" ? query.lastInsertId()
+                                                  : buffer_[fieldIndex(identityColumn_)];
+        values_.insert(values_.end(), buffer_.begin(), buffer_.end());
+        identities_.push_back(id);
+        bookmarks_.push_back(nextBookmark_++);
+        state_ = DatasetState::Browse;
+        setPosition(recordCount() - 1);
+        return;
+    }
+    // Edit: write the changed fields of the current record.
+    if (!columns.isEmpty()) {
+        QStringList sets;
+        for (const QString& c : columns)
+            sets.append(c + QStringLiteral("=?"));
+        QSqlQuery& query = prepared(
+            QStringLiteral("update %1 set %2 where %3=?").arg(table, sets.join(u','), key));
+        int i = 0;
+        for (int f : bound)
+            query.bindValue(i++, buffer_[f]);
+        query.bindValue(i, identity(current_));
+        if (!query.exec())
+            fail(QStringLiteral("修改记录失败"), query.lastError().text());
+        QVariant* target = values_.data() + (firstRow_ + current_) * fields_.size();
+        for (int f : bound)
+            target[f] = buffer_[f];
+    }
+    state_ = DatasetState::Browse;
+}
+
+void SqlDataset::deleteRecord() {
+    requireBrowse();
+    if (!editable())
+        throw Exception(QStringLiteral("Cannot modify a read-only dataset"));
+    if (current_ < 0)
+        throw Exception(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    QSqlQuery& query = prepared(
+        QStringLiteral("delete from %1 where %2=?")
+            .arg(quoteName(db, table_),
+                 db.driver()->escapeIdentifier(identityColumn_, QSqlDriver::FieldName)));
+    query.bindValue(0, identity(current_));
+    if (!query.exec())
+        fail(QStringLiteral("删除记录失败"), query.lastError().text());
+    const qsizetype n = static_cast<qsizetype>(fields_.size());
+    if (current_ == 0) {
+        // Dropping the front row only moves the start; compact when half the storage is dead.
+        ++firstRow_;
+        if (firstRow_ > 1024 && firstRow_ * 2 > static_cast<qsizetype>(identities_.size())) {
+            values_.erase(values_.begin(), values_.begin() + firstRow_ * n);
+            identities_.erase(identities_.begin(), identities_.begin() + firstRow_);
+            bookmarks_.erase(bookmarks_.begin(), bookmarks_.begin() + firstRow_);
+            firstRow_ = 0;
+        }
+    } else {
+        const qsizetype at = firstRow_ + current_;
+        values_.erase(values_.begin() + at * n, values_.begin() + (at + 1) * n);
+        identities_.erase(identities_.begin() + at);
+        bookmarks_.erase(bookmarks_.begin() + at);
+    }
+    const qsizetype count = recordCount();
+    if (count == 0) {
+        setPosition(0);
+    } else if (current_ >= count) {
+        // The last record went: stay on the new last one, at the end.
+        setPosition(count - 1);
+        eof_ = true;
+    } else {
+        setPosition(current_);
+    }
+}
+
+void SqlDataset::beginTransaction() {
+    connect();
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.transaction())
+        fail(QStringLiteral("无法开始事务"), db.lastError().text());
+}
+
+void SqlDataset::commit() {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.commit())
+        fail(QStringLiteral("无法提交事务"), db.lastError().text());
+}
+
+void SqlDataset::rollback() {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    db.rollback();
+}
+
+} // namespace bw::platform

@@ -1,0 +1,69 @@
+#include "platform/UiServices.h"
+
+#include <cstdio>
+
+namespace bw::platform {
+namespace {
+
+std::unique_ptr<UiServices>& current() {
+    static std::unique_ptr<UiServices> services = std::make_unique<ConsoleUiServices>();
+    return services;
+}
+
+MessageButton firstButton(MessageButtons buttons) {
+    for (unsigned bit = 1; bit <= Ignore; bit <<= 1) {
+        if (buttons & bit)
+            return static_cast<MessageButton>(bit);
+    }
+    return Ok;
+}
+
+} // namespace
+
+UiServices& ui() {
+    return *current();
+}
+
+std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> services) {
+    std::unique_ptr<UiServices> previous = std::move(current());
+    current() = services ? std::move(services) : std::make_unique<ConsoleUiServices>();
+    return previous;
+}
+
+MessageButton ConsoleUiServices::messageBox(const QString& text, const QString&, MessageIcon icon,
+                                            MessageButtons buttons) {
+    FILE* out = (icon == MessageIcon::Error || icon == MessageIcon::Warning) ? stderr : stdout;
+    std::fputs(text.toUtf8().constData(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+    return firstButton(buttons);
+}
+
+void ConsoleUiServices::showError(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+MessageButton RecordingUiServices::messageBox(const QString& text, const QString& caption,
+                                              MessageIcon icon, MessageButtons buttons) {
+    shown_.push_back({text, caption, icon, buttons});
+    if (answers_.empty())
+        return firstButton(buttons);
+    MessageButton answer = answers_.front();
+    answers_.erase(answers_.begin());
+    return answer;
+}
+
+void RecordingUiServices::showError(const QString& text) {
+    shown_.push_back({text, QString(), MessageIcon::Error, Ok});
+}
+
+QStringList RecordingUiServices::texts() const {
+    QStringList result;
+    for (const Shown& s : shown_)
+        result.append(s.text);
+    return result;
+}
+
+} // namespace bw::platform

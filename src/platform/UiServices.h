@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace bw::platform {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+// Buttons of a message box, as a set; the answer is one of them.
+enum MessageButton : unsigned {
+    NoButton = 0,
+    Ok = 1 << 0,
+    Cancel = 1 << 1,
+    Yes = 1 << 2,
+    No = 1 << 3,
+    Abort = 1 << 4,
+    Retry = 1 << 5,
+    Ignore = 1 << 6,
+};
+using MessageButtons = unsigned;
+
+// The window-system services the system asks for: message boxes and the error box. The program
+// registers the Qt implementation at start; tests register a recording one that answers
+// dialogs and keeps the messages shown. Command-line tools register one that prints.
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // Shows a message box and returns the button chosen (Cancel or No when it is closed).
+    virtual MessageButton messageBox(const QString& text, const QString& caption, MessageIcon icon,
+                                     MessageButtons buttons) = 0;
+    // The platform's error box for an exception's message.
+    virtual void showError(const QString& text) = 0;
+
+    // Shorthand for an information box with a single OK button.
+    void showInfo(const QString& text, const QString& caption = {}) {
+        messageBox(text, caption, MessageIcon::Information, Ok);
+    }
+};
+
+// The process-wide services; a default that prints to standard error is in place until one is
+// registered.
+UiServices& ui();
+// Registers services and returns the previous ones so a test can restore them.
+std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> services);
+
+// Prints messages and errors, answering every question with its first button. For tools that run
+// without a window.
+class ConsoleUiServices : public UiServices {
+public:
+    MessageButton messageBox(const QString& text, const QString& caption, MessageIcon icon,
+                             MessageButtons buttons) override;
+    void showError(const QString& text) override;
+};
+
+// Records what was shown and answers from a queue of prepared answers (the default answer is
+// the first button offered). For tests.
+class RecordingUiServices : public UiServices {
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+
+    MessageButton messageBox(const QString& text, const QString& caption, MessageIcon icon,
+                             MessageButtons buttons) override;
+    void showError(const QString& text) override;
+
+    void queueAnswer(MessageButton answer) { answers_.push_back(answer); }
+    const std::vector<Shown>& shown() const { return shown_; }
+    // The texts shown, in order.
+    QStringList texts() const;
+    void clear() { shown_.clear(); }
+
+private:
+    std::vector<Shown> shown_;
+    std::vector<MessageButton> answers_;
+};
+
+} // namespace bw::platform
