@@ -1,0 +1,144 @@
+#include "report/persist/XMLDocument.h"
+
+#include "core/Error.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace bw::report {
+
+TbwkXMLDocument::TbwkXMLDocument() : root_(std::make_unique<TbwkXMLItem>()) {}
+
+TbwkXMLDocument::~TbwkXMLDocument() {
+    root_.reset(); // items first: they refer to the streams below
+    dropSpill();
+}
+
+QIODevice* TbwkXMLDocument::SpillStream() const {
+    if (spillTemp_)
+        return spillTemp_.get();
+    return source_;
+}
+
+void TbwkXMLDocument::dropSpill() {
+    spillTemp_.reset(); // removes the temporary file
+    spillFile_.clear();
+    source_ = nullptr;
+    ownedSource_.reset();
+}
+
+void TbwkXMLDocument::Clear() {
+    root_->Clear();
+    root_->Name.clear();
+    root_->Text.clear();
+    root_->Value.clear();
+    dropSpill();
+}
+
+void TbwkXMLDocument::LoadFromStream(QIODevice& stream, bool AllowPartialLoading) {
+    root_ = std::make_unique<TbwkXMLItem>();
+    if (&stream != ownedSource_.get()) {
+        dropSpill();
+    } else {
+        spillTemp_.reset();
+        spillFile_.clear();
+    }
+
+    TbwkXMLReader reader(stream);
+    reader.ReadHeader();
+    const bool closing = reader.ReadItem(*root_, AllowPartialLoading ? XMLUnloadMode::Unload
+                                                                     : XMLUnloadMode::StripMarker);
+    if (closing)
+        throw TbwkInvalidXMLException();
+    LegacyEncoding = reader.LegacyEncoding();
+    source_ = AllowPartialLoading ? &stream : nullptr;
+}
+
+void TbwkXMLDocument::SaveToStream(QIODevice& stream) {
+    TbwkXMLWriter writer(stream);
+    writer.IndentOutput = IndentOutput;
+    writer.WriteHeader();
+    writer.WriteItem(*root_);
+    writer.Flush();
+}
+
+void TbwkXMLDocument::LoadFromFile(const QString& fileName, bool AllowPartialLoading) {
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly))
+        throw FileError(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file->errorString()));
+    dropSpill();
+    if (!AllowPartialLoading) {
+        LoadFromStream(*file);
+        return;
+    }
+    // The file stays open: unloaded elements are read back from it.
+    ownedSource_ = std::move(file);
+    LoadFromStream(*ownedSource_, true);
+}
+
+void TbwkXMLDocument::SaveToFile(const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(
+            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+    SaveToStream(file);
+    if (!file.commit())
+        throw FileError(
+            QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+void TbwkXMLDocument::ensureSpillFile() {
+    if (spillTemp_)
+        return;
+    const QString dir = !TempDir.isEmpty() && QDir(TempDir).exists() ? TempDir : QDir::tempPath();
+    auto temp =
+        std::make_unique<QTemporaryFile>(QDir(dir).filePath(QStringLiteral("bwXXXXXX.tmp")));
+    if (!temp->open())
+        throw FileError(QStringLiteral("Cannot create a temporary file in \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(dir), temp->errorString()));
+    spillFile_ = temp->fileName();
+    spillTemp_ = std::move(temp);
+}
+
+void TbwkXMLDocument::UnloadItem(TbwkXMLItem* item) {
+    if (!item || !item->Unloadable || !item->Loaded)
+        return;
+    ensureSpillFile();
+
+    // Write the subtree to memory first: writing may read other unloaded elements back from the
+    // spill file, which must not move the place where this one is appended.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TbwkXMLWriter writer(buffer);
+        writer.WriteItem(*item);
+        writer.Flush();
+    }
+    const qint64 end = spillTemp_->size();
+    if (!spillTemp_->seek(end) || spillTemp_->write(buffer.data()) != buffer.data().size() ||
+        !spillTemp_->flush())
+        throw FileError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
+                            .arg(spillFile_, spillTemp_->errorString()));
+    item->Clear();
+    item->Offset = uint64_t(end);
+    item->Loaded = false;
+    item->spillStream_ = spillTemp_.get();
+}
+
+void TbwkXMLDocument::LoadItem(TbwkXMLItem* item) {
+    if (!item || !item->Unloadable || item->Loaded)
+        return;
+    if (item->spillStream_) {
+        item->deleteChildren();
+        TbwkXMLReader reader(*item->spillStream_, item->Offset);
+        reader.ReadChildrenOf(*item, XMLUnloadMode::Mark);
+    }
+    item->Loaded = true;
+    item->spillStream_ = nullptr;
+}
+
+} // namespace bw::report

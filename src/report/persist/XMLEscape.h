@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QVariant>
+
+// Escaping of attribute values in the library's XML files. Values are byte text: the bytes are
+// escaped and unescaped as they are, whatever encoding they carry.
+namespace bw::report {
+
+// Escapes LF, CR, the double quote, "&", "<" and ">" as decimal character references
+// ("&#10;", "&#13;", "&#34;", "&#38;", "&#60;", "&#62;"). Every other byte passes unchanged.
+// Every "&" is escaped, so any text reads back exactly as it was written.
+QByteArray StrToXML(QByteArrayView text);
+
+// Reverses StrToXML and also reads the named references "&quot;", "&amp;", "&lt;" and "&gt;".
+// A decimal reference becomes the byte of its low 8 bits; any other "&" stays as it is.
+// Throws ConvertError when the text between "&#" and ";" is not an integer.
+QByteArray XMLToStr(QByteArrayView text);
+
+// A value as attribute text: integers in decimal, floating-point values with up to 15
+// significant digits, dates as "yyyy/M/d" (with " H:mm:ss" when there is a time of day),
+// booleans as "1" or "0", texts escaped (Unicode text is stored in code page 936); anything else
+// gives the empty text.
+QByteArray ValueToXML(const QVariant& value);
+
+} // namespace bw::report
