@@ -110,7 +110,8 @@ void TFlatButton::setAllowAllUp(bool on) {
     allowAllUp_ = on;
     // Group members share AllowAllUp.
     if (groupIndex_ != 0 && parentWidget()) {
-        for (TFlatButton* b : parentWidget()->findChildren<TFlatButton*>(Qt::FindDirectChildrenOnly)) {
+        for (TFlatButton* b :
+             parentWidget()->findChildren<TFlatButton*>(Qt::FindDirectChildrenOnly)) {
             if (b != this && b->groupIndex_ == groupIndex_)
                 b->allowAllUp_ = on;
         }
@@ -288,8 +289,9 @@ QPixmap TFlatButton::glyphFor(State state) const {
     const bool emboss = state == State::Disabled && numGlyphs_ < 2;
     if (index >= numGlyphs_)
         index = 0;
-    QImage image = glyph_.copy(index * w, 0, w, glyph_.height()).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    QImage image = glyph_.copy(index * w, 0, w, glyph_.height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32);
     // The bottom-left pixel's colour is transparent.
     const QRgb transparent = image.pixel(0, image.height() - 1);
     for (int y = 0; y < image.height(); ++y) {
@@ -350,9 +352,8 @@ void TFlatButton::paintEvent(QPaintEvent*) {
         background = hovered ? focused : downColor;
         break;
     }
-    const bool transparent =
-        transparentMode_ == TransparentMode::tmAlways ||
-        (transparentMode_ == TransparentMode::tmNotFocused && !hovered);
+    const bool transparent = transparentMode_ == TransparentMode::tmAlways ||
+                             (transparentMode_ == TransparentMode::tmNotFocused && !hovered);
     if (!transparent)
         p.fillRect(r, background);
 
@@ -394,13 +395,14 @@ void TFlatButton::paintEvent(QPaintEvent*) {
     const QPixmap glyph = glyphFor(st);
     const QFontMetrics fm(font());
     const QString caption = text();
-    QSize textSize = caption.isEmpty() ? QSize()
-                                       : fm.size(Qt::TextShowMnemonic | Qt::TextSingleLine, caption);
+    QSize textSize =
+        caption.isEmpty() ? QSize() : fm.size(Qt::TextShowMnemonic | Qt::TextSingleLine, caption);
     const QSize glyphSize = glyph.isNull() ? QSize() : glyph.deviceIndependentSize().toSize();
     const QSize client = r.size();
     int spacing = (glyph.isNull() || caption.isEmpty()) ? 0 : spacing_;
     QPoint glyphPos, textPos;
-    const bool horizontal = layout_ == ButtonLayout::blGlyphLeft || layout_ == ButtonLayout::blGlyphRight;
+    const bool horizontal =
+        layout_ == ButtonLayout::blGlyphLeft || layout_ == ButtonLayout::blGlyphRight;
     if (horizontal) {
         glyphPos.setY((client.height() - glyphSize.height() + 1) / 2);
         textPos.setY((client.height() - textSize.height() + 1) / 2);

@@ -115,8 +115,8 @@ private:
     int modalResult_ = 0;
 
     bool mouseInControl_ = false;
-    bool pressed_ = false;     // left button held after a press inside
-    bool dragInside_ = false;  // the held mouse is inside
+    bool pressed_ = false;    // left button held after a press inside
+    bool dragInside_ = false; // the held mouse is inside
 };
 
 } // namespace bw::controls

@@ -171,7 +171,13 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    const QString text = key.trimmed() + u'=' + value;
+    // The reader trims blanks and drops one pair of surrounding quotes; quoting such values keeps
+    // them exactly as written.
+    const bool needsQuotes =
+        value != value.trimmed() ||
+        (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+         value.back() == value.front());
+    const QString text = key.trimmed() + u'=' + (needsQuotes ? u'"' + value + u'"' : value);
     int s = findSection(section);
     if (s < 0) {
         // A blank line before a new section, as the profile writer does.
@@ -245,8 +251,8 @@ void IniFile::save() {
     for (Line& line : lines_) {
         if (line.changed) {
             line.raw = codec::encodeFile(line.text, encoding_ == codec::FileEncoding::Utf8Bom
-                                                         ? codec::FileEncoding::Utf8
-                                                         : encoding_);
+                                                        ? codec::FileEncoding::Utf8
+                                                        : encoding_);
             line.changed = false;
         }
     }

@@ -46,8 +46,8 @@ public:
 
 private:
     struct Line {
-        QByteArray raw;  // original bytes, kept for unchanged lines
-        QString text;    // decoded text
+        QByteArray raw; // original bytes, kept for unchanged lines
+        QString text;   // decoded text
         bool changed = false;
     };
     int findSection(const QString& section) const;

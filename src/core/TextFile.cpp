@@ -39,19 +39,23 @@ QByteArray readAll(const QString& path) {
     if (!QFileInfo(path).exists())
         throw FileError(QStringLiteral("File not found: %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw FileError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        throw FileError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     return bytes;
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throw FileError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+        throw FileError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 
 } // namespace bw::textfile

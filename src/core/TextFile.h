@@ -10,9 +10,9 @@
 namespace bw::textfile {
 
 struct Contents {
-    QStringList lines;                                  // without line ends
+    QStringList lines; // without line ends
     codec::FileEncoding encoding = codec::FileEncoding::Utf8;
-    QByteArray lineEnd = "\n";                          // the first line end found
+    QByteArray lineEnd = "\n"; // the first line end found
     bool endsWithLineEnd = false;
 };
 

@@ -7,9 +7,9 @@ namespace bw::platform {
 
 // Where the voucher tool keeps its files (settings, goods list, database, template).
 struct AppFolderChoice {
-    QString path;           // absolute, empty when none could be had
-    QString error;          // why, when path is empty
-    bool created = false;   // the folder was made on this start
+    QString path;         // absolute, empty when none could be had
+    QString error;        // why, when path is empty
+    bool created = false; // the folder was made on this start
 };
 
 // Resolves the app folder: an explicit folder when given (created when missing); else the

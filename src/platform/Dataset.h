@@ -27,8 +27,8 @@ enum class FieldType {
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Unknown;
-    int size = 0;          // characters for text fields, 0 when not fixed
-    int displayWidth = 0;  // characters a grid shows
+    int size = 0;         // characters for text fields, 0 when not fixed
+    int displayWidth = 0; // characters a grid shows
 };
 
 // Editing state of the current record.

@@ -45,11 +45,11 @@ QString substituteFamily(const QString& family) {
 
 void installFontSubstitutions() {
     for (const Substitution& s : substitutions)
-        QFont::insertSubstitutions(QString::fromUtf16(s.name),
-                                   QStringList() << QString::fromUtf16(s.family)
-                                                 << QString::fromUtf16(cjkFace));
-    for (const char16_t* latin : {u"Liberation Sans", u"Liberation Serif", u"Liberation Mono",
-                                  u"DejaVu Sans"})
+        QFont::insertSubstitutions(QString::fromUtf16(s.name), QStringList()
+                                                                   << QString::fromUtf16(s.family)
+                                                                   << QString::fromUtf16(cjkFace));
+    for (const char16_t* latin :
+         {u"Liberation Sans", u"Liberation Serif", u"Liberation Mono", u"DejaVu Sans"})
         QFont::insertSubstitution(QString::fromUtf16(latin), QString::fromUtf16(cjkFace));
 }
 

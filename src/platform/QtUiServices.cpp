@@ -31,9 +31,12 @@ struct ButtonMap {
 
 // Button captions in the system's language.
 constexpr ButtonMap buttonMap[] = {
-    {Ok, QMessageBox::Ok, u"确定"},          {Cancel, QMessageBox::Cancel, u"取消"},
-    {Yes, QMessageBox::Yes, u"是(&Y)"},      {No, QMessageBox::No, u"否(&N)"},
-    {Abort, QMessageBox::Abort, u"中止(&A)"}, {Retry, QMessageBox::Retry, u"重试(&R)"},
+    {Ok, QMessageBox::Ok, u"确定"},
+    {Cancel, QMessageBox::Cancel, u"取消"},
+    {Yes, QMessageBox::Yes, u"是(&Y)"},
+    {No, QMessageBox::No, u"否(&N)"},
+    {Abort, QMessageBox::Abort, u"中止(&A)"},
+    {Retry, QMessageBox::Retry, u"重试(&R)"},
     {Ignore, QMessageBox::Ignore, u"忽略(&I)"},
 };
 
@@ -41,8 +44,9 @@ constexpr ButtonMap buttonMap[] = {
 
 MessageButton QtUiServices::messageBox(const QString& text, const QString& caption,
                                        MessageIcon icon, MessageButtons buttons) {
-    QMessageBox box(qtIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
-                    text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon),
+                    caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
     if (buttons == NoButton)
         buttons = Ok;
     for (const ButtonMap& b : buttonMap) {

@@ -23,7 +23,8 @@ QString nextConnectionName() {
 // The table of "select * from TABLE" (optionally quoted, optional ";"), else empty.
 QString editableTable(const QString& sql) {
     static const QRegularExpression pattern(
-        QStringLiteral(R"re(^\s*select\s+\*\s+from\s+(?:"([^"]+)"|\[([^\]]+)\]|([\w\x{80}-\x{FFFF}]+))\s*;?\s*$)re"),
+        QStringLiteral(
+            R"re(^\s*select\s+\*\s+from\s+(?:"([^"]+)"|\[([^\]]+)\]|([\w\x{80}-\x{FFFF}]+))\s*;?\s*$)re"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = pattern.match(sql);
     if (!m.hasMatch())
@@ -135,7 +136,8 @@ void SqlDataset::fail(const QString& what, const QString& driverText) const {
 }
 
 void SqlDataset::connect() {
-    if (QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen())
+    if (QSqlDatabase::contains(connectionName_) &&
+        QSqlDatabase::database(connectionName_, false).isOpen())
         return;
     if (!QSqlDatabase::isDriverAvailable(connection_.driver))
         fail(QStringLiteral("数据库驱动“%1”不可用").arg(connection_.driver), {});
@@ -158,7 +160,8 @@ void SqlDataset::connect() {
                   (options.isEmpty() ? QString() : u';' + options);
     db.setConnectOptions(options);
     if (!db.open())
-        fail(QStringLiteral("无法打开数据库“%1”").arg(connection_.describe()), db.lastError().text());
+        fail(QStringLiteral("无法打开数据库“%1”").arg(connection_.describe()),
+             db.lastError().text());
 }
 
 void SqlDataset::setSql(const QString& sql) {
@@ -493,10 +496,10 @@ void SqlDataset::deleteRecord() {
     if (current_ < 0)
         throw Exception(QStringLiteral("Cannot perform this operation on an empty dataset"));
     const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    QSqlQuery& query = prepared(
-        QStringLiteral("delete from %1 where %2=?")
-            .arg(quoteName(db, table_),
-                 db.driver()->escapeIdentifier(identityColumn_, QSqlDriver::FieldName)));
+    QSqlQuery& query =
+        prepared(QStringLiteral("delete from %1 where %2=?")
+                     .arg(quoteName(db, table_),
+                          db.driver()->escapeIdentifier(identityColumn_, QSqlDriver::FieldName)));
     query.bindValue(0, identity(current_));
     if (!query.exec())
         fail(QStringLiteral("删除记录失败"), query.lastError().text());

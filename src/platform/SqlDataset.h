@@ -14,12 +14,12 @@ namespace bw::platform {
 // How to reach a database through Qt Sql.
 struct SqlConnection {
     QString driver = QStringLiteral("QSQLITE");
-    QString database;   // the file for SQLite
+    QString database; // the file for SQLite
     QString host;
     int port = -1;
     QString user;
     QString password;
-    QString options;    // driver's connect options
+    QString options;         // driver's connect options
     bool createFile = false; // SQLite: make the file when missing (otherwise a missing file fails)
 
     // "driver=QPSQL;host=...;port=...;database=...;user=...;password=...;options=..." or, when
@@ -92,8 +92,8 @@ private:
     SqlConnection connection_;
     QString sql_;
     QString connectionName_;
-    QString table_;            // editable table, empty when read-only
-    QString identityColumn_;   // "rowid" or the primary key column
+    QString table_;          // editable table, empty when read-only
+    QString identityColumn_; // "rowid" or the primary key column
     bool active_ = false;
     std::vector<FieldDef> fields_;
     QHash<QString, int> fieldByName_; // lower-case name → index
@@ -105,11 +105,11 @@ private:
     std::vector<qint64> bookmarks_;
     qsizetype firstRow_ = 0;
     qint64 nextBookmark_ = 1;
-    qsizetype current_ = -1;   // index among live rows
+    qsizetype current_ = -1; // index among live rows
     bool eof_ = true;
     bool bof_ = true;
 
-    std::vector<QVariant> buffer_;   // record being inserted or edited
+    std::vector<QVariant> buffer_; // record being inserted or edited
     std::vector<bool> assigned_;
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
 };

@@ -1,5 +1,5 @@
-#include "core/Error.h"
 #include "core/IniFile.h"
+#include "core/Error.h"
 #include "core/TextCodec.h"
 #include "support/TempDir.h"
 
@@ -33,8 +33,8 @@ TEST(IniFile, ProfileSemantics) {
 
 TEST(IniFile, WritesBackInTheEncodingReadKeepingOtherLines) {
     bw::test::TempDir dir;
-    const QByteArray gbk = bw::codec::encode936(
-        QStringLiteral("; 注释\r\n[MySetting]\r\n数量=22\r\n过期时间=旧\r\n"));
+    const QByteArray gbk =
+        bw::codec::encode936(QStringLiteral("; 注释\r\n[MySetting]\r\n数量=22\r\n过期时间=旧\r\n"));
     dir.write("setup.ini", gbk);
     {
         IniFile ini(dir.file("setup.ini"));
@@ -45,9 +45,10 @@ TEST(IniFile, WritesBackInTheEncodingReadKeepingOtherLines) {
     }
     const QByteArray saved = dir.read("setup.ini");
     EXPECT_FALSE(bw::codec::isValidUtf8(saved)); // still GB18030
-    EXPECT_EQ(bw::codec::decode936(saved),
-              QStringLiteral("; 注释\r\n[MySetting]\r\n数量=22\r\n过期时间=2018年2月7日—2018年3月24日"
-                             "\r\n提货单号前缀=636170930-\r\n"));
+    EXPECT_EQ(
+        bw::codec::decode936(saved),
+        QStringLiteral("; 注释\r\n[MySetting]\r\n数量=22\r\n过期时间=2018年2月7日—2018年3月24日"
+                       "\r\n提货单号前缀=636170930-\r\n"));
 }
 
 TEST(IniFile, JunkLinesSurviveByteForByte) {
@@ -65,4 +66,18 @@ TEST(IniFile, FailedSaveKeepsTheOldFile) {
     IniFile ini(dir.file("missing-folder/setup.ini"));
     ini.writeString("S", "k", "v");
     EXPECT_THROW(ini.save(), bw::FileError);
+}
+
+TEST(IniFile, ValuesReadBackExactly) {
+    bw::test::TempDir dir;
+    const QStringList values{"plain", " padded ", "\"quoted\"", "'single'", "", "a=b;c"};
+    {
+        IniFile ini(dir.file("v.ini"));
+        for (qsizetype i = 0; i < values.size(); ++i)
+            ini.writeString("S", QString("k%1").arg(i), values[i]);
+        ini.save();
+    }
+    IniFile ini(dir.file("v.ini"));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        EXPECT_EQ(ini.readString("S", QString("k%1").arg(i), "default"), values[i]);
 }

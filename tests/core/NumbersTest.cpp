@@ -1,5 +1,5 @@
-#include "core/Error.h"
 #include "core/Numbers.h"
+#include "core/Error.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -11,12 +11,23 @@ TEST(Numbers, IntegerParsingFollowsThePlatform) {
         const char* text;
         std::optional<int32_t> value;
     } cases[] = {
-        {"1001", 1001},  {"  22", 22},         {"-5", -5},         {"+7", 7},
-        {"$FF", 255},    {"0x10", 16},         {"2147483647", 2147483647},
+        {"1001", 1001},
+        {"  22", 22},
+        {"-5", -5},
+        {"+7", 7},
+        {"$FF", 255},
+        {"0x10", 16},
+        {"2147483647", 2147483647},
         {"-2147483648", std::numeric_limits<int32_t>::min()},
-        {"2147483648", {}}, {"", {}},          {" ", {}},          {"12 ", {}},
-        {"1.5", {}},     {"abc", {}},          {"-", {}},          {"99999999999999999999", {}},
-        {"１２", {}},  // full-width digits are not digits
+        {"2147483648", {}},
+        {"", {}},
+        {" ", {}},
+        {"12 ", {}},
+        {"1.5", {}},
+        {"abc", {}},
+        {"-", {}},
+        {"99999999999999999999", {}},
+        {"１２", {}}, // full-width digits are not digits
     };
     for (const Case& c : cases)
         EXPECT_EQ(tryParseInt(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -37,9 +48,9 @@ TEST(Numbers, FloatFormatting) {
         double value;
         const char* text;
     } cases[] = {
-        {4.5, "4.5"},    {302.36220472, "302.36220472"}, {0, "0"},  {-1.25, "-1.25"},
-        {1e20, "1E20"},  {339.401794, "339.401794"},     {100, "100"},
-        {0.1 + 0.2, "0.3"}, {1.5e-7, "1.5E-7"},           {0.00012, "0.00012"},
+        {4.5, "4.5"},       {302.36220472, "302.36220472"}, {0, "0"},     {-1.25, "-1.25"},
+        {1e20, "1E20"},     {339.401794, "339.401794"},     {100, "100"}, {0.1 + 0.2, "0.3"},
+        {1.5e-7, "1.5E-7"}, {0.00012, "0.00012"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatFloat(c.value), QString::fromLatin1(c.text)) << c.text;

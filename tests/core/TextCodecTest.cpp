@@ -20,10 +20,14 @@ TEST(TextCodec, InvalidBytesBecomeReplacementsNothingTruncated) {
         QByteArray bytes;
         QString expected;
     } cases[] = {
-        {QByteArray("ab\xFF" "cd"), QStringLiteral("ab\uFFFDcd")},
-        {QByteArray("ab\xC9"), QStringLiteral("ab\uFFFD")},              // lead byte at the end
-        {QByteArray("\x80" "x"), QStringLiteral("\uFFFDx")},             // 0x80 is no lead byte
-        {QByteArray("a\0b", 3), QString::fromUtf16(u"a\0b", 3)},         // NUL kept
+        {QByteArray("ab\xFF"
+                    "cd"),
+         QStringLiteral("ab\uFFFDcd")},
+        {QByteArray("ab\xC9"), QStringLiteral("ab\uFFFD")}, // lead byte at the end
+        {QByteArray("\x80"
+                    "x"),
+         QStringLiteral("\uFFFDx")},                             // 0x80 is no lead byte
+        {QByteArray("a\0b", 3), QString::fromUtf16(u"a\0b", 3)}, // NUL kept
     };
     for (const Case& c : cases)
         EXPECT_EQ(decode936(c.bytes), c.expected) << c.bytes.toHex().constData();
@@ -61,7 +65,7 @@ TEST(TextCodec, FileEncodingDetection) {
 TEST(TextCodec, Utf8Validation) {
     EXPECT_TRUE(isValidUtf8("abc"));
     EXPECT_TRUE(isValidUtf8(QStringLiteral("😀").toUtf8()));
-    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));          // overlong
-    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));      // surrogate
-    EXPECT_FALSE(isValidUtf8("\xE4\xB8"));          // truncated
+    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));     // overlong
+    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80")); // surrogate
+    EXPECT_FALSE(isValidUtf8("\xE4\xB8"));     // truncated
 }

@@ -1,0 +1,141 @@
+#include "app/voucher/VoucherCli.h"
+
+#include "app/voucher/VoucherFiles.h"
+#include "app/voucher/VoucherTable.h"
+#include "core/Error.h"
+#include "platform/AppFolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace bw::voucher {
+namespace {
+
+const QStringList commands{QStringLiteral("count"), QStringLiteral("clear"),
+                           QStringLiteral("create")};
+// Options that take a value, so their values are not taken for commands.
+const QStringList valueOptions{QStringLiteral("dir"), QStringLiteral("prefix"),
+                               QStringLiteral("start"), QStringLiteral("qty")};
+
+void print(FILE* out, const QString& text) {
+    std::fputs(text.toUtf8().constData(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+const char* helpText =
+    "用法: voucher [--dir 文件夹] [命令]\n"
+    "\n"
+    "不带命令时打开主窗口。\n"
+    "\n"
+    "命令:\n"
+    "  count                 统计提货单记录数（\"共有N条数据！\"）\n"
+    "  clear                 清空提货单记录\n"
+    "  create [--prefix P] [--start S] [--qty Q]\n"
+    "                        创建 Q 张从 S 起编号的提货单，外加一张样票\n"
+    "\n"
+    "选项:\n"
+    "  --dir 文件夹          程序文件夹：setup.ini、config.txt、data.db 和 A416.bwt 所在处。\n"
+    "                        不指定时，若程序所在文件夹含有 A416.bwt 或 setup.ini "
+    "且可写，就用它；\n"
+    "                        否则用 $XDG_DATA_HOME/voucher（默认 ~/.local/share/voucher）。\n"
+    "  --prefix P            提货单号前缀（默认取 setup.ini 中的值）\n"
+    "  --start S             起始编号（提货单号后缀，默认取 setup.ini 中的值）\n"
+    "  --qty Q               数量（默认取 setup.ini 中的值）\n"
+    "  --help                显示本帮助\n"
+    "\n"
+    "命令行给出的值只用于本次运行，不写回 setup.ini。\n"
+    "退出状态: 0 完成，1 失败（错误信息写到标准错误），2 用法错误。\n";
+
+} // namespace
+
+bool isCommandLineRun(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--help" || a == u"-h" || a == u"--version")
+            return true;
+        if (a.startsWith(u'-')) {
+            const QString name = a.mid(a.startsWith(QStringLiteral("--")) ? 2 : 1);
+            if (valueOptions.contains(name))
+                ++i; // skip the value
+            continue;
+        }
+        return true; // a command
+    }
+    return false;
+}
+
+QString appFolderFor(const QString& explicitFolder) {
+    const platform::AppFolderChoice choice = platform::resolveAppFolder(
+        explicitFolder, QCoreApplication::applicationDirPath(),
+        {QStringLiteral("A416.bwt"), QStringLiteral("setup.ini")}, QStringLiteral("voucher"));
+    if (choice.path.isEmpty())
+        print(stderr, choice.error);
+    return choice.path;
+}
+
+int runCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption dirOption(QStringLiteral("dir"), {}, QStringLiteral("folder"));
+    const QCommandLineOption prefixOption(QStringLiteral("prefix"), {}, QStringLiteral("P"));
+    const QCommandLineOption startOption(QStringLiteral("start"), {}, QStringLiteral("S"));
+    const QCommandLineOption qtyOption(QStringLiteral("qty"), {}, QStringLiteral("Q"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    parser.addOptions({dirOption, prefixOption, startOption, qtyOption, helpOption});
+    if (!parser.parse(arguments)) {
+        print(stderr, parser.errorText());
+        print(stderr, QStringLiteral("用 voucher --help 查看用法。"));
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1 || !commands.contains(positional.front())) {
+        print(stderr,
+              positional.isEmpty()
+                  ? QStringLiteral("缺少命令。")
+                  : QStringLiteral("未知的命令或多余的参数：%1").arg(positional.join(u' ')));
+        print(stderr, QStringLiteral("用 voucher --help 查看用法。"));
+        return 2;
+    }
+    const QString command = positional.front();
+    if (command != u"create" &&
+        (parser.isSet(prefixOption) || parser.isSet(startOption) || parser.isSet(qtyOption))) {
+        print(stderr, QStringLiteral("--prefix、--start 和 --qty 只用于 create 命令。"));
+        return 2;
+    }
+
+    const QString folder = appFolderFor(parser.value(dirOption));
+    if (folder.isEmpty())
+        return 1;
+    try {
+        VoucherTable table(folder + QStringLiteral("/data.db"));
+        if (command == u"count") {
+            print(stdout, QStringLiteral("共有%1条数据！").arg(table.count()));
+        } else if (command == u"clear") {
+            if (!table.clear())
+                print(stdout, QStringLiteral("没有需要清除的数据！"));
+        } else {
+            VoucherFiles files(folder);
+            VoucherFields fields = files.loadStartState().fields;
+            if (parser.isSet(prefixOption))
+                fields.prefix = parser.value(prefixOption);
+            if (parser.isSet(startOption))
+                fields.start = parser.value(startOption);
+            if (parser.isSet(qtyOption))
+                fields.quantity = parser.value(qtyOption);
+            table.create(fields.prefix, fields.start, fields.quantity);
+            print(stdout, QStringLiteral("数据库创建成功！"));
+        }
+    } catch (const Exception& e) {
+        print(stderr, e.message());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace bw::voucher

@@ -1,0 +1,53 @@
+// The voucher tool: the main window, or a command-line run when a command is given.
+#include "app/voucher/TForm1.h"
+#include "app/voucher/VoucherCli.h"
+#include "platform/Fonts.h"
+#include "platform/QtUiServices.h"
+#include "platform/UiServices.h"
+
+#include <QApplication>
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+QString dirOption(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--dir" && i + 1 < arguments.size())
+            return arguments[i + 1];
+        if (arguments[i].startsWith(QStringLiteral("--dir=")))
+            return arguments[i].mid(6);
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (bw::voucher::isCommandLineRun(arguments)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("voucher"));
+        return bw::voucher::runCommandLine(QCoreApplication::arguments());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("voucher"));
+    QApplication::setApplicationDisplayName(QStringLiteral("超市提货单打印"));
+    bw::platform::installFontSubstitutions();
+    bw::platform::setUi(std::make_unique<bw::platform::QtUiServices>());
+
+    const QString folder = bw::voucher::appFolderFor(dirOption(arguments));
+    if (folder.isEmpty()) {
+        bw::platform::ui().showError(QStringLiteral("找不到可用的程序文件夹，请用 --dir 指定。"));
+        return 1;
+    }
+    bw::voucher::TForm1 form(folder);
+    form.show();
+    return app.exec();
+}
