@@ -91,6 +91,11 @@ TEST_F(TForm1Test, LayoutMatchesTheDesign) {
     };
     for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_EQ(nextTabStop(order[i - 1]), order[i]) << i;
+    // BW_SCREENSHOT=FILE saves the window's look for a person to check.
+    if (qEnvironmentVariableIsSet("BW_SCREENSHOT")) {
+        form.show();
+        form.grab().save(qEnvironmentVariable("BW_SCREENSHOT"));
+    }
     // First start: design-time texts, no message.
     EXPECT_EQ(form.FlatEdit4->text(), "636170930-");
     EXPECT_EQ(form.FlatEdit7->text(), "2018年2月7日—2018年3月24日");
