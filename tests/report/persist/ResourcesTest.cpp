@@ -1,5 +1,6 @@
 #include "report/persist/Resources.h"
 #include "core/Error.h"
+#include "report/persist/ResourceImages.h"
 #include "report/persist/XMLDocument.h"
 
 #include "support/TempDir.h"
@@ -225,4 +226,17 @@ TEST(ResourceImages, StripsAreCutRowByRowWithMagentaTransparent) {
     EXPECT_EQ(qRed(res.DisabledButtonImageList()[1].pixel(1, 1)), 3);
     res.SetButtonImages(strip, false);
     EXPECT_EQ(res.ButtonImageList().size(), 6);
+}
+
+TEST(ResourceImages, TheBuiltInStripsLoad) {
+    TbwkResources res;
+    EXPECT_EQ(res.PreviewImageList().size(), int(PreviewImage::Count));
+    EXPECT_EQ(res.ButtonImageList().size(), int(DesignerImage::Count));
+    EXPECT_EQ(res.DisabledButtonImageList().size(), int(DesignerImage::Count));
+    EXPECT_EQ(res.ObjectImageList().size(), oiObjectImageCount);
+    ASSERT_EQ(res.WizardImageList().size(), int(WizardImage::Count));
+    EXPECT_EQ(res.WizardImageList()[0].size(), QSize(32, 32));
+    const QImage& print = res.PreviewImageList()[int(PreviewImage::Print)];
+    EXPECT_EQ(print.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(print.pixel(0, 0)), 0); // the corner is background
 }
