@@ -1,0 +1,92 @@
+#pragma once
+
+#include "script/TktParser.h"
+#include "script/TktXMLDocument.h"
+#include "script/grammar/Grammar.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace bw::script {
+
+// What the parser needs from the script it compiles for: identifier and unit settings, and the
+// place to leave the first syntax error.
+struct TktCompileContext {
+    // Bytes 128..255 are identifier characters (Chinese names of fields and variables).
+    bool highCharIdentifiers = false;
+    // Folders searched for included units; an empty entry is the current folder.
+    QStringList unitSearchPath{QString()};
+    // Supplies the source of an included unit instead of reading a file (code page 936 text).
+    std::function<std::optional<QByteArray>(const QString& unitName)> getUnit;
+
+    // The first syntax error of the last parse: text, "line:column", and the unit it is in
+    // (empty for the main text).
+    QString errorText;
+    QByteArray errorPlace;
+    QString errorUnitName;
+};
+
+// The grammar-driven parser: interprets the compiled grammar of the selected dialect over the
+// source text, with backtracking, and writes the syntax tree (an XML document in the same node
+// vocabulary for every dialect).
+class TktILParser {
+public:
+    explicit TktILParser(TktCompileContext& context);
+    ~TktILParser();
+
+    // Selects a dialect; throws Exception "Language '%s' not found".
+    void loadDialect(const QString& name);
+    const QString& dialect() const { return dialectName_; }
+    // Parses code page 936 source text. On return the context holds the first syntax error
+    // (or nothing). Throws for an unknown dialect in a language directive, an undefined rule
+    // in the grammar ("Invalid language definition") and an unreadable unit file.
+    bool makeSyntaxTree(const QByteArray& text);
+    const TktXMLDocument& syntaxTree() const { return tree_; }
+    TktXMLDocument& syntaxTree() { return tree_; }
+    // Whether the dialect needs declarations (the grammar's declarevars).
+    bool declareVars() const;
+
+    // Deepest nesting of grammar rules a program may cause before it is refused with
+    // "Program nested too deeply".
+    static constexpr int maxRuleDepth = 1500;
+
+private:
+    struct OutLine;
+    struct Unit;
+
+    bool match(int element);
+    bool matchChildren(const GrammarElement& e);
+    bool matchLoop(const GrammarElement& e, int p0, size_t l0);
+    void recordError(const QByteArray& text, int p0, bool term);
+    QByteArray placeAfterBlanks(int pos);
+    QByteArray place() const { return scanner_.positionText(); }
+    void wrap(const QByteArray& node, int p0, size_t l0);
+    void writeLeaf(const QByteArray& name, const QByteArray& text);
+    void includeUnits(size_t l0);
+    std::unique_ptr<TktXMLItem> parseUnit(const QString& unitName, bool* failed);
+    QByteArray readUnitSource(const QString& unitName);
+    void buildTree();
+
+    TktCompileContext& context_;
+    TktParser scanner_;
+    QString dialectName_;
+    std::shared_ptr<const CompiledGrammar> grammar_;
+    TktXMLDocument tree_;
+    std::vector<OutLine> out_;
+    std::shared_ptr<QStringList> usedUnits_;
+
+    bool errorRecorded_ = false;
+    QByteArray errorText_, errorPlace_;
+    QString errorUnit_;
+    bool termFlag_ = false;
+    bool aborted_ = false; // nesting or work limit reached: every element fails
+    int depth_ = 0;
+    qint64 steps_ = 0, stepLimit_ = 0;
+};
+
+} // namespace bw::script
