@@ -1,10 +1,12 @@
 #include "report/persist/XMLEscape.h"
 
 #include "core/Numbers.h"
+#include "core/ScriptValue.h"
 #include "core/TextCodec.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <cmath>
 #include <cstring>
 
 namespace bw::report {
@@ -140,6 +142,44 @@ QByteArray ValueToXML(const QVariant& value) {
         return StrToXML(value.toByteArray());
     case QMetaType::QString:
         return StrToXML(codec::encode936(value.toString()));
+    default:
+        return {};
+    }
+}
+
+QByteArray ValueToXML(const bw::ScriptValue& value) {
+    if (value.isArray())
+        return {};
+    switch (value.kind()) {
+    case ValueKind::Boolean:
+        return value.toBool() ? "1" : "0";
+    case ValueKind::Smallint:
+    case ValueKind::Integer:
+    case ValueKind::ShortInt:
+    case ValueKind::Byte:
+    case ValueKind::Word:
+    case ValueKind::LongWord:
+    case ValueKind::Int64:
+        return QByteArray::number(qlonglong(value.toInt64()));
+    case ValueKind::Single:
+        return QByteArray::number(value.toDouble(), 'g', 7);
+    case ValueKind::Double:
+        return numbers::formatFloat(value.toDouble()).toLatin1();
+    case ValueKind::Currency:
+        return numbers::formatFloat(double(value.toCurrencyScaled()) / 10000.0).toLatin1();
+    case ValueKind::Date: {
+        const double days = value.toDouble();
+        const auto whole = qint64(std::floor(days));
+        const QDate date = QDate(1899, 12, 30).addDays(whole);
+        const qint64 ms = qRound64((days - double(whole)) * 86400000.0);
+        if (ms <= 0 || ms >= 86400000)
+            return ValueToXML(QVariant(ms >= 86400000 ? date.addDays(1) : date));
+        return ValueToXML(QVariant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)))));
+    }
+    case ValueKind::String:
+        return StrToXML(value.toByteString());
+    case ValueKind::OleStr:
+        return StrToXML(codec::encode936(value.toWideString()));
     default:
         return {};
     }

@@ -4,6 +4,10 @@
 #include <QByteArrayView>
 #include <QVariant>
 
+namespace bw {
+class ScriptValue;
+}
+
 // Escaping of attribute values in the library's XML files. Values are byte text: the bytes are
 // escaped and unescaped as they are, whatever encoding they carry.
 namespace bw::report {
@@ -23,5 +27,10 @@ QByteArray XMLToStr(QByteArrayView text);
 // booleans as "1" or "0", texts escaped (Unicode text is stored in code page 936); anything else
 // gives the empty text.
 QByteArray ValueToXML(const QVariant& value);
+// The same for a script value: whole numbers of every width (64-bit too, so nothing is lost),
+// single, double and currency values, dates (days since 1899-12-30), Booleans, byte strings as
+// they are and wide strings in code page 936; empty, null, objects, errors and arrays give the
+// empty text.
+QByteArray ValueToXML(const bw::ScriptValue& value);
 
 } // namespace bw::report

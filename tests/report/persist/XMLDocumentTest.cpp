@@ -1,5 +1,6 @@
 #include "report/persist/XMLDocument.h"
 #include "core/Error.h"
+#include "core/ScriptValue.h"
 #include "report/persist/XMLEscape.h"
 
 #include "support/TempDir.h"
@@ -80,6 +81,21 @@ TEST(XMLEscape, ValueToXMLWritesEachKind) {
               "2024/3/5 7:08:09");
     EXPECT_EQ(ValueToXML(QVariant(QString::fromUtf8("中\""))), "\xD6\xD0&#34;");
     EXPECT_EQ(ValueToXML(QVariant()), "");
+}
+
+TEST(XMLEscape, ValueToXMLWritesEachScriptValueKind) {
+    using bw::ScriptValue;
+    using bw::ValueKind;
+    EXPECT_EQ(ValueToXML(ScriptValue(int32_t(-7))), "-7");
+    EXPECT_EQ(ValueToXML(ScriptValue(int64_t(1) << 40)), "1099511627776");
+    EXPECT_EQ(ValueToXML(ScriptValue(0.1)), "0.1");
+    EXPECT_EQ(ValueToXML(ScriptValue(true)), "1");
+    EXPECT_EQ(ValueToXML(ScriptValue(QByteArray("a\"b"))), "a&#34;b");
+    EXPECT_EQ(ValueToXML(ScriptValue(QString::fromUtf8("中"))), "\xD6\xD0");
+    EXPECT_EQ(ValueToXML(ScriptValue(2.5).convertedTo(ValueKind::Currency)), "2.5");
+    EXPECT_EQ(ValueToXML(ScriptValue(45000.0).convertedTo(ValueKind::Date)), "2023/3/15");
+    EXPECT_EQ(ValueToXML(ScriptValue(45000.75).convertedTo(ValueKind::Date)), "2023/3/15 18:00:00");
+    EXPECT_EQ(ValueToXML(ScriptValue()), "");
 }
 
 TEST(XMLItem, PropMatchesWholeNamesIgnoringCase) {
