@@ -47,14 +47,16 @@ void TbwkXMLDocument::LoadFromStream(QIODevice& stream, bool AllowPartialLoading
         spillFile_.clear();
     }
 
+    // Unloaded elements are read back by seeking, so a stream that cannot seek loads fully.
+    const bool partial = AllowPartialLoading && !stream.isSequential();
     TbwkXMLReader reader(stream);
     reader.ReadHeader();
-    const bool closing = reader.ReadItem(*root_, AllowPartialLoading ? XMLUnloadMode::Unload
-                                                                     : XMLUnloadMode::StripMarker);
+    const bool closing =
+        reader.ReadItem(*root_, partial ? XMLUnloadMode::Unload : XMLUnloadMode::StripMarker);
     if (closing)
         throw TbwkInvalidXMLException();
     LegacyEncoding = reader.LegacyEncoding();
-    source_ = AllowPartialLoading ? &stream : nullptr;
+    source_ = partial ? &stream : nullptr;
 }
 
 void TbwkXMLDocument::SaveToStream(QIODevice& stream) {
