@@ -145,6 +145,9 @@ void TbwkResources::LoadFromFile(const QString& fileName) {
 
 void TbwkResources::SetScriptMessagesHook(ScriptMessagesHook hook) {
     scriptMessagesHook_ = std::move(hook);
+    // The built-in texts are loaded already: hand them over at once.
+    if (scriptMessagesHook_)
+        scriptMessagesHook_(*this);
 }
 
 const QStringList& TbwkResources::ScriptMessageNames() {

@@ -55,8 +55,8 @@ public:
     // Does nothing when the file does not exist.
     void LoadFromFile(const QString& fileName);
 
-    // Called after every load, so the script engine can copy the texts of its messages (the
-    // names in ScriptMessageNames).
+    // Called when set and after every load, so the script engine can copy the texts of its
+    // messages (the names in ScriptMessageNames).
     using ScriptMessagesHook = std::function<void(const TbwkResources&)>;
     void SetScriptMessagesHook(ScriptMessagesHook hook);
     static const QStringList& ScriptMessageNames();

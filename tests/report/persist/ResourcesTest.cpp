@@ -127,6 +127,8 @@ TEST(Resources, LoadingReplacesTextsAndRefreshesScriptMessages) {
         ++refreshed;
         seen = r.Get(u"SVarRequired"_qs);
     });
+    EXPECT_EQ(refreshed, 1); // the built-in texts are handed over at once
+    EXPECT_EQ(seen, u"此处需要变量"_qs);
     const int before = res.Count();
     dir.write("zh.xml",
               resourceXml(R"(<StrRes Name="MBERROR" Text="出错"/><Other Name="x" Text="y"/>)"
@@ -137,15 +139,15 @@ TEST(Resources, LoadingReplacesTextsAndRefreshesScriptMessages) {
     EXPECT_EQ(res.Count(), before + 1); // mbError and SVarRequired kept their places
     EXPECT_EQ(res.Get(u"bang"_qs), u"注意 &#34;"_qs);
     EXPECT_EQ(res.Get(u"x"_qs), u"x"_qs);
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(refreshed, 2);
     EXPECT_EQ(seen, u"需要变量"_qs);
 
     // Another root changes nothing but still refreshes; a missing file does nothing.
     res.AddXML(resourceXml(R"(<StrRes Name="mbError" Text="no"/>)", "Other"));
     EXPECT_EQ(res.Get(u"mbError"_qs), u"出错"_qs);
-    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(refreshed, 3);
     res.LoadFromFile(dir.file("missing.xml"));
-    EXPECT_EQ(refreshed, 2);
+    EXPECT_EQ(refreshed, 3);
 
     // A malformed file is the XML reader's error and changes nothing.
     EXPECT_THROW(res.AddXML(resourceXml(R"(<StrRes Name="mbError" Text="bad">)")),
