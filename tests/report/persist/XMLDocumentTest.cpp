@@ -305,6 +305,21 @@ TEST(XMLDocument, PartialLoadingReadsMarkedElementsBackOnDemand) {
     doc.LoadItem(page2);
     EXPECT_EQ(page2->Items(0)->Prop("a"), "3");
 
+    // Unloading into the spill file does not disturb elements still left in the source file.
+    bw::test::TempDir spill;
+    TbwkXMLDocument mixed;
+    mixed.TempDir = spill.path();
+    mixed.LoadFromFile(dir.file("p.xml"), true);
+    TbwkXMLItem* first = mixed.Root()->Items(0);
+    TbwkXMLItem* second = mixed.Root()->Items(1);
+    mixed.LoadItem(first);
+    mixed.UnloadItem(first);
+    EXPECT_TRUE(mixed.SpillFileMade());
+    mixed.LoadItem(second);
+    EXPECT_EQ(second->Items(0)->Prop("a"), "3");
+    mixed.LoadItem(first);
+    EXPECT_EQ(first->Items(1)->Prop("a"), "2");
+
     // A plain load keeps the children and drops the marker.
     TbwkXMLDocument plain;
     plain.LoadFromFile(dir.file("p.xml"));
