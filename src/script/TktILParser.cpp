@@ -104,6 +104,8 @@ bool TktILParser::match(int index) {
                                             : QByteArrayLiteral("Program too complex");
         errorPlace_ = placeAfterBlanks(p0);
         errorUnit_.clear();
+        errorRecorded_ = true; // this error stands: nothing records or clears another
+        termFlag_ = false;
         return false;
     }
     struct DepthGuard {
@@ -243,7 +245,7 @@ bool TktILParser::matchLoop(const GrammarElement& e, int p0, size_t l0) {
             break;
     }
     if (repetitions > 0) {
-        if (e.clearsError || termFlag_) {
+        if (!aborted_ && (e.clearsError || termFlag_)) {
             errorRecorded_ = false;
             termFlag_ = false;
             errorText_.clear();
@@ -386,8 +388,8 @@ bool TktILParser::makeSyntaxTree(const QByteArray& text) {
     steps_ = 0;
     stepLimit_ = 4000 * qint64(text.size()) + 1000000;
 
-    scanner_.loadText(text);
     // "#language NAME" on the first line selects the dialect; parsing starts on line 2.
+    int start = 1;
     if (text.startsWith('#')) {
         qsizetype i = 1;
         while (i < text.size() && QChar::isLetter(uchar(text[i])))
@@ -397,9 +399,15 @@ bool TktILParser::makeSyntaxTree(const QByteArray& text) {
             const QByteArray name =
                 text.mid(i, (lineEnd < 0 ? text.size() : lineEnd) - i).trimmed();
             loadDialect(QString::fromLatin1(name));
-            scanner_.setScanPos(lineEnd < 0 ? int(text.size()) + 1 : int(lineEnd) + 2);
+            start = lineEnd < 0 ? int(text.size()) + 1 : int(lineEnd) + 2;
         }
     }
+    // Where line ends are significant, the last line needs no line end of its own.
+    if (!scanner_.skipEol() && !text.isEmpty() && !text.endsWith('\n'))
+        scanner_.loadText(text + '\n');
+    else
+        scanner_.loadText(text);
+    scanner_.setScanPos(start);
     if (!grammar_)
         throw Exception(langNotFoundMessage(dialectName_));
     if (grammar_->program < 0)

@@ -52,6 +52,8 @@ public:
             const QByteArray err = item.prop("err").toLower();
             e.hasError = !err.isEmpty();
             e.error = g_.errors.value(err, QByteArrayLiteral("Syntax error"));
+            if (e.hasError && !g_.errors.contains(err) && !g_.undefinedErrors.contains(err))
+                g_.undefinedErrors.append(err);
         }
         const QByteArray skip = item.prop("skip").trimmed();
         e.noSkip = e.kind == GrammarElement::Char && skip == "0";

@@ -60,8 +60,9 @@ struct CompiledGrammar {
     // Error recorded when text is left after the program (empty: trailing text is ignored).
     QByteArray trailingError;
     std::shared_ptr<TktXMLItem> types; // the types element, copied into every syntax tree
-    // Names referred to that no rule defines.
+    // Names referred to that no rule defines, and err names with no text in the errors table.
     QList<QByteArray> undefinedReferences;
+    QList<QByteArray> undefinedErrors;
 
     // Compiles a grammar document; throws Exception("Invalid file format") for broken XML.
     static std::shared_ptr<const CompiledGrammar> compile(const QString& name,
