@@ -1,0 +1,66 @@
+#include "CommandLine.h"
+
+#include <cstdio>
+
+namespace bw::cli {
+
+namespace {
+
+void write(FILE* stream, const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.endsWith('\n'))
+        bytes.append('\n');
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QList<CommandGroup>& registry() {
+    static QList<CommandGroup> list;
+    return list;
+}
+
+} // namespace
+
+void printOut(const QString& text) {
+    write(stdout, text);
+}
+
+void printError(const QString& text) {
+    write(stderr, text);
+}
+
+bool registerGroup(const CommandGroup& group) {
+    registry().append(group);
+    return true;
+}
+
+const QList<CommandGroup>& groups() {
+    return registry();
+}
+
+CommandParser::CommandParser(QString usage) : usage_(std::move(usage)) {
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser_.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser_.addOption(QCommandLineOption(QStringList{"h", "help"}, "Show this help."));
+}
+
+int CommandParser::parse(const QStringList& arguments, int minPositional, int maxPositional) {
+    if (!parser_.parse(QStringList{QStringLiteral("bwreport")} + arguments)) {
+        printError(parser_.errorText() + QStringLiteral("\n\n") + usage_);
+        return WrongUsage;
+    }
+    if (parser_.isSet(QStringLiteral("help"))) {
+        printOut(usage_);
+        return Done;
+    }
+    const qsizetype count = parser_.positionalArguments().size();
+    if (count < minPositional || count > maxPositional) {
+        printError((count < minPositional ? QStringLiteral("Missing argument.")
+                                          : QStringLiteral("Too many arguments.")) +
+                   QStringLiteral("\n\n") + usage_);
+        return WrongUsage;
+    }
+    return Proceed;
+}
+
+} // namespace bw::cli

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The command-line contract shared by every command group of bwreport: exit codes, UTF-8
+// output, option parsing and the group registry.
+namespace bw::cli {
+
+enum ExitCode { Done = 0, Failed = 1, WrongUsage = 2 };
+
+// Results and information go to standard output, errors to standard error, always as UTF-8.
+void printOut(const QString& text);
+void printError(const QString& text);
+
+// A group of commands ("script", "template", ...). run receives the arguments after the group
+// name and returns the exit code.
+struct CommandGroup {
+    QString name;
+    QString summary;
+    std::function<int(const QStringList& arguments)> run;
+};
+
+// Adds a group; called from a static registrar in the group's source file.
+bool registerGroup(const CommandGroup& group);
+const QList<CommandGroup>& groups();
+
+// One command's options and positional arguments. Options may come before or after the
+// arguments, "--opt value" and "--opt=value" mean the same, and "--help" shows usage.
+class CommandParser {
+public:
+    // usage: the text shown by --help, starting with the usage line.
+    explicit CommandParser(QString usage);
+    void addOption(const QCommandLineOption& option) { parser_.addOption(option); }
+    // Parses the arguments; returns Proceed when the command should run, otherwise the exit
+    // code to return right away (help shown, or wrong usage reported).
+    static constexpr int Proceed = -1;
+    int parse(const QStringList& arguments, int minPositional, int maxPositional);
+    QString value(const QString& option) const { return parser_.value(option); }
+    bool isSet(const QString& option) const { return parser_.isSet(option); }
+    QStringList positional() const { return parser_.positionalArguments(); }
+
+private:
+    QString usage_;
+    QCommandLineParser parser_;
+};
+
+} // namespace bw::cli

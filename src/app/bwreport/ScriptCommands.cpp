@@ -1,0 +1,134 @@
+// bwreport script tree|check: compile a script file to its syntax tree, or report its first
+// syntax error as "line:column: message".
+
+#include "CommandLine.h"
+
+#include "core/Error.h"
+#include "core/TextCodec.h"
+#include "script/TktILParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace bw::cli;
+
+namespace {
+
+const QString dialectOption = QStringLiteral("dialect");
+
+QString groupHelp() {
+    return QStringLiteral("Usage: bwreport script COMMAND FILE [--dialect NAME]\n\n"
+                          "Commands:\n"
+                          "  tree   Print the syntax tree of the script as XML.\n"
+                          "  check  Check the script's syntax; print \"line:column: message\" for "
+                          "the first error.\n\n"
+                          "\"bwreport script COMMAND --help\" shows the options of a command.");
+}
+
+QString commandHelp(const QString& command, const QString& what) {
+    return QStringLiteral(
+               "Usage: bwreport script %1 FILE [--dialect NAME]\n\n%2\n\n"
+               "Options:\n"
+               "  --dialect NAME  The script's dialect: ZuruzaRozuzo, V++Evevir, ZavedUvozid or\n"
+               "                  JScript. Without it the file extension chooses (.pas, .cpp, "
+               ".vb,\n"
+               "                  .js; anything else ZuruzaRozuzo). A first line \"#language "
+               "NAME\"\n"
+               "                  overrides both.\n"
+               "  -h, --help      Show this help.")
+        .arg(command, what);
+}
+
+QString dialectForFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("cpp"))
+        return QStringLiteral("V++Evevir");
+    if (suffix == QLatin1String("vb"))
+        return QStringLiteral("ZavedUvozid");
+    if (suffix == QLatin1String("js"))
+        return QStringLiteral("JScript");
+    return QStringLiteral("ZuruzaRozuzo");
+}
+
+// Script files are UTF-8 or GBK; the engine reads code page 936.
+QByteArray readScript(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw bw::FileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (bw::codec::isValidUtf8(bytes))
+        return bw::codec::encode936(bw::codec::decodeFile(bytes));
+    return bytes;
+}
+
+QString errorLine(const bw::script::TktCompileContext& context) {
+    QString place = QString::fromLatin1(context.errorPlace);
+    if (!context.errorUnitName.isEmpty())
+        place = context.errorUnitName + QLatin1Char(':') + place;
+    return place + QStringLiteral(": ") + context.errorText;
+}
+
+int runCommand(const QString& command, const QStringList& arguments) {
+    const bool tree = command == QLatin1String("tree");
+    CommandParser parser(commandHelp(command, tree
+                                                  ? QStringLiteral("Prints the syntax tree of "
+                                                                   "the script as XML.")
+                                                  : QStringLiteral("Checks the script's syntax "
+                                                                   "and prints the first error.")));
+    parser.addOption(
+        QCommandLineOption(dialectOption, QStringLiteral("The script's dialect."), "NAME"));
+    const int status = parser.parse(arguments, 1, 1);
+    if (status != CommandParser::Proceed)
+        return status;
+
+    const QString path = parser.positional().first();
+    const QString dialect =
+        parser.isSet(dialectOption) ? parser.value(dialectOption) : dialectForFile(path);
+    try {
+        const QByteArray source = readScript(path);
+        bw::script::TktCompileContext context;
+        context.unitSearchPath = {QFileInfo(path).absolutePath(), QString()};
+        bw::script::TktILParser scriptParser(context);
+        scriptParser.loadDialect(dialect);
+        if (!scriptParser.makeSyntaxTree(source)) {
+            printError(errorLine(context));
+            return Failed;
+        }
+        if (tree) {
+            bw::script::TktXMLDocument out;
+            out.autoIndent = true;
+            out.root().assign(scriptParser.syntaxTree().root());
+            QByteArray xml = out.saveToBytes();
+            xml.replace("\r\n", "\n");
+            printOut(bw::codec::decode936(xml));
+        }
+        return Done;
+    } catch (const bw::Exception& e) {
+        printError(e.message());
+        return Failed;
+    }
+}
+
+int runScriptGroup(const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        printError(groupHelp());
+        return WrongUsage;
+    }
+    const QString& command = arguments.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        printOut(groupHelp());
+        return Done;
+    }
+    if (command == QLatin1String("tree") || command == QLatin1String("check"))
+        return runCommand(command, arguments.mid(1));
+    printError(QStringLiteral("Unknown command 'script %1'.\n\n").arg(command) + groupHelp());
+    return WrongUsage;
+}
+
+const bool registered =
+    registerGroup({QStringLiteral("script"),
+                   QStringLiteral("Check scripts and show their syntax trees."), runScriptGroup});
+
+} // namespace
