@@ -1,0 +1,368 @@
+#pragma once
+
+#include "core/Error.h"
+#include "core/Persistent.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+// The published-property registry: one table per class with its parent class, factory, flags
+// and ordered property descriptors. The template serializer, the script class bridge and the
+// object inspector all read this one source, so a property declared here is saved, scripted and
+// edited alike.
+namespace bw {
+
+// How a property's value travels. The serializer writes each kind by its own rule.
+enum class PropertyKind {
+    Integer,        // 32-bit integer (also colours)
+    Int64,          // 64-bit integer: never stored in templates
+    Char,           // one byte character, as its code
+    WideChar,       // one UTF-16 unit, as its code
+    Enumeration,    // ordinal of ElementNames; booleans are the enumeration "Boolean" (False, True)
+    Set,            // bit mask: bit n = ElementNames[n]
+    Float,          // double
+    String,         // text
+    Variant,        // QVariant
+    Reference,      // another component, by name in templates
+    SubObject,      // an owned object whose properties are written with "Name." as prefix
+    StringList,     // lines of text (QStringList), written as "Name.Text"
+    WideStringList, // lines of Unicode text: never written as a property
+    Method,         // an event handler of the host program: never written
+    Other,          // arrays, records, interfaces: never written
+};
+
+// One published property. Which accessor pair is set depends on Kind:
+// ordinal kinds (Integer, Int64, Char, WideChar, Enumeration, Set) use GetOrdinal/SetOrdinal,
+// Float GetFloat/SetFloat, String and Method GetString/SetString, Variant GetVariant/SetVariant,
+// Reference and SubObject GetObject/SetObject, the list kinds GetLines/SetLines.
+// A property without a setter is read-only (sub-objects have none: they are edited in place).
+struct PropertyInfo {
+    QString Name;
+    PropertyKind Kind = PropertyKind::Integer;
+    QString TypeName;         // "Integer", "Boolean", "Extended", "String", "TFont", "TbwkHAlign"
+    QStringList ElementNames; // of enumerations and sets
+    std::optional<int64_t> Default;                    // declared default of an ordinal property
+    bool Stored = true;                                // false: never written to templates
+    std::function<bool(const Persistent*)> StoredTest; // when set, written only when true
+    const ClassInfo* ObjectClass = nullptr; // the class a Reference or SubObject holds, if known
+
+    std::function<int64_t(const Persistent*)> GetOrdinal;
+    std::function<void(Persistent*, int64_t)> SetOrdinal;
+    std::function<double(const Persistent*)> GetFloat;
+    std::function<void(Persistent*, double)> SetFloat;
+    std::function<QString(const Persistent*)> GetString;
+    std::function<void(Persistent*, const QString&)> SetString;
+    std::function<QVariant(const Persistent*)> GetVariant;
+    std::function<void(Persistent*, const QVariant&)> SetVariant;
+    std::function<Persistent*(const Persistent*)> GetObject;
+    std::function<void(Persistent*, Persistent*)> SetObject;
+    std::function<QStringList(const Persistent*)> GetLines;
+    std::function<void(Persistent*, const QStringList&)> SetLines;
+
+    bool IsOrdinal() const;
+    bool IsReadOnly() const;
+    // Stored and, when there is a stored test, the test holds for object.
+    bool IsStoredFor(const Persistent* object) const;
+    // The element name of an enumeration value, or the number as text when out of range.
+    QString EnumName(int64_t value) const;
+    // The value of an element name (ignoring letter case), or nothing.
+    std::optional<int64_t> EnumValue(const QString& name) const;
+};
+
+// Flags of a class, inherited by its subclasses unless the subclass sets its own. The low bits
+// are free for the libraries built on the registry (the report model names its own).
+using ClassFlags = uint32_t;
+
+// A registered class. Properties holds the full ordered list: the parent's properties first,
+// then the class's own; a property redeclared by a subclass keeps its first position.
+class ClassInfo {
+public:
+    using Factory = std::function<Persistent*(Persistent* owner)>;
+
+    QString Name;
+    const ClassInfo* Parent = nullptr;
+    Factory Create; // empty for abstract classes
+    ClassFlags Flags = 0;
+    std::vector<PropertyInfo> Properties;
+
+    // By name, ignoring letter case; none when there is no such property.
+    const PropertyInfo* FindProperty(QStringView name) const;
+    bool InheritsFrom(const ClassInfo* other) const;
+    // By class name, exact case as class names are.
+    bool InheritsFrom(QStringView className) const;
+    bool HasFlag(ClassFlags flag) const { return (Flags & flag) == flag; }
+};
+
+// The process-wide name → class table, for the script bridge and the inspector. The
+// serializer keeps its own list of the classes it may create (report persist).
+class ClassRegistry {
+public:
+    static ClassRegistry& instance();
+    // Registering the same class twice is harmless; another class under a taken name throws.
+    void add(const ClassInfo& info);
+    // Ignoring letter case; none when unknown.
+    const ClassInfo* find(QStringView name) const;
+    QList<const ClassInfo*> classes() const;
+
+private:
+    QHash<QString, const ClassInfo*> byName_; // lower-case name
+    QList<const ClassInfo*> ordered_;
+};
+
+// The failure of a setter given a value outside its property's type.
+QString invalidPropertyValueMessage();
+
+namespace detail {
+template <class S> struct MemberArg;
+template <class C, class R, class A> struct MemberArg<R (C::*)(A)> {
+    using type = std::decay_t<A>;
+};
+
+template <class T, class Value, class Getter> auto makeGetter(Getter get) {
+    return [get](const Persistent* object) -> Value {
+        return static_cast<Value>(std::invoke(get, *static_cast<const T*>(object)));
+    };
+}
+
+template <class T, class Value, class Setter>
+std::function<void(Persistent*, Value)> makeSetter(Setter set) {
+    if constexpr (std::is_same_v<Setter, std::nullptr_t>) {
+        return {};
+    } else if constexpr (std::is_member_function_pointer_v<Setter>) {
+        using Arg = typename MemberArg<Setter>::type;
+        return [set](Persistent* object, Value value) {
+            (static_cast<T*>(object)->*set)(static_cast<Arg>(value));
+        };
+    } else if constexpr (std::is_member_object_pointer_v<Setter>) {
+        return [set](Persistent* object, Value value) {
+            using Field = std::decay_t<decltype(static_cast<T*>(object)->*set)>;
+            static_cast<T*>(object)->*set = static_cast<Field>(value);
+        };
+    } else {
+        return [set](Persistent* object, Value value) { set(*static_cast<T*>(object), value); };
+    }
+}
+} // namespace detail
+
+// Builds the ClassInfo of class T. Getters and setters may be member functions, data members
+// or callables taking the object (const T& for getters, T& and the value for setters); nullptr
+// as setter makes a property read-only. The modifiers after a property (defaultValue,
+// noDefault, notStored, storedWhen) apply to the property added last.
+//
+//   static const ClassInfo info = ClassBuilder<TbwkMemoView>("TbwkMemoView",
+//           &TbwkCustomMemoView::staticClassInfo())
+//       .creatable()
+//       .enumeration("HAlign", "TbwkHAlign", {"haLeft", "haRight", "haCenter"},
+//                    &TbwkMemoView::HAlign, &TbwkMemoView::SetHAlign).defaultValue(0)
+//       .build();
+template <class T> class ClassBuilder {
+public:
+    ClassBuilder(const QString& name, const ClassInfo* parent) {
+        info_.Name = name;
+        info_.Parent = parent;
+        if (parent) {
+            info_.Properties = parent->Properties;
+            info_.Flags = parent->Flags;
+        }
+    }
+
+    // A factory making T from its owner (for components the owner is a Component, possibly none);
+    // classes without an owner argument are made with their default constructor.
+    template <class Owner = Persistent> ClassBuilder& creatable() {
+        info_.Create = [](Persistent* owner) -> Persistent* {
+            if constexpr (std::is_constructible_v<T, Owner*>)
+                return new T(dynamic_cast<Owner*>(owner));
+            else
+                return new T();
+        };
+        return *this;
+    }
+    ClassBuilder& factory(ClassInfo::Factory create) {
+        info_.Create = std::move(create);
+        return *this;
+    }
+    ClassBuilder& flags(ClassFlags flags) {
+        info_.Flags = flags;
+        return *this;
+    }
+    ClassBuilder& addFlags(ClassFlags flags) {
+        info_.Flags |= flags;
+        return *this;
+    }
+
+    template <class G, class S>
+    ClassBuilder& integer(const QString& name, G get, S set, const QString& type = "Integer") {
+        PropertyInfo& p = add(name, PropertyKind::Integer, type);
+        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
+        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
+        return *this;
+    }
+    template <class G, class S> ClassBuilder& int64(const QString& name, G get, S set) {
+        PropertyInfo& p = add(name, PropertyKind::Int64, "Int64");
+        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
+        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
+        return *this;
+    }
+    template <class G, class S>
+    ClassBuilder& character(const QString& name, G get, S set, bool wide = false) {
+        PropertyInfo& p = add(name, wide ? PropertyKind::WideChar : PropertyKind::Char,
+                              wide ? "WideChar" : "Char");
+        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
+        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
+        return *this;
+    }
+    template <class G, class S>
+    ClassBuilder& enumeration(const QString& name, const QString& type, const QStringList& names,
+                              G get, S set) {
+        PropertyInfo& p = add(name, PropertyKind::Enumeration, type);
+        p.ElementNames = names;
+        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
+        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
+        return *this;
+    }
+    template <class G, class S> ClassBuilder& boolean(const QString& name, G get, S set) {
+        return enumeration(name, "Boolean", {"False", "True"}, get, set);
+    }
+    template <class G, class S>
+    ClassBuilder& set(const QString& name, const QString& type, const QStringList& names, G get,
+                      S set) {
+        PropertyInfo& p = add(name, PropertyKind::Set, type);
+        p.ElementNames = names;
+        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
+        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
+        return *this;
+    }
+    template <class G, class S>
+    ClassBuilder& floating(const QString& name, G get, S set, const QString& type = "Extended") {
+        PropertyInfo& p = add(name, PropertyKind::Float, type);
+        p.GetFloat = detail::makeGetter<T, double>(get);
+        p.SetFloat = detail::makeSetter<T, double>(set);
+        return *this;
+    }
+    template <class G, class S>
+    ClassBuilder& string(const QString& name, G get, S set, const QString& type = "String") {
+        PropertyInfo& p = add(name, PropertyKind::String, type);
+        p.GetString = detail::makeGetter<T, QString>(get);
+        p.SetString = wrapString(detail::makeSetter<T, QString>(set));
+        return *this;
+    }
+    template <class G, class S> ClassBuilder& variant(const QString& name, G get, S set) {
+        PropertyInfo& p = add(name, PropertyKind::Variant, "Variant");
+        p.GetVariant = detail::makeGetter<T, QVariant>(get);
+        auto setter = detail::makeSetter<T, QVariant>(set);
+        if (setter)
+            p.SetVariant = [setter](Persistent* o, const QVariant& v) { setter(o, v); };
+        return *this;
+    }
+    // A reference to another object of class Target; the setter receives Target* (or none) and
+    // a value of another class fails with "Invalid property value".
+    template <class Target, class G, class S>
+    ClassBuilder& reference(const QString& name, G get, S set, const ClassInfo* targetClass) {
+        PropertyInfo& p = add(name, PropertyKind::Reference,
+                              targetClass ? targetClass->Name : QStringLiteral("TObject"));
+        p.ObjectClass = targetClass;
+        p.GetObject = detail::makeGetter<T, Persistent*>(get);
+        auto setter = detail::makeSetter<T, Target*>(set);
+        if (setter)
+            p.SetObject = [setter](Persistent* o, Persistent* value) {
+                Target* typed = dynamic_cast<Target*>(value);
+                if (value && !typed)
+                    throw Exception(invalidPropertyValueMessage());
+                setter(o, typed);
+            };
+        return *this;
+    }
+    // An owned sub-object (font, frame, options group): edited in place, written with a prefix.
+    template <class G>
+    ClassBuilder& subObject(const QString& name, G get, const ClassInfo* objectClass) {
+        PropertyInfo& p = add(name, PropertyKind::SubObject, objectClass->Name);
+        p.ObjectClass = objectClass;
+        p.GetObject = [get](const Persistent* object) -> Persistent* {
+            return const_cast<Persistent*>(
+                static_cast<const Persistent*>(std::invoke(get, *static_cast<const T*>(object))));
+        };
+        return *this;
+    }
+    template <class G, class S>
+    ClassBuilder& stringList(const QString& name, G get, S set, bool wide = false) {
+        PropertyInfo& p = add(name, wide ? PropertyKind::WideStringList : PropertyKind::StringList,
+                              wide ? "TWideStrings" : "TStrings");
+        p.GetLines = detail::makeGetter<T, QStringList>(get);
+        auto setter = detail::makeSetter<T, QStringList>(set);
+        if (setter)
+            p.SetLines = [setter](Persistent* o, const QStringList& v) { setter(o, v); };
+        return *this;
+    }
+    // An event of the host program (a callback): listed for the inspector, never stored.
+    ClassBuilder& method(const QString& name, const QString& type) {
+        add(name, PropertyKind::Method, type);
+        return *this;
+    }
+
+    ClassBuilder& defaultValue(int64_t value) {
+        last().Default = value;
+        return *this;
+    }
+    ClassBuilder& noDefault() {
+        last().Default.reset();
+        return *this;
+    }
+    ClassBuilder& notStored() {
+        last().Stored = false;
+        return *this;
+    }
+    ClassBuilder& storedWhen(std::function<bool(const T&)> test) {
+        last().StoredTest = [test](const Persistent* o) { return test(*static_cast<const T*>(o)); };
+        return *this;
+    }
+
+    ClassInfo build() { return std::move(info_); }
+
+private:
+    PropertyInfo& add(const QString& name, PropertyKind kind, const QString& type) {
+        PropertyInfo fresh;
+        fresh.Name = name;
+        fresh.Kind = kind;
+        fresh.TypeName = type;
+        for (size_t i = 0; i < info_.Properties.size(); ++i) {
+            if (info_.Properties[i].Name.compare(name, Qt::CaseInsensitive) == 0) {
+                info_.Properties[i] = std::move(fresh); // a redeclaration keeps its position
+                last_ = i;
+                return info_.Properties[i];
+            }
+        }
+        info_.Properties.push_back(std::move(fresh));
+        last_ = info_.Properties.size() - 1;
+        return info_.Properties.back();
+    }
+    PropertyInfo& last() { return info_.Properties.at(last_); }
+    static std::function<void(Persistent*, const QString&)>
+    wrapString(std::function<void(Persistent*, QString)> setter) {
+        if (!setter)
+            return {};
+        return [setter](Persistent* o, const QString& v) { setter(o, v); };
+    }
+
+    ClassInfo info_;
+    size_t last_ = 0;
+};
+
+} // namespace bw
+
+// Declares the class information of a Persistent subclass; define staticClassInfo() in the
+// class's .cpp file with a ClassBuilder.
+#define BW_DECLARE_CLASS                                                                           \
+public:                                                                                            \
+    static const ::bw::ClassInfo& staticClassInfo();                                               \
+    const ::bw::ClassInfo* classInfo() const override {                                            \
+        return &staticClassInfo();                                                                 \
+    }                                                                                              \
+                                                                                                   \
+private:
