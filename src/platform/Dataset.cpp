@@ -13,6 +13,10 @@ int requireField(const Dataset& ds, const QString& name) {
 }
 } // namespace
 
+QString Dataset::displayText(int field) const {
+    return platform::displayText(fieldDefs().at(field), value(field));
+}
+
 QVariant Dataset::value(const QString& field) const {
     return value(requireField(*this, field));
 }

@@ -8,28 +8,47 @@
 
 namespace bw::platform {
 
+// Field types as a database declares them. Text is always Unicode.
 enum class FieldType {
     Unknown,
-    String,
+    String, // text with a declared length (VARCHAR(n), CHAR(n)) or plain TEXT
+    Memo,   // long text (CLOB, MEMO, LONGTEXT)
+    SmallInt,
     Integer,
-    LargeInt,
+    LargeInt, // 64-bit integers (BIGINT)
     Float,
-    Currency,
-    Bcd,
+    Currency, // MONEY
+    Bcd,      // DECIMAL and NUMERIC
     Boolean,
     Date,
     Time,
-    DateTime,
+    DateTime, // DATETIME and TIMESTAMP
     Blob,
-    Memo,
 };
 
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Unknown;
-    int size = 0;         // characters for text fields, 0 when not fixed
+    int size = 0;         // characters of a text field, scale of a BCD field; 0 when not fixed
+    int precision = 0;    // digits of a BCD field
     int displayWidth = 0; // characters a grid shows
+    QString declaredType; // the database's own name of the type
 };
+
+// The type and sizes a declared column type stands for ("varchar(50)", "DECIMAL(10,2)",
+// "timestamp", ...). An empty or unknown declaration gives Unknown.
+FieldDef fieldDefFromDeclaration(const QString& name, const QString& declaredType);
+
+// The width a grid gives a field of this definition when none is declared.
+int defaultDisplayWidth(const FieldDef& def);
+
+// A value as a field of the given type holds it: dates parsed from their ISO text, decimals
+// and money from text, Booleans from numbers. Values that do not convert stay as they are.
+QVariant valueForField(FieldType type, const QVariant& raw);
+
+// The text a grid shows for a value of a field: dates and times in the system's formats, numbers
+// with up to 15 significant digits, Booleans as True/False, null as nothing.
+QString displayText(const FieldDef& def, const QVariant& value);
 
 // Editing state of the current record.
 enum class DatasetState { Inactive, Browse, Insert, Edit };
@@ -73,6 +92,7 @@ public:
     virtual int fieldIndex(const QString& name) const = 0;
     virtual QVariant value(int field) const = 0;
     virtual void setValue(int field, const QVariant& value) = 0;
+    QString displayText(int field) const;
     QVariant value(const QString& field) const;
     void setValue(const QString& field, const QVariant& value);
 

@@ -11,6 +11,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace bw::platform {
 namespace {
@@ -40,33 +41,124 @@ QString quoteName(const QSqlDatabase& db, const QString& name) {
     return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
 }
 
-FieldType typeOf(const QMetaType& type) {
-    switch (type.id()) {
-    case QMetaType::QString:
-        return FieldType::String;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldType::LargeInt;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::Bool:
-        return FieldType::Boolean;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QTime:
-        return FieldType::Time;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return FieldType::Blob;
+// The field definition of a column a Qt driver reports.
+FieldDef fieldDefFromQt(const QSqlField& f, const QString& driver) {
+    FieldDef def;
+    if (driver == u"QPSQL") {
+        // PostgreSQL type numbers of the columns' declared types.
+        QString declared;
+        switch (f.typeID()) {
+        case 16:
+            declared = QStringLiteral("boolean");
+            break;
+        case 17:
+            declared = QStringLiteral("bytea");
+            break;
+        case 20:
+            declared = QStringLiteral("bigint");
+            break;
+        case 21:
+            declared = QStringLiteral("smallint");
+            break;
+        case 23:
+            declared = QStringLiteral("integer");
+            break;
+        case 25:
+            declared = QStringLiteral("text");
+            break;
+        case 700:
+        case 701:
+            declared = QStringLiteral("double");
+            break;
+        case 790:
+            declared = QStringLiteral("money");
+            break;
+        case 1042:
+        case 1043:
+            declared = f.length() > 0 ? QStringLiteral("varchar(%1)").arg(f.length())
+                                      : QStringLiteral("varchar");
+            break;
+        case 1082:
+            declared = QStringLiteral("date");
+            break;
+        case 1083:
+            declared = QStringLiteral("time");
+            break;
+        case 1114:
+        case 1184:
+            declared = QStringLiteral("timestamp");
+            break;
+        case 1700:
+            declared = f.length() > 0 ? QStringLiteral("numeric(%1,%2)")
+                                            .arg(f.length())
+                                            .arg(std::max(f.precision(), 0))
+                                      : QStringLiteral("numeric");
+            break;
+        default:
+            break;
+        }
+        def = fieldDefFromDeclaration(f.name(), declared);
+    }
+    if (def.type == FieldType::Unknown) {
+        switch (f.metaType().id()) {
+        case QMetaType::QString:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("text"));
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("integer"));
+            break;
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("smallint"));
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("bigint"));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("double"));
+            break;
+        case QMetaType::Bool:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("boolean"));
+            break;
+        case QMetaType::QDate:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("date"));
+            break;
+        case QMetaType::QTime:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("time"));
+            break;
+        case QMetaType::QDateTime:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("timestamp"));
+            break;
+        case QMetaType::QByteArray:
+            def = fieldDefFromDeclaration(f.name(), QStringLiteral("blob"));
+            break;
+        default:
+            def.name = f.name();
+            break;
+        }
+        if (def.type == FieldType::String && f.length() > 0) {
+            def.size = f.length();
+            def.displayWidth = def.size;
+        }
+    }
+    return def;
+}
+
+// The type of a computed SQLite column (no declared type), from the storage class of its first
+// value.
+QString sqliteDeclarationOf(int storageClass) {
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+        return QStringLiteral("bigint");
+    case SQLITE_FLOAT:
+        return QStringLiteral("double");
+    case SQLITE_BLOB:
+        return QStringLiteral("blob");
     default:
-        return FieldType::Unknown;
+        return QStringLiteral("text");
     }
 }
 
@@ -199,19 +291,23 @@ void SqlDataset::open() {
                 table_.clear(); // no single-column key: the records cannot be told apart
         }
     }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(statement))
-        fail(QStringLiteral("查询失败"), query.lastError().text());
-    readFieldDefs(query, hidden);
-    readRecords(query, hidden);
+    if (connection_.driver == u"QSQLITE") {
+        readSqlite(db, statement, hidden);
+    } else {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(statement))
+            fail(QStringLiteral("查询失败"), query.lastError().text());
+        readFieldDefs(query, hidden);
+        readRecords(query, hidden);
+    }
     if (!identityColumn_.isEmpty() && hidden == 0) {
         const int key = fieldIndex(identityColumn_);
         if (key < 0) {
             table_.clear();
         } else {
-            for (qsizetype i = 0; i < recordCount(); ++i)
-                identities_[i] = row(i)[key];
+            for (size_t i = 0; i < identities_.size(); ++i)
+                identities_[i] = row(static_cast<qsizetype>(i))[key];
         }
     }
     active_ = true;
@@ -226,12 +322,7 @@ void SqlDataset::readFieldDefs(const QSqlQuery& query, int hiddenColumns) {
     fieldByName_.clear();
     const QSqlRecord record = query.record();
     for (int i = hiddenColumns; i < record.count(); ++i) {
-        const QSqlField f = record.field(i);
-        FieldDef def;
-        def.name = f.name();
-        def.type = typeOf(f.metaType());
-        def.size = f.length() > 0 ? f.length() : 0;
-        def.displayWidth = def.size > 0 ? def.size : 10;
+        FieldDef def = fieldDefFromQt(record.field(i), connection_.driver);
         fieldByName_.insert(def.name.toLower(), static_cast<int>(fields_.size()));
         fields_.push_back(def);
     }
@@ -246,11 +337,116 @@ void SqlDataset::readRecords(QSqlQuery& query, int hiddenColumns) {
     while (query.next()) {
         identities_.push_back(hiddenColumns ? query.value(0) : QVariant());
         for (int i = 0; i < n; ++i)
-            values_.push_back(query.value(i + hiddenColumns));
+            values_.push_back(valueForField(fields_[i].type, query.value(i + hiddenColumns)));
         bookmarks_.push_back(nextBookmark_++);
     }
     if (query.lastError().isValid())
         fail(QStringLiteral("读取数据失败"), query.lastError().text());
+}
+
+void SqlDataset::readSqlite(const QSqlDatabase& db, const QString& statement, int hiddenColumns) {
+    // SQLite files are read through the connection's own handle: each value is converted once,
+    // straight from SQLite's buffer, and the declared column types give the field types.
+    const QVariant driverHandle = db.driver()->handle();
+    sqlite3* handle = nullptr;
+    if (driverHandle.isValid() && qstrcmp(driverHandle.typeName(), "sqlite3*") == 0)
+        handle = *static_cast<sqlite3* const*>(driverHandle.constData());
+    if (!handle)
+        fail(QStringLiteral("查询失败"), QStringLiteral("no SQLite connection"));
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = statement.toUtf8();
+    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        fail(QStringLiteral("查询失败"), message);
+    }
+    struct Finalizer {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{stmt};
+
+    values_.clear();
+    identities_.clear();
+    bookmarks_.clear();
+    firstRow_ = 0;
+    fields_.clear();
+    fieldByName_.clear();
+    const int columns = stmt ? sqlite3_column_count(stmt) : 0;
+    const int n = std::max(columns - hiddenColumns, 0);
+    if (!table_.isEmpty()) {
+        // A whole table: its row count is cheap to ask for, and reserving saves moving every value
+        // as the storage grows.
+        sqlite3_stmt* counter = nullptr;
+        const QByteArray countSql =
+            QStringLiteral("select count(*) from %1").arg(quoteName(db, table_)).toUtf8();
+        if (sqlite3_prepare_v2(handle, countSql.constData(), -1, &counter, nullptr) == SQLITE_OK &&
+            sqlite3_step(counter) == SQLITE_ROW) {
+            const auto expected = static_cast<size_t>(sqlite3_column_int64(counter, 0));
+            values_.reserve(expected * n);
+            identities_.reserve(expected);
+            bookmarks_.reserve(expected);
+        }
+        sqlite3_finalize(counter);
+    }
+    bool typesKnown = false;
+    auto defineFields = [&] {
+        for (int i = hiddenColumns; i < columns; ++i) {
+            const char* declared = sqlite3_column_decltype(stmt, i);
+            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+            FieldDef def = fieldDefFromDeclaration(
+                name, declared ? QString::fromUtf8(declared)
+                               : sqliteDeclarationOf(sqlite3_column_type(stmt, i)));
+            if (def.type == FieldType::Unknown) // a declared type of no known kind: text
+                def = fieldDefFromDeclaration(name, QStringLiteral("text"));
+            fieldByName_.insert(def.name.toLower(), static_cast<int>(fields_.size()));
+            fields_.push_back(def);
+        }
+        typesKnown = true;
+    };
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!typesKnown)
+            defineFields();
+        identities_.push_back(hiddenColumns ? QVariant(sqlite3_column_int64(stmt, 0)) : QVariant());
+        for (int i = 0; i < n; ++i) {
+            const int column = i + hiddenColumns;
+            const FieldType type = fields_[i].type;
+            switch (sqlite3_column_type(stmt, column)) {
+            case SQLITE_INTEGER:
+                values_.push_back(valueForField(
+                    type, QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column)))));
+                break;
+            case SQLITE_FLOAT:
+                values_.push_back(
+                    valueForField(type, QVariant(sqlite3_column_double(stmt, column))));
+                break;
+            case SQLITE_TEXT: {
+                // Text is converted once, straight into the stored value.
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+                const int length = sqlite3_column_bytes(stmt, column);
+                if (type == FieldType::String || type == FieldType::Memo)
+                    values_.emplace_back(QString::fromUtf8(text, length));
+                else
+                    values_.push_back(valueForField(type, QString::fromUtf8(text, length)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+                values_.emplace_back(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+                break;
+            }
+            default: // NULL
+                values_.emplace_back();
+                break;
+            }
+        }
+        bookmarks_.push_back(nextBookmark_++);
+    }
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("读取数据失败"), QString::fromUtf8(sqlite3_errmsg(handle)));
+    if (!typesKnown)
+        defineFields();
 }
 
 void SqlDataset::close() {
@@ -482,6 +678,8 @@ void SqlDataset::post() {
         query.bindValue(i, identity(current_));
         if (!query.exec())
             fail(QStringLiteral("修改记录失败"), query.lastError().text());
+        if (query.numRowsAffected() == 0)
+            fail(QStringLiteral("修改记录失败"), QStringLiteral("该记录已不在数据库中。"));
         QVariant* target = values_.data() + (firstRow_ + current_) * fields_.size();
         for (int f : bound)
             target[f] = buffer_[f];

@@ -83,6 +83,7 @@ private:
     void requireBrowse() const;
     void readRecords(QSqlQuery& query, int hiddenColumns);
     void readFieldDefs(const QSqlQuery& query, int hiddenColumns);
+    void readSqlite(const QSqlDatabase& db, const QString& statement, int hiddenColumns);
     QSqlQuery& prepared(const QString& statement);
     [[noreturn]] void fail(const QString& what, const QString& driverText) const;
     const QVariant* row(qsizetype index) const;
