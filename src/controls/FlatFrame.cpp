@@ -39,6 +39,37 @@ void paintFlatFrame(QPainter& painter, const QRect& rect, const QColor& border,
     painter.restore();
 }
 
+void FlatFramedControl::setColorFlat(uint32_t c) {
+    colors_.colorFlat = c;
+    colors_.parentColor = false;
+    updateLook();
+}
+
+void FlatFramedControl::setColorFocused(uint32_t c) {
+    colors_.colorFocused = c;
+    updateLook();
+}
+
+void FlatFramedControl::setColorBorder(uint32_t c) {
+    colors_.colorBorder = c;
+    updateLook();
+}
+
+void FlatFramedControl::setParentColor(bool on) {
+    colors_.parentColor = on;
+    updateLook();
+}
+
+void FlatFramedControl::setUseAdvColors(bool on) {
+    colors_.useAdvColors = on;
+    updateLook();
+}
+
+void FlatFramedControl::setMouseInControl(bool in) {
+    mouseInControl_ = in;
+    updateLook();
+}
+
 bool hoverCounts(const QWidget* control, bool (*sameKind)(const QWidget*)) {
     if (!QApplication::activeWindow())
         return false;

@@ -29,6 +29,27 @@ struct FlatFrameColors {
 
 inline constexpr int flatFrameWidth = 3;
 
+// The colour properties and hover state shared by the flat edit and the flat memo. Each setter
+// repaints through updateLook().
+class FlatFramedControl {
+public:
+    virtual ~FlatFramedControl() = default;
+
+    FlatFrameColors& colors() { return colors_; }
+    void setColorFlat(uint32_t c);
+    void setColorFocused(uint32_t c);
+    void setColorBorder(uint32_t c);
+    void setParentColor(bool on);
+    void setUseAdvColors(bool on);
+
+protected:
+    virtual void updateLook() = 0;
+    void setMouseInControl(bool in);
+
+    FlatFrameColors colors_;
+    bool mouseInControl_ = false;
+};
+
 void paintFlatFrame(QPainter& painter, const QRect& rect, const QColor& border,
                     const QColor& background);
 

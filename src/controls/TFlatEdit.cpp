@@ -51,32 +51,6 @@ TFlatEdit::~TFlatEdit() {
     delete ticket_.data();
 }
 
-void TFlatEdit::setColorFlat(uint32_t c) {
-    colors_.colorFlat = c;
-    colors_.parentColor = false;
-    updateLook();
-}
-
-void TFlatEdit::setColorFocused(uint32_t c) {
-    colors_.colorFocused = c;
-    updateLook();
-}
-
-void TFlatEdit::setColorBorder(uint32_t c) {
-    colors_.colorBorder = c;
-    updateLook();
-}
-
-void TFlatEdit::setParentColor(bool on) {
-    colors_.parentColor = on;
-    updateLook();
-}
-
-void TFlatEdit::setUseAdvColors(bool on) {
-    colors_.useAdvColors = on;
-    updateLook();
-}
-
 void TFlatEdit::setTicketPosition(TicketPosition position) {
     ticketPosition_ = position;
     placeTicket();
@@ -168,14 +142,12 @@ void TFlatEdit::focusOutEvent(QFocusEvent* event) {
 
 void TFlatEdit::enterEvent(QEnterEvent* event) {
     QLineEdit::enterEvent(event);
-    mouseInControl_ = true;
-    updateLook();
+    setMouseInControl(true);
 }
 
 void TFlatEdit::leaveEvent(QEvent* event) {
     QLineEdit::leaveEvent(event);
-    mouseInControl_ = false;
-    updateLook();
+    setMouseInControl(false);
 }
 
 bool TFlatEdit::event(QEvent* event) {

@@ -31,20 +31,13 @@ private:
 
 // A one-line edit with a flat 3-pixel frame whose colours change when it is focused or hovered,
 // a caption label (the ticket) kept beside it, and a hint shown while it is empty.
-class TFlatEdit : public QLineEdit {
+class TFlatEdit : public QLineEdit, public FlatFramedControl {
     Q_OBJECT
 public:
     enum TicketPosition { poLeft = 0, poTop = 1, poRight = 2, poBottom = 3 };
 
     explicit TFlatEdit(QWidget* parent = nullptr);
     ~TFlatEdit() override;
-
-    FlatFrameColors& colors() { return colors_; }
-    void setColorFlat(uint32_t c);
-    void setColorFocused(uint32_t c);
-    void setColorBorder(uint32_t c);
-    void setParentColor(bool on);
-    void setUseAdvColors(bool on);
 
     TFlatTicket* ticket() const { return ticket_; }
     TicketPosition ticketPosition() const { return ticketPosition_; }
@@ -71,15 +64,13 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void updateLook();
+    void updateLook() override;
 
-    FlatFrameColors colors_;
     QPointer<TFlatTicket> ticket_;
     QLabel* placeholder_ = nullptr;
     TicketPosition ticketPosition_ = poLeft;
     int ticketSpace_ = 3;
     QString hint_;
-    bool mouseInControl_ = false;
 };
 
 } // namespace bw::controls

@@ -19,32 +19,6 @@ TFlatMemo::TFlatMemo(QWidget* parent) : QPlainTextEdit(parent) {
     updateLook();
 }
 
-void TFlatMemo::setColorFlat(uint32_t c) {
-    colors_.colorFlat = c;
-    colors_.parentColor = false;
-    updateLook();
-}
-
-void TFlatMemo::setColorFocused(uint32_t c) {
-    colors_.colorFocused = c;
-    updateLook();
-}
-
-void TFlatMemo::setColorBorder(uint32_t c) {
-    colors_.colorBorder = c;
-    updateLook();
-}
-
-void TFlatMemo::setParentColor(bool on) {
-    colors_.parentColor = on;
-    updateLook();
-}
-
-void TFlatMemo::setUseAdvColors(bool on) {
-    colors_.useAdvColors = on;
-    updateLook();
-}
-
 QStringList TFlatMemo::lines() const {
     QStringList result;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
@@ -110,14 +84,12 @@ void TFlatMemo::focusOutEvent(QFocusEvent* event) {
 
 void TFlatMemo::enterEvent(QEnterEvent* event) {
     QPlainTextEdit::enterEvent(event);
-    mouseInControl_ = true;
-    updateLook();
+    setMouseInControl(true);
 }
 
 void TFlatMemo::leaveEvent(QEvent* event) {
     QPlainTextEdit::leaveEvent(event);
-    mouseInControl_ = false;
-    updateLook();
+    setMouseInControl(false);
 }
 
 } // namespace bw::controls

@@ -8,17 +8,10 @@
 namespace bw::controls {
 
 // A multi-line edit with the flat edit's frame and colours.
-class TFlatMemo : public QPlainTextEdit {
+class TFlatMemo : public QPlainTextEdit, public FlatFramedControl {
     Q_OBJECT
 public:
     explicit TFlatMemo(QWidget* parent = nullptr);
-
-    FlatFrameColors& colors() { return colors_; }
-    void setColorFlat(uint32_t c);
-    void setColorFocused(uint32_t c);
-    void setColorBorder(uint32_t c);
-    void setParentColor(bool on);
-    void setUseAdvColors(bool on);
 
     // The memo's text as lines (no line ends), as the goods list uses it.
     QStringList lines() const;
@@ -35,10 +28,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void updateLook();
-
-    FlatFrameColors colors_;
-    bool mouseInControl_ = false;
+    void updateLook() override;
 };
 
 } // namespace bw::controls
