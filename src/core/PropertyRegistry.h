@@ -51,7 +51,7 @@ struct PropertyInfo {
     std::optional<int64_t> Default;                    // declared default of an ordinal property
     bool Stored = true;                                // false: never written to templates
     std::function<bool(const Persistent*)> StoredTest; // when set, written only when true
-    const ClassInfo* ObjectClass = nullptr; // the class a Reference or SubObject holds, if known
+    const ClassInfo* ObjectClass = nullptr; // the class of a SubObject (references: TypeName)
 
     std::function<int64_t(const Persistent*)> GetOrdinal;
     std::function<void(Persistent*, int64_t)> SetOrdinal;
@@ -262,12 +262,12 @@ public:
         return *this;
     }
     // A reference to another object of class Target; the setter receives Target* (or none) and
-    // a value of another class fails with "Invalid property value".
+    // a value of another class fails with "Invalid property value". The target class goes by
+    // name (a class may refer to its own kind, whose ClassInfo is still being built).
     template <class Target, class G, class S>
-    ClassBuilder& reference(const QString& name, G get, S set, const ClassInfo* targetClass) {
-        PropertyInfo& p = add(name, PropertyKind::Reference,
-                              targetClass ? targetClass->Name : QStringLiteral("TObject"));
-        p.ObjectClass = targetClass;
+    ClassBuilder& reference(const QString& name, G get, S set,
+                            const QString& targetClass = QStringLiteral("TComponent")) {
+        PropertyInfo& p = add(name, PropertyKind::Reference, targetClass);
         p.GetObject = detail::makeGetter<T, Persistent*>(get);
         auto setter = detail::makeSetter<T, Target*>(set);
         if (setter)
@@ -284,9 +284,13 @@ public:
     ClassBuilder& subObject(const QString& name, G get, const ClassInfo* objectClass) {
         PropertyInfo& p = add(name, PropertyKind::SubObject, objectClass->Name);
         p.ObjectClass = objectClass;
+        // The getter may give a pointer or a reference (a sub-object held by value).
         p.GetObject = [get](const Persistent* object) -> Persistent* {
-            return const_cast<Persistent*>(
-                static_cast<const Persistent*>(std::invoke(get, *static_cast<const T*>(object))));
+            decltype(auto) held = std::invoke(get, *static_cast<const T*>(object));
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(held)>>)
+                return const_cast<Persistent*>(static_cast<const Persistent*>(held));
+            else
+                return const_cast<Persistent*>(static_cast<const Persistent*>(&held));
         };
         return *this;
     }

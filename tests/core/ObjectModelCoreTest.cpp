@@ -51,8 +51,7 @@ const ClassInfo& Sample::staticClassInfo() {
             .floating("Width", &Sample::width, &Sample::width)
             .string("Caption", &Sample::caption, &Sample::caption)
             .stringList("Lines", &Sample::lines, &Sample::lines)
-            .reference<Component>("Link", &Sample::Link, &Sample::SetLink,
-                                  &Component::staticClassInfo())
+            .reference<Component>("Link", &Sample::Link, &Sample::SetLink)
             .integer("Tag", &Sample::Tag, nullptr) // redeclared read-only
             .build();
     return info;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/PropertyRegistry.h"
+
+namespace bw::report {
+
+// What a report class is, as class flags (ClassInfo::Flags), so code that only has a class name
+// or a ClassInfo (the serializer deciding where an element may stand, AlignChildren choosing the
+// views) can tell without creating an object. Subclasses inherit their parent's flags.
+enum ReportClassFlag : ClassFlags {
+    kClassReport = 1 << 0,     // a report document: only ever the root of a tree
+    kClassPage = 1 << 1,       // a page: only directly under a report
+    kClassView = 1 << 2,       // a view: takes part in AlignChildren
+    kClassBand = 1 << 3,       // a band: GetDiff always writes its top
+    kClassTextObject = 1 << 4, // a text object: its text travels as the Text attribute
+    kClassDialogPage = 1 << 5, // objects on it use their own coordinates as absolute ones
+};
+
+} // namespace bw::report

@@ -1,0 +1,466 @@
+#include "report/model/TbwkComponent.h"
+
+#include "core/Numbers.h"
+#include "report/persist/Resources.h"
+#include "report/persist/XMLEscape.h"
+#include "report/persist/XMLSerializer.h"
+
+#include <QBuffer>
+#include <QRecursiveMutex>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace bw::report {
+
+namespace {
+
+// The owner of a new object: the report of a report-object AOwner, else AOwner itself.
+bw::Component* ownerFor(bw::Component* AOwner) {
+    if (auto* parent = dynamic_cast<TbwkComponent*>(AOwner))
+        return parent->Report();
+    return AOwner;
+}
+
+QByteArray attribute(const char* name, const QByteArray& value) {
+    return QByteArray(" ") + name + "=\"" + value + '"';
+}
+
+} // namespace
+
+const ClassInfo& TbwkComponent::staticClassInfo() {
+    // The base publishes only Name and Tag; each subclass publishes the bounds, font and flags
+    // it shows, in its own order.
+    static const ClassInfo info =
+        ClassBuilder<TbwkComponent>("TbwkComponent", &bw::Component::staticClassInfo())
+            .creatable<bw::Component>()
+            .build();
+    return info;
+}
+
+QRecursiveMutex& TemplateLoadLock() {
+    static QRecursiveMutex lock;
+    return lock;
+}
+
+TbwkComponent::TbwkComponent(bw::Component* AOwner) : bw::Component(ownerFor(AOwner)) {
+    font_ = std::make_unique<TbwkFont>();
+    font_->OnChange = [this] { FontChanged(); };
+    SetParentFont(true);
+    // Last, after the font exists, so the new child takes its parent's font at once.
+    if (auto* parent = dynamic_cast<TbwkComponent*>(AOwner))
+        SetParent(parent);
+}
+
+TbwkComponent::~TbwkComponent() {
+    SetParent(nullptr);
+    // All children go, ancestor ones too: nothing may keep pointing at a freed parent.
+    while (!objects_.isEmpty())
+        delete objects_.last(); // the child's destructor takes it out of objects_
+    font_->OnChange = nullptr;
+}
+
+TbwkComponent* TbwkComponent::DesignCreate(const ClassInfo& cls, bw::Component* AOwner, int flags) {
+    if (!cls.Create)
+        return nullptr;
+    std::unique_ptr<Persistent> made(cls.Create(AOwner));
+    auto* object = dynamic_cast<TbwkComponent*>(made.get());
+    if (!object)
+        return nullptr;
+    made.release();
+    object->InDesigner = true;
+    object->DesignCreated(flags);
+    return object;
+}
+
+// ---- tree ------------------------------------------------------------------------------------
+
+void TbwkComponent::SetParent(TbwkComponent* P) {
+    if (P != parent_) {
+        for (const TbwkComponent* up = P; up; up = up->parent_)
+            if (up == this)
+                throw bw::Exception(QStringLiteral("Circular parent reference is not allowed"));
+        if (parent_)
+            parent_->objects_.removeOne(this);
+        if (P)
+            P->objects_.append(this);
+        parent_ = P;
+    }
+    if (P)
+        SetParentFont(parentFont_);
+}
+
+QList<TbwkComponent*> TbwkComponent::AllObjects() const {
+    QList<TbwkComponent*> all;
+    // Explicit stack instead of recursion: deep trees from hostile files cannot overflow it.
+    QList<const QList<TbwkComponent*>*> lists{&objects_};
+    QList<qsizetype> positions{0};
+    while (!lists.isEmpty()) {
+        qsizetype& at = positions.last();
+        const QList<TbwkComponent*>& list = *lists.last();
+        if (at >= list.size()) {
+            lists.removeLast();
+            positions.removeLast();
+            continue;
+        }
+        TbwkComponent* child = list.at(at++);
+        all.append(child);
+        if (!child->objects_.isEmpty()) {
+            lists.append(&child->objects_);
+            positions.append(0);
+        }
+    }
+    return all;
+}
+
+TbwkComponent* TbwkComponent::FindObject(const QString& name) const {
+    for (TbwkComponent* object : AllObjects())
+        if (SameName(object->Name(), name))
+            return object;
+    return nullptr;
+}
+
+TbwkComponent* TbwkComponent::Page() const {
+    for (const TbwkComponent* c = this; c; c = c->parent_)
+        if (c->classInfo()->HasFlag(kClassPage))
+            return const_cast<TbwkComponent*>(c);
+    return nullptr;
+}
+
+TbwkComponent* TbwkComponent::Report() const {
+    for (const TbwkComponent* c = this; c; c = c->parent_)
+        if (c->classInfo()->HasFlag(kClassReport))
+            return const_cast<TbwkComponent*>(c);
+    return nullptr;
+}
+
+void TbwkComponent::MoveChild(TbwkComponent* child, int index) {
+    const qsizetype from = objects_.indexOf(child);
+    if (from < 0)
+        return;
+    objects_.move(from, std::clamp<qsizetype>(index, 0, objects_.size() - 1));
+}
+
+// ---- names -----------------------------------------------------------------------------------
+
+void TbwkComponent::SetName(const QString& name) {
+    if (SameName(name, Name()))
+        return; // a change of letter case alone is not applied
+    if (!name.isEmpty()) {
+        if (const TbwkComponent* report = Report()) {
+            const TbwkComponent* other = report->FindObject(name);
+            if (other && other != this)
+                throw bw::Exception(Resources().Get(QStringLiteral("prDupl")));
+            if (IsAncestorObject())
+                throw bw::Exception(QStringLiteral("Could not rename %1, it was introduced in "
+                                                   "the ancestor report")
+                                        .arg(Name()));
+        }
+    }
+    applyName(name);
+}
+
+QString TbwkComponent::NameStem() const {
+    if (!nameStem_.isEmpty())
+        return nameStem_;
+    QString stem = classInfo()->Name;
+    const qsizetype prefix = stem.indexOf(QLatin1String("Tbwk"));
+    if (prefix >= 0)
+        stem.remove(prefix, 4);
+    const qsizetype view = stem.indexOf(QLatin1String("View"));
+    if (view >= 0)
+        stem.remove(view, 4);
+    return stem;
+}
+
+void TbwkComponent::CreateUniqueName() {
+    QSet<QString> taken; // ASCII-case-folded, as names compare
+    const TbwkComponent* scope = Report() ? Report() : parent_;
+    if (scope) {
+        taken.insert(scope->Name().toLower());
+        for (const TbwkComponent* object : scope->AllObjects())
+            if (object != this)
+                taken.insert(object->Name().toLower());
+    }
+    const QString stem = NameStem();
+    for (int n = 1;; ++n) {
+        const QString candidate = stem + QString::number(n);
+        if (!taken.contains(candidate.toLower())) {
+            SetName(candidate);
+            return;
+        }
+    }
+}
+
+// ---- geometry --------------------------------------------------------------------------------
+
+void TbwkComponent::SetLeft(double value) {
+    if (InDesigner && (restrictions_ & rfDontMove))
+        return;
+    left_ = value;
+}
+
+void TbwkComponent::SetTop(double value) {
+    if (InDesigner && (restrictions_ & rfDontMove))
+        return;
+    top_ = value;
+}
+
+void TbwkComponent::SetWidth(double value) {
+    if (InDesigner && (restrictions_ & rfDontSize))
+        return;
+    width_ = value;
+}
+
+void TbwkComponent::SetHeight(double value) {
+    if (InDesigner && (restrictions_ & rfDontSize))
+        return;
+    height_ = value;
+}
+
+void TbwkComponent::SetBounds(double left, double top, double width, double height) {
+    SetLeft(left);
+    SetTop(top);
+    SetWidth(width);
+    SetHeight(height);
+}
+
+double TbwkComponent::AbsLeft() const {
+    double sum = 0;
+    for (const TbwkComponent* c = this; c; c = c->parent_) {
+        sum += c->left_;
+        if (c->parent_ && c->parent_->classInfo()->HasFlag(kClassDialogPage))
+            break;
+    }
+    return sum;
+}
+
+double TbwkComponent::AbsTop() const {
+    double sum = 0;
+    for (const TbwkComponent* c = this; c; c = c->parent_) {
+        sum += c->top_;
+        if (c->parent_ && c->parent_->classInfo()->HasFlag(kClassDialogPage))
+            break;
+    }
+    return sum;
+}
+
+// ---- font ------------------------------------------------------------------------------------
+
+void TbwkComponent::SetFont(const TbwkFont& font) {
+    font_->Assign(font);
+    parentFont_ = false;
+}
+
+void TbwkComponent::SetParentFont(bool value) {
+    if (value && parent_)
+        SetFont(*parent_->font_);
+    parentFont_ = value;
+}
+
+void TbwkComponent::FontChanged() {
+    parentFont_ = false;
+    for (TbwkComponent* child : objects_)
+        if (child->parentFont_)
+            child->SetParentFont(true);
+}
+
+// ---- operations ------------------------------------------------------------------------------
+
+QString TbwkComponent::GetDescription() const {
+    return classInfo()->Name;
+}
+
+void TbwkComponent::Clear() {
+    // References, not pointers: freeing one child may free others through their callbacks.
+    QList<Ref<TbwkComponent>> children;
+    for (TbwkComponent* child : objects_)
+        children.append(Ref<TbwkComponent>(child));
+    for (const Ref<TbwkComponent>& child : children) {
+        if (!child)
+            continue;
+        if (child->HasState(csAncestor))
+            child->Clear();
+        else
+            delete child.get();
+    }
+}
+
+namespace {
+
+// The neighbour of child c at index i of the ordered list in direction d (+1: towards smaller
+// positions, -1: towards larger ones); none when no entry overlaps c vertically.
+TbwkComponent* neighbour(const QList<TbwkComponent*>& list, qsizetype i, int d) {
+    const TbwkComponent* c = list.at(i);
+    for (qsizetype k = i; k >= 0 && k < list.size(); k -= d) {
+        TbwkComponent* q = list.at(k);
+        if (q == c)
+            continue;
+        const double tol = bw::numbers::lengthTolerance;
+        if (q->AbsTop() >= c->AbsTop() + c->Height() - tol) // wholly below
+            continue;
+        if (c->AbsTop() >= q->AbsTop() + q->Height() - tol) // wholly above
+            continue;
+        if (c->GetAlign() == baWidth) {
+            if (d == 1 && q->Left() > c->Left())
+                continue;
+            if (d == -1 && c->Left() + c->Width() > q->Left() + q->Width())
+                continue;
+        }
+        return q;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TbwkComponent::AlignChildren() {
+    // The views in order of their position. Positions count to the hundredth (what the
+    // designer shows), and of two equal positions the later child comes first.
+    QList<TbwkComponent*> list;
+    for (TbwkComponent* child : objects_)
+        if (child->classInfo()->HasFlag(kClassView))
+            list.prepend(child);
+    std::stable_sort(list.begin(), list.end(), [](const TbwkComponent* a, const TbwkComponent* b) {
+        return std::llround(a->Left() * 100) < std::llround(b->Left() * 100);
+    });
+
+    const double W = width_, H = height_;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        TbwkComponent* c = list.at(i);
+        const TbwkAlign align = c->GetAlign();
+        if (align == baLeft || align == baWidth) {
+            const TbwkComponent* n = neighbour(list, i, 1);
+            c->SetLeft(n ? n->Left() + n->Width() : 0);
+        }
+    }
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        TbwkComponent* c = list.at(i);
+        const TbwkAlign align = c->GetAlign();
+        if (align != baRight && align != baWidth)
+            continue;
+        const TbwkComponent* n = neighbour(list, i, -1);
+        const double edge = n ? n->Left() : W;
+        if (align == baRight)
+            c->SetLeft(edge - c->Width());
+        else
+            c->SetWidth(edge - c->Left());
+    }
+    for (TbwkComponent* c : list.isEmpty() ? QList<TbwkComponent*>() : objects_) {
+        if (!c->classInfo()->HasFlag(kClassView))
+            continue;
+        switch (c->GetAlign()) {
+        case baCenter:
+            c->SetLeft((W - c->Width()) / 2);
+            break;
+        case baBottom:
+            c->SetTop(H - c->Height());
+            break;
+        case baClient:
+            c->SetLeft(0);
+            c->SetTop(0);
+            c->SetWidth(W);
+            c->SetHeight(H);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TbwkComponent::SaveToStream(QIODevice& stream, bool saveChildren, bool saveDefaultValues,
+                                 bool writeClassNames) {
+    TbwkXMLSerializer serializer(stream);
+    serializer.Owner = Report();
+    serializer.WriteDefaults = saveDefaultValues;
+    if (classInfo()->HasFlag(kClassReport))
+        serializer.AncestorLookup = AncestorLookup();
+    serializer.WriteRootComponent(this, saveChildren, nullptr, writeClassNames);
+}
+
+void TbwkComponent::LoadFromStream(QIODevice& stream) {
+    Clear();
+    TbwkComponent* report = Report();
+    std::unique_lock<QRecursiveMutex> lock(TemplateLoadLock(), std::defer_lock);
+    if (report && report->ThreadSafeLoads())
+        lock.lock();
+
+    TbwkXMLSerializer serializer(stream);
+    serializer.Owner = report;
+    if (report)
+        report->SetLoadingSerializer(&serializer);
+    try {
+        serializer.ReadRootComponent(this);
+    } catch (const bw::Exception& e) {
+        serializer.AddError(e.message());
+    } catch (const std::exception& e) {
+        serializer.AddError(QString::fromUtf8(e.what()));
+    }
+    lastLoadErrors_ = serializer.Errors();
+    if (report) {
+        report->SetLoadingSerializer(nullptr);
+        report->AppendErrors(lastLoadErrors_);
+    }
+}
+
+void TbwkComponent::Assign(const bw::Persistent* source) {
+    auto* from = dynamic_cast<const TbwkComponent*>(source);
+    if (!from)
+        return;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    const_cast<TbwkComponent*>(from)->SaveToStream(buffer, false, true);
+    buffer.seek(0);
+    LoadFromStream(buffer);
+}
+
+void TbwkComponent::AssignAll(const TbwkComponent* source, bool writeClassNames) {
+    if (!source)
+        return;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    const_cast<TbwkComponent*>(source)->SaveToStream(buffer, true, false, writeClassNames);
+    buffer.seek(0);
+    LoadFromStream(buffer);
+}
+
+QByteArray TbwkComponent::GetDiff(const TbwkComponent* reference) const {
+    using bw::numbers::formatFloat;
+    using bw::numbers::sameLength;
+    QByteArray out;
+    auto number = [&](const char* name, double value, double other, bool always = false) {
+        if (always || !reference || !sameLength(value, other))
+            out += attribute(name, formatFloat(value).toLatin1());
+    };
+    auto integer = [&](const char* name, qint64 value, qint64 other) {
+        if (!reference || value != other)
+            out += attribute(name, QByteArray::number(value));
+    };
+    auto boolean = [&](const char* name, bool value, bool other) {
+        if (!reference || value != other)
+            out += attribute(name, ValueToXML(QVariant(value)));
+    };
+    const TbwkComponent* r = reference;
+    number("l", left_, r ? r->left_ : 0);
+    number("t", top_, r ? r->top_ : 0, classInfo()->HasFlag(kClassBand));
+    if (!DiffOmitsWidth())
+        number("w", width_, r ? r->width_ : 0);
+    number("h", height_, r ? r->height_ : 0);
+    boolean("Visible", visible_, r ? r->visible_ : true);
+    if (!parentFont_) {
+        const TbwkFont& f = *font_;
+        const TbwkFont* rf = r ? r->font_.get() : nullptr;
+        if (!rf || f.Name() != rf->Name())
+            out += attribute("Font.Name", ValueToXML(QVariant(f.Name())));
+        integer("Font.Size", f.Size(), rf ? rf->Size() : 0);
+        integer("Font.Color", f.Color(), rf ? rf->Color() : 0);
+        integer("Font.Style", f.Style(), rf ? rf->Style() : 0);
+        integer("Font.Charset", f.Charset(), rf ? rf->Charset() : 0);
+    }
+    boolean("ParentFont", parentFont_, r ? r->parentFont_ : false);
+    integer("Tag", Tag(), r ? r->Tag() : 0);
+    return out;
+}
+
+} // namespace bw::report

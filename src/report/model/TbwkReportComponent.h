@@ -1,0 +1,39 @@
+#pragma once
+
+#include "report/model/TbwkComponent.h"
+
+#include <QRectF>
+
+class QPainter;
+
+namespace bw::report {
+
+// What every printable or runnable report object shares: script events by procedure name, the
+// bounds kept around printing, the objects the engine moves down when this one grows, and
+// drawing.
+class TbwkReportComponent : public TbwkComponent {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkReportComponent(bw::Component* AOwner = nullptr);
+
+    // Names of script procedures, empty when unbound (published by the views).
+    QString OnAfterData, OnAfterPrint, OnBeforePrint, OnPreviewClick, OnPreviewDblClick;
+    // Filled and used by the engine; references, so a freed object simply drops out.
+    QList<Ref<TbwkReportComponent>> ObjectsBelow;
+
+    // Draws at offset + scale × position.
+    virtual void Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
+                      double offsetY) = 0;
+    // Keeps the bounds in SavedBounds.
+    virtual void BeforePrint();
+    // Nothing here: views fetch their data.
+    virtual void GetData() {}
+    // Restores the bounds kept by BeforePrint.
+    virtual void AfterPrint();
+    virtual QString GetComponentText() const { return QString(); }
+    // (AbsLeft, AbsTop) to (AbsLeft + Width, AbsTop + Height).
+    virtual QRectF GetRealBounds() const;
+};
+
+} // namespace bw::report

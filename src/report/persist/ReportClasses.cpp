@@ -1,0 +1,43 @@
+#include "report/persist/ReportClasses.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace bw::report {
+
+namespace {
+struct Table {
+    QMutex mutex;                            // registration may run from static set-up in any order
+    QHash<QString, const ClassInfo*> byName; // lower-case name
+    QList<const ClassInfo*> ordered;
+};
+Table& table() {
+    static Table t;
+    return t;
+}
+} // namespace
+
+void RegisterReportClass(const ClassInfo& info) {
+    ClassRegistry::instance().add(info);
+    Table& t = table();
+    QMutexLocker lock(&t.mutex);
+    const QString key = info.Name.toLower();
+    if (t.byName.contains(key))
+        return;
+    t.byName.insert(key, &info);
+    t.ordered.append(&info);
+}
+
+const ClassInfo* FindReportClass(QStringView name) {
+    Table& t = table();
+    QMutexLocker lock(&t.mutex);
+    return t.byName.value(name.toString().toLower(), nullptr);
+}
+
+QList<const ClassInfo*> ReportClasses() {
+    Table& t = table();
+    QMutexLocker lock(&t.mutex);
+    return t.ordered;
+}
+
+} // namespace bw::report

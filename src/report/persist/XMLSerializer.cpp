@@ -1,0 +1,743 @@
+#include "report/persist/XMLSerializer.h"
+
+#include "core/Component.h"
+#include "core/Error.h"
+#include "core/Numbers.h"
+#include "core/PropData.h"
+#include "core/TextCodec.h"
+#include "report/model/TbwkComponent.h"
+#include "report/persist/ReportClasses.h"
+#include "report/persist/Resources.h"
+#include "report/persist/XMLDocument.h"
+#include "report/persist/XMLEscape.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace bw::report {
+
+namespace {
+
+TbwkXMLSerializer::GlobalFormLookupFn& globalFormLookup() {
+    static TbwkXMLSerializer::GlobalFormLookupFn lookup;
+    return lookup;
+}
+
+QByteArray attribute(const QByteArray& name, const QByteArray& escapedValue) {
+    return QByteArray(" ") + name + "=\"" + escapedValue + '"';
+}
+
+QByteArray escapedAnsi(const QString& text) {
+    return StrToXML(bw::codec::encode936(text));
+}
+
+bool isTextObject(const Persistent* object) {
+    return object->classInfo()->HasFlag(kClassTextObject) &&
+           dynamic_cast<const TbwkComponent*>(object);
+}
+
+QString withoutFinalLineBreak(QString text) {
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text;
+}
+
+// Collects what an object declares in DefineProperties.
+class DefinedProperties : public PropDataFiler {
+public:
+    struct Entry {
+        QByteArray name;
+        Reader read;
+        Writer write;
+        bool hasData;
+    };
+    std::vector<Entry> entries;
+    void defineProperty(const QByteArray& name, Reader read, Writer write, bool hasData) override {
+        entries.push_back({name, std::move(read), std::move(write), hasData});
+    }
+    const Entry* find(const QByteArray& name) const {
+        for (const Entry& e : entries)
+            if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &e;
+        return nullptr;
+    }
+};
+
+// Marks an object (and its ancestor) as being written for the duration of ObjToXML.
+class BeingWrittenScope {
+public:
+    BeingWrittenScope(Persistent* object, Persistent* ancestor)
+        : a_(dynamic_cast<TbwkComponent*>(object)), b_(dynamic_cast<TbwkComponent*>(ancestor)) {
+        if (a_)
+            a_->BeingWritten = true;
+        if (b_)
+            b_->BeingWritten = true;
+    }
+    ~BeingWrittenScope() {
+        if (a_)
+            a_->BeingWritten = false;
+        if (b_)
+            b_->BeingWritten = false;
+    }
+
+private:
+    Ref<TbwkComponent> a_, b_;
+};
+
+} // namespace
+
+struct TbwkXMLSerializer::ReadState {
+    QList<Ref<TbwkComponent>> read;     // every object read, in reading order
+    QSet<const TbwkComponent*> created; // the objects this read created
+};
+
+TbwkXMLSerializer::TbwkXMLSerializer(QIODevice* stream) : stream_(stream) {}
+TbwkXMLSerializer::~TbwkXMLSerializer() = default;
+
+void TbwkXMLSerializer::SetGlobalFormLookup(GlobalFormLookupFn lookup) {
+    globalFormLookup() = std::move(lookup);
+}
+
+void TbwkXMLSerializer::AddError(const QString& message) {
+    auto less = [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    };
+    auto at = std::lower_bound(errors_.begin(), errors_.end(), message, less);
+    if (at != errors_.end() && at->compare(message, Qt::CaseInsensitive) == 0)
+        return;
+    errors_.insert(at, message);
+}
+
+QString TbwkXMLSerializer::decodeString(const QByteArray& bytes) const {
+    return LegacyEncoding ? bw::codec::decode936(bytes) : QString::fromUtf8(bytes);
+}
+
+QString TbwkXMLSerializer::describe(const QByteArray& attribute) const {
+    return context_ + QLatin1Char('.') + QString::fromLatin1(attribute) + QStringLiteral(": ");
+}
+
+// ---- writing ---------------------------------------------------------------------------------
+
+void TbwkXMLSerializer::WriteRootComponent(TbwkComponent* root, bool saveChildren,
+                                           TbwkXMLItem* target, bool writeClassNames) {
+    if (!Owner)
+        Owner = root;
+    std::unique_ptr<TbwkXMLDocument> document;
+    if (!target) {
+        document = std::make_unique<TbwkXMLDocument>();
+        document->IndentOutput = true;
+        target = document->Root();
+    }
+    writeElement(target, root, true, saveChildren, writeClassNames);
+    if (document && stream_)
+        document->SaveToStream(*stream_);
+}
+
+void TbwkXMLSerializer::writeElement(TbwkXMLItem* item, TbwkComponent* object, bool isRoot,
+                                     bool saveChildren, bool writeClassNames) {
+    TbwkComponent* ancestor = AncestorLookup ? AncestorLookup(object->Name()) : nullptr;
+    const bool inherited = !isRoot && !writeClassNames && object->IsAncestorObject();
+    item->Name = inherited ? QByteArray("inherited") : object->classInfo()->Name.toLatin1();
+    QByteArray text;
+    if (!isRoot)
+        text = attribute("Name", escapedAnsi(object->Name()));
+    text += ObjToXML(object, QByteArray(), ancestor);
+    item->Text = text;
+    if (!saveChildren)
+        return;
+    for (TbwkComponent* child : object->Objects())
+        writeElement(item->Add(), child, false, true, writeClassNames);
+}
+
+QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& prefix,
+                                       Persistent* ancestor) {
+    BeingWrittenScope scope(object, ancestor);
+    if (ancestor && ancestor->classInfo() != object->classInfo())
+        ancestor = nullptr; // only an object of the same class gives the defaults
+    QByteArray out;
+    for (const PropertyInfo& p : object->classInfo()->Properties) {
+        if (!p.IsStoredFor(object))
+            continue;
+        const QByteArray name = prefix + p.Name.toLatin1();
+        switch (p.Kind) {
+        case PropertyKind::Integer:
+        case PropertyKind::Char:
+        case PropertyKind::WideChar:
+        case PropertyKind::Enumeration:
+        case PropertyKind::Set: {
+            const int64_t value = p.GetOrdinal(object);
+            bool write = WriteDefaults;
+            if (ancestor)
+                write = write || value != p.GetOrdinal(ancestor);
+            else
+                write = write || !p.Default || value != *p.Default;
+            if (!write)
+                break;
+            const QString text =
+                p.Kind == PropertyKind::Enumeration ? p.EnumName(value) : QString::number(value);
+            out += attribute(name, text.toLatin1());
+            break;
+        }
+        case PropertyKind::Float: {
+            const double value = p.GetFloat(object);
+            if (ancestor && !WriteDefaults && std::fabs(value - p.GetFloat(ancestor)) < 1e-6)
+                break;
+            out += attribute(name, bw::numbers::formatFloat(value).toLatin1());
+            break;
+        }
+        case PropertyKind::String: {
+            const QString value = p.GetString(object);
+            const bool write =
+                WriteDefaults || (ancestor ? value != p.GetString(ancestor) : !value.isEmpty());
+            if (write)
+                out += attribute(name, escapedAnsi(value));
+            break;
+        }
+        case PropertyKind::Variant:
+            out += attribute(name, ValueToXML(p.GetVariant(object)));
+            break;
+        case PropertyKind::Reference: {
+            const Persistent* target = p.GetObject(object);
+            if (ancestor) {
+                const Persistent* old = p.GetObject(ancestor);
+                const QString now = target ? referenceName(target) : QString();
+                const QString was = old ? referenceName(old) : QString();
+                if (now.compare(was, Qt::CaseInsensitive) == 0)
+                    break;
+                out += attribute(name, target ? escapedAnsi(now) : QByteArray("nil"));
+            } else if (target) {
+                out += attribute(name, escapedAnsi(referenceName(target)));
+            }
+            break;
+        }
+        case PropertyKind::StringList: {
+            const QString text = p.GetLines(object).join(QLatin1String("\r\n"));
+            if (ancestor && text == p.GetLines(ancestor).join(QLatin1String("\r\n")))
+                break;
+            out += attribute(name + ".Text", escapedAnsi(text));
+            break;
+        }
+        case PropertyKind::SubObject:
+            if (Persistent* sub = p.GetObject(object))
+                out += ObjToXML(sub, name + '.', ancestor ? p.GetObject(ancestor) : nullptr);
+            break;
+        case PropertyKind::Int64:
+        case PropertyKind::WideStringList:
+        case PropertyKind::Method:
+        case PropertyKind::Other:
+            break;
+        }
+    }
+
+    if (prefix.isEmpty() && isTextObject(object)) {
+        const QString text =
+            withoutFinalLineBreak(static_cast<TbwkComponent*>(object)->ObjectText());
+        if (!ancestor ||
+            text != withoutFinalLineBreak(static_cast<TbwkComponent*>(ancestor)->ObjectText()))
+            out += attribute("Text", StrToXML(text.toUtf8()));
+    }
+
+    const QByteArray data = propData(object);
+    if (!data.isEmpty() && (!ancestor || data != propData(ancestor)))
+        out += attribute(prefix + "PropData", data.toHex().toUpper());
+    return out;
+}
+
+QByteArray TbwkXMLSerializer::propData(Persistent* object) {
+    DefinedProperties defined;
+    object->DefineProperties(defined);
+    PropDataWriter writer;
+    for (const DefinedProperties::Entry& e : defined.entries) {
+        if (!e.hasData || !e.write)
+            continue;
+        writer.writePropName(e.name);
+        e.write(writer);
+    }
+    return writer.data();
+}
+
+QString TbwkXMLSerializer::referenceName(const Persistent* target) const {
+    auto* component = dynamic_cast<const bw::Component*>(target);
+    if (!component)
+        return QString();
+    // Objects of the report tree are named alone; an object of another window or data module
+    // is named through its owners ("Form.Object", "Form.Frame.Object").
+    const TbwkComponent* scope = Owner;
+    auto* reportObject = dynamic_cast<const TbwkComponent*>(component);
+    if (!scope ||
+        (reportObject && (reportObject == scope ||
+                          (reportObject->Report() && reportObject->Report() == scope->Report()))))
+        return component->Name();
+    if (component->Owner() == scope || (scope->Owner() && component->Owner() == scope->Owner()))
+        return component->Name();
+    QStringList parts{component->Name()};
+    for (const bw::Component* up = component->Owner(); up && up->Owner(); up = up->Owner())
+        parts.prepend(up->Name());
+    return parts.join(QLatin1Char('.'));
+}
+
+QByteArray TbwkXMLSerializer::WriteComponentStr(TbwkComponent* object) {
+    if (!Owner)
+        Owner = object->Report() ? object->Report() : object;
+    return object->classInfo()->Name.toLatin1() + ObjToXML(object);
+}
+
+void TbwkXMLSerializer::WriteComponent(TbwkComponent* object) {
+    const QByteArray text = "<" + WriteComponentStr(object) + "/>";
+    if (stream_)
+        stream_->write(text);
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+void TbwkXMLSerializer::ReadRootComponent(TbwkComponent* root, TbwkXMLItem* source) {
+    if (!Owner)
+        Owner = root;
+    std::unique_ptr<TbwkXMLDocument> document;
+    if (!source) {
+        document = std::make_unique<TbwkXMLDocument>();
+        if (!stream_)
+            throw bw::FileError(QStringLiteral("No stream to read from"));
+        document->LoadFromStream(*stream_);
+        LegacyEncoding = document->LegacyEncoding;
+        source = document->Root();
+    }
+
+    ReadState state;
+    readElement(source, nullptr, root, state);
+    resolveReferences();
+    for (const Ref<TbwkComponent>& object : state.read) {
+        if (!object)
+            continue;
+        object->BeingLoaded = false;
+        if (!object->classInfo()->HasFlag(kClassReport))
+            object->Loaded();
+    }
+}
+
+void TbwkXMLSerializer::readElement(const TbwkXMLItem* item, TbwkComponent* parent,
+                                    TbwkComponent* root, ReadState& state) {
+    const QString className = QString::fromLatin1(item->Name);
+    const bool inherited = className.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0;
+    const ClassInfo* cls = nullptr;
+    if (!inherited) {
+        cls = FindReportClass(className);
+        if (!cls) {
+            AddError(Resources().Get(QStringLiteral("xrCantFindClass")) + QLatin1Char(' ') +
+                     className);
+            return;
+        }
+    }
+
+    TbwkComponent* object = nullptr;
+    const QString name = decodeString(item->Prop("Name"));
+    auto misplaced = [&](const QString& under) {
+        AddError(QStringLiteral("%1 %2 cannot stand under %3; it was skipped with its contents")
+                     .arg(className, name, under)
+                     .simplified());
+    };
+    if (!parent) {
+        if (cls && cls->HasFlag(kClassReport) && !root->classInfo()->HasFlag(kClassReport)) {
+            misplaced(root->classInfo()->Name);
+            return;
+        }
+        object = root;
+    } else {
+        auto* existing = dynamic_cast<TbwkComponent*>(Owner->FindComponent(name));
+        bool duplicate = false;
+        if (existing && !inherited && state.created.contains(existing)) {
+            // A second element creating the same name: its own object under a unique name,
+            // not a silent merge into the first.
+            AddError(QStringLiteral("A component named %1 already exists").arg(name));
+            existing = nullptr;
+            duplicate = true;
+        }
+        if (existing) {
+            object = existing;
+        } else if (inherited) {
+            AddError(QStringLiteral("Cannot find the inherited object %1").arg(name));
+            return;
+        } else {
+            const bool parentIsReport = parent->classInfo()->HasFlag(kClassReport);
+            if (cls->HasFlag(kClassReport) || (cls->HasFlag(kClassPage) != parentIsReport)) {
+                misplaced(parent->classInfo()->Name);
+                return;
+            }
+            if (!cls->Create) {
+                AddError(QStringLiteral("Cannot create an object of the class %1").arg(className));
+                return;
+            }
+            std::unique_ptr<Persistent> made(cls->Create(parent));
+            object = dynamic_cast<TbwkComponent*>(made.get());
+            if (!object) {
+                AddError(QStringLiteral("Cannot create an object of the class %1").arg(className));
+                return;
+            }
+            made.release();
+            if (object->Parent() != parent)
+                object->SetParent(parent);
+            state.created.insert(object);
+            if (duplicate || name.isEmpty()) {
+                object->CreateUniqueName();
+            } else {
+                try {
+                    object->SetName(name);
+                } catch (const bw::Exception& e) {
+                    AddError(e.message());
+                    object->CreateUniqueName();
+                }
+            }
+        }
+    }
+
+    const QString saved = context_;
+    context_ = object->Name().isEmpty() ? object->classInfo()->Name : object->Name();
+    object->BeingLoaded = true;
+    applyAttributes(item->Text, object, true);
+    state.read.append(Ref<TbwkComponent>(object));
+    for (int i = 0; i < item->Count(); ++i)
+        readElement(item->Items(i), object, root, state);
+    context_ = saved;
+}
+
+void TbwkXMLSerializer::XMLToObj(const QByteArray& text, Persistent* object) {
+    const QString saved = context_;
+    auto* component = dynamic_cast<bw::Component*>(object);
+    context_ =
+        component && !component->Name().isEmpty() ? component->Name() : object->classInfo()->Name;
+    applyAttributes(text, object, false);
+    context_ = saved;
+}
+
+void TbwkXMLSerializer::applyAttributes(const QByteArray& text, Persistent* object, bool skipName) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && uchar(text.at(i)) <= ' ')
+            ++i;
+        const qsizetype eq = text.indexOf('=', i);
+        if (eq < 0)
+            break;
+        const QByteArray name = text.mid(i, eq - i).trimmed();
+        if (name.isEmpty())
+            break;
+        const qsizetype open = text.indexOf('"', eq);
+        if (open < 0)
+            break;
+        qsizetype close = text.indexOf('"', open + 1);
+        const bool cut = close < 0;
+        if (cut)
+            close = n;
+        applyAttribute(object, name, text.mid(open + 1, close - open - 1), skipName);
+        if (cut)
+            break;
+        i = close + 1;
+    }
+}
+
+void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& name,
+                                       const QByteArray& raw, bool skipName) {
+    try {
+        Persistent* target = object;
+        QByteArray rest = name;
+        // A dotted name walks through sub-objects; a part that is no sub-object ends the walk
+        // and the rest of the name is tried on the object reached.
+        for (qsizetype dot; (dot = rest.indexOf('.')) > 0;) {
+            const PropertyInfo* p =
+                target->classInfo()->FindProperty(QString::fromLatin1(rest.left(dot)));
+            if (!p)
+                break;
+            if (p->Kind == PropertyKind::SubObject) {
+                Persistent* sub = p->GetObject(target);
+                if (!sub)
+                    break;
+                target = sub;
+                rest = rest.mid(dot + 1);
+                continue;
+            }
+            if ((p->Kind == PropertyKind::StringList || p->Kind == PropertyKind::WideStringList) &&
+                rest.mid(dot + 1) == "Text") {
+                if (!p->SetLines)
+                    return;
+                const QByteArray value = XMLToStr(raw);
+                // String lists hold system code page text, wide string lists Unicode read
+                // from the system code page.
+                const QString text = p->Kind == PropertyKind::StringList
+                                         ? decodeString(value)
+                                         : bw::codec::decode936(value);
+                p->SetLines(target,
+                            text.isEmpty()
+                                ? QStringList()
+                                : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+                return;
+            }
+            break;
+        }
+
+        auto* component = dynamic_cast<TbwkComponent*>(target);
+        if (component && rest.size() == 1) {
+            const char letter = rest.at(0);
+            if (letter == 'l' || letter == 't' || letter == 'w' || letter == 'h') {
+                const QString text = QString::fromLatin1(XMLToStr(raw));
+                const std::optional<double> value = bw::numbers::tryParseFloat(text);
+                if (!value)
+                    throw bw::ConvertError(bw::numbers::invalidFloatMessage(text));
+                if (letter == 'l')
+                    component->SetLeft(*value);
+                else if (letter == 't')
+                    component->SetTop(*value);
+                else if (letter == 'w')
+                    component->SetWidth(*value);
+                else
+                    component->SetHeight(*value);
+                return;
+            }
+            if (letter == 'u' || letter == 'x') {
+                if (isTextObject(component)) {
+                    const QByteArray value = XMLToStr(raw);
+                    component->SetObjectText(letter == 'u' ? QString::fromUtf8(value)
+                                                           : bw::codec::decode936(value));
+                }
+                return;
+            }
+        }
+        if (rest == "Text" && target == object && isTextObject(target)) {
+            component->SetObjectText(QString::fromUtf8(XMLToStr(raw)));
+            return;
+        }
+        if (rest == "PropData") {
+            readPropData(target, raw);
+            return;
+        }
+        if (rest == "Name" && target == object &&
+            (skipName || target->classInfo()->HasFlag(kClassReport)))
+            return;
+
+        const PropertyInfo* p = target->classInfo()->FindProperty(QString::fromLatin1(rest));
+        if (!p || p->IsReadOnly())
+            return; // unknown and read-only properties are skipped without a message
+        applyProperty(target, *p, XMLToStr(raw));
+    } catch (const bw::Exception& e) {
+        AddError(describe(name) + e.message());
+    }
+}
+
+void TbwkXMLSerializer::applyProperty(Persistent* target, const PropertyInfo& p,
+                                      const QByteArray& value) {
+    const QString text = QString::fromLatin1(value);
+    auto invalid = [&]() {
+        return bw::Exception(invalidPropertyValueMessage() + QStringLiteral(" \"") +
+                             decodeString(value) + QLatin1Char('"'));
+    };
+    auto integer = [&]() -> int64_t {
+        const std::optional<int32_t> number = bw::numbers::tryParseInt(text);
+        if (!number)
+            throw bw::ConvertError(bw::numbers::invalidIntegerMessage(text));
+        return *number;
+    };
+
+    switch (p.Kind) {
+    case PropertyKind::Enumeration: {
+        std::optional<int64_t> ordinal;
+        bool digits = !text.trimmed().isEmpty();
+        for (QChar c : text.trimmed())
+            digits = digits && (c.isDigit() || c == u'-' || c == u'+');
+        if (digits) {
+            ordinal = bw::numbers::tryParseInt(text);
+            if (ordinal && (*ordinal < 0 || *ordinal >= p.ElementNames.size()))
+                ordinal.reset();
+        } else {
+            ordinal = p.EnumValue(text.trimmed());
+        }
+        if (!ordinal)
+            throw invalid();
+        p.SetOrdinal(target, *ordinal);
+        return;
+    }
+    case PropertyKind::Integer:
+        p.SetOrdinal(target, integer());
+        return;
+    case PropertyKind::Char:
+    case PropertyKind::WideChar: {
+        const int64_t code = integer();
+        if (code < 0 || code > (p.Kind == PropertyKind::Char ? 0xFF : 0xFFFF))
+            throw invalid();
+        p.SetOrdinal(target, code);
+        return;
+    }
+    case PropertyKind::Set: {
+        const int64_t mask = integer();
+        const int64_t all = (int64_t(1) << std::min<qsizetype>(p.ElementNames.size(), 32)) - 1;
+        if (mask < 0 || (mask & ~all) != 0)
+            throw invalid();
+        p.SetOrdinal(target, mask);
+        return;
+    }
+    case PropertyKind::Float: {
+        const std::optional<double> number = bw::numbers::tryParseFloat(text);
+        if (!number)
+            throw bw::ConvertError(bw::numbers::invalidFloatMessage(decodeString(value)));
+        p.SetFloat(target, *number);
+        return;
+    }
+    case PropertyKind::String:
+    case PropertyKind::Method:
+        p.SetString(target, decodeString(value));
+        return;
+    case PropertyKind::Variant:
+        p.SetVariant(target, QVariant(decodeString(value)));
+        return;
+    case PropertyKind::Reference:
+        PendingRefs.append({Ref<Persistent>(target), &p, decodeString(value)});
+        return;
+    default:
+        return; // sub-objects, lists without ".Text", 64-bit integers and others
+    }
+}
+
+void TbwkXMLSerializer::readPropData(Persistent* target, const QByteArray& hex) {
+    // Decode whole hexadecimal pairs; a truncated or damaged text keeps its valid start.
+    QByteArray bytes;
+    bytes.reserve(hex.size() / 2);
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    qsizetype i = 0;
+    for (; i + 1 < hex.size(); i += 2) {
+        const int hi = digit(hex.at(i)), lo = digit(hex.at(i + 1));
+        if (hi < 0 || lo < 0)
+            break;
+        bytes.append(char(hi * 16 + lo));
+    }
+    if (i != hex.size())
+        AddError(describe("PropData") +
+                 QStringLiteral("invalid hexadecimal data at position %1").arg(i + 1));
+
+    DefinedProperties defined;
+    target->DefineProperties(defined);
+    PropDataReader reader(bytes);
+    try {
+        while (!reader.atEnd()) {
+            const DefinedProperties::Entry* entry = defined.find(reader.readPropName());
+            if (!entry || !entry->read)
+                return; // an unknown encoded name ends the data silently
+            entry->read(reader);
+        }
+    } catch (const PropDataTruncated& e) {
+        AddError(describe("PropData") + e.message());
+    } catch (const bw::Exception&) {
+        // Any other failure ends the encoded properties silently, as the format always did.
+    }
+}
+
+void TbwkXMLSerializer::resolveReferences() {
+    const QList<PendingRef> pending = std::move(PendingRefs);
+    PendingRefs.clear();
+    for (const PendingRef& ref : pending) {
+        if (!ref.Object)
+            continue; // freed meanwhile
+        try {
+            if (ref.Name.isEmpty() ||
+                ref.Name.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0) {
+                ref.Property->SetObject(ref.Object, nullptr);
+                continue;
+            }
+            Persistent* found = findReferenced(ref.Name);
+            if (!found) {
+                AddError(QStringLiteral("Missing %1").arg(ref.Name));
+                continue;
+            }
+            ref.Property->SetObject(ref.Object, found);
+        } catch (const bw::Exception& e) {
+            AddError(ref.Property->Name + QStringLiteral(" = ") + ref.Name + QStringLiteral(": ") +
+                     e.message());
+        }
+    }
+}
+
+Persistent* TbwkXMLSerializer::findReferenced(const QString& name) const {
+    if (!Owner)
+        return nullptr;
+    if (bw::Component::SameName(Owner->Name(), name))
+        return Owner;
+    if (TbwkComponent* found = Owner->FindObject(name))
+        return found;
+    const QStringList parts = name.split(QLatin1Char('.'));
+    if (parts.size() == 1) {
+        if (bw::Component* c = Owner->FindComponent(name))
+            return c;
+        if (Owner->Owner())
+            return Owner->Owner()->FindComponent(name);
+        return nullptr;
+    }
+    if (parts.size() > 3 || !globalFormLookup())
+        return nullptr;
+    bw::Component* at = globalFormLookup()(parts.first());
+    for (qsizetype i = 1; at && i < parts.size(); ++i)
+        at = at->FindComponent(parts.at(i));
+    return at;
+}
+
+TbwkComponent* TbwkXMLSerializer::ReadComponentStr(bw::Component* owner, const QByteArray& text) {
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return nullptr;
+    qsizetype blank = trimmed.indexOf(' ');
+    if (blank < 0)
+        blank = trimmed.size();
+    const QString className = QString::fromLatin1(trimmed.left(blank));
+    const ClassInfo* cls = FindReportClass(className);
+    if (!cls || !cls->Create) {
+        AddError(Resources().Get(QStringLiteral("xrCantFindClass")) + QLatin1Char(' ') + className);
+        return nullptr;
+    }
+    std::unique_ptr<Persistent> made(cls->Create(owner));
+    auto* object = dynamic_cast<TbwkComponent*>(made.get());
+    if (!object)
+        return nullptr;
+    made.release();
+    TbwkComponent* savedOwner = Owner;
+    if (!Owner)
+        Owner = object->Report() ? object->Report() : object;
+    const QString savedContext = context_;
+    context_ = className;
+    object->BeingLoaded = true;
+    applyAttributes(trimmed.mid(blank), object, false);
+    resolveReferences();
+    object->BeingLoaded = false;
+    if (!cls->HasFlag(kClassReport))
+        object->Loaded();
+    Owner = savedOwner;
+    context_ = savedContext;
+    return object;
+}
+
+void TbwkXMLSerializer::ReadPersistentStr(TbwkComponent* root, Persistent* object,
+                                          const QByteArray& text) {
+    TbwkComponent* savedOwner = Owner;
+    Owner = root;
+    const QString savedContext = context_;
+    context_ = object->classInfo()->Name;
+    applyAttributes(text, object, false);
+    resolveReferences();
+    Owner = savedOwner;
+    context_ = savedContext;
+}
+
+void TbwkXMLSerializer::CopyFixups(QList<PendingRef>& list) const {
+    list.append(PendingRefs);
+}
+
+} // namespace bw::report

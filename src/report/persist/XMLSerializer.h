@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/PropertyRegistry.h"
+#include "core/Ref.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QIODevice;
+
+namespace bw {
+class Component;
+}
+
+namespace bw::report {
+
+class TbwkComponent;
+class TbwkXMLItem;
+
+// Turns a tree of report objects into template XML and back, from the published-property
+// registry: every stored property becomes an attribute named after it (sub-objects with a
+// "Font." style prefix), every child an element named after its class.
+//
+// It never stops at bad content: unknown classes, bad values, damaged PropData, misplaced
+// classes and missing references each add one line to Errors and loading goes on with the rest.
+// Only a structurally broken XML document throws (TbwkInvalidXMLException, "Invalid file
+// format"); callers report that as one more error.
+//
+// Encodings: attribute strings are code page 936 bytes when the document header says so
+// (LegacyEncoding, what this writer always produces) and UTF-8 otherwise; the text of text
+// objects is UTF-8 in both. The model holds QString, so conversion happens here and only here.
+class TbwkXMLSerializer {
+public:
+    // A reference read from a template, assigned after the whole tree is read so that objects
+    // later in the file can be named.
+    struct PendingRef {
+        Ref<Persistent> Object;
+        const PropertyInfo* Property = nullptr;
+        QString Name;
+    };
+    using AncestorLookupFn = std::function<TbwkComponent*(const QString&)>;
+    // Finds a window or data module of the program by name for "Form.Object" references; none
+    // registered means such references stay unresolved.
+    using GlobalFormLookupFn = std::function<bw::Component*(const QString&)>;
+
+    explicit TbwkXMLSerializer(QIODevice* stream = nullptr);
+    explicit TbwkXMLSerializer(QIODevice& stream) : TbwkXMLSerializer(&stream) {}
+    ~TbwkXMLSerializer();
+    TbwkXMLSerializer(const TbwkXMLSerializer&) = delete;
+    TbwkXMLSerializer& operator=(const TbwkXMLSerializer&) = delete;
+
+    // Against which names are found and created; the root being read or written when none.
+    TbwkComponent* Owner = nullptr;
+    // Write properties that equal their defaults too.
+    bool WriteDefaults = false;
+    // From the header of the document read: string attributes are code page 936 bytes.
+    bool LegacyEncoding = true;
+    // For an inherited report: the ancestor report's object of a name. Writing then leaves out
+    // what equals the ancestor.
+    AncestorLookupFn AncestorLookup;
+
+    // Sorted (ignoring letter case), without duplicates.
+    const QStringList& Errors() const { return errors_; }
+    void AddError(const QString& message);
+    QList<PendingRef> PendingRefs;
+
+    // Builds the root's element (with children: the whole subtree) in target, or, without a
+    // target, an indented document written to the stream.
+    void WriteRootComponent(TbwkComponent* root, bool saveChildren = true,
+                            TbwkXMLItem* target = nullptr, bool writeClassNames = false);
+    // Reads the element tree of source, or of a document loaded from the stream, into root.
+    void ReadRootComponent(TbwkComponent* root, TbwkXMLItem* source = nullptr);
+
+    // The attribute text of an object or sub-object (names prefixed with prefix).
+    QByteArray ObjToXML(Persistent* object, const QByteArray& prefix = QByteArray(),
+                        Persistent* ancestor = nullptr);
+    // Applies an attribute text to an object.
+    void XMLToObj(const QByteArray& text, Persistent* object);
+
+    // The class name and the attribute text of one object.
+    QByteArray WriteComponentStr(TbwkComponent* object);
+    // "<" + WriteComponentStr + "/>" to the stream.
+    void WriteComponent(TbwkComponent* object);
+    // Makes an object of the class named at the start of text, owned by owner, applies the
+    // attributes, resolves references and runs its end-of-loading step. None for an empty text
+    // or an unknown class (an error line then).
+    TbwkComponent* ReadComponentStr(bw::Component* owner, const QByteArray& text);
+    // Applies an attribute text to an object that is no component (a collection item) and
+    // resolves its references against root.
+    void ReadPersistentStr(TbwkComponent* root, Persistent* object, const QByteArray& text);
+    // Appends copies of the pending references (merging inherited templates).
+    void CopyFixups(QList<PendingRef>& list) const;
+
+    static void SetGlobalFormLookup(GlobalFormLookupFn lookup);
+
+private:
+    struct ReadState;
+    void writeElement(TbwkXMLItem* item, TbwkComponent* object, bool isRoot, bool saveChildren,
+                      bool writeClassNames);
+    void readElement(const TbwkXMLItem* item, TbwkComponent* parent, TbwkComponent* root,
+                     ReadState& state);
+    void applyAttributes(const QByteArray& text, Persistent* object, bool skipName);
+    void applyAttribute(Persistent* object, const QByteArray& name, const QByteArray& raw,
+                        bool skipName);
+    void applyProperty(Persistent* target, const PropertyInfo& p, const QByteArray& value);
+    void readPropData(Persistent* target, const QByteArray& hex);
+    QByteArray propData(Persistent* object);
+    void resolveReferences();
+    Persistent* findReferenced(const QString& name) const;
+    QString referenceName(const Persistent* target) const;
+    QString decodeString(const QByteArray& bytes) const;
+    QString describe(const QByteArray& attribute) const;
+
+    QIODevice* stream_ = nullptr;
+    QStringList errors_;
+    QString context_; // the object being read, for error lines
+};
+
+} // namespace bw::report
