@@ -9,35 +9,72 @@
 
 namespace bw::script {
 
-// One line of the output being built: opening or closing tag of a wrapper, a leaf, or the
-// syntax tree of an included unit.
+// One line of the output being built: opening or closing tag of a wrapper, a leaf, or an
+// included unit. Places are kept as text positions and written as "line:column" only when the
+// tree is built, so lines thrown away by backtracking cost little.
 struct TktILParser::OutLine {
-    enum Kind : uint8_t { Open, Close, Leaf, Unit };
+    enum Kind : uint8_t { Open, Close, Leaf, UsesOpen, Unit };
+    OutLine() : kind(Close), name(nullptr) {}
+    OutLine(Kind k, const QByteArray* n, int p = 0, int p1 = 0, QByteArray t = {},
+            std::shared_ptr<TktXMLItem> u = {})
+        : kind(k), name(n), pos(p), pos1(p1), text(std::move(t)), unit(std::move(u)) {}
+
     Kind kind;
-    QByteArray name;
-    QByteArray attributes; // raw, escaped
-    QByteArray leafText;   // a leaf's text, unescaped (used for unit names)
+    const QByteArray* name; // element name (owned by the grammar or static)
+    int pos = 0;            // Open: start after blanks; Leaf: right after the token
+    int pos1 = 0;           // Open "expr": right after the last token
+    QByteArray text;        // Leaf: the token or its addtext; UsesOpen: the unit name
     std::shared_ptr<TktXMLItem> unit;
 };
 
 namespace {
 
+const QByteArray exprName = QByteArrayLiteral("expr");
+const QByteArray dsgnName = QByteArrayLiteral("dsgn");
+const QByteArray nodeName = QByteArrayLiteral("node");
+const QByteArray stringName = QByteArrayLiteral("string");
+const QByteArray usesName = QByteArrayLiteral("uses");
+
 QString invalidLanguageMessage() {
     return QStringLiteral("Invalid language definition");
 }
 
-bool tokenEquals(const QByteArray& token, const QByteArray& expected, bool caseSensitive) {
+bool tokenEquals(QByteArrayView token, const QByteArray& expected, bool caseSensitive) {
+    if (token.size() != expected.size())
+        return false;
     if (caseSensitive)
-        return token == expected;
-    return token.size() == expected.size() && token.compare(expected, Qt::CaseInsensitive) == 0;
+        return token == QByteArrayView(expected);
+    for (qsizetype i = 0; i < token.size(); ++i) {
+        char c = token[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+        if (c != expected[i]) // expected texts are lower-cased by the grammar compiler
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-TktILParser::TktILParser(TktCompileContext& context)
-    : context_(context), usedUnits_(std::make_shared<QStringList>()) {}
+namespace {
+// The output buffer of the last parse on this thread, kept so that the next parse reuses its
+// memory instead of growing a new one page by page.
+thread_local std::vector<TktILParser::OutLineBuffer> spareOutput;
+} // namespace
 
-TktILParser::~TktILParser() = default;
+TktILParser::TktILParser(TktCompileContext& context)
+    : context_(context), usedUnits_(std::make_shared<QStringList>()) {
+    if (!spareOutput.empty()) {
+        out_ = std::move(spareOutput.back().lines);
+        spareOutput.pop_back();
+    }
+}
+
+TktILParser::~TktILParser() {
+    out_.clear();
+    if (spareOutput.empty() && out_.capacity() > 0)
+        spareOutput.push_back(OutLineBuffer{std::move(out_)});
+}
 
 void TktILParser::loadDialect(const QString& name) {
     scanner_.resetDefaults();
@@ -55,13 +92,13 @@ bool TktILParser::declareVars() const {
     return !grammar_ || grammar_->declareVars;
 }
 
-QByteArray TktILParser::placeAfterBlanks(int pos) {
+int TktILParser::posAfterBlanks(int pos) {
     const int saved = scanner_.scanPos();
     scanner_.setScanPos(pos);
     scanner_.skipBlanks();
-    const QByteArray text = scanner_.positionText();
+    const int result = scanner_.scanPos();
     scanner_.setScanPos(saved);
-    return text;
+    return result;
 }
 
 void TktILParser::recordError(const QByteArray& text, int p0, bool term) {
@@ -74,17 +111,22 @@ void TktILParser::recordError(const QByteArray& text, int p0, bool term) {
     termFlag_ = term;
 }
 
-void TktILParser::wrap(const QByteArray& node, int p0, size_t l0) {
-    QByteArray attributes = "pos=\"" + placeAfterBlanks(p0) + '"';
-    if (node == "expr")
-        attributes += " pos1=\"" + place() + '"';
-    out_.insert(out_.begin() + qsizetype(l0), OutLine{OutLine::Open, node, attributes, {}, {}});
-    out_.push_back(OutLine{OutLine::Close, node, {}, {}, {}});
+// A wrapper's opening line is reserved when its element starts, so that wrapping never has
+// to insert lines; a failing element truncates it with the rest of its output.
+void TktILParser::openWrapper(const QByteArray* node) {
+    out_.push_back(OutLine{OutLine::Open, node});
 }
 
-void TktILParser::writeLeaf(const QByteArray& name, const QByteArray& text) {
-    out_.push_back(OutLine{
-        OutLine::Leaf, name, "text=\"" + xmlEscape(text) + "\" pos=\"" + place() + '"', text, {}});
+void TktILParser::closeWrapper(size_t at, int p0) {
+    OutLine& open = out_[at];
+    open.pos = posAfterBlanks(p0);
+    if (*open.name == exprName)
+        open.pos1 = scanner_.scanPos();
+    out_.push_back(OutLine{OutLine::Close, open.name});
+}
+
+void TktILParser::writeLeaf(const QByteArray* name, QByteArray text) {
+    out_.push_back(OutLine{OutLine::Leaf, name, scanner_.scanPos(), 0, std::move(text)});
 }
 
 bool TktILParser::matchChildren(const GrammarElement& e) {
@@ -98,6 +140,11 @@ bool TktILParser::match(int index) {
     if (aborted_)
         return false;
     const int p0 = scanner_.scanPos();
+    if (grammar_->skippable[size_t(index)]) {
+        // The element cannot start with the next byte: it would fail without a trace.
+        if (!grammar_->firstBytes[size_t(index)].test(scanner_.byteAt(posAfterBlanks(p0))))
+            return false;
+    }
     if (++steps_ > stepLimit_ || depth_ >= maxRuleDepth) {
         aborted_ = true;
         errorText_ = depth_ >= maxRuleDepth ? QByteArrayLiteral("Program nested too deeply")
@@ -116,12 +163,6 @@ bool TktILParser::match(int index) {
 
     const GrammarElement& e = grammar_->elements[size_t(index)];
     const size_t l0 = out_.size();
-    bool ok = true;
-    QByteArray token;
-    auto checkToken = [&] {
-        ok = !token.isEmpty() &&
-             (e.text.isEmpty() || tokenEquals(token, e.text, scanner_.caseSensitive()));
-    };
     auto fail = [&] {
         if (e.hasError)
             recordError(e.error, p0, e.term);
@@ -130,50 +171,8 @@ bool TktILParser::match(int index) {
         return false;
     };
 
+    // Control elements: no wrapper, leaf or children of their own beyond what they run.
     switch (e.kind) {
-    case GrammarElement::Char:
-        if (!e.noSkip)
-            scanner_.skipBlanks();
-        token = scanner_.readSymbol();
-        checkToken();
-        break;
-    case GrammarElement::Keyword:
-        token = scanner_.readWord();
-        checkToken();
-        break;
-    case GrammarElement::Ident:
-        token = scanner_.readIdentifier();
-        checkToken();
-        break;
-    case GrammarElement::Number:
-        token = scanner_.readNumber();
-        checkToken();
-        break;
-    case GrammarElement::String:
-        token = scanner_.readString();
-        checkToken();
-        break;
-    case GrammarElement::FrString: {
-        // A report expression becomes a call of the report's Get with the text as argument.
-        token = scanner_.readBracketText();
-        ok = !token.isEmpty();
-        if (ok) {
-            const QByteArray at = "pos=\"" + place() + '"';
-            out_.push_back(OutLine{OutLine::Open, "dsgn", at, {}, {}});
-            writeLeaf("node", "Get");
-            out_.push_back(OutLine{OutLine::Open, "expr", at + " pos1=\"" + place() + '"', {}, {}});
-            writeLeaf("string", '\'' + token + '\'');
-            out_.push_back(OutLine{OutLine::Close, "expr", {}, {}, {}});
-            out_.push_back(OutLine{OutLine::Close, "dsgn", {}, {}, {}});
-        }
-        break;
-    }
-    case GrammarElement::Eol:
-        ok = scanner_.readLineEnd();
-        break;
-    case GrammarElement::Sequence:
-    case GrammarElement::Rule:
-        break;
     case GrammarElement::Switch:
     case GrammarElement::OptionalSwitch:
         if (e.children.empty())
@@ -196,22 +195,90 @@ bool TktILParser::match(int index) {
             out_.resize(l0);
         }
         return true;
+    default:
+        break;
+    }
+
+    const bool isUses = e.node == usesName;
+    const bool wraps = !e.node.isEmpty() && !isUses;
+    if (wraps)
+        openWrapper(&e.node);
+
+    bool ok = true;
+    QByteArrayView token;
+    QByteArray ownedToken;
+    auto checkToken = [&] {
+        ok = !token.isEmpty() &&
+             (e.text.isEmpty() || tokenEquals(token, e.text, scanner_.caseSensitive()));
+    };
+    switch (e.kind) {
+    case GrammarElement::Char: {
+        if (!e.noSkip)
+            scanner_.skipBlanks();
+        const char c = scanner_.readSymbolChar();
+        ok = c != 0 && (e.text.isEmpty() || (e.text.size() == 1 && e.text[0] == c));
+        if (ok && !e.add.isEmpty() && !e.hasAddText)
+            ownedToken = QByteArray(1, c);
+        break;
+    }
+    case GrammarElement::Keyword:
+        token = scanner_.readWordView();
+        checkToken();
+        break;
+    case GrammarElement::Ident:
+        token = scanner_.readIdentifierView();
+        checkToken();
+        break;
+    case GrammarElement::Number:
+        ownedToken = scanner_.readNumber();
+        token = ownedToken;
+        checkToken();
+        break;
+    case GrammarElement::String:
+        ownedToken = scanner_.readString();
+        token = ownedToken;
+        checkToken();
+        break;
+    case GrammarElement::FrString: {
+        // A report expression becomes a call of the report's Get with the text as argument.
+        ownedToken = scanner_.readBracketText();
+        ok = !ownedToken.isEmpty();
+        if (ok) {
+            const int at = scanner_.scanPos();
+            out_.push_back(OutLine{OutLine::Open, &dsgnName, at});
+            writeLeaf(&nodeName, QByteArrayLiteral("Get"));
+            out_.push_back(OutLine{OutLine::Open, &exprName, at, at});
+            writeLeaf(&stringName, '\'' + ownedToken + '\'');
+            out_.push_back(OutLine{OutLine::Close, &exprName});
+            out_.push_back(OutLine{OutLine::Close, &dsgnName});
+        }
+        break;
+    }
+    case GrammarElement::Eol:
+        ok = scanner_.readLineEnd();
+        break;
     case GrammarElement::Reference:
         if (e.rule < 0)
             throw Exception(invalidLanguageMessage());
         ok = match(e.rule);
         break;
+    default: // sequence, rule definition
+        break;
     }
 
-    const bool isUses = e.node == "uses";
     if (ok) {
-        if (e.kind != GrammarElement::Rule && !e.node.isEmpty() && !isUses)
-            wrap(e.node, p0, l0);
-        if (!e.add.isEmpty())
-            writeLeaf(e.add, e.hasAddText ? e.addText : token);
+        // A non-rule element wraps as soon as it has matched, before its leaf and children.
+        if (wraps && e.kind != GrammarElement::Rule)
+            closeWrapper(l0, p0);
+        if (!e.add.isEmpty()) {
+            QByteArray text = e.hasAddText          ? e.addText
+                              : ownedToken.isNull() ? token.toByteArray()
+                                                    : ownedToken;
+            writeLeaf(&e.add, std::move(text));
+        }
         ok = matchChildren(e);
-        if (ok && e.kind == GrammarElement::Rule && !e.node.isEmpty() && !isUses)
-            wrap(e.node, p0, l0);
+        if (ok && wraps && e.kind == GrammarElement::Rule)
+            closeWrapper(l0, p0);
     }
     if (!ok)
         fail();
@@ -319,30 +386,47 @@ void TktILParser::includeUnits(size_t l0) {
     QStringList names;
     while (out_.size() > l0) {
         const OutLine& line = out_.back();
-        if (line.kind == OutLine::Leaf && line.leafText.size() >= 2)
-            names.append(codec::decode936(line.leafText.mid(1, line.leafText.size() - 2)));
+        if (line.kind == OutLine::Leaf && line.text.size() >= 2)
+            names.append(codec::decode936(line.text.mid(1, line.text.size() - 2)));
         out_.pop_back();
     }
-    size_t at = l0;
     for (const QString& name : names) {
         if (usedUnits_->contains(name, Qt::CaseInsensitive))
             continue;
         usedUnits_->append(name);
         bool failed;
         std::unique_ptr<TktXMLItem> program = parseUnit(name, &failed);
-        std::vector<OutLine> block;
-        block.push_back(OutLine{
-            OutLine::Open, "uses", "unit=\"" + xmlEscape(codec::encode936(name)) + '"', {}, {}});
+        out_.push_back(OutLine{OutLine::UsesOpen, &usesName, 0, 0, codec::encode936(name)});
         if (program)
-            block.push_back(OutLine{OutLine::Unit, {}, {}, {}, std::move(program)});
-        block.push_back(OutLine{OutLine::Close, "uses", {}, {}, {}});
-        out_.insert(out_.begin() + qsizetype(at), std::make_move_iterator(block.begin()),
-                    std::make_move_iterator(block.end()));
-        at += block.size();
+            out_.push_back(OutLine{OutLine::Unit, &usesName, 0, 0, {}, std::move(program)});
+        out_.push_back(OutLine{OutLine::Close, &usesName});
     }
 }
 
 // --- The tree ---------------------------------------------------------------------------------
+
+namespace {
+
+// Appends "line:column" of a position without temporary strings.
+void appendPlace(QByteArray& out, const TktParser& scanner, int pos) {
+    int line, column;
+    scanner.lineAndColumn(pos, &line, &column);
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    auto put = [&](int value) {
+        do {
+            *--p = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+    };
+    put(column);
+    *--p = ':';
+    put(line);
+    out.append(p, end - p);
+}
+
+} // namespace
 
 void TktILParser::buildTree() {
     TktXMLItem& root = tree_.root();
@@ -350,12 +434,28 @@ void TktILParser::buildTree() {
     root.name = "program";
     root.text.clear();
     std::vector<TktXMLItem*> stack{&root};
+    QByteArray text; // scratch: each item's attributes are copied out in one allocation
+    text.reserve(256);
     for (OutLine& line : out_) {
+        text.resize(0);
         switch (line.kind) {
-        case OutLine::Open: {
+        case OutLine::Open:
+        case OutLine::UsesOpen: {
             TktXMLItem* item = stack.back()->add();
-            item->name = line.name;
-            item->text = line.attributes;
+            item->name = *line.name;
+            if (line.kind == OutLine::UsesOpen) {
+                text.append("unit=\"").append(xmlEscape(line.text)).append('"');
+            } else {
+                text.append("pos=\"");
+                appendPlace(text, scanner_, line.pos);
+                text.append('"');
+                if (*line.name == exprName) {
+                    text.append(" pos1=\"");
+                    appendPlace(text, scanner_, line.pos1);
+                    text.append('"');
+                }
+            }
+            item->text = QByteArray(text.constData(), text.size());
             stack.push_back(item);
             break;
         }
@@ -365,8 +465,13 @@ void TktILParser::buildTree() {
             break;
         case OutLine::Leaf: {
             TktXMLItem* item = stack.back()->add();
-            item->name = line.name;
-            item->text = line.attributes;
+            item->name = *line.name;
+            text.append("text=\"");
+            xmlEscapeTo(text, line.text);
+            text.append("\" pos=\"");
+            appendPlace(text, scanner_, line.pos);
+            text.append('"');
+            item->text = QByteArray(text.constData(), text.size());
             break;
         }
         case OutLine::Unit:

@@ -55,18 +55,23 @@ public:
     // "Program nested too deeply".
     static constexpr int maxRuleDepth = 1500;
 
-private:
     struct OutLine;
+    struct OutLineBuffer {
+        std::vector<OutLine> lines;
+    };
+
+private:
     struct Unit;
 
     bool match(int element);
     bool matchChildren(const GrammarElement& e);
     bool matchLoop(const GrammarElement& e, int p0, size_t l0);
     void recordError(const QByteArray& text, int p0, bool term);
-    QByteArray placeAfterBlanks(int pos);
-    QByteArray place() const { return scanner_.positionText(); }
-    void wrap(const QByteArray& node, int p0, size_t l0);
-    void writeLeaf(const QByteArray& name, const QByteArray& text);
+    int posAfterBlanks(int pos);
+    QByteArray placeAfterBlanks(int pos) { return scanner_.positionText(posAfterBlanks(pos)); }
+    void openWrapper(const QByteArray* node);
+    void closeWrapper(size_t at, int p0);
+    void writeLeaf(const QByteArray* name, QByteArray text);
     void includeUnits(size_t l0);
     std::unique_ptr<TktXMLItem> parseUnit(const QString& unitName, bool* failed);
     QByteArray readUnitSource(const QString& unitName);

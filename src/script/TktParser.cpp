@@ -1,6 +1,7 @@
 #include "script/TktParser.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace bw::script {
 namespace {
@@ -34,6 +35,7 @@ TktParser::TktParser() {
 }
 
 void TktParser::resetDefaults() {
+    invalidateCaches();
     clearReservedWords();
     commentLine1_ = "//";
     setCommentBlock(1, "{,}");
@@ -59,6 +61,8 @@ void TktParser::loadText(const QByteArray& text) {
     text_ = text.left(size_);
     text_.append('\0');
     pos_ = tokenStart_ = 1;
+    invalidateCaches();
+    lastLine_ = 1;
     lineIndex_.clear();
     lineIndex_.append(0);
     if (trackLines_) {
@@ -89,6 +93,7 @@ void TktParser::setCommentBlock(int which, const QByteArray& pair) {
 }
 
 bool TktParser::setSetting(QByteArrayView key, const QByteArray& value) {
+    invalidateCaches();
     const QByteArray k = key.toByteArray().toLower();
     if (k == "casesensitive")
         caseSensitive_ = isFlagOn(value);
@@ -161,11 +166,13 @@ QByteArray TktParser::setting(QByteArrayView key) const {
 }
 
 void TktParser::clearReservedWords() {
+    invalidateCaches();
     reserved_.clear();
     reservedSorted_.clear();
 }
 
 void TktParser::addReservedWord(const QByteArray& word) {
+    invalidateCaches();
     reserved_.append(word);
     const QByteArray lower = word.toLower();
     reservedSorted_.insert(std::lower_bound(reservedSorted_.begin(), reservedSorted_.end(), lower),
@@ -196,6 +203,7 @@ bool TktParser::isReservedWord(QByteArrayView word) const {
 }
 
 void TktParser::allowHighCharIdentifiers() {
+    invalidateCaches();
     for (int c = 128; c < 256; ++c)
         identChars_.set(c);
 }
@@ -213,6 +221,16 @@ int TktParser::charLength(int pos) const {
 }
 
 void TktParser::skipBlanks() {
+    if (pos_ == skipFrom_ || pos_ == skipTo_) {
+        pos_ = tokenStart_ = skipTo_;
+        return;
+    }
+    skipFrom_ = pos_;
+    skipBlanksUncached();
+    skipTo_ = pos_;
+}
+
+void TktParser::skipBlanksUncached() {
     bool pendingLineEnd = false; // after a continuation character
     for (;;) {
         while (pos_ <= size_ && at(pos_) <= 32 && (skipEol_ || at(pos_) != '\n'))
@@ -268,39 +286,49 @@ bool TktParser::readLineEnd() {
     return true;
 }
 
-QByteArray TktParser::readWord() {
+QByteArrayView TktParser::readWordView() {
     if (autoSkip_)
         skipBlanks();
     const int start = pos_;
-    if (pos_ > size_ || !identChars_[at(pos_)] || isDigit(at(pos_)))
-        return {};
-    int p = pos_;
-    while (p <= size_ && identChars_[at(p)])
-        p += charLength(p);
-    p = std::min(p, size_ + 1);
+    if (start != wordStart_) {
+        if (pos_ > size_ || !identChars_[at(pos_)] || isDigit(at(pos_)))
+            return {};
+        int p = pos_;
+        while (p <= size_ && identChars_[at(p)])
+            p += charLength(p);
+        wordStart_ = start;
+        wordEnd_ = std::min(p, size_ + 1);
+        wordReserved_ =
+            isReservedWord(QByteArrayView(text_.constData() + start - 1, wordEnd_ - start));
+    }
     tokenStart_ = start;
-    pos_ = p;
-    return text_.mid(start - 1, p - start);
+    pos_ = wordEnd_;
+    return QByteArrayView(text_.constData() + start - 1, wordEnd_ - start);
 }
 
-QByteArray TktParser::readIdentifier() {
-    QByteArray word = readWord();
-    if (!word.isEmpty() && isReservedWord(word))
+QByteArrayView TktParser::readIdentifierView() {
+    const QByteArrayView word = readWordView();
+    if (!word.isEmpty() && wordReserved_)
         return {};
     return word;
 }
 
-QByteArray TktParser::readSymbol() {
+char TktParser::readSymbolChar() {
     if (pos_ > size_)
-        return {};
+        return 0;
     const unsigned char c = at(pos_);
     const bool punct = (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
                        (c >= 123 && c <= 126);
     if (!punct)
-        return {};
+        return 0;
     tokenStart_ = pos_;
     ++pos_;
-    return QByteArray(1, char(c));
+    return char(c);
+}
+
+QByteArray TktParser::readSymbol() {
+    const char c = readSymbolChar();
+    return c ? QByteArray(1, c) : QByteArray();
 }
 
 // Reads a decimal integer or the hexadecimal prefix and hex digits at *pos.
@@ -484,9 +512,15 @@ QByteArray TktParser::readBracketText() {
 }
 
 void TktParser::lineAndColumn(int pos, int* line, int* column) const {
-    // The number of index entries smaller than pos (the first, 0, always counts).
-    const auto it = std::lower_bound(lineIndex_.begin(), lineIndex_.end(), pos);
-    const int y = std::max(1, int(it - lineIndex_.begin()));
+    // The line is the number of index entries smaller than pos (the first, 0, always counts).
+    // Places are mostly asked for in text order, so the last line found is tried first.
+    const int lines = int(lineIndex_.size());
+    int y = std::clamp(lastLine_, 1, lines);
+    if (!(lineIndex_[y - 1] < pos && (y == lines || lineIndex_[y] >= pos))) {
+        const auto it = std::lower_bound(lineIndex_.begin(), lineIndex_.end(), pos);
+        y = std::max(1, int(it - lineIndex_.begin()));
+    }
+    lastLine_ = y;
     *line = y;
     *column = pos - lineIndex_[y - 1];
 }
@@ -494,7 +528,9 @@ void TktParser::lineAndColumn(int pos, int* line, int* column) const {
 QByteArray TktParser::positionText(int pos) const {
     int line, column;
     lineAndColumn(pos, &line, &column);
-    return QByteArray::number(line) + ':' + QByteArray::number(column);
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%d:%d", line, column);
+    return QByteArray(buffer, n);
 }
 
 int TktParser::positionOfPoint(int column, int line) const {

@@ -29,6 +29,8 @@ public:
     void loadText(const QByteArray& text);
     QByteArray text() const { return text_.left(size_); }
     int textSize() const { return size_; }
+    // The byte at a 1-based position; 0 past the end of the text.
+    unsigned char byteAt(int pos) const { return pos >= 1 && pos <= size_ ? at(pos) : 0; }
 
     int scanPos() const { return pos_; }
     // Moves the position; the token start moves with it.
@@ -49,9 +51,15 @@ public:
     bool isReservedWord(QByteArrayView word) const;
 
     bool caseSensitive() const { return caseSensitive_; }
-    void setCaseSensitive(bool on) { caseSensitive_ = on; }
+    void setCaseSensitive(bool on) {
+        caseSensitive_ = on;
+        invalidateCaches();
+    }
     bool skipEol() const { return skipEol_; }
-    void setSkipEol(bool on) { skipEol_ = on; }
+    void setSkipEol(bool on) {
+        skipEol_ = on;
+        invalidateCaches();
+    }
     bool autoSkip() const { return autoSkip_; }
     void setAutoSkip(bool on) { autoSkip_ = on; }
     bool trackLines() const { return trackLines_; }
@@ -62,9 +70,14 @@ public:
 
     void skipBlanks();
     bool readLineEnd();
-    QByteArray readWord();
-    QByteArray readIdentifier();
+    QByteArray readWord() { return readWordView().toByteArray(); }
+    QByteArray readIdentifier() { return readIdentifierView().toByteArray(); }
     QByteArray readSymbol();
+    // As readWord, readIdentifier and readSymbol, without copying: the view points into the
+    // loaded text and stays valid until the next loadText; a symbol of 0 means none.
+    QByteArrayView readWordView();
+    QByteArrayView readIdentifierView();
+    char readSymbolChar();
     // A string literal, returned between single quotes whatever the dialect's quote.
     QByteArray readString();
     // A number literal; a hexadecimal prefix is normalised to "$".
@@ -87,6 +100,8 @@ private:
     bool readIntegerAt(int* pos) const;
     bool readStringPart(int* pos, QByteArray* value) const;
     void setCommentBlock(int which, const QByteArray& pair);
+    void skipBlanksUncached();
+    void invalidateCaches() { skipFrom_ = wordStart_ = -1; }
 
     QByteArray text_; // the source plus one NUL byte
     int size_ = 0;
@@ -108,6 +123,13 @@ private:
     std::bitset<256> identChars_;
     bool autoSkip_ = true;
     bool trackLines_ = true;
+
+    // The parser asks for tokens at the same place many times while it backtracks; the last
+    // blank run skipped and the last word read are remembered.
+    int skipFrom_ = -1, skipTo_ = -1;
+    int wordStart_ = -1, wordEnd_ = -1;
+    bool wordReserved_ = false;
+    mutable int lastLine_ = 1; // line of the last position asked for
 };
 
 } // namespace bw::script

@@ -29,9 +29,7 @@ bool sameName(QByteArrayView a, QByteArrayView b) {
 
 } // namespace
 
-QByteArray xmlEscape(QByteArrayView value) {
-    QByteArray out;
-    out.reserve(value.size());
+void xmlEscapeTo(QByteArray& out, QByteArrayView value) {
     for (char c : value) {
         switch (c) {
         case '\n':
@@ -56,6 +54,12 @@ QByteArray xmlEscape(QByteArrayView value) {
             out.append(c);
         }
     }
+}
+
+QByteArray xmlEscape(QByteArrayView value) {
+    QByteArray out;
+    out.reserve(value.size());
+    xmlEscapeTo(out, value);
     return out;
 }
 

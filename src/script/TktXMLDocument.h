@@ -13,6 +13,8 @@ namespace bw::script {
 // become decimal character references. Every "&" is escaped, so a value holding a character
 // reference such as "&#65;" reads back as written.
 QByteArray xmlEscape(QByteArrayView value);
+// Appends the escaped value to out.
+void xmlEscapeTo(QByteArray& out, QByteArrayView value);
 // Decodes "&#NNN;" (NNN up to 255) and "&quot;"; any other "&" sequence stays as it is.
 QByteArray xmlUnescape(QByteArrayView value);
 

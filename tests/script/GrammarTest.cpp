@@ -179,8 +179,9 @@ TEST(Grammar, EachDialectMatchesItsTables) {
         for (const GrammarElement& e : g->elements) {
             const bool control =
                 e.kind >= GrammarElement::Switch && e.kind <= GrammarElement::Optional;
-            if (control)
+            if (control) {
                 EXPECT_TRUE(e.node.isEmpty() && e.add.isEmpty()) << e.node.data() << e.add.data();
+            }
         }
     }
 }

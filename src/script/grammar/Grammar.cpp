@@ -72,6 +72,158 @@ private:
     CompiledGrammar& g_;
 };
 
+// Computes first bytes, nullability and "may record an error when failing at its start" for
+// every element by iterating to a fixed point.
+void analyseLookAhead(CompiledGrammar& g) {
+    using Bytes = std::bitset<256>;
+    const size_t n = g.elements.size();
+    Bytes all;
+    all.set();
+    QByteArray identChars, hexPrefix = "$", quote = "'";
+    bool enabled = true;
+    for (const auto& [key, value] : g.settings) {
+        if (key == "identchars")
+            identChars = value;
+        else if (key == "hexsequence")
+            hexPrefix = value;
+        else if (key == "stringquotes")
+            quote = value;
+        else if (key == "autoskip")
+            enabled = false; // readers might not skip blanks: no look-ahead
+    }
+    Bytes wordStart;
+    for (int c = 'a'; c <= 'z'; ++c)
+        wordStart.set(c).set(c - 32);
+    wordStart.set('_');
+    for (int c = 128; c < 256; ++c)
+        wordStart.set(c);
+    for (char c : identChars)
+        wordStart.set(static_cast<unsigned char>(c));
+    Bytes punctuation;
+    for (int c = 33; c < 127; ++c)
+        if ((c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || c >= 123)
+            punctuation.set(c);
+
+    std::vector<Bytes> first(n);
+    std::vector<bool> nullable(n, false), errAtStart(n, false);
+    // Tokens are fixed from the start.
+    for (size_t i = 0; i < n; ++i) {
+        const GrammarElement& e = g.elements[i];
+        Bytes& f = first[i];
+        switch (e.kind) {
+        case GrammarElement::Char:
+            if (e.noSkip)
+                f = all;
+            else if (e.text.size() == 1)
+                f.set(static_cast<unsigned char>(e.text[0]));
+            else if (e.text.isEmpty())
+                f = punctuation;
+            break;
+        case GrammarElement::Keyword:
+        case GrammarElement::Ident:
+            if (e.text.isEmpty()) {
+                f = wordStart;
+            } else {
+                const unsigned char c = static_cast<unsigned char>(e.text[0]);
+                f.set(c);
+                if (c >= 'a' && c <= 'z')
+                    f.set(c - 32);
+            }
+            break;
+        case GrammarElement::Number:
+            for (int c = '0'; c <= '9'; ++c)
+                f.set(c);
+            if (!hexPrefix.isEmpty())
+                f.set(static_cast<unsigned char>(hexPrefix[0]));
+            break;
+        case GrammarElement::String:
+            f.set(quote.isEmpty() ? '\'' : static_cast<unsigned char>(quote[0]));
+            f.set('#');
+            break;
+        case GrammarElement::Eol:
+            f.set('\n').set('\r');
+            break;
+        case GrammarElement::FrString:
+            f = all;
+            nullable[i] = true;
+            break;
+        default:
+            break;
+        }
+        if (e.kind == GrammarElement::Reference && e.rule < 0) {
+            f = all;
+            nullable[i] = errAtStart[i] = true;
+        }
+        if (e.hasError)
+            errAtStart[i] = true;
+    }
+
+    // A run of elements evaluated in order from the same start: first bytes and errors up to
+    // and including the first one that cannot match empty text.
+    auto prefix = [&](const std::vector<int>& items, Bytes* f, bool* isNullable, bool* err) {
+        *isNullable = true;
+        for (int c : items) {
+            *f |= first[size_t(c)];
+            *err = *err || errAtStart[size_t(c)];
+            if (!nullable[size_t(c)]) {
+                *isNullable = false;
+                return;
+            }
+        }
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < n; ++i) {
+            const GrammarElement& e = g.elements[i];
+            Bytes f = first[i];
+            bool isNullable = nullable[i], err = errAtStart[i];
+            switch (e.kind) {
+            case GrammarElement::Sequence:
+            case GrammarElement::Rule:
+            case GrammarElement::Loop:
+                prefix(e.children, &f, &isNullable, &err);
+                break;
+            case GrammarElement::Optional:
+            case GrammarElement::OptionalLoop: {
+                bool ignored;
+                prefix(e.children, &f, &ignored, &err);
+                isNullable = true;
+                break;
+            }
+            case GrammarElement::Switch:
+            case GrammarElement::OptionalSwitch:
+                isNullable = e.kind == GrammarElement::OptionalSwitch || e.children.empty();
+                for (int c : e.children) {
+                    f |= first[size_t(c)];
+                    err = err || errAtStart[size_t(c)];
+                    isNullable = isNullable || nullable[size_t(c)];
+                }
+                break;
+            case GrammarElement::Reference:
+                if (e.rule >= 0) {
+                    std::vector<int> items{e.rule};
+                    items.insert(items.end(), e.children.begin(), e.children.end());
+                    prefix(items, &f, &isNullable, &err);
+                }
+                break;
+            default:
+                break;
+            }
+            if (f != first[i] || isNullable != nullable[i] || err != errAtStart[i]) {
+                first[i] = f;
+                nullable[i] = isNullable;
+                errAtStart[i] = err;
+                changed = true;
+            }
+        }
+    }
+    g.firstBytes = std::move(first);
+    g.skippable.assign(n, false);
+    if (enabled)
+        for (size_t i = 0; i < n; ++i)
+            g.skippable[i] = !nullable[i] && !errAtStart[i];
+}
+
 } // namespace
 
 std::shared_ptr<const CompiledGrammar> CompiledGrammar::compile(const QString& name,
@@ -123,6 +275,7 @@ std::shared_ptr<const CompiledGrammar> CompiledGrammar::compile(const QString& n
             g->undefinedReferences.append(e.refName);
     }
     g->program = g->rules.value("program", -1);
+    analyseLookAhead(*g);
     return g;
 }
 

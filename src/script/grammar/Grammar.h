@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,13 @@ struct CompiledGrammar {
     // Error recorded when text is left after the program (empty: trailing text is ignored).
     QByteArray trailingError;
     std::shared_ptr<TktXMLItem> types; // the types element, copied into every syntax tree
+    // Look-ahead: for each element, the bytes its first token can begin with (after blanks),
+    // and whether the parser may fail it at once when the next byte is not among them. That
+    // holds for elements that cannot match empty text and cannot record an error when failing
+    // at their start, so skipping them changes nothing but the time taken.
+    std::vector<std::bitset<256>> firstBytes;
+    std::vector<bool> skippable;
+
     // Names referred to that no rule defines, and err names with no text in the errors table.
     QList<QByteArray> undefinedReferences;
     QList<QByteArray> undefinedErrors;
