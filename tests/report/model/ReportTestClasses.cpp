@@ -157,7 +157,6 @@ const ClassInfo& TestMemo::staticClassInfo() {
             .enumeration("VAlign", "TbwkVAlign", {"vaTop", "vaBottom", "vaCenter"},
                          &TestMemo::VAlign, &TestMemo::VAlign)
             .defaultValue(0)
-            .variant("Value", &TestMemo::Value, &TestMemo::Value)
             .subObject("Picture", &TestMemo::Picture, &TestPicture::staticClassInfo())
             .stringList(
                 "Memo", [](const TestMemo& m) { return m.Lines.Lines(); }, nullptr, true);
@@ -175,6 +174,7 @@ const ClassInfo& TestShape::staticClassInfo() {
             .floating("Top", &TestShape::Top, &TestShape::SetTop)
             .floating("Width", &TestShape::Width, &TestShape::SetWidth)
             .floating("Height", &TestShape::Height, &TestShape::SetHeight)
+            .variant("Value", &TestShape::Value, &TestShape::Value)
             .build();
     return info;
 }

@@ -88,7 +88,6 @@ public:
     int VAlign = 0;
     int Align = baNone;
     bool AutoWidth = false;
-    QVariant Value;
     TWideStrings Lines;
     TestPicture Picture;
     bw::Component* DataSetValue() const { return DataSet; }
@@ -113,6 +112,7 @@ class TestShape : public TbwkReportComponent {
 public:
     explicit TestShape(bw::Component* owner = nullptr) : TbwkReportComponent(owner) {}
     int Align = baNone;
+    QVariant Value;
     TbwkAlign GetAlign() const override { return TbwkAlign(Align); }
     void Draw(QPainter&, double, double, double, double) override {}
 };
