@@ -1,0 +1,117 @@
+// bwreport template check|resave: load a report template the way the designer does, report
+// every collected load error, and show the object tree or save the (possibly partial) tree.
+
+#include "CommandLine.h"
+
+#include "core/Error.h"
+#include "report/model/TbwkComponent.h"
+#include "report/persist/TemplateInspection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+using namespace bw::cli;
+using namespace bw::report;
+
+namespace {
+
+QString groupHelp() {
+    return QStringLiteral(
+        "Usage: bwreport template COMMAND FILE...\n\n"
+        "Commands:\n"
+        "  check FILE      Load the template; print the load errors on standard error and the\n"
+        "                  object tree on standard output.\n"
+        "  resave IN OUT   Load IN and save it to OUT (also when errors were collected, as the\n"
+        "                  designer saves a partly loaded template).\n\n"
+        "Both exit with 1 when loading collected errors.\n"
+        "\"bwreport template COMMAND --help\" shows the options of a command.");
+}
+
+QString commandHelp(const QString& command) {
+    if (command == QLatin1String("check"))
+        return QStringLiteral("Usage: bwreport template check FILE\n\n"
+                              "Loads the template FILE, prints the collected load errors one per\n"
+                              "line on standard error, then the object tree on standard output:\n"
+                              "one line per object in document order, its class and name (the\n"
+                              "root its class only), indented two blanks per level.\n\n"
+                              "Options:\n"
+                              "  -h, --help  Show this help.");
+    return QStringLiteral("Usage: bwreport template resave IN OUT\n\n"
+                          "Loads the template IN and writes it to OUT in the current format.\n"
+                          "OUT is written even when errors were collected; the errors are\n"
+                          "printed on standard error and the exit status is 1.\n\n"
+                          "Options:\n"
+                          "  -h, --help  Show this help.");
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw bw::FileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return file.readAll();
+}
+
+int runCommand(const QString& command, const QStringList& arguments) {
+    const bool check = command == QLatin1String("check");
+    CommandParser parser(commandHelp(command));
+    const int parsed = parser.parse(arguments, check ? 1 : 2, check ? 1 : 2);
+    if (parsed != CommandParser::Proceed)
+        return parsed;
+    const QStringList files = parser.positional();
+    try {
+        const QByteArray bytes = readFile(files.at(0));
+        TbwkLoadedTemplate loaded = LoadTemplate(bytes);
+        const QStringList& errors = loaded.Errors;
+        TbwkComponent* root = loaded.Root.get();
+        for (const QString& error : errors)
+            printError(error);
+
+        if (check) {
+            if (root)
+                for (const QString& line : TemplateTreeLines(*root))
+                    printOut(line);
+        } else if (root) {
+            QSaveFile out(files.at(1));
+            if (!out.open(QIODevice::WriteOnly))
+                throw bw::FileError(
+                    QStringLiteral("Cannot create file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(files.at(1)), out.errorString()));
+            root->SaveToStream(out);
+            if (!out.commit())
+                throw bw::FileError(
+                    QStringLiteral("Cannot write file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(files.at(1)), out.errorString()));
+        } else {
+            printError(QStringLiteral("Nothing could be loaded; \"%1\" was not written.")
+                           .arg(QDir::toNativeSeparators(files.at(1))));
+        }
+        return errors.isEmpty() && root ? Done : Failed;
+    } catch (const bw::Exception& e) {
+        printError(e.message());
+        return Failed;
+    }
+}
+
+int runTemplateGroup(const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        printError(groupHelp());
+        return WrongUsage;
+    }
+    const QString& command = arguments.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        printOut(groupHelp());
+        return Done;
+    }
+    if (command == QLatin1String("check") || command == QLatin1String("resave"))
+        return runCommand(command, arguments.mid(1));
+    printError(QStringLiteral("Unknown command 'template %1'.\n\n").arg(command) + groupHelp());
+    return WrongUsage;
+}
+
+const bool registered = registerGroup(
+    {QStringLiteral("template"), QStringLiteral("Check report templates and save them again."),
+     runTemplateGroup});
+
+} // namespace
