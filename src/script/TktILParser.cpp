@@ -433,10 +433,32 @@ void TktILParser::buildTree() {
     root.clear();
     root.name = "program";
     root.text.clear();
+    // Children per element first, so every child list is allocated once.
+    std::vector<int> childCount(out_.size() + 1, 0);
+    {
+        std::vector<size_t> open{out_.size()}; // the root's count sits at the end
+        for (size_t i = 0; i < out_.size(); ++i) {
+            switch (out_[i].kind) {
+            case OutLine::Open:
+            case OutLine::UsesOpen:
+                ++childCount[open.back()];
+                open.push_back(i);
+                break;
+            case OutLine::Close:
+                if (open.size() > 1)
+                    open.pop_back();
+                break;
+            default:
+                ++childCount[open.back()];
+            }
+        }
+    }
+    root.reserveItems(childCount.back() + 1);
     std::vector<TktXMLItem*> stack{&root};
     QByteArray text; // scratch: each item's attributes are copied out in one allocation
     text.reserve(256);
-    for (OutLine& line : out_) {
+    for (size_t i = 0; i < out_.size(); ++i) {
+        OutLine& line = out_[i];
         text.resize(0);
         switch (line.kind) {
         case OutLine::Open:
@@ -456,6 +478,7 @@ void TktILParser::buildTree() {
                 }
             }
             item->text = QByteArray(text.constData(), text.size());
+            item->reserveItems(childCount[i]);
             stack.push_back(item);
             break;
         }

@@ -38,6 +38,8 @@ public:
     const QList<TktXMLItem*>& items() const { return items_; }
 
     void clear();
+    // Makes room for that many children in one allocation.
+    void reserveItems(int n) { items_.reserve(n); }
     TktXMLItem* add();
     // Appends (or inserts) an existing item, taking it from its former parent.
     void addItem(TktXMLItem* item);
