@@ -24,6 +24,7 @@ Component::Component(Component* owner) {
 
 Component::~Component() {
     state_ |= csDestroying;
+    releaseReferences();
     while (!components_.isEmpty()) {
         Component* last = components_.takeLast();
         last->owner_ = nullptr;

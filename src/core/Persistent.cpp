@@ -7,6 +7,12 @@
 namespace bw {
 
 Persistent::~Persistent() {
+    releaseReferences();
+    if (handle_)
+        HandleTable::instance().release(handle_);
+}
+
+void Persistent::releaseReferences() {
     // Take the references off one at a time: a callback may free other references to this
     // object (an owner dropping a whole entry), which then unlink themselves normally.
     while (refs_) {
@@ -18,8 +24,6 @@ Persistent::~Persistent() {
             callback();
         }
     }
-    if (handle_)
-        HandleTable::instance().release(handle_);
 }
 
 const ClassInfo& Persistent::staticClassInfo() {

@@ -42,6 +42,12 @@ public:
     // The object's script handle, assigned on the first call (see Handles.h).
     uint32_t Handle() const;
 
+protected:
+    // Clears every Ref to this object now, running their callbacks. Destructors of classes
+    // with owned parts call it first, so nobody reaches a half-destroyed object through a
+    // reference; ~Persistent calls it again for everything else.
+    void releaseReferences();
+
 private:
     friend class RefBase;
     RefBase* refs_ = nullptr; // intrusive list of the references pointing here

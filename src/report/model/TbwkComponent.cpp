@@ -54,6 +54,8 @@ TbwkComponent::TbwkComponent(bw::Component* AOwner) : bw::Component(ownerFor(AOw
 }
 
 TbwkComponent::~TbwkComponent() {
+    SetState(csDestroying, true);
+    releaseReferences();
     SetParent(nullptr);
     // All children go, ancestor ones too: nothing may keep pointing at a freed parent.
     while (!objects_.isEmpty())

@@ -42,6 +42,14 @@ bool isTextObject(const Persistent* object) {
            dynamic_cast<const TbwkComponent*>(object);
 }
 
+// Names compare ignoring ASCII letter case only.
+QString asciiLower(QString text) {
+    for (QChar& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return text;
+}
+
 QString withoutFinalLineBreak(QString text) {
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
@@ -93,8 +101,9 @@ private:
 } // namespace
 
 struct TbwkXMLSerializer::ReadState {
-    QList<Ref<TbwkComponent>> read;     // every object read, in reading order
-    QSet<const TbwkComponent*> created; // the objects this read created
+    QList<Ref<TbwkComponent>> read;                   // every object read, in reading order
+    QSet<const TbwkComponent*> created;               // the objects this read created
+    QHash<QString, Ref<TbwkComponent>> createdByName; // by ASCII-lower-case element name
 };
 
 TbwkXMLSerializer::TbwkXMLSerializer(QIODevice* stream) : stream_(stream) {}
@@ -266,19 +275,21 @@ QString TbwkXMLSerializer::referenceName(const Persistent* target) const {
     auto* component = dynamic_cast<const bw::Component*>(target);
     if (!component)
         return QString();
-    // Objects of the report tree are named alone; an object of another window or data module
-    // is named through its owners ("Form.Object", "Form.Frame.Object").
-    const TbwkComponent* scope = Owner;
+    auto top = [](const TbwkComponent* c) {
+        while (c->Parent())
+            c = c->Parent();
+        return c;
+    };
+    // Objects of the same tree, and components of the report's own window, go by their name;
+    // any other component through its owners: "Form.Object", "Form.Frame.Object".
     auto* reportObject = dynamic_cast<const TbwkComponent*>(component);
-    if (!scope ||
-        (reportObject && (reportObject == scope ||
-                          (reportObject->Report() && reportObject->Report() == scope->Report()))))
-        return component->Name();
-    if (component->Owner() == scope || (scope->Owner() && component->Owner() == scope->Owner()))
+    if (!Owner || (reportObject && top(reportObject) == top(Owner)) ||
+        component->Owner() == Owner || (Owner->Owner() && component->Owner() == Owner->Owner()))
         return component->Name();
     QStringList parts{component->Name()};
-    for (const bw::Component* up = component->Owner(); up && up->Owner(); up = up->Owner())
-        parts.prepend(up->Name());
+    for (const bw::Component* up = component->Owner(); up; up = up->Owner())
+        if (!up->Name().isEmpty())
+            parts.prepend(up->Name());
     return parts.join(QLatin1Char('.'));
 }
 
@@ -351,6 +362,11 @@ void TbwkXMLSerializer::readElement(const TbwkXMLItem* item, TbwkComponent* pare
     } else {
         auto* existing = dynamic_cast<TbwkComponent*>(Owner->FindComponent(name));
         bool duplicate = false;
+        // Created by this read under the same name: found through the owner when there is a
+        // report, remembered here for trees without one (nothing owns their objects).
+        const QString key = asciiLower(name);
+        if (!existing && !name.isEmpty())
+            existing = state.createdByName.value(key).get();
         if (existing && !inherited && state.created.contains(existing)) {
             // A second element creating the same name: its own object under a unique name,
             // not a silent merge into the first.
@@ -383,6 +399,8 @@ void TbwkXMLSerializer::readElement(const TbwkXMLItem* item, TbwkComponent* pare
             if (object->Parent() != parent)
                 object->SetParent(parent);
             state.created.insert(object);
+            if (!name.isEmpty() && !state.createdByName.contains(key))
+                state.createdByName.insert(key, Ref<TbwkComponent>(object));
             if (duplicate || name.isEmpty()) {
                 object->CreateUniqueName();
             } else {

@@ -425,6 +425,15 @@ TEST_F(Serializer, DuplicateNamesInOneFileMakeASecondObject) {
                            "      TbwkTestMemoView TestMemo1"}));
     EXPECT_EQ(report->FindObject("Memo1")->Left(), 1);
     EXPECT_EQ(report->FindObject("TestMemo1")->Left(), 2);
+
+    // The same without a report, where nothing owns the objects.
+    TestBand band;
+    const QStringList looseErrors =
+        load(band, "<?xml version=\"1.0\"?><TbwkTestMasterData><TbwkTestMemoView Name=\"M\"/>"
+                   "<TbwkTestMemoView Name=\"m\"/></TbwkTestMasterData>");
+    EXPECT_EQ(looseErrors, QStringList({"A component named m already exists"}));
+    EXPECT_EQ(treeOf(band).mid(1),
+              QStringList({"  TbwkTestMemoView M", "  TbwkTestMemoView TestMemo1"}));
 }
 
 TEST_F(Serializer, ReferencesResolveAfterTheWholeTreeAndFailuresAreReported) {
