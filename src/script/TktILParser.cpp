@@ -432,7 +432,7 @@ void TktILParser::buildTree() {
     TktXMLItem& root = tree_.root();
     root.clear();
     root.name = "program";
-    root.text.clear();
+    root.setText({});
     // Children per element first, so every child list is allocated once.
     std::vector<int> childCount(out_.size() + 1, 0);
     {
@@ -455,7 +455,7 @@ void TktILParser::buildTree() {
     }
     root.reserveItems(childCount.back() + 1);
     std::vector<TktXMLItem*> stack{&root};
-    QByteArray text; // scratch: each item's attributes are copied out in one allocation
+    QByteArray text; // scratch for each item's attributes
     text.reserve(256);
     for (size_t i = 0; i < out_.size(); ++i) {
         OutLine& line = out_[i];
@@ -477,7 +477,7 @@ void TktILParser::buildTree() {
                     text.append('"');
                 }
             }
-            item->text = QByteArray(text.constData(), text.size());
+            item->setText(text);
             item->reserveItems(childCount[i]);
             stack.push_back(item);
             break;
@@ -494,7 +494,7 @@ void TktILParser::buildTree() {
             text.append("\" pos=\"");
             appendPlace(text, scanner_, line.pos);
             text.append('"');
-            item->text = QByteArray(text.constData(), text.size());
+            item->setText(text);
             break;
         }
         case OutLine::Unit:

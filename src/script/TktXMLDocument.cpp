@@ -158,6 +158,7 @@ TktXMLItem* TktXMLItem::findItem(QByteArrayView name) {
 
 qsizetype TktXMLItem::findValue(QByteArrayView name, qsizetype* end) const {
     // Looks for blank + name + '="' so a name never matches the tail of a longer one.
+    const QByteArrayView text = this->text();
     const qsizetype n = text.size(), m = name.size();
     for (qsizetype i = -1; i + m + 2 < n; ++i) {
         if (i >= 0 && text[i] != ' ')
@@ -168,7 +169,8 @@ qsizetype TktXMLItem::findValue(QByteArrayView name, qsizetype* end) const {
         if (!match || text[i + 1 + m] != '=' || text[i + 2 + m] != '"')
             continue;
         const qsizetype start = i + 3 + m;
-        qsizetype stop = text.indexOf('"', start);
+        qsizetype stop = text.sliced(start).indexOf('"');
+        stop = stop < 0 ? -1 : start + stop;
         if (stop < 0)
             stop = n;
         *end = stop;
@@ -182,7 +184,7 @@ QByteArray TktXMLItem::prop(QByteArrayView name) const {
     const qsizetype start = findValue(name, &end);
     if (start < 0)
         return {};
-    return xmlUnescape(QByteArrayView(text).sliced(start, end - start));
+    return xmlUnescape(text().sliced(start, end - start));
 }
 
 bool TktXMLItem::hasProp(QByteArrayView name) const {
@@ -192,16 +194,18 @@ bool TktXMLItem::hasProp(QByteArrayView name) const {
 
 void TktXMLItem::setProp(QByteArrayView name, QByteArrayView value) {
     const QByteArray attribute = name.toByteArray() + "=\"" + xmlEscape(value) + '"';
+    QByteArray attributes = text().toByteArray();
     qsizetype end;
     const qsizetype start = findValue(name, &end);
     if (start >= 0) {
         const qsizetype from = start - name.size() - 2;
-        text.replace(from, std::min(end + 1, text.size()) - from, attribute);
-        return;
+        attributes.replace(from, std::min(end + 1, attributes.size()) - from, attribute);
+    } else {
+        if (!attributes.isEmpty() && !attributes.endsWith(' '))
+            attributes.append(' ');
+        attributes.append(attribute);
     }
-    if (!text.isEmpty() && !text.endsWith(' '))
-        text.append(' ');
-    text.append(attribute);
+    setText(attributes);
 }
 
 void TktXMLItem::assign(const TktXMLItem& source) {
@@ -209,7 +213,7 @@ void TktXMLItem::assign(const TktXMLItem& source) {
         return;
     clear();
     name = source.name;
-    text = source.text;
+    setText(source.text());
     data = source.data;
     for (const TktXMLItem* child : source.items_)
         add()->assign(*child);
@@ -285,10 +289,11 @@ void writeItem(const TktXMLItem& item, bool indent, int level, QByteArray& out) 
     if (indent)
         out.append(QByteArray(level * 2, ' '));
     out.append('<').append(item.name);
-    if (!item.text.isEmpty()) {
-        if (!item.text.startsWith(' '))
+    const QByteArrayView text = item.text();
+    if (!text.isEmpty()) {
+        if (!text.startsWith(' '))
             out.append(' ');
-        out.append(item.text);
+        out.append(text);
     }
     if (item.count() == 0) {
         out.append("/>");
@@ -313,7 +318,7 @@ void writeItem(const TktXMLItem& item, bool indent, int level, QByteArray& out) 
 qsizetype TktXMLDocument::parse(const QByteArray& bytes) {
     root_.clear();
     root_.name.clear();
-    root_.text.clear();
+    root_.setText({});
     TagReader reader(bytes);
     QByteArray name, attributes;
     if (!reader.next(&name, &attributes) || !name.startsWith("?xml"))
@@ -351,7 +356,7 @@ qsizetype TktXMLDocument::parse(const QByteArray& bytes) {
             empty = true;
         }
         item->name = name;
-        item->text = attributes;
+        item->setText(attributes);
         if (!empty) {
             if (open.size() >= maxDepth)
                 throw Exception(QStringLiteral("Invalid file format: elements nested too deep"));

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 class QIODevice;
 
@@ -28,8 +29,16 @@ public:
     TktXMLItem& operator=(const TktXMLItem&) = delete;
 
     QByteArray name;
-    QByteArray text; // raw attribute string, e.g. text="a" pos="1:5"
     void* data = nullptr;
+
+    // The attributes as one raw string in XML attribute syntax, values escaped (for example
+    // text="a" pos="1:5"). Short texts, as syntax-tree nodes have, are kept inside the item,
+    // so building and freeing a tree of many items allocates little.
+    QByteArrayView text() const { return QByteArrayView(text_.constData(), text_.size()); }
+    void setText(QByteArrayView text) {
+        text_.clear();
+        text_.append(text.data(), text.size());
+    }
 
     TktXMLItem* parent() const { return parent_; }
     TktXMLItem* root();
@@ -64,6 +73,7 @@ private:
 
     TktXMLItem* parent_ = nullptr;
     QList<TktXMLItem*> items_;
+    QVarLengthArray<char, 40> text_;
 };
 
 // The XML store of the script engine: grammars, syntax trees and the units merged into them.

@@ -81,10 +81,10 @@ TEST(TktXMLDocument, SetPropReplacesInPlace) {
     item.setProp("a", "1");
     item.setProp("b", "2");
     item.setProp("A", "3");
-    EXPECT_EQ(item.text, "A=\"3\" b=\"2\"");
-    item.text = "x=\"1\" ";
+    EXPECT_EQ(item.text(), "A=\"3\" b=\"2\"");
+    item.setText("x=\"1\" ");
     item.setProp("y", "2");
-    EXPECT_EQ(item.text, "x=\"1\" y=\"2\"");
+    EXPECT_EQ(item.text(), "x=\"1\" y=\"2\"");
 }
 
 TEST(TktXMLDocument, ItemTreeOperations) {
