@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace bw::report {
 
@@ -663,6 +664,9 @@ void TbwkXMLSerializer::readPropData(Persistent* target, const QByteArray& hex) 
 void TbwkXMLSerializer::resolveReferences() {
     const QList<PendingRef> pending = std::move(PendingRefs);
     PendingRefs.clear();
+    // The tree's names, indexed once for all references (first object of a name wins, as with
+    // FindObject); references, because a setter might free an object.
+    std::optional<QHash<QString, Ref<TbwkComponent>>> index;
     for (const PendingRef& ref : pending) {
         if (!ref.Object)
             continue; // freed meanwhile
@@ -672,7 +676,17 @@ void TbwkXMLSerializer::resolveReferences() {
                 ref.Property->SetObject(ref.Object, nullptr);
                 continue;
             }
-            Persistent* found = findReferenced(ref.Name);
+            if (!index && Owner) {
+                index.emplace();
+                for (TbwkComponent* object : Owner->AllObjects()) {
+                    const QString key = asciiLower(object->Name());
+                    if (!key.isEmpty() && !index->contains(key))
+                        index->insert(key, Ref<TbwkComponent>(object));
+                }
+            }
+            Persistent* found = index ? index->value(asciiLower(ref.Name)).get() : nullptr;
+            if (!found)
+                found = findReferenced(ref.Name);
             if (!found) {
                 AddError(QStringLiteral("Missing %1").arg(ref.Name));
                 continue;
@@ -690,8 +704,6 @@ Persistent* TbwkXMLSerializer::findReferenced(const QString& name) const {
         return nullptr;
     if (bw::Component::SameName(Owner->Name(), name))
         return Owner;
-    if (TbwkComponent* found = Owner->FindObject(name))
-        return found;
     const QStringList parts = name.split(QLatin1Char('.'));
     if (parts.size() == 1) {
         if (bw::Component* c = Owner->FindComponent(name))

@@ -109,6 +109,8 @@ private:
     void readPropData(Persistent* target, const QByteArray& hex);
     QByteArray propData(Persistent* object);
     void resolveReferences();
+    // The global part of the lookup: the owner itself, its own and its window's components,
+    // "Form.Object" through the registered form lookup.
     Persistent* findReferenced(const QString& name) const;
     QString referenceName(const Persistent* target) const;
     QString decodeString(const QByteArray& bytes) const;
