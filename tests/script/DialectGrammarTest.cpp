@@ -1,5 +1,7 @@
 #include "ScriptTestSupport.h"
 
+#include "core/Error.h"
+
 #include <gtest/gtest.h>
 
 using namespace bw::script;
@@ -208,4 +210,32 @@ TEST(DialectGrammar, ReportExpressionsBecomeGetCalls) {
     EXPECT_EQ(r.tree, "compoundstmt(assignstmt(dsgn(node:x) expr(dsgn(node:Get "
                       "expr(string:'bwkDBDataset1.\"\xB5\xA5\xCE\xBB\"')) op:+ dsgn(node:Get "
                       "expr(string:'a\x81]b')))))");
+}
+
+TEST(DialectGrammar, ExpressionWrappersOfEachDialectParse) {
+    // The script engine evaluates an expression text by wrapping it in a function.
+    const struct {
+        const char* dialect;
+        const char* source;
+    } wrappers[] = {
+        {"ZuruzaRozuzo", "function ktEvaluateFUNC: Variant; begin Result := 1 + a end; begin end."},
+        {"V++Evevir", "Variant ktEvaluateFUNC() { return 1 + a; } {}"},
+        {"ZavedUvozid", "function ktEvaluateFUNC\r\nreturn 1 + a\r\nend function"},
+        {"JScript", "function ktEvaluateFUNC() { return (1 + a); }"},
+    };
+    for (const auto& w : wrappers) {
+        const ParseResult r = parse(QString::fromLatin1(w.dialect), w.source);
+        EXPECT_TRUE(r.ok) << w.dialect << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.tree.startsWith("function(") && r.tree.contains("name:ktEvaluateFUNC"))
+            << r.tree.toStdString();
+    }
+}
+
+TEST(DialectGrammar, UnknownDialectInTheDirective) {
+    try {
+        parse(QStringLiteral("ZuruzaRozuzo"), "#language Cobol\nbegin end.");
+        FAIL();
+    } catch (const bw::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Language 'Cobol' not found"));
+    }
 }
