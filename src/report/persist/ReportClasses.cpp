@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <mutex>
 
 namespace bw::report {
 
@@ -14,6 +15,11 @@ struct Table {
 Table& table() {
     static Table t;
     return t;
+}
+// The library's classes, once, before the first lookup.
+void ensureLibraryClasses() {
+    static std::once_flag once;
+    std::call_once(once, RegisterLibraryReportClasses);
 }
 } // namespace
 
@@ -29,12 +35,14 @@ void RegisterReportClass(const ClassInfo& info) {
 }
 
 const ClassInfo* FindReportClass(QStringView name) {
+    ensureLibraryClasses();
     Table& t = table();
     QMutexLocker lock(&t.mutex);
     return t.byName.value(name.toString().toLower(), nullptr);
 }
 
 QList<const ClassInfo*> ReportClasses() {
+    ensureLibraryClasses();
     Table& t = table();
     QMutexLocker lock(&t.mutex);
     return t.ordered;

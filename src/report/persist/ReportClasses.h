@@ -5,9 +5,11 @@
 #include <QList>
 #include <QStringView>
 
-// The classes the template serializer may create from element names. Each report class
-// registers itself when its part of the library is initialised (see RegisterReportClass);
-// classes that are known but must not come from templates (data sources) stay out.
+// The classes the template serializer may create from element names. The library's own classes
+// are listed in RegisterLibraryReportClasses (LibraryReportClasses.cpp), which runs on the first
+// lookup, so no static initialiser has to survive the linker; optional parts (dot-matrix, rich
+// text) and host programs add theirs with RegisterReportClass at start-up. Classes that are
+// known but must not come from templates (data sources) stay out.
 namespace bw::report {
 
 // Registers a class for templates (and in the process-wide ClassRegistry). Registering the same
@@ -16,5 +18,9 @@ void RegisterReportClass(const ClassInfo& info);
 // By element name, ignoring letter case; none for an unregistered class.
 const ClassInfo* FindReportClass(QStringView name);
 QList<const ClassInfo*> ReportClasses();
+
+// Registers the report library's own template classes; defined in LibraryReportClasses.cpp,
+// where each part of the library adds its classes as they are built.
+void RegisterLibraryReportClasses();
 
 } // namespace bw::report
