@@ -328,8 +328,13 @@ void TbwkXMLSerializer::ReadRootComponent(TbwkComponent* root, TbwkXMLItem* sour
         if (!object)
             continue;
         object->BeingLoaded = false;
-        if (!object->classInfo()->HasFlag(kClassReport))
+        if (object->classInfo()->HasFlag(kClassReport))
+            continue;
+        try {
             object->Loaded();
+        } catch (const bw::Exception& e) {
+            AddError(e.message());
+        }
     }
 }
 
@@ -390,7 +395,13 @@ void TbwkXMLSerializer::readElement(const TbwkXMLItem* item, TbwkComponent* pare
                 AddError(QStringLiteral("Cannot create an object of the class %1").arg(className));
                 return;
             }
-            std::unique_ptr<Persistent> made(cls->Create(parent));
+            std::unique_ptr<Persistent> made;
+            try {
+                made.reset(cls->Create(parent));
+            } catch (const bw::Exception& e) {
+                AddError(e.message()); // a class that refuses this place: skip its subtree
+                return;
+            }
             object = dynamic_cast<TbwkComponent*>(made.get());
             if (!object) {
                 AddError(QStringLiteral("Cannot create an object of the class %1").arg(className));
