@@ -25,6 +25,8 @@ struct TktILParser::OutLine {
     int pos1 = 0;           // Open "expr": right after the last token
     QByteArray text;        // Leaf: the token or its addtext; UsesOpen: the unit name
     std::shared_ptr<TktXMLItem> unit;
+    int sourceStart = 0; // Leaf whose text is a piece of the source: where and how long
+    int sourceLength = -1;
 };
 
 namespace {
@@ -129,6 +131,20 @@ void TktILParser::writeLeaf(const QByteArray* name, QByteArray text) {
     out_.push_back(OutLine{OutLine::Leaf, name, scanner_.scanPos(), 0, std::move(text)});
 }
 
+// Words and symbols are written as places in the source, copied only into the finished tree.
+void TktILParser::writeSourceLeaf(const QByteArray* name, int start, int length) {
+    OutLine line{OutLine::Leaf, name, scanner_.scanPos()};
+    line.sourceStart = start;
+    line.sourceLength = length;
+    out_.push_back(std::move(line));
+}
+
+QByteArrayView TktILParser::leafText(const OutLine& line) const {
+    if (line.sourceLength >= 0)
+        return scanner_.slice(line.sourceStart, line.sourceLength);
+    return line.text;
+}
+
 bool TktILParser::matchChildren(const GrammarElement& e) {
     for (int child : e.children)
         if (!match(child))
@@ -217,8 +233,8 @@ bool TktILParser::match(int index) {
             scanner_.skipBlanks();
         const char c = scanner_.readSymbolChar();
         ok = c != 0 && (e.text.isEmpty() || (e.text.size() == 1 && e.text[0] == c));
-        if (ok && !e.add.isEmpty() && !e.hasAddText)
-            ownedToken = QByteArray(1, c);
+        if (ok)
+            token = scanner_.slice(scanner_.scanPos() - 1, 1);
         break;
     }
     case GrammarElement::Keyword:
@@ -271,10 +287,12 @@ bool TktILParser::match(int index) {
         if (wraps && e.kind != GrammarElement::Rule)
             closeWrapper(l0, p0);
         if (!e.add.isEmpty()) {
-            QByteArray text = e.hasAddText          ? e.addText
-                              : ownedToken.isNull() ? token.toByteArray()
-                                                    : ownedToken;
-            writeLeaf(&e.add, std::move(text));
+            if (e.hasAddText)
+                writeLeaf(&e.add, e.addText);
+            else if (!ownedToken.isNull())
+                writeLeaf(&e.add, ownedToken);
+            else
+                writeSourceLeaf(&e.add, scanner_.tokenStart(), int(token.size()));
         }
         ok = matchChildren(e);
         if (ok && wraps && e.kind == GrammarElement::Rule)
@@ -386,8 +404,9 @@ void TktILParser::includeUnits(size_t l0) {
     QStringList names;
     while (out_.size() > l0) {
         const OutLine& line = out_.back();
-        if (line.kind == OutLine::Leaf && line.text.size() >= 2)
-            names.append(codec::decode936(line.text.mid(1, line.text.size() - 2)));
+        const QByteArrayView text = leafText(line);
+        if (line.kind == OutLine::Leaf && text.size() >= 2)
+            names.append(codec::decode936(text.sliced(1, text.size() - 2)));
         out_.pop_back();
     }
     for (const QString& name : names) {
@@ -490,7 +509,7 @@ void TktILParser::buildTree() {
             TktXMLItem* item = stack.back()->add();
             item->name = *line.name;
             text.append("text=\"");
-            xmlEscapeTo(text, line.text);
+            xmlEscapeTo(text, leafText(line));
             text.append("\" pos=\"");
             appendPlace(text, scanner_, line.pos);
             text.append('"');

@@ -72,6 +72,8 @@ private:
     void openWrapper(const QByteArray* node);
     void closeWrapper(size_t at, int p0);
     void writeLeaf(const QByteArray* name, QByteArray text);
+    void writeSourceLeaf(const QByteArray* name, int start, int length);
+    QByteArrayView leafText(const OutLine& line) const;
     void includeUnits(size_t l0);
     std::unique_ptr<TktXMLItem> parseUnit(const QString& unitName, bool* failed);
     QByteArray readUnitSource(const QString& unitName);

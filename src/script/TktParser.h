@@ -29,6 +29,10 @@ public:
     void loadText(const QByteArray& text);
     QByteArray text() const { return text_.left(size_); }
     int textSize() const { return size_; }
+    // length bytes of the text from a 1-based position, without copying.
+    QByteArrayView slice(int pos, int length) const {
+        return QByteArrayView(text_.constData() + pos - 1, length);
+    }
     // The byte at a 1-based position; 0 past the end of the text.
     unsigned char byteAt(int pos) const { return pos >= 1 && pos <= size_ ? at(pos) : 0; }
 
