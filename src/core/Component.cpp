@@ -25,6 +25,7 @@ Component::Component(Component* owner) {
 Component::~Component() {
     state_ |= csDestroying;
     releaseReferences();
+    byName_.clear();
     while (!components_.isEmpty()) {
         Component* last = components_.takeLast();
         last->owner_ = nullptr;
@@ -49,6 +50,14 @@ bool Component::SameName(const QString& a, const QString& b) {
     return true;
 }
 
+QString Component::FoldName(const QString& name) {
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return folded;
+}
+
 bool Component::IsValidIdent(const QString& name) {
     if (name.isEmpty())
         return false;
@@ -65,18 +74,20 @@ bool Component::IsValidIdent(const QString& name) {
 Component* Component::FindComponent(const QString& name) const {
     if (name.isEmpty())
         return nullptr;
-    for (Component* c : components_)
-        if (SameName(c->name_, name))
-            return c;
-    return nullptr;
+    return byName_.value(FoldName(name), nullptr);
 }
 
 void Component::InsertComponent(Component* component) {
     if (component->owner_ == this)
         return;
+    if (!component->name_.isEmpty() && FindComponent(component->name_))
+        throw Exception(
+            QStringLiteral("A component named %1 already exists").arg(component->name_));
     if (component->owner_)
         component->owner_->RemoveComponent(component);
     components_.append(component);
+    if (!component->name_.isEmpty())
+        byName_.insert(FoldName(component->name_), component);
     component->owner_ = this;
 }
 
@@ -84,6 +95,11 @@ void Component::RemoveComponent(Component* component) {
     if (component->owner_ != this)
         return;
     components_.removeOne(component);
+    if (!component->name_.isEmpty()) {
+        const QString key = FoldName(component->name_);
+        if (byName_.value(key) == component)
+            byName_.remove(key);
+    }
     component->owner_ = nullptr;
 }
 
@@ -108,6 +124,12 @@ void Component::applyName(const QString& name) {
         Component* other = owner_->FindComponent(name);
         if (other && other != this)
             throw Exception(QStringLiteral("A component named %1 already exists").arg(name));
+    }
+    if (owner_) {
+        if (!name_.isEmpty())
+            owner_->byName_.remove(FoldName(name_));
+        if (!name.isEmpty())
+            owner_->byName_.insert(FoldName(name), this);
     }
     name_ = name;
 }

@@ -3,6 +3,7 @@
 #include "core/Persistent.h"
 #include "core/PropertyRegistry.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -45,7 +46,8 @@ public:
     Component* Components(int index) const { return components_.at(index); }
     // The owned component with that name ignoring ASCII case; none for an empty name.
     Component* FindComponent(const QString& name) const;
-    // Takes ownership (removing the component from its previous owner); none leaves the owner.
+    // Takes ownership (removing the component from its previous owner). Fails, changing
+    // nothing, when another owned component has the same name.
     void InsertComponent(Component* component);
     void RemoveComponent(Component* component);
 
@@ -60,6 +62,8 @@ public:
     static bool IsValidIdent(const QString& name);
     // Equality ignoring ASCII letter case only, as component names compare.
     static bool SameName(const QString& a, const QString& b);
+    // The name folded as SameName compares it.
+    static QString FoldName(const QString& name);
 
 protected:
     // The owner's checks and the assignment, without any subclass rule.
@@ -70,6 +74,9 @@ private:
     int32_t tag_ = 0;
     Component* owner_ = nullptr;
     QList<Component*> components_;
+    // Owned components by ASCII-lower-case name, so name lookups stay fast in large reports
+    // (names are unique per owner; unnamed components are not indexed).
+    QHash<QString, Component*> byName_;
     uint32_t state_ = 0;
 };
 

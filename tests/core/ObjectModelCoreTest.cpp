@@ -199,9 +199,21 @@ TEST(Component, OwnerFreesWhatItOwnsAndNamesAreUniquePerOwner) {
     EXPECT_EQ(owner->FindComponent("memo1"), a);
     EXPECT_EQ(owner->FindComponent(""), nullptr);
 
+    Component other;
+    auto* twin = new Sample(&other);
+    twin->SetName("MEMO1");
+    EXPECT_THROW(owner->InsertComponent(twin), Exception); // the names would clash
+    EXPECT_EQ(twin->Owner(), &other);
+    a->SetName("Memo7");
+    EXPECT_EQ(owner->FindComponent("memo1"), nullptr); // the index follows renames
+    owner->InsertComponent(twin);
+    EXPECT_EQ(owner->FindComponent("Memo1"), twin);
+    EXPECT_EQ(other.ComponentCount(), 0);
+
     Ref<Sample> watch = b;
     delete a; // leaves the owner's list
-    EXPECT_EQ(owner->ComponentCount(), 1);
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(owner->FindComponent("Memo7"), nullptr);
     owner.reset();
     EXPECT_FALSE(watch);
 }
