@@ -58,8 +58,8 @@ public:
     bool WriteDefaults = false;
     // From the header of the document read: string attributes are code page 936 bytes.
     bool LegacyEncoding = true;
-    // For an inherited report: the ancestor report's object of a name. Writing then leaves out
-    // what equals the ancestor.
+    // For an inherited report: the ancestor report's object of a name (asked for every object
+    // written, the root with its own name). Writing then leaves out what equals the ancestor.
     AncestorLookupFn AncestorLookup;
 
     // Sorted (ignoring letter case), without duplicates.
