@@ -1,5 +1,6 @@
-// Parsing speed of the grammar-driven parser: a generated program of N lines in each dialect.
-// Parsing must stay linear in the program's size; 5,000 lines should take well under 50 ms.
+// Parsing speed of the grammar-driven parser, syntax-tree document included: a generated
+// program of N lines in each dialect. Parsing must stay linear in the program's size, and a
+// 5,000-line program should take under 50 ms.
 
 #include "script/TktILParser.h"
 
@@ -25,97 +26,76 @@ const char* dialectName(Dialect d) {
     return "";
 }
 
-// A program of about `lines` lines mixing assignments, calls, conditions and loops.
+// A program of `lines` lines as report scripts are written: procedures of ten lines with
+// parameters, locals, assignments, calls, conditions and loops, one statement per line.
 QByteArray program(Dialect d, int lines) {
     QByteArray out;
+    const int blocks = lines / 10;
+    for (int n = 0; n < blocks; ++n) {
+        const QByteArray p = QByteArray::number(n);
+        switch (d) {
+        case Pascal:
+            out += "procedure P" + p +
+                   "(a: Integer; var s: String);\n"
+                   "var t: Integer;\n"
+                   "begin\n"
+                   "  t := a * 2 + Length(s);\n"
+                   "  if (t > 10) and (a <> 3) then\n"
+                   "    s := s + IntToStr(t) + ' items'\n"
+                   "  else\n"
+                   "    Memo1.Lines.Add(s);\n"
+                   "  for t := 1 to a do x := x + t;\n"
+                   "end;\n";
+            break;
+        case Cpp:
+            out += "void P" + p +
+                   "(int a, string &s)\n"
+                   "{\n"
+                   "  int t = a * 2 + Length(s);\n"
+                   "  if (t > 10 && a != 3)\n"
+                   "    s = s + IntToStr(t) + \" items\";\n"
+                   "  else\n"
+                   "    Memo1.Lines.Add(s);\n"
+                   "  for (t = 1; t <= a; t++)\n"
+                   "    x += t;\n"
+                   "}\n";
+            break;
+        case Basic:
+            out += "Sub P" + p +
+                   "(a, ByRef s)\r\n"
+                   "  Dim t As Integer\r\n"
+                   "  t = a * 2 + Len(s)\r\n"
+                   "  If t > 10 And a <> 3 Then\r\n"
+                   "    s = s & t & \" items\"\r\n"
+                   "  Else\r\n"
+                   "    Memo1.Lines.Add(s)\r\n"
+                   "  End If\r\n"
+                   "  x = x + t : t = 0\r\n"
+                   "End Sub\r\n";
+            break;
+        case JScript:
+            out += "function P" + p +
+                   "(a, &s)\n"
+                   "{\n"
+                   "  var t = a * 2 + Length(s);\n"
+                   "  if (t > 10 && a != 3)\n"
+                   "    s = s + t + \" items\";\n"
+                   "  else\n"
+                   "    Memo1.Lines.Add(s);\n"
+                   "  for (t = 1; t <= a; t++)\n"
+                   "    x += t;\n"
+                   "}\n";
+            break;
+        }
+    }
     switch (d) {
     case Pascal:
-        out = "var x, y, i: Integer; s: String;\nbegin\n";
-        for (int n = 0; n < lines; ++n) {
-            switch (n % 5) {
-            case 0:
-                out += "  x := (x + 3) * y - i div 2;\n";
-                break;
-            case 1:
-                out += "  if (x > 10) and not (y = 2) then y := y + 1 else y := 0;\n";
-                break;
-            case 2:
-                out += "  s := 'text ' + IntToStr(x) + Copy(s, 1, 2);\n";
-                break;
-            case 3:
-                out += "  for i := 1 to 10 do x := x + i;\n";
-                break;
-            case 4:
-                out += "  Memo1.Lines.Add(s); while x > 0 do x := x - 1;\n";
-                break;
-            }
-        }
-        out += "end.\n";
+        out += "begin\nend.\n";
         break;
     case Cpp:
-        out = "int x, y, i; string s;\n{\n";
-        for (int n = 0; n < lines; ++n) {
-            switch (n % 5) {
-            case 0:
-                out += "  x = (x + 3) * y - i % 2;\n";
-                break;
-            case 1:
-                out += "  if (x > 10 && !(y == 2)) y += 1; else y = 0;\n";
-                break;
-            case 2:
-                out += "  s = \"text \" + IntToStr(x) + Copy(s, 1, 2);\n";
-                break;
-            case 3:
-                out += "  for (i = 1; i <= 10; i++) x += i;\n";
-                break;
-            case 4:
-                out += "  Memo1.Lines.Add(s); while (x > 0) x--;\n";
-                break;
-            }
-        }
-        out += "}\n";
+        out += "{\n}\n";
         break;
-    case Basic:
-        for (int n = 0; n < lines; ++n) {
-            switch (n % 5) {
-            case 0:
-                out += "x = (x + 3) * y - i Mod 2\r\n";
-                break;
-            case 1:
-                out += "If x > 10 And Not y = 2 Then y = y + 1 Else y = 0\r\n";
-                break;
-            case 2:
-                out += "s = \"text \" & x & Mid(s, 1, 2)\r\n";
-                break;
-            case 3:
-                out += "x = x + 1 : y = y - 1\r\n";
-                break;
-            case 4:
-                out += "Memo1.Lines.Add(s) ' note\r\n";
-                break;
-            }
-        }
-        break;
-    case JScript:
-        for (int n = 0; n < lines; ++n) {
-            switch (n % 5) {
-            case 0:
-                out += "x = (x + 3) * y - i % 2;\n";
-                break;
-            case 1:
-                out += "if (x > 10 && !(y == 2)) y += 1; else y = 0\n";
-                break;
-            case 2:
-                out += "s = \"text \" + x + Copy(s, 1, 2)\n";
-                break;
-            case 3:
-                out += "for (i = 1; i <= 10; i++) x += i\n";
-                break;
-            case 4:
-                out += "Memo1.Lines.Add(s); while (x > 0) x--\n";
-                break;
-            }
-        }
+    default:
         break;
     }
     return out;
