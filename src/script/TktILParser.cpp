@@ -56,12 +56,10 @@ bool tokenEquals(QByteArrayView token, const QByteArray& expected, bool caseSens
     return true;
 }
 
-} // namespace
-
-namespace {
 // The output buffer of the last parse on this thread, kept so that the next parse reuses its
 // memory instead of growing a new one page by page.
 thread_local std::vector<TktILParser::OutLineBuffer> spareOutput;
+
 } // namespace
 
 TktILParser::TktILParser(TktCompileContext& context)
@@ -80,6 +78,10 @@ TktILParser::~TktILParser() {
 
 void TktILParser::loadDialect(const QString& name) {
     scanner_.resetDefaults();
+    // resetDefaults keeps these two; a dialect selected after another (a language directive)
+    // must not inherit them.
+    scanner_.setCaseSensitive(false);
+    scanner_.setSetting("commentline2", {});
     dialectName_ = name;
     grammar_ = compiledDialect(name);
     for (const QByteArray& word : grammar_->keywords)

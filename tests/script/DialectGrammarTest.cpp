@@ -231,6 +231,12 @@ TEST(DialectGrammar, ExpressionWrappersOfEachDialectParse) {
     }
 }
 
+TEST(DialectGrammar, DirectiveDialectInheritsNothingFromThePreviousOne) {
+    // Case sensitivity of V++Evevir and the "rem" comment of ZavedUvozid do not carry over.
+    EXPECT_TRUE(parse(QStringLiteral("V++Evevir"), "#language ZuruzaRozuzo\nBEGIN END.").ok);
+    EXPECT_TRUE(parse(QStringLiteral("ZavedUvozid"), "#language JScript\nremark = 1").ok);
+}
+
 TEST(DialectGrammar, UnknownDialectInTheDirective) {
     try {
         parse(QStringLiteral("ZuruzaRozuzo"), "#language Cobol\nbegin end.");
