@@ -212,12 +212,12 @@ ScriptValue ScriptValue::array(const QList<ArrayBound>& bounds, ValueKind elemen
     data->items.fill(element, total);
     ScriptValue v;
     v.kind_ = elementKind == ValueKind::Empty ? ValueKind::Variant : elementKind;
-    v.array_ = std::move(data);
+    v.data_ = ArrayPtr(std::move(data));
     return v;
 }
 
 int ScriptValue::varType() const {
-    return array_ ? int(kind_) | varArray : int(kind_);
+    return isArray() ? int(kind_) | varArray : int(kind_);
 }
 
 QString ScriptValue::kindName(ValueKind kind) {
@@ -267,15 +267,15 @@ QString ScriptValue::kindName(ValueKind kind) {
 }
 
 bool ScriptValue::isInteger() const {
-    return !array_ && isIntegerKind(kind_) && kind_ != ValueKind::Boolean;
+    return !isArray() && isIntegerKind(kind_) && kind_ != ValueKind::Boolean;
 }
 
 bool ScriptValue::isFloat() const {
-    return !array_ && (kind_ == ValueKind::Single || kind_ == ValueKind::Double);
+    return !isArray() && (kind_ == ValueKind::Single || kind_ == ValueKind::Double);
 }
 
 bool ScriptValue::isNumeric() const {
-    return !array_ &&
+    return !isArray() &&
            (isIntegerKind(kind_) || kind_ == ValueKind::Single || kind_ == ValueKind::Double ||
             kind_ == ValueKind::Currency || kind_ == ValueKind::Date);
 }
@@ -286,7 +286,7 @@ QString ScriptValue::convertMessage(ValueKind from, ValueKind to) {
 }
 
 void ScriptValue::throwConvert(ValueKind to) const {
-    if (array_)
+    if (isArray())
         throw ConvertError(
             QStringLiteral("Could not convert variant of type (Array) into type (%1)")
                 .arg(kindName(to)));
@@ -294,7 +294,7 @@ void ScriptValue::throwConvert(ValueKind to) const {
 }
 
 ScriptValue ScriptValue::numericOperand() const {
-    if (array_)
+    if (isArray())
         throw ValueOperationError(QStringLiteral("Invalid variant operation"));
     switch (kind_) {
     case ValueKind::Empty:
@@ -317,7 +317,7 @@ ScriptValue ScriptValue::numericOperand() const {
 }
 
 bool ScriptValue::toBool() const {
-    if (array_)
+    if (isArray())
         throwConvert(ValueKind::Boolean);
     switch (kind_) {
     case ValueKind::Empty:
@@ -345,7 +345,7 @@ bool ScriptValue::toBool() const {
 }
 
 int64_t ScriptValue::toInt64() const {
-    if (array_ || kind_ == ValueKind::Null)
+    if (isArray() || kind_ == ValueKind::Null)
         throwConvert(ValueKind::Int64);
     const ScriptValue n = numericOperand();
     if (isIntegerKind(n.kind_))
@@ -359,7 +359,7 @@ int64_t ScriptValue::toInt64() const {
 }
 
 int32_t ScriptValue::toInt() const {
-    if (array_ || kind_ == ValueKind::Null)
+    if (isArray() || kind_ == ValueKind::Null)
         throwConvert(ValueKind::Integer);
     int64_t v;
     try {
@@ -379,7 +379,7 @@ int32_t ScriptValue::toInt() const {
 }
 
 double ScriptValue::toDouble() const {
-    if (array_ || kind_ == ValueKind::Null)
+    if (isArray() || kind_ == ValueKind::Null)
         throwConvert(ValueKind::Double);
     const ScriptValue n = numericOperand();
     if (isIntegerKind(n.kind_))
@@ -390,9 +390,9 @@ double ScriptValue::toDouble() const {
 }
 
 int64_t ScriptValue::toCurrencyScaled() const {
-    if (!array_ && kind_ == ValueKind::Currency)
+    if (!isArray() && kind_ == ValueKind::Currency)
         return intData();
-    if (array_ || kind_ == ValueKind::Null)
+    if (isArray() || kind_ == ValueKind::Null)
         throwConvert(ValueKind::Currency);
     const ScriptValue n = numericOperand();
     if (isIntegerKind(n.kind_)) {
@@ -405,13 +405,13 @@ int64_t ScriptValue::toCurrencyScaled() const {
 }
 
 uint32_t ScriptValue::toObjectHandle() const {
-    if (!array_ && (kind_ == ValueKind::Empty || kind_ == ValueKind::Null))
+    if (!isArray() && (kind_ == ValueKind::Empty || kind_ == ValueKind::Null))
         return 0;
     return uint32_t(toInt64());
 }
 
 QString ScriptValue::toWideString() const {
-    if (array_)
+    if (isArray())
         throwConvert(ValueKind::OleStr);
     switch (kind_) {
     case ValueKind::Empty:
@@ -438,15 +438,15 @@ QString ScriptValue::toWideString() const {
 }
 
 QByteArray ScriptValue::toByteString() const {
-    if (!array_ && kind_ == ValueKind::String)
+    if (!isArray() && kind_ == ValueKind::String)
         return std::get<QByteArray>(data_);
-    if (!array_ && kind_ == ValueKind::OleStr)
+    if (!isArray() && kind_ == ValueKind::OleStr)
         return codec::encode936(std::get<QString>(data_));
     return toWideString().toLatin1(); // every other string form is plain ASCII
 }
 
 ScriptValue ScriptValue::convertedTo(ValueKind kind) const {
-    if (!array_ && kind == kind_)
+    if (!isArray() && kind == kind_)
         return *this;
     switch (kind) {
     case ValueKind::Empty:
@@ -499,27 +499,27 @@ ScriptValue ScriptValue::convertedTo(ValueKind kind) const {
 // --- Arrays -----------------------------------------------------------------------------------
 
 int ScriptValue::dimensionCount() const {
-    return array_ ? int(array_->bounds.size()) : 0;
+    return isArray() ? int(arrayData()->bounds.size()) : 0;
 }
 
 ArrayBound ScriptValue::bound(int dimension) const {
-    if (!array_ || dimension < 1 || dimension > array_->bounds.size())
+    if (!isArray() || dimension < 1 || dimension > arrayData()->bounds.size())
         throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
-    return array_->bounds[dimension - 1];
+    return arrayData()->bounds[dimension - 1];
 }
 
 ValueKind ScriptValue::elementKind() const {
-    return array_ ? kind_ : ValueKind::Empty;
+    return isArray() ? kind_ : ValueKind::Empty;
 }
 
 qsizetype ScriptValue::flatIndex(const QList<int>& indexes) const {
-    if (!array_)
+    if (!isArray())
         throw ValueOperationError(QStringLiteral("Array type required"));
-    if (indexes.size() != array_->bounds.size())
+    if (indexes.size() != arrayData()->bounds.size())
         throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
     qsizetype flat = 0;
     for (qsizetype i = 0; i < indexes.size(); ++i) {
-        const ArrayBound& b = array_->bounds[i];
+        const ArrayBound& b = arrayData()->bounds[i];
         if (indexes[i] < b.low || indexes[i] > b.high)
             throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
         flat = flat * b.count() + (indexes[i] - b.low);
@@ -528,29 +528,29 @@ qsizetype ScriptValue::flatIndex(const QList<int>& indexes) const {
 }
 
 ScriptValue ScriptValue::element(const QList<int>& indexes) const {
-    return array_->items.at(flatIndex(indexes));
+    return arrayData()->items.at(flatIndex(indexes));
 }
 
 void ScriptValue::setElement(const QList<int>& indexes, const ScriptValue& value) {
     const qsizetype flat = flatIndex(indexes);
-    if (array_.use_count() > 1)
-        array_ = std::make_shared<ArrayData>(*array_);
+    if (std::get<ArrayPtr>(data_).use_count() > 1)
+        data_ = std::make_shared<ArrayData>(*arrayData());
     const ValueKind k = kind_;
-    array_->items[flat] =
+    arrayData()->items[flat] =
         (k == ValueKind::Variant || k == ValueKind::Empty) ? value : value.convertedTo(k);
 }
 
 void ScriptValue::redimLast(int high) {
-    if (!array_ || array_->bounds.isEmpty())
+    if (!isArray() || arrayData()->bounds.isEmpty())
         throw ValueOperationError(QStringLiteral("Array type required"));
-    ArrayData resized = *array_;
+    ArrayData resized = *arrayData();
     ArrayBound& last = resized.bounds.last();
     if (high < last.low - 1)
         high = last.low - 1;
     const int oldCount = last.count();
     last.high = high;
     const int newCount = last.count();
-    const qsizetype rows = oldCount ? array_->items.size() / oldCount : 0;
+    const qsizetype rows = oldCount ? arrayData()->items.size() / oldCount : 0;
     if (qint64(rows) * newCount > 64 * 1024 * 1024)
         throw ValueOperationError(QStringLiteral("Variant array too large"));
     ScriptValue fill;
@@ -559,8 +559,8 @@ void ScriptValue::redimLast(int high) {
     resized.items.clear();
     for (qsizetype r = 0; r < rows; ++r)
         for (int c = 0; c < newCount; ++c)
-            resized.items.append(c < oldCount ? array_->items[r * oldCount + c] : fill);
-    array_ = std::make_shared<ArrayData>(std::move(resized));
+            resized.items.append(c < oldCount ? arrayData()->items[r * oldCount + c] : fill);
+    data_ = std::make_shared<ArrayData>(std::move(resized));
 }
 
 // --- Arithmetic -------------------------------------------------------------------------------
@@ -772,7 +772,8 @@ ScriptValue ScriptValue::negate(const ScriptValue& a) {
 }
 
 ScriptValue ScriptValue::concat(const ScriptValue& a, const ScriptValue& b) {
-    if ((a.kind_ == ValueKind::OleStr && !a.array_) || (b.kind_ == ValueKind::OleStr && !b.array_))
+    if ((a.kind_ == ValueKind::OleStr && !a.isArray()) ||
+        (b.kind_ == ValueKind::OleStr && !b.isArray()))
         return ScriptValue(a.toWideString() + b.toWideString());
     return ScriptValue(a.toByteString() + b.toByteString());
 }

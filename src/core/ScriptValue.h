@@ -66,6 +66,9 @@ struct ArrayBound {
 // ConvertError) and reads as the empty text; Boolean true is -1; a text meeting a number is
 // converted to a number; floats become integers by rounding halves to even.
 class ScriptValue {
+    struct ArrayData;
+    using ArrayPtr = std::shared_ptr<ArrayData>;
+
 public:
     ScriptValue() = default;
     ScriptValue(bool value) : kind_(ValueKind::Boolean), data_(int64_t(value ? -1 : 0)) {}
@@ -97,11 +100,11 @@ public:
     int varType() const;
     static QString kindName(ValueKind kind);
 
-    bool isEmpty() const { return kind_ == ValueKind::Empty && !array_; }
+    bool isEmpty() const { return kind_ == ValueKind::Empty && !isArray(); }
     bool isNull() const { return kind_ == ValueKind::Null; }
-    bool isArray() const { return bool(array_); }
+    bool isArray() const { return std::holds_alternative<ArrayPtr>(data_); }
     bool isString() const {
-        return !array_ && (kind_ == ValueKind::String || kind_ == ValueKind::OleStr);
+        return !isArray() && (kind_ == ValueKind::String || kind_ == ValueKind::OleStr);
     }
     bool isInteger() const;
     bool isFloat() const;
@@ -156,7 +159,6 @@ public:
     static bool equals(const ScriptValue& a, const ScriptValue& b);
 
 private:
-    struct ArrayData;
     static QString convertMessage(ValueKind from, ValueKind to);
     [[noreturn]] void throwConvert(ValueKind to) const;
     int64_t intData() const { return std::get<int64_t>(data_); }
@@ -165,10 +167,11 @@ private:
     ScriptValue numericOperand() const;
     qsizetype flatIndex(const QList<int>& indexes) const;
 
+    ArrayData* arrayData() const { return std::get<ArrayPtr>(data_).get(); }
+
+    // For arrays, data_ holds the shared elements and kind_ the element kind.
     ValueKind kind_ = ValueKind::Empty;
-    std::variant<int64_t, double, QByteArray, QString> data_ = int64_t(0);
-    // Set for arrays only; kind_ then holds the element kind.
-    std::shared_ptr<ArrayData> array_;
+    std::variant<int64_t, double, QByteArray, QString, ArrayPtr> data_ = int64_t(0);
 };
 
 } // namespace bw

@@ -186,6 +186,8 @@ TEST(ScriptValue, Comparison) {
 }
 
 TEST(ScriptValue, ArraysHaveBoundsAndCopyOnWrite) {
+    // Values are passed around by the thousand: they stay small.
+    EXPECT_LE(sizeof(ScriptValue), 40u);
     ScriptValue a = ScriptValue::array({{1, 3}, {0, 1}}, ValueKind::Integer);
     EXPECT_EQ(a.dimensionCount(), 2);
     EXPECT_EQ(a.bound(1), (bw::ArrayBound{1, 3}));
