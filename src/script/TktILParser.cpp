@@ -27,6 +27,7 @@ struct TktILParser::OutLine {
     std::shared_ptr<TktXMLItem> unit;
     int sourceStart = 0; // Leaf whose text is a piece of the source: where and how long
     int sourceLength = -1;
+    bool isExpr = false; // Open: an "expr" wrapper, which also has pos1
 };
 
 namespace {
@@ -117,14 +118,15 @@ void TktILParser::recordError(const QByteArray& text, int p0, bool term) {
 
 // A wrapper's opening line is reserved when its element starts, so that wrapping never has
 // to insert lines; a failing element truncates it with the rest of its output.
-void TktILParser::openWrapper(const QByteArray* node) {
+void TktILParser::openWrapper(const QByteArray* node, bool isExpr) {
     out_.push_back(OutLine{OutLine::Open, node});
+    out_.back().isExpr = isExpr;
 }
 
 void TktILParser::closeWrapper(size_t at, int p0) {
     OutLine& open = out_[at];
     open.pos = posAfterBlanks(p0);
-    if (*open.name == exprName)
+    if (open.isExpr)
         open.pos1 = scanner_.scanPos();
     out_.push_back(OutLine{OutLine::Close, open.name});
 }
@@ -217,10 +219,10 @@ bool TktILParser::match(int index) {
         break;
     }
 
-    const bool isUses = e.node == usesName;
+    const bool isUses = e.nodeIsUses;
     const bool wraps = !e.node.isEmpty() && !isUses;
     if (wraps)
-        openWrapper(&e.node);
+        openWrapper(&e.node, e.nodeIsExpr);
 
     bool ok = true;
     QByteArrayView token;
@@ -266,6 +268,7 @@ bool TktILParser::match(int index) {
             out_.push_back(OutLine{OutLine::Open, &dsgnName, at});
             writeLeaf(&nodeName, QByteArrayLiteral("Get"));
             out_.push_back(OutLine{OutLine::Open, &exprName, at, at});
+            out_.back().isExpr = true;
             writeLeaf(&stringName, '\'' + ownedToken + '\'');
             out_.push_back(OutLine{OutLine::Close, &exprName});
             out_.push_back(OutLine{OutLine::Close, &dsgnName});
@@ -492,7 +495,7 @@ void TktILParser::buildTree() {
                 text.append("pos=\"");
                 appendPlace(text, scanner_, line.pos);
                 text.append('"');
-                if (*line.name == exprName) {
+                if (line.isExpr) {
                     text.append(" pos1=\"");
                     appendPlace(text, scanner_, line.pos1);
                     text.append('"');

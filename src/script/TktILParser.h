@@ -69,7 +69,7 @@ private:
     void recordError(const QByteArray& text, int p0, bool term);
     int posAfterBlanks(int pos);
     QByteArray placeAfterBlanks(int pos) { return scanner_.positionText(posAfterBlanks(pos)); }
-    void openWrapper(const QByteArray* node);
+    void openWrapper(const QByteArray* node, bool isExpr);
     void closeWrapper(size_t at, int p0);
     void writeLeaf(const QByteArray* name, QByteArray text);
     void writeSourceLeaf(const QByteArray* name, int start, int length);

@@ -45,6 +45,8 @@ public:
         const bool tokenKind = e.kind <= GrammarElement::String;
         e.text = tokenKind ? text.toLower() : text;
         e.node = item.prop("node");
+        e.nodeIsExpr = e.node == "expr";
+        e.nodeIsUses = e.node == "uses";
         e.add = item.prop("add");
         e.hasAddText = item.hasProp("addtext");
         e.addText = item.prop("addtext");

@@ -33,10 +33,12 @@ struct GrammarElement {
         Rule, // a rule definition: its children in order
     };
     Kind kind = Sequence;
-    QByteArray text;    // expected token (lower-cased), or a loop's separator
-    QByteArray node;    // wrapper element written on success
-    QByteArray add;     // leaf element written on success
-    QByteArray addText; // the leaf's text instead of the token
+    QByteArray text;         // expected token (lower-cased), or a loop's separator
+    QByteArray node;         // wrapper element written on success
+    bool nodeIsExpr = false; // the wrapper is "expr" (it also records where it ends)
+    bool nodeIsUses = false; // the element includes units instead of wrapping
+    QByteArray add;          // leaf element written on success
+    QByteArray addText;      // the leaf's text instead of the token
     bool hasAddText = false;
     QByteArray error; // error text recorded on failure (empty: none)
     bool hasError = false;
