@@ -331,6 +331,8 @@ bool TktILParser::matchLoop(const GrammarElement& e, int p0, size_t l0) {
                 break;
             }
         }
+        // A repetition that read nothing, separator included, would repeat for ever. (An empty
+        // statement followed by ";" did read something, so "a;; b" goes on.)
         if (scanner_.scanPos() == start || aborted_)
             break;
     }
