@@ -217,6 +217,19 @@ TEST(Grammar, RegistryErrorsAndReplacement) {
 
     addDialect(QStringLiteral("@Broken"), "<language>");
     EXPECT_THROW(parse(QStringLiteral("@Broken"), "x"), bw::Exception);
+
+    // A grammar nested thousands deep is refused, not a stack overflow.
+    addDialect(QStringLiteral("@Deep"),
+               "<?xml version=\"1.0\"?><language><program>" +
+                   QByteArray(5000 * 10, ' ').replace(QByteArray(10, ' '), "<sequence>") +
+                   QByteArray(5000 * 11, ' ').replace(QByteArray(11, ' '), "</sequence>") +
+                   "</program></language>");
+    try {
+        parse(QStringLiteral("@Deep"), "x");
+        FAIL();
+    } catch (const bw::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Invalid language definition"));
+    }
 }
 
 TEST(Grammar, DeepNestingIsRefusedWithAPlace) {

@@ -28,7 +28,12 @@ class Compiler {
 public:
     explicit Compiler(CompiledGrammar& g) : g_(g) {}
 
-    int compile(const TktXMLItem& item, bool isRule) {
+    // Grammars nest a few levels; a document nested deeper than this is no grammar.
+    static constexpr int maxDepth = 500;
+
+    int compile(const TktXMLItem& item, bool isRule, int depth = 0) {
+        if (depth > maxDepth)
+            throw Exception(QStringLiteral("Invalid language definition"));
         GrammarElement e;
         const QByteArray tag = item.name.toLower();
         if (isRule) {
@@ -65,7 +70,7 @@ public:
         g_.elements.push_back(std::move(e));
         std::vector<int> children;
         for (const TktXMLItem* child : item.items())
-            children.push_back(compile(*child, false));
+            children.push_back(compile(*child, false, depth + 1));
         g_.elements[index].children = std::move(children);
         return index;
     }
