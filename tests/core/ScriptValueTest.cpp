@@ -212,3 +212,46 @@ TEST(ScriptValue, ArraysHaveBoundsAndCopyOnWrite) {
     EXPECT_THROW(ScriptValue::array({{0, 100000}, {0, 100000}}, ValueKind::Variant),
                  bw::ValueOperationError);
 }
+
+TEST(ScriptValue, ConvertedToEveryKind) {
+    struct Case {
+        ScriptValue value;
+        ValueKind kind;
+        const char* expected; // kind:text of the result, or "" when the conversion is refused
+    } cases[] = {
+        {"12.5", ValueKind::Currency, "Currency:12.5"},
+        {"12.5", ValueKind::Single, "Single:12.5"},
+        {"300", ValueKind::Byte, "Byte:44"},
+        {"-1", ValueKind::Word, "Word:65535"},
+        {"-1", ValueKind::LongWord, "LongWord:4294967295"},
+        {int32_t(-200), ValueKind::ShortInt, "ShortInt:56"},
+        {int32_t(70000), ValueKind::Smallint, "Smallint:4464"},
+        {2.5, ValueKind::Int64, "Int64:2"},
+        {int32_t(0), ValueKind::Boolean, "Boolean:False"},
+        {"yes", ValueKind::Boolean, ""},
+        {true, ValueKind::String, "String:True"},
+        {ScriptValue::currency(5), ValueKind::OleStr, "OleStr:0.0005"},
+        {36526.25, ValueKind::Date, "Date:2000/1/1 6:00:00"},
+        {"2000-01-02 13:05", ValueKind::Date, "Date:2000/1/2 13:05:00"},
+        {"13:05:09", ValueKind::Date, "Date:1899/12/30 13:05:09"},
+        {int32_t(7), ValueKind::Dispatch, "Dispatch:7"},
+        {ScriptValue::null(), ValueKind::Integer, ""},
+        {ScriptValue::null(), ValueKind::OleStr, "OleStr:"},
+        {int32_t(5), ValueKind::Null, "Null:"},
+        {int32_t(5), ValueKind::Variant, "Integer:5"},
+        {1e300, ValueKind::Currency, ""},
+    };
+    for (const Case& c : cases) {
+        QString got;
+        try {
+            got = show(c.value.convertedTo(c.kind));
+        } catch (const bw::ConvertError&) {
+            got.clear();
+        }
+        EXPECT_EQ(got, QString::fromUtf8(c.expected))
+            << ScriptValue::kindName(c.kind).toStdString() << " from "
+            << c.value.toWideString().toStdString();
+    }
+    EXPECT_EQ(ScriptValue::objectHandle(9).toObjectHandle(), 9u);
+    EXPECT_EQ(ScriptValue::null().toObjectHandle(), 0u);
+}
