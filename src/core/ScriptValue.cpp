@@ -637,7 +637,8 @@ ScriptValue arithmetic(Op op, const ScriptValue& a, const ScriptValue& b,
 ScriptValue ScriptValue::add(const ScriptValue& a, const ScriptValue& b) {
     if (a.isNull() || b.isNull())
         return null();
-    if (a.isString() && b.isString())
+    // Two strings join; Empty meeting a string reads as the empty string.
+    if ((a.isString() && (b.isString() || b.isEmpty())) || (a.isEmpty() && b.isString()))
         return concat(a, b);
     return arithmetic(Op::Add, a, b, [](const ScriptValue& v) { return v.numericOperand(); });
 }

@@ -123,6 +123,7 @@ TEST(ScriptValue, Arithmetic) {
         {sub, int32_t(10), "4", "Integer:6"},
         {add, true, int32_t(1), "Integer:0"},
         {add, ScriptValue(), int32_t(4), "Integer:4"},
+        {add, ScriptValue(), "ab", "String:ab"},
         {add, ScriptValue::null(), int32_t(4), "Null:"},
         {mul, ScriptValue::null(), "x", "Null:"},
         {add, ScriptValue::currency(15000), int32_t(1), "Currency:2.5"},
