@@ -2,6 +2,7 @@
 // source file and registers itself (see CommandLine.h); this file only dispatches.
 
 #include "CommandLine.h"
+#include "report/persist/Resources.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +23,8 @@ QString toolHelp() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    // The library's texts first, so every message the commands print is the library's own.
+    bw::report::Resources();
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
         printError(toolHelp());
