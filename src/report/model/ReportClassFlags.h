@@ -14,6 +14,7 @@ enum ReportClassFlag : ClassFlags {
     kClassBand = 1 << 3,       // a band: GetDiff always writes its top
     kClassTextObject = 1 << 4, // a text object: its text travels as the Text attribute
     kClassDialogPage = 1 << 5, // objects on it use their own coordinates as absolute ones
+    kClassDataPage = 1 << 6,   // the data page: at most one per report, its first child
 };
 
 } // namespace bw::report

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "report/model/ReportServices.h"
+#include "report/model/TbwkComponent.h"
+#include "report/model/TbwkDataSetItems.h"
+#include "report/model/TbwkReportOptions.h"
+#include "report/model/TbwkStyles.h"
+#include "report/model/TbwkVariables.h"
+
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace bw {
+class IniFile;
+}
+
+namespace bw::report {
+
+class TbwkReportComponent;
+
+// The root of a report tree and the object applications use: pages, the data-source list,
+// variables, styles, the script, four option groups and the errors of the last operation. It
+// loads and saves templates, prepares the report, shows it and opens the designer; the engine,
+// script, preview, designer, progress and password windows it reaches through the interfaces
+// of ReportServices.h.
+class TbwkReport : public TbwkComponent {
+    BW_DECLARE_CLASS
+
+public:
+    static constexpr const char* kVersion = "4.8.27";
+
+    explicit TbwkReport(bw::Component* AOwner = nullptr);
+    ~TbwkReport() override;
+
+    // ---- published properties
+    QString Version() const { return QString::fromLatin1(kVersion); }
+    // Setting it always stores the library's version.
+    void SetVersion(const QString&) {}
+    const QString& ParentReport() const { return parentReport_; }
+    // Loads the ancestor template (see the .cpp); an empty name ends the inheritance.
+    void SetParentReport(const QString& name);
+    TbwkComponent* DataSet() const { return dataSet_; }
+    void SetDataSet(TbwkComponent* source);
+    QString DataSetName() const;
+    void SetDataSetName(const QString& name);
+    bool DotMatrixReport = false;
+    TbwkEngineOptions EngineOptions;
+    QString IniFile = QStringLiteral("\\Software\\Bellwork");
+    bool OldStyleProgress = false;
+    TbwkPreviewControl* Preview() const { return preview_; }
+    void SetPreview(TbwkPreviewControl* control);
+    TbwkPreviewOptions PreviewOptions;
+    TbwkPrintOptions PrintOptions;
+    TbwkReportOptions ReportOptions;
+    QString ScriptLanguage = QStringLiteral("ZuruzaRozuzo");
+    QStringList ScriptText{QStringLiteral("begin"), QString(), QStringLiteral("end.")};
+    bool ShowProgress = true;
+    bool StoreInDFM = true;
+    QString OnRunDialogs, OnStartReport, OnStopReport, OnReportPrint;
+
+    // ---- host callbacks (never stored)
+    std::function<void(TbwkReport&)> OnBeginDoc, OnEndDoc, OnAfterScriptCompile;
+    std::function<void(TbwkReportComponent*)> OnBeforePrint, OnAfterPrint;
+    std::function<void(const QString& varName, QVariant& value)> OnGetValue;
+    std::function<void(TbwkComponent* page)> OnManualBuild;
+    std::function<void(TbwkComponent*view, int button, int shift, bool&modified)> OnClickObject,
+        OnDblClickObject;
+    std::function<void(TbwkComponent* view)> OnMouseOverObject;
+    std::function<void(TbwkReport&)> OnPreview;
+    std::function<void(TbwkPreviewWindow*)> OnClosePreview;
+    std::function<void(TbwkReport&)> OnPrintReport, OnAfterPrintReport;
+    std::function<void(TbwkComponent* page, int copyNo)> OnPrintPage;
+    std::function<void(TbwkReport&, TbwkProgressType, int)> OnProgressStart, OnProgress,
+        OnProgressStop;
+    // Loads an ancestor template into the report instead of the file lookup.
+    std::function<void(TbwkReport&, const QString& templateName)> OnLoadTemplate;
+
+    // ---- owned parts
+    TbwkDataSetItems& DataSets() { return dataSets_; }
+    const TbwkDataSetItems& DataSets() const { return dataSets_; }
+    // Sources enabled for the designer.
+    QList<Ref<TbwkComponent>> EnabledDataSets;
+    TbwkVariables& Variables() { return variables_; }
+    TbwkStyles& Styles() { return styles_; }
+    // None clears the report's set; otherwise it copies the set and applies it.
+    void SetStyles(const TbwkStyles* styles);
+    // Sorted ignoring letter case, without duplicates.
+    const QStringList& Errors() const { return errors_; }
+    void AddError(const QString& message);
+    void ClearErrors() { errors_.clear(); }
+    const QStringList& SystemVariables() const { return systemVariables_; }
+
+    // ---- run-time state
+    QString FileName;
+    bool Modified = false;
+    bool Terminated() const { return terminated_; }
+    // Setting it also stops a running script.
+    void SetTerminated(bool value);
+    QString ActiveObjectName;
+    QStringList DrillDownState;
+    // The ancestor report of an inherited report (a copy of the ancestor's tree), or none.
+    TbwkReport* AncestorReport() const { return ancestor_.get(); }
+    bool DesignerOpen() const { return designerOpen_; }
+    TbwkPreviewWindow* PreviewWindow() const { return previewWindow_; }
+
+    // ---- operations
+    void Clear() override;
+    // Clear and read the file; false (report empty, no message) when the file does not exist,
+    // unless exceptionIfNotFound, which throws bw::FileError.
+    bool LoadFromFile(const QString& fileName, bool exceptionIfNotFound = false);
+    void LoadFromStream(QIODevice& stream) override;
+    // Atomic: a failed save leaves the old file. A ParentReport with a drive letter is first made
+    // relative to the file's folder.
+    void SaveToFile(const QString& fileName);
+    void SaveToStream(QIODevice& stream, bool saveChildren = true, bool saveDefaultValues = false,
+                      bool writeClassNames = false) override;
+
+    bool PrepareReport(bool clearLastReport = true);
+    void ShowReport(bool clearLastReport = true);
+    void ShowPreparedReport();
+    void DesignReport(bool modal = true, bool mdiChild = false);
+    bool DesignPreviewPage();
+    // Turns the report into a child of a template (mode 0 asks on conflicts, 1 drops
+    // duplicates, any other renames them); true when the inheritance was made.
+    bool InheritFromTemplate(const QString& templateName, int mode = 0);
+
+    // Reports the errors by EngineOptions.NewSilentMode (message box, nothing, exception).
+    void ShowErrors(const QString& text);
+
+    // ---- data sources
+    // The source of the DataSets entry whose source's user name is alias (ASCII case ignored).
+    TbwkComponent* GetDataset(const QString& alias) const;
+    // Splits Alias."Field": the data source and the field name; false when the text has not
+    // that form or the alias is unknown.
+    bool GetDatasetAndField(const QString& text, TbwkComponent*& dataset, QString& field) const;
+    // The bound entries of DataSets: user name and source, skipping user data sources when asked.
+    QList<QPair<QString, TbwkComponent*>> GetDataSetList(bool omitUserDatasets = false) const;
+    // With UseGlobalDataSetList the global list of sources, otherwise the enabled list.
+    QList<TbwkComponent*> GetActiveDataSetList() const;
+    // The lookup of a data source by name (DataSetName of the report, pages, bands, entries).
+    // Entry is the asking entry, which is skipped in the report's own list.
+    TbwkComponent* FindDataSource(const QString& name,
+                                  const TbwkDataSetItem* entry = nullptr) const;
+    // The global list of data sources (the data-source library registers it).
+    using GlobalDataSourcesFn = std::function<QList<TbwkComponent*>()>;
+    static void SetGlobalDataSources(GlobalDataSourcesFn list);
+
+    // ---- pages, settings, folders
+    TbwkComponent* Pages(int index) const;
+    int PagesCount() const { return int(Objects().size()); }
+    // The settings store named by IniFile: "\Software\X\Y" maps to $XDG_CONFIG_HOME/X/Y.ini
+    // (subkeys as sections), any other name is an INI file of that name.
+    std::unique_ptr<bw::IniFile> GetIniFile() const;
+    // The program's folder with a final "/"; a program sets its own (the voucher's app folder).
+    static QString GetApplicationFolder();
+    static void SetApplicationFolder(const QString& folder);
+
+    // ---- progress notifications
+    void ProgressStart(TbwkProgressType type);
+    void Progress(TbwkProgressType type, int page);
+    void ProgressStop(TbwkProgressType type);
+
+    // ---- hooks of the component tree
+    QString GetDescription() const override;
+    void AppendErrors(const QStringList& errors) override;
+    void SetLoadingSerializer(TbwkXMLSerializer* serializer) override;
+    TbwkXMLSerializer* LoadingSerializer() const override;
+    bool ThreadSafeLoads() const override { return EngineOptions.ThreadSafeMode; }
+    AncestorLookupFn AncestorLookup() const override;
+    void DefineProperties(PropDataFiler& filer) override;
+
+    // The class the report creates its data page from (registered as "TbwkDataPage"); tests
+    // and programs without pages may set another.
+    static void SetDataPageClass(const ClassInfo* cls);
+
+private:
+    enum class LoadKind { Normal, Reload, Ancestor };
+    void loadTemplate(QIODevice& stream, LoadKind kind);
+    void ensureDataPage();
+    void loadAncestor(const QString& name);
+    QString findAncestorFile(const QString& name) const;
+    void clearAncestorMarks();
+    bool runPreparation();
+    void rebuildSystemVariables();
+    void copyTreeInto(TbwkReport& target);
+
+    QString parentReport_;
+    Ref<TbwkComponent> dataSet_;
+    QString dataSetName_;
+    Ref<TbwkPreviewControl> preview_;
+    TbwkDataSetItems dataSets_{this};
+    TbwkVariables variables_;
+    TbwkStyles styles_{this};
+    QStringList errors_;
+    QStringList systemVariables_;
+    bool terminated_ = false;
+    bool designerOpen_ = false;
+    TbwkPreviewWindow* previewWindow_ = nullptr;
+    std::unique_ptr<TbwkProgressWindow> progressWindow_;
+    std::unique_ptr<TbwkReport> ancestor_;
+    // Ancestor files being loaded (canonical paths), to stop a chain that loops.
+    QStringList ancestorChain_;
+    LoadKind loadKind_ = LoadKind::Normal;
+    QList<TbwkXMLSerializer*> loadingSerializers_;
+    QTimer* timer_ = nullptr;
+};
+
+} // namespace bw::report
