@@ -604,7 +604,7 @@ void TbwkReport::copyTreeInto(TbwkReport& target) {
         SaveToStream(buffer, true, false, true);
     }
     buffer.seek(0);
-    target.EngineOptions.NewSilentMode = simSilent;
+    Restore<TbwkSilentMode> silent(target.EngineOptions.NewSilentMode, simSilent);
     target.loadTemplate(buffer, LoadKind::Reload);
 }
 

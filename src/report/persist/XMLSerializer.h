@@ -93,6 +93,9 @@ public:
     void ReadPersistentStr(TbwkComponent* root, Persistent* object, const QByteArray& text);
     // Appends copies of the pending references (merging inherited templates).
     void CopyFixups(QList<PendingRef>& list) const;
+    // Assigns the pending references against Owner's tree now (after XMLToObj calls that
+    // created objects outside a tree read) and clears the list.
+    void ResolveReferences() { resolveReferences(); }
 
     static void SetGlobalFormLookup(GlobalFormLookupFn lookup);
 
