@@ -153,6 +153,12 @@ QByteArray iconvName(int codePage) {
         return "MACINTOSH";
     case 65001:
         return "UTF-8";
+    case 1361:
+        return "JOHAB";
+    case 10008: // Macintosh simplified Chinese
+        return "GB18030";
+    case 42: // symbol fonts: one character per byte
+        return "ISO-8859-1";
     default:
         return {};
     }

@@ -37,6 +37,9 @@ TEST(TextCodec, OtherCodePages) {
     EXPECT_EQ(decodeCodePage(1251, QByteArray("\xCF\xF0\xE8")), QStringLiteral("При"));
     EXPECT_EQ(encodeCodePage(1252, QStringLiteral("é")), QByteArray("\xE9"));
     EXPECT_EQ(encodeCodePage(1252, QStringLiteral("商")), QByteArray("?"));
+    // Symbol fonts keep one character per byte, never pairing bytes into Chinese characters.
+    EXPECT_EQ(decodeCodePage(42, QByteArray("\xC9\xCC")).size(), 2);
+    EXPECT_FALSE(iconvName(1361).isEmpty());
     // An unknown code page is the system's code page.
     EXPECT_EQ(decodeCodePage(12345, encode936(QStringLiteral("错误"))), QStringLiteral("错误"));
 }

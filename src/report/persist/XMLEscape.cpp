@@ -71,6 +71,9 @@ QByteArray XMLToStr(QByteArrayView text) {
     out.append(text.first(firstAmp));
     qsizetype i = firstAmp;
     const qsizetype n = text.size();
+    // The next ";" at or after the search start, found once and reused: searching again for
+    // every "&#" would make a text full of them quadratic. -1: there is none left.
+    qsizetype nextSemi = -2;
     while (i < n) {
         const char c = text[i];
         if (c != '&') {
@@ -79,7 +82,9 @@ QByteArray XMLToStr(QByteArrayView text) {
             continue;
         }
         if (i + 1 < n && text[i + 1] == '#' && n - i - 1 >= 3) {
-            const qsizetype semi = text.indexOf(';', i + 2);
+            if (nextSemi != -1 && nextSemi < i + 2)
+                nextSemi = text.indexOf(';', i + 2);
+            const qsizetype semi = nextSemi;
             if (semi >= 0) {
                 const QByteArrayView digits = text.sliced(i + 2, semi - i - 2);
                 const int code = numbers::strToInt(QString::fromLatin1(digits));

@@ -60,6 +60,8 @@ TEST(XMLEscape, UnescapesReferencesAsFilesOfOlderWritersHaveThem) {
         {"&#4", "&#4"},     // too short to be a reference
         {"&#12 no semicolon", "&#12 no semicolon"},
         {"&apos;", "&apos;"}, // other entities stay literal
+        {"&#65;&#66;x&#67;", "ABxC"},
+        {"&#4 &#4 &#4", "&#4 &#4 &#4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(XMLToStr(c.in), c.out) << c.in;
