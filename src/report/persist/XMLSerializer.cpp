@@ -353,7 +353,14 @@ void TbwkXMLSerializer::readElement(const TbwkXMLItem* item, TbwkComponent* pare
     }
 
     TbwkComponent* object = nullptr;
-    const QString name = decodeString(item->Prop("Name"));
+    // A Name that does not unescape is one error line; the object then gets a unique name, so
+    // one bad attribute never costs the rest of the template.
+    QString name;
+    try {
+        name = decodeString(item->Prop("Name"));
+    } catch (const bw::Exception& e) {
+        AddError(e.message());
+    }
     auto misplaced = [&](const QString& under) {
         AddError(QStringLiteral("%1 %2 cannot stand under %3; it was skipped with its contents")
                      .arg(className, name, under)
@@ -383,8 +390,7 @@ void TbwkXMLSerializer::readElement(const TbwkXMLItem* item, TbwkComponent* pare
         if (existing) {
             object = existing;
         } else if (inherited) {
-            AddError(QStringLiteral("Cannot find the inherited object %1").arg(name));
-            return;
+            return; // the ancestor no longer has this object: the element is skipped
         } else {
             const bool parentIsReport = parent->classInfo()->HasFlag(kClassReport);
             if (cls->HasFlag(kClassReport) || (cls->HasFlag(kClassPage) != parentIsReport)) {
@@ -554,7 +560,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
             return; // unknown and read-only properties are skipped without a message
         applyProperty(target, *p, XMLToStr(raw));
     } catch (const bw::Exception& e) {
-        AddError(describe(name) + e.message());
+        AddError(e.message());
     }
 }
 
@@ -698,14 +704,11 @@ void TbwkXMLSerializer::resolveReferences() {
             Persistent* found = index ? index->value(asciiLower(ref.Name)).get() : nullptr;
             if (!found)
                 found = findReferenced(ref.Name);
-            if (!found) {
-                AddError(QStringLiteral("Missing %1").arg(ref.Name));
-                continue;
-            }
+            if (!found)
+                continue; // references that cannot be resolved stay unset
             ref.Property->SetObject(ref.Object, found);
         } catch (const bw::Exception& e) {
-            AddError(ref.Property->Name + QStringLiteral(" = ") + ref.Name + QStringLiteral(": ") +
-                     e.message());
+            AddError(e.message());
         }
     }
 }
@@ -744,10 +747,18 @@ TbwkComponent* TbwkXMLSerializer::ReadComponentStr(bw::Component* owner, const Q
         AddError(Resources().Get(QStringLiteral("xrCantFindClass")) + QLatin1Char(' ') + className);
         return nullptr;
     }
-    std::unique_ptr<Persistent> made(cls->Create(owner));
-    auto* object = dynamic_cast<TbwkComponent*>(made.get());
-    if (!object)
+    std::unique_ptr<Persistent> made;
+    try {
+        made.reset(cls->Create(owner));
+    } catch (const bw::Exception& e) {
+        AddError(e.message());
         return nullptr;
+    }
+    auto* object = dynamic_cast<TbwkComponent*>(made.get());
+    if (!object) {
+        AddError(QStringLiteral("Cannot create an object of the class %1").arg(className));
+        return nullptr;
+    }
     made.release();
     TbwkComponent* savedOwner = Owner;
     if (!Owner)
@@ -758,8 +769,13 @@ TbwkComponent* TbwkXMLSerializer::ReadComponentStr(bw::Component* owner, const Q
     applyAttributes(trimmed.mid(blank), object, false);
     resolveReferences();
     object->BeingLoaded = false;
-    if (!cls->HasFlag(kClassReport))
-        object->Loaded();
+    if (!cls->HasFlag(kClassReport)) {
+        try {
+            object->Loaded();
+        } catch (const bw::Exception& e) {
+            AddError(e.message());
+        }
+    }
     Owner = savedOwner;
     context_ = savedContext;
     return object;

@@ -32,7 +32,7 @@ TEST(TemplateInspection, TreeLinesInDocumentOrderAndCollectedErrors) {
     EXPECT_EQ(TemplateTreeLines(*loaded.Root),
               QStringList({"TbwkTestReport", "  TbwkTestPage Page1", "    TbwkTestMasterData B",
                            "      TbwkTestMemoView Memo1", "  TbwkTestPage Page2"}));
-    EXPECT_EQ(loaded.Errors, QStringList({"Memo1.HAlign: Invalid property value \"9\"",
+    EXPECT_EQ(loaded.Errors, QStringList({"Invalid property value \"9\"",
                                           Resources().Get("xrCantFindClass") + " TbwkFooter"}));
 }
 

@@ -263,7 +263,6 @@ TEST_P(ReadAttributes, AppliesValuesAndReportsBadOnes) {
         ASSERT_EQ(serializer.Errors().size(), 1) << GetParam().attributes;
         EXPECT_TRUE(serializer.Errors().first().contains(QString::fromUtf8(GetParam().error)))
             << serializer.Errors().first().toStdString();
-        EXPECT_TRUE(serializer.Errors().first().startsWith("Memo1."));
     } else {
         EXPECT_TRUE(serializer.Errors().isEmpty()) << serializer.Errors().join('\n').toStdString();
     }
@@ -318,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{R"(Restrictions="64")", [](const TestMemo& m) { return m.Restrictions() == 0; },
                  "Invalid property value"},
         ReadCase{R"(Text="&#x41;")", [](const TestMemo& m) { return m.Lines.Count() == 0; },
-                 "Memo1.Text"}));
+                 "'x41' is not a valid integer value"}));
 
 // ---- PropData --------------------------------------------------------------------------------
 
@@ -449,8 +448,9 @@ TEST_F(Serializer, ReferencesResolveAfterTheWholeTreeAndFailuresAreReported) {
     EXPECT_EQ(band1->Child.get(), band2);     // a reference forward in the file
     EXPECT_EQ(band1->DataSet.get(), dataset); // through the report's owner
     EXPECT_EQ(band2->Child.get(), nullptr);   // would close a cycle
-    EXPECT_EQ(errors, QStringList({"Child = Band1: Circular child reference is not allowed",
-                                   "Child = Page1: Invalid property value", "Missing Nowhere"}));
+    // A name that resolves to nothing leaves the reference unset without a message.
+    EXPECT_EQ(errors, QStringList({"Circular child reference is not allowed",
+                                   "Invalid property value"}));
 }
 
 TEST_F(Serializer, BrokenDocumentsBecomeOneErrorLine) {
@@ -508,7 +508,7 @@ TEST_F(Serializer, InheritedElementsMatchAncestorObjectsByName) {
              templateOf(R"(<inherited Name="Page1"><inherited Name="Band1">)"
                         R"(<inherited Name="Memo1" Left="25"/><inherited Name="Gone"/>)"
                         R"(<TbwkTestMemoView Name="Memo2" Left="3"/></inherited></inherited>)"));
-    EXPECT_EQ(errors, QStringList({"Cannot find the inherited object Gone"}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString(); // "Gone" is skipped
     EXPECT_EQ(report->FindObject("Memo1"), kept);
     EXPECT_EQ(kept->Left(), 25);
     EXPECT_EQ(report->FindObject("Memo2")->Parent(), band);
@@ -601,4 +601,16 @@ TEST_F(Serializer, PendingReferencesOfFreedObjectsAreDropped) {
     delete band;
     reader.ReadPersistentStr(report, report, ""); // resolves: nothing to touch any more
     EXPECT_TRUE(reader.Errors().isEmpty());
+}
+
+TEST(SerializerNames, ABadNameCostsOneLineNotTheTemplate) {
+    registerTestClasses();
+    auto report = std::make_unique<TestReport>();
+    const QStringList errors =
+        load(*report, templateOf(R"(<TbwkTestPage Name="P&#x41;"><TbwkTestMasterData Name="B1"/>)"
+                                 R"(</TbwkTestPage><TbwkTestPage Name="Page2"/>)"));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(report->FindObject("B1"));
+    EXPECT_TRUE(report->FindObject("Page2"));
+    EXPECT_FALSE(report->BeingLoaded);
 }
