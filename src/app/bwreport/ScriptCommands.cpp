@@ -1,15 +1,20 @@
-// bwreport script tree|check: compile a script file to its syntax tree, or report its first
-// syntax error as "line:column: message".
+// bwreport script tree|check|run: compile a script file to its syntax tree, report its first
+// syntax error as "line:column: message", or compile and run it.
 
 #include "CommandLine.h"
 
 #include "core/Error.h"
 #include "core/TextCodec.h"
+#include "report/persist/Resources.h"
 #include "script/TktILParser.h"
+#include "script/TktMessages.h"
+#include "script/TktScript.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
 
 using namespace bw::cli;
 
@@ -22,7 +27,9 @@ QString groupHelp() {
                           "Commands:\n"
                           "  tree   Print the syntax tree of the script as XML.\n"
                           "  check  Check the script's syntax; print \"line:column: message\" for "
-                          "the first error.\n\n"
+                          "the first error.\n"
+                          "  run    Compile and run the script; ShowMessage prints to standard "
+                          "output.\n\n"
                           "\"bwreport script COMMAND --help\" shows the options of a command.");
 }
 
@@ -111,6 +118,99 @@ int runCommand(const QString& command, const QStringList& arguments) {
     }
 }
 
+// The functions a script run can call until the built-in library is registered by the engine:
+// each from its declaration string, as the library registers its own.
+void registerRunFunctions(bw::script::TktScript& script) {
+    using bw::ScriptValue;
+    using bw::script::TktCallArguments;
+    script.registrar = "bwreport";
+    script.registerFunction("procedure ShowMessage(Msg: Variant)", [](TktCallArguments& call) {
+        QByteArray text = call.values[0].kind() == bw::ValueKind::OleStr
+                              ? call.values[0].toWideString().toUtf8()
+                              : bw::codec::decode936(call.values[0].toByteString()).toUtf8();
+        text.append('\n');
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return ScriptValue::null();
+    });
+    script.registerFunction(
+        "function IntToStr(Value: Variant): String", [](TktCallArguments& call) {
+            return ScriptValue(QByteArray::number(qlonglong(call.values[0].toInt64())));
+        });
+    script.registerFunction(
+        "function Copy(S: String; Index, Count: Integer): String", [](TktCallArguments& call) {
+            const QByteArray s = call.values[0].toByteString();
+            const int64_t index = std::max<int64_t>(call.values[1].toInt(), 1);
+            const int64_t count = call.values[2].toInt();
+            if (index > s.size() || count <= 0)
+                return ScriptValue(QByteArray());
+            return ScriptValue(s.mid(qsizetype(index - 1),
+                                     qsizetype(std::min<int64_t>(count, s.size() - index + 1))));
+        });
+    script.registerFunction("function Length(S: Variant): Integer", [](TktCallArguments& call) {
+        const ScriptValue& v = call.values[0];
+        if (v.isArray())
+            return ScriptValue(int32_t(v.bound(1).count()));
+        return ScriptValue(int32_t(v.toByteString().size()));
+    });
+    script.registerFunction("function Pos(Substr, S: String): Integer", [](TktCallArguments& call) {
+        const QByteArray sub = call.values[0].toByteString();
+        if (sub.isEmpty())
+            return ScriptValue(int32_t(0));
+        return ScriptValue(int32_t(call.values[1].toByteString().indexOf(sub) + 1));
+    });
+    script.registrar = nullptr;
+}
+
+QString compileErrorLine(const bw::script::TktScript& script) {
+    QString place = QString::fromLatin1(script.errorPlace);
+    if (!script.errorUnitName.isEmpty())
+        place = script.errorUnitName + QLatin1Char(':') + place;
+    return place + QStringLiteral(": ") + script.errorText;
+}
+
+int runProgramCommand(const QStringList& arguments) {
+    CommandParser parser(commandHelp(QStringLiteral("run"),
+                                     QStringLiteral("Compiles and runs the script. ShowMessage "
+                                                    "prints its argument and a line feed.")));
+    parser.addOption(
+        QCommandLineOption(dialectOption, QStringLiteral("The script's dialect."), "NAME"));
+    const int status = parser.parse(arguments, 1, 1);
+    if (status != CommandParser::Proceed)
+        return status;
+
+    // The engine's messages follow the library's string resources.
+    bw::report::Resources().SetScriptMessagesHook([](const bw::report::TbwkResources& r) {
+        for (const QString& key : bw::report::TbwkResources::ScriptMessageNames())
+            bw::script::setMessage(key, r.Get(key));
+    });
+
+    const QString path = parser.positional().first();
+    const QString dialect =
+        parser.isSet(dialectOption) ? parser.value(dialectOption) : dialectForFile(path);
+    try {
+        bw::script::TktScript script;
+        script.text = readScript(path);
+        script.syntaxType = dialect;
+        script.unitSearchPath = {QFileInfo(path).absolutePath(), QString()};
+        registerRunFunctions(script);
+        if (!script.compileProgram()) {
+            printError(compileErrorLine(script));
+            return Failed;
+        }
+        try {
+            script.runProgram();
+        } catch (...) {
+            std::fflush(stdout);
+            throw;
+        }
+        std::fflush(stdout);
+        return Done;
+    } catch (const bw::Exception& e) {
+        printError(e.message());
+        return Failed;
+    }
+}
+
 int runScriptGroup(const QStringList& arguments) {
     if (arguments.isEmpty()) {
         printError(groupHelp());
@@ -123,12 +223,13 @@ int runScriptGroup(const QStringList& arguments) {
     }
     if (command == QLatin1String("tree") || command == QLatin1String("check"))
         return runCommand(command, arguments.mid(1));
+    if (command == QLatin1String("run"))
+        return runProgramCommand(arguments.mid(1));
     printError(QStringLiteral("Unknown command 'script %1'.\n\n").arg(command) + groupHelp());
     return WrongUsage;
 }
 
-const bool registered =
-    registerGroup({QStringLiteral("script"),
-                   QStringLiteral("Check scripts and show their syntax trees."), runScriptGroup});
+const bool registered = registerGroup(
+    {QStringLiteral("script"), QStringLiteral("Check, show and run scripts."), runScriptGroup});
 
 } // namespace

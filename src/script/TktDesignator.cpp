@@ -1,0 +1,235 @@
+#include "script/TktDesignator.h"
+
+#include "script/TktScript.h"
+
+#include <QVarLengthArray>
+
+namespace bw::script {
+
+namespace {
+
+[[noreturn]] void indexError() {
+    throw ValueOperationError(QStringLiteral("String index out of range"));
+}
+
+} // namespace
+
+ScriptValue stringCharAt(const ScriptValue& text, int index) {
+    if (text.kind() == ValueKind::OleStr) {
+        const QString s = text.toWideString();
+        if (index < 1 || index > s.size())
+            indexError();
+        return ScriptValue(QString(s.at(index - 1)));
+    }
+    const QByteArray s = text.toByteString();
+    if (index < 1 || index > s.size())
+        indexError();
+    return ScriptValue(QByteArray(1, s.at(index - 1)));
+}
+
+ScriptValue stringWithChar(const ScriptValue& text, int index, const ScriptValue& ch) {
+    if (text.kind() == ValueKind::OleStr) {
+        QString s = text.toWideString();
+        const QString c = ch.toWideString();
+        if (index < 1 || index > s.size() || c.isEmpty())
+            indexError();
+        s[index - 1] = c.at(0);
+        return ScriptValue(s);
+    }
+    QByteArray s = text.toByteString();
+    const QByteArray c = ch.toByteString();
+    if (index < 1 || index > s.size() || c.isEmpty())
+        indexError();
+    s[index - 1] = c.at(0);
+    return ScriptValue(s);
+}
+
+QList<int> TktDesignator::indexes(const TktDesignatorItem& item) {
+    QList<int> out;
+    out.reserve(item.args.size());
+    for (const auto& a : item.args)
+        out.append(a->readValue().toInt());
+    return out;
+}
+
+namespace {
+
+ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base,
+                        const QList<int>& idx) {
+    if (base.isArray()) {
+        if (idx.size() > 3 || idx.size() != base.dimensionCount())
+            return idx.size() > 3 ? ScriptValue::null() : base.element(idx);
+        return base.element(idx);
+    }
+    if (item.kind == TktDesignatorItem::Kind::ArrayIndex)
+        throw ValueOperationError(QStringLiteral("Invalid variant operation"));
+    if (idx.size() != 1)
+        throw ValueOperationError(QStringLiteral("Invalid variant operation"));
+    return stringCharAt(base, idx.first());
+}
+
+ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base, const QList<int>& idx,
+                         const ScriptValue& value) {
+    if (base.isArray()) {
+        if (idx.size() > 3)
+            return base;
+        ScriptValue v = value;
+        if (item.elementType != TktVarType::fvtVariant) {
+            TktVariable conv;
+            conv.valueType = item.elementType;
+            v = conv.converted(value);
+        }
+        base.setElement(idx, v);
+        return base;
+    }
+    if (item.kind == TktDesignatorItem::Kind::ArrayIndex || idx.size() != 1)
+        throw ValueOperationError(QStringLiteral("Invalid variant operation"));
+    return stringWithChar(base, idx.first(), value);
+}
+
+} // namespace
+
+ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult) {
+    TktCustomVariable* target = item.item;
+    if (!target->isCallable()) {
+        return target->readValue();
+    }
+    const size_t n = item.args.size();
+    // Arguments are evaluated before anything is stored, so f(f(1), 2) does not see its own
+    // parameters change underneath.
+    QVarLengthArray<ScriptValue, 4> values;
+    values.resize(qsizetype(n));
+    for (size_t i = 0; i < n; ++i) {
+        if (target->macroCall)
+            values[qsizetype(i)] = ScriptValue(item.args[i]->sourceText);
+        else
+            values[qsizetype(i)] = item.args[i]->readValue();
+    }
+    target->wantsResult = wantResult;
+    if (auto* method = dynamic_cast<TktMethodHelper*>(target)) {
+        if (!method->callback)
+            return ScriptValue(int32_t(0));
+        TktCallArguments call{method->itemUpperName, {}};
+        call.values.assign(values.begin(), values.end());
+        ScriptValue result = method->callback(call);
+        for (size_t i = 0; i < n && i < method->params.size() && i < call.values.size(); ++i)
+            if (method->params[i]->isByRef)
+                item.args[i]->writeValue(call.values[i]);
+        return result;
+    }
+    auto* proc = static_cast<TktProcVariable*>(target);
+    const bool recursive = proc->callActive;
+    std::vector<ScriptValue> saved;
+    if (recursive)
+        saved = proc->saveLocals();
+    for (size_t i = 0; i < proc->params.size(); ++i) {
+        TktParamItem& p = *proc->params[i];
+        if (i < n)
+            p.writeValue(values[qsizetype(i)]);
+        else
+            p.storedValue = p.hasDefault ? p.defaultValue : ScriptValue::null();
+    }
+    ScriptValue result;
+    try {
+        result = proc->readValue();
+    } catch (...) {
+        if (recursive)
+            proc->restoreLocals(saved);
+        throw;
+    }
+    // By-reference results are read before the caller's locals come back, and written into
+    // the arguments after that, so an argument that is itself one of those locals keeps the
+    // result.
+    QVarLengthArray<std::pair<size_t, ScriptValue>, 4> byRef;
+    for (size_t i = 0; i < n && i < proc->params.size(); ++i)
+        if (proc->params[i]->isByRef)
+            byRef.append({i, proc->params[i]->storedValue});
+    if (recursive)
+        proc->restoreLocals(saved);
+    for (const auto& [i, v] : byRef)
+        item.args[i]->writeValue(v);
+    return result;
+}
+
+ScriptValue TktDesignator::readPrefix(size_t count) {
+    ScriptValue running = ScriptValue::null();
+    for (size_t i = 0; i < count; ++i) {
+        TktDesignatorItem& item = items[i];
+        switch (item.kind) {
+        case TktDesignatorItem::Kind::Item:
+            running = callItem(item, i + 1 < items.size() || wantsResult);
+            break;
+        default:
+            running = readIndexed(item, running, indexes(item));
+            break;
+        }
+    }
+    return running;
+}
+
+void TktDesignator::writePrefix(size_t count, const ScriptValue& value) {
+    if (count == 0)
+        return;
+    TktDesignatorItem& last = items[count - 1];
+    if (last.kind == TktDesignatorItem::Kind::Item) {
+        if (last.item->isCallable())
+            return; // results of calls are not variables
+        last.item->writeValue(value);
+        return;
+    }
+    const QList<int> idx = indexes(last);
+    ScriptValue base = readPrefix(count - 1);
+    writePrefix(count - 1, writeIndexed(last, std::move(base), idx, value));
+}
+
+ScriptValue TktDesignator::readValue() {
+    switch (kind) {
+    case Kind::Variable:
+        return variable->readValue();
+    case Kind::Constant:
+        return constant;
+    case Kind::StringChar:
+        return stringCharAt(variable->readValue(), items[1].args[0]->readValue().toInt());
+    case Kind::ArrayElement: {
+        const QList<int> idx = indexes(items[1]);
+        return readIndexed(items[1], variable->storedValue, idx);
+    }
+    case Kind::General:
+        break;
+    }
+    return readPrefix(items.size());
+}
+
+void TktDesignator::writeValue(const ScriptValue& value) {
+    switch (kind) {
+    case Kind::Variable:
+        variable->writeValue(value);
+        return;
+    case Kind::Constant:
+        return;
+    case Kind::StringChar: {
+        const int i = items[1].args[0]->readValue().toInt();
+        variable->writeValue(stringWithChar(variable->readValue(), i, value));
+        return;
+    }
+    case Kind::ArrayElement: {
+        const QList<int> idx = indexes(items[1]);
+        ScriptValue& stored = variable->storedValue;
+        if (!stored.isArray() || idx.size() > 3)
+            return;
+        if (items[1].elementType != TktVarType::fvtVariant) {
+            TktVariable conv;
+            conv.valueType = items[1].elementType;
+            stored.setElement(idx, conv.converted(value));
+        } else {
+            stored.setElement(idx, value);
+        }
+        return;
+    }
+    case Kind::General:
+        break;
+    }
+    writePrefix(items.size(), value);
+}
+
+} // namespace bw::script

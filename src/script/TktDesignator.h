@@ -1,0 +1,63 @@
+#pragma once
+
+#include "script/TktExpression.h"
+#include "script/TktVariables.h"
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+namespace bw::script {
+
+// One step of a name path: a named item (variable, procedure, host function) with its argument
+// expressions, or an index into the value of the path so far.
+struct TktDesignatorItem {
+    enum class Kind {
+        Item,         // a named item; callables take args
+        StringIndex,  // character of a string (1-based)
+        ArrayIndex,   // element of an array, one to three indexes
+        VariantIndex, // a Variant indexed with brackets: string or array, decided at run time
+    };
+    Kind kind = Kind::Item;
+    TktCustomVariable* item = nullptr;
+    std::vector<std::unique_ptr<TktExpression>> args;
+    QByteArray place;
+    TktVarType type = TktVarType::fvtVariant;
+    QByteArray typeText;
+    TktVarType elementType = TktVarType::fvtVariant; // array elements
+    int dimensions = 0;                              // of the indexed array, when known
+    bool readOnly = false;
+};
+
+// A compiled name path such as x, a[i, j], s[3] or IntToStr(n). Kinds 1-3 are the fast forms:
+// a plain variable, a character of a string variable and an element of an array variable.
+class TktDesignator {
+public:
+    enum class Kind { General = 0, Variable = 1, StringChar = 2, ArrayElement = 3, Constant = 4 };
+
+    ScriptValue readValue();
+    void writeValue(const ScriptValue& value);
+
+    std::vector<TktDesignatorItem> items;
+    Kind kind = Kind::General;
+    TktCustomVariable* variable = nullptr; // kinds 1-3
+    ScriptValue constant;                  // kind 4: the address of a procedure is its name
+    TktVarType type = TktVarType::fvtVariant;
+    QByteArray typeText;
+    bool readOnly = false;
+    bool wantsResult = true;
+    QByteArray sourcePlace;
+
+private:
+    // The value of the first count items.
+    ScriptValue readPrefix(size_t count);
+    void writePrefix(size_t count, const ScriptValue& value);
+    ScriptValue callItem(TktDesignatorItem& item, bool wantResult);
+    static QList<int> indexes(const TktDesignatorItem& item);
+};
+
+// Reads a character (1-based) of a string value, or replaces it; out-of-range indexes raise.
+ScriptValue stringCharAt(const ScriptValue& text, int index);
+ScriptValue stringWithChar(const ScriptValue& text, int index, const ScriptValue& ch);
+
+} // namespace bw::script

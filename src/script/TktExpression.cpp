@@ -1,0 +1,424 @@
+#include "script/TktExpression.h"
+
+#include "script/TktDesignator.h"
+#include "script/TktMessages.h"
+
+namespace bw::script {
+
+namespace {
+
+using T = TktVarType;
+using Op = TktOperator;
+
+struct OperatorText {
+    const char* text;
+    Op op;
+    int priority;
+};
+
+constexpr OperatorText operatorTable[] = {
+    {">", Op::Great, 4},         {"<", Op::Less, 4},         {"<=", Op::LessEq, 4},
+    {">=", Op::GreatEq, 4},      {"<>", Op::NonEq, 4},       {"=", Op::Eq, 4},
+    {"+", Op::Plus, 3},          {"strcat", Op::Plus, 3},    {"-", Op::Minus, 3},
+    {"or", Op::Or, 3},           {"xor", Op::Xor, 3},        {"*", Op::Mul, 2},
+    {"/", Op::DivFloat, 2},      {"div", Op::DivInt, 2},     {"mod", Op::Mod, 2},
+    {"and", Op::And, 2},         {"shl", Op::Shl, 2},        {"shr", Op::Shr, 2},
+    {"(", Op::LeftBracket, 6},   {")", Op::RightBracket, 5}, {"not", Op::Not, 1},
+    {"unminus", Op::UnMinus, 1}, {"in", Op::In, 4},          {"is", Op::Is, 4},
+};
+
+bool isComparison(Op op) {
+    return op >= Op::Great && op <= Op::Eq;
+}
+
+int shiftCount(const ScriptValue& b) {
+    const int64_t n = b.toInt64();
+    if (n < 0 || n > 63)
+        throw ValueOperationError(QStringLiteral("Shift count out of range"));
+    return int(n);
+}
+
+} // namespace
+
+TktSetExpression::TktSetExpression() = default;
+TktSetExpression::~TktSetExpression() = default;
+
+ScriptValue TktSetExpression::readValue() const {
+    ScriptValue out =
+        ScriptValue::array({ArrayBound{0, int(members.size()) - 1}}, ValueKind::Variant);
+    for (size_t i = 0; i < members.size(); ++i)
+        out.setElement({int(i)}, members[i] ? members[i]->readValue() : ScriptValue::null());
+    return out;
+}
+
+bool TktSetExpression::contains(const ScriptValue& value) const {
+    const size_t n = members.size();
+    for (size_t i = 0; i < n;) {
+        if (!members[i]) {
+            ++i;
+            continue;
+        }
+        if (i + 2 < n && !members[i + 1] && members[i + 2]) {
+            if (ScriptValue::compare(value, members[i]->readValue()) >= 0 &&
+                ScriptValue::compare(value, members[i + 2]->readValue()) <= 0)
+                return true;
+            i += 3;
+            continue;
+        }
+        if (ScriptValue::equals(value, members[i]->readValue()))
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+TktExpression::TktExpression() {
+    root_ = newNode(TktExpressionNode::Kind::Operator);
+    root_->op = Op::None;
+    root_->priority = 7;
+    current_ = root_;
+}
+
+TktExpression::~TktExpression() = default;
+
+TktExpressionNode* TktExpression::newNode(TktExpressionNode::Kind kind) {
+    nodes_.push_back(std::make_unique<TktExpressionNode>());
+    TktExpressionNode* n = nodes_.back().get();
+    n->kind = kind;
+    n->place = sourcePlace;
+    return n;
+}
+
+void TktExpression::feedOperand(TktExpressionNode* node) {
+    TktExpressionNode* c = current_;
+    if (!c->left)
+        c->left = node;
+    else
+        c->right = node;
+    node->parent = c;
+    current_ = node;
+}
+
+void TktExpression::feedConstant(const ScriptValue& value) {
+    TktExpressionNode* n = newNode(TktExpressionNode::Kind::Operand);
+    n->constant = value;
+    switch (value.kind()) {
+    case ValueKind::Boolean:
+        n->type = T::fvtBool;
+        break;
+    case ValueKind::Single:
+    case ValueKind::Double:
+    case ValueKind::Currency:
+        n->type = T::fvtFloat;
+        break;
+    case ValueKind::String:
+    case ValueKind::OleStr:
+        n->type = T::fvtString;
+        break;
+    default:
+        n->type = T::fvtInt;
+    }
+    feedOperand(n);
+}
+
+void TktExpression::feedDesignator(std::unique_ptr<TktDesignator> designator) {
+    TktExpressionNode* n = newNode(TktExpressionNode::Kind::Designator);
+    n->designator = designator.get();
+    n->type = designator->type;
+    n->typeText = designator->typeText;
+    if (designator->kind == TktDesignator::Kind::Variable)
+        n->variable = designator->variable;
+    designators_.push_back(std::move(designator));
+    feedOperand(n);
+}
+
+void TktExpression::feedSet(std::unique_ptr<TktSetExpression> set) {
+    TktExpressionNode* n = newNode(TktExpressionNode::Kind::Set);
+    n->set = set.get();
+    n->type = T::fvtVariant;
+    sets_.push_back(std::move(set));
+    feedOperand(n);
+}
+
+bool TktExpression::feedOperator(const QByteArray& text) {
+    const OperatorText* found = nullptr;
+    for (const OperatorText& o : operatorTable)
+        if (text == o.text)
+            found = &o;
+    if (!found)
+        return false;
+    TktExpressionNode* n = newNode(TktExpressionNode::Kind::Operator);
+    n->op = found->op;
+    n->strcat = text == "strcat";
+    n->priority = found->priority;
+    if (n->op == Op::LeftBracket || n->op == Op::UnMinus || n->op == Op::Not) {
+        feedOperand(n);
+        return true;
+    }
+    if (n->op == Op::RightBracket) {
+        TktExpressionNode* b = current_;
+        while (b && b->priority <= 5)
+            b = b->parent;
+        if (!b || b->op != Op::LeftBracket || !b->parent)
+            return true; // unbalanced: the grammar does not produce it
+        TktExpressionNode* inner = b->left;
+        TktExpressionNode* p = b->parent;
+        (p->left == b ? p->left : p->right) = inner;
+        if (inner)
+            inner->parent = p;
+        current_ = inner ? inner : p;
+        return true;
+    }
+    TktExpressionNode* x = current_;
+    TktExpressionNode* p = x->parent;
+    if (current_->op == Op::LeftBracket && current_->kind == TktExpressionNode::Kind::Operator) {
+        x = nullptr;
+        p = current_;
+    }
+    while (p && n->priority >= p->priority) {
+        x = p;
+        p = p->parent;
+    }
+    if (!p) { // cannot happen: the root has the highest priority
+        p = root_;
+        x = root_->left;
+    }
+    if (x && p->left == x)
+        p->left = n;
+    else if (x && p->right == x)
+        p->right = n;
+    else if (!p->left)
+        p->left = n;
+    else
+        p->right = n;
+    n->parent = p;
+    n->left = x;
+    if (x)
+        x->parent = n;
+    current_ = n;
+    return true;
+}
+
+int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int depth) {
+    if (!node)
+        return depth;
+    if (depth > maxDepth) {
+        tooDeep = true;
+        if (errorPlace.isEmpty())
+            errorPlace = node->place;
+        return depth;
+    }
+    if (node->kind != TktExpressionNode::Kind::Operator)
+        return depth;
+    const int dl = typeTree(node->left, errorPlace, depth + 1);
+    const int dr = typeTree(node->right, errorPlace, depth + 1);
+    const T l = node->left ? node->left->type : T::fvtVariant;
+    const T r = node->right ? node->right->type : T::fvtVariant;
+    const QByteArray lt = node->left ? node->left->typeText : QByteArray();
+    const QByteArray rt = node->right ? node->right->typeText : QByteArray();
+    const Op op = node->op;
+    if (l == T::fvtBool && r == T::fvtBool)
+        node->shortCircuit = true;
+    bool wrong = false;
+    // Unary operators have their operand on the left; the missing right side counts as
+    // Variant, so the left type decides.
+    if (!(op == Op::Is && l == T::fvtClass && r == T::fvtClass)) {
+        if (!assignmentCompatible(l, lt, r, rt, true))
+            wrong = true;
+        else if (l == T::fvtBool)
+            wrong = !(op == Op::NonEq || op == Op::Eq || op == Op::Or || op == Op::Xor ||
+                      op == Op::And || op == Op::Not);
+        else if (l == T::fvtChar || l == T::fvtString)
+            wrong = !(isComparison(op) || op == Op::Plus || op == Op::In);
+        else if (l == T::fvtClass || l == T::fvtArray)
+            wrong = !(op == Op::Eq || op == Op::NonEq);
+    }
+    if (wrong && errorPlace.isEmpty())
+        errorPlace = node->place;
+    node->type = l;
+    node->typeText = lt;
+    if ((l == T::fvtInt && r == T::fvtFloat) || (l == T::fvtFloat && r == T::fvtInt))
+        node->type = T::fvtFloat;
+    else if (l == T::fvtInt && r == T::fvtInt && op == Op::DivFloat)
+        node->type = T::fvtFloat;
+    if (isComparison(op) || op == Op::In || op == Op::Is) {
+        node->type = T::fvtBool;
+        node->typeText.clear();
+    }
+    return std::max(dl, dr);
+}
+
+QByteArray TktExpression::completeTree() {
+    TktExpressionNode* top = root_->left;
+    root_ = top;
+    QByteArray errorPlace;
+    if (!root_) { // an empty expression reads as Null
+        root_ = newNode(TktExpressionNode::Kind::Operand);
+        root_->constant = ScriptValue::null();
+        root_->type = T::fvtInt;
+    }
+    root_->parent = nullptr;
+    current_ = nullptr;
+    typeTree(root_, errorPlace, 0);
+    type_ = root_->type;
+    typeText_ = root_->typeText;
+    writable_ = root_->kind == TktExpressionNode::Kind::Designator && !root_->designator->readOnly;
+    return errorPlace;
+}
+
+void TktExpression::writeValue(const ScriptValue& value) {
+    if (writable_)
+        root_->designator->writeValue(value);
+}
+
+TktDesignator* TktExpression::rootDesignator() const {
+    return root_ && root_->kind == TktExpressionNode::Kind::Designator ? root_->designator
+                                                                       : nullptr;
+}
+
+const ScriptValue* TktExpression::rootConstant() const {
+    return root_ && root_->kind == TktExpressionNode::Kind::Operand ? &root_->constant : nullptr;
+}
+
+TktCustomVariable* TktExpression::directVariable() const {
+    return root_ && root_->kind == TktExpressionNode::Kind::Designator ? root_->variable : nullptr;
+}
+
+char TktExpression::optimizeAssignment(TktCustomVariable* target) {
+    TktExpressionNode* r = root_;
+    if (!r || r->kind != TktExpressionNode::Kind::Operator || r->strcat || !r->left || !r->right)
+        return 0;
+    char code = 0;
+    switch (r->op) {
+    case Op::Plus:
+        code = '+';
+        break;
+    case Op::Minus:
+        code = '-';
+        break;
+    case Op::Mul:
+        code = '*';
+        break;
+    case Op::DivFloat:
+        code = '/';
+        break;
+    default:
+        return 0;
+    }
+    if (r->left->variable == target) {
+        root_ = r->right;
+    } else if ((code == '+' || code == '*') && r->right->variable == target &&
+               target->valueType != T::fvtString && target->valueType != T::fvtVariant) {
+        root_ = r->left;
+    } else {
+        return 0;
+    }
+    root_->parent = nullptr;
+    writable_ = false;
+    return code;
+}
+
+ScriptValue TktExpression::evaluate(const TktExpressionNode* node) const {
+    switch (node->kind) {
+    case TktExpressionNode::Kind::Operand:
+        return node->constant;
+    case TktExpressionNode::Kind::Designator:
+        return node->variable ? node->variable->readValue() : node->designator->readValue();
+    case TktExpressionNode::Kind::Set:
+        return node->set->readValue();
+    case TktExpressionNode::Kind::Operator:
+        return evaluateOperator(node);
+    }
+    return {};
+}
+
+ScriptValue TktExpression::evaluateOperator(const TktExpressionNode* node) const {
+    const Op op = node->op;
+    if (op == Op::None || op == Op::LeftBracket)
+        return node->left ? evaluate(node->left) : ScriptValue::null();
+    const ScriptValue a = node->left ? evaluate(node->left) : ScriptValue::null();
+    if (node->shortCircuit) {
+        if (op == Op::Or)
+            return a.toBool() ? a : evaluate(node->right);
+        if (op == Op::And)
+            return a.toBool() ? evaluate(node->right) : a;
+    }
+    switch (op) {
+    case Op::Not:
+        return ScriptValue::logicalNot(a);
+    case Op::UnMinus:
+        return ScriptValue::negate(a);
+    case Op::In: {
+        if (node->right && node->right->kind == TktExpressionNode::Kind::Set)
+            return ScriptValue(node->right->set->contains(a));
+        const ScriptValue set = node->right ? evaluate(node->right) : ScriptValue::null();
+        if (!set.isArray() || set.dimensionCount() != 1)
+            throw ValueOperationError(QStringLiteral("Invalid variant operation"));
+        const ArrayBound b = set.bound(1);
+        for (int i = b.low; i <= b.high; ++i) {
+            const ScriptValue e = set.element({i});
+            if (i + 2 <= b.high && set.element({i + 1}).isNull()) {
+                if (ScriptValue::compare(a, e) >= 0 &&
+                    ScriptValue::compare(a, set.element({i + 2})) <= 0)
+                    return ScriptValue(true);
+                i += 2;
+                continue;
+            }
+            if (ScriptValue::equals(a, e))
+                return ScriptValue(true);
+        }
+        return ScriptValue(false);
+    }
+    case Op::Is:
+        // Host classes are not registered in scripts without a class bridge: a nil reference
+        // is no instance of anything.
+        return ScriptValue(false);
+    default:
+        break;
+    }
+    const ScriptValue b = node->right ? evaluate(node->right) : ScriptValue::null();
+    switch (op) {
+    case Op::Great:
+        return ScriptValue(ScriptValue::compare(a, b) > 0);
+    case Op::Less:
+        return ScriptValue(ScriptValue::compare(a, b) < 0);
+    case Op::LessEq:
+        return ScriptValue(ScriptValue::compare(a, b) <= 0);
+    case Op::GreatEq:
+        return ScriptValue(ScriptValue::compare(a, b) >= 0);
+    case Op::NonEq:
+        return ScriptValue(!ScriptValue::equals(a, b));
+    case Op::Eq:
+        return ScriptValue(ScriptValue::equals(a, b));
+    case Op::Plus:
+        if (node->strcat && a.isString())
+            return ScriptValue::concat(a, b);
+        return ScriptValue::add(a, b);
+    case Op::Minus:
+        return ScriptValue::subtract(a, b);
+    case Op::Or:
+        return ScriptValue::logicalOr(a, b);
+    case Op::Xor:
+        return ScriptValue::logicalXor(a, b);
+    case Op::Mul:
+        return ScriptValue::multiply(a, b);
+    case Op::DivFloat:
+        return ScriptValue::divide(a, b);
+    case Op::DivInt:
+        return ScriptValue::intDivide(a, b);
+    case Op::Mod:
+        return ScriptValue::modulo(a, b);
+    case Op::And:
+        return ScriptValue::logicalAnd(a, b);
+    case Op::Shl:
+        shiftCount(b);
+        return ScriptValue::shiftLeft(a, b);
+    case Op::Shr:
+        shiftCount(b);
+        return ScriptValue::shiftRight(a, b);
+    default:
+        return ScriptValue::null();
+    }
+}
+
+} // namespace bw::script

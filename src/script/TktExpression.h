@@ -1,0 +1,134 @@
+#pragma once
+
+#include "script/TktVariables.h"
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+namespace bw::script {
+
+class TktDesignator;
+class TktExpression;
+
+// Operator codes; several texts share a code's priority (see operatorPriority).
+enum class TktOperator : int {
+    None = 0,
+    Great = 1,
+    Less = 2,
+    LessEq = 3,
+    GreatEq = 4,
+    NonEq = 5,
+    Eq = 6,
+    Plus = 7,
+    Minus = 8,
+    Or = 9,
+    Xor = 10,
+    Mul = 11,
+    DivFloat = 12,
+    DivInt = 13,
+    Mod = 14,
+    And = 15,
+    Shl = 16,
+    Shr = 17,
+    LeftBracket = 18,
+    RightBracket = 19,
+    Not = 20,
+    UnMinus = 21,
+    In = 22,
+    Is = 23,
+};
+
+// An ordered list of member expressions; a null entry marks a range between its neighbours.
+class TktSetExpression {
+public:
+    TktSetExpression();
+    ~TktSetExpression();
+    std::vector<std::unique_ptr<TktExpression>> members;
+    // The members' values as an array 0..count-1, Null for each range mark.
+    ScriptValue readValue() const;
+    bool contains(const ScriptValue& value) const;
+};
+
+// One node of an expression tree: a constant, a designator, a set or an operator.
+struct TktExpressionNode {
+    enum class Kind { Operand, Designator, Set, Operator };
+    Kind kind = Kind::Operand;
+    TktOperator op = TktOperator::None;
+    bool strcat = false;       // "strcat" shares the code of "+"
+    bool shortCircuit = false; // "and"/"or" between two static Booleans
+    int priority = 0;
+    TktExpressionNode* left = nullptr;
+    TktExpressionNode* right = nullptr;
+    TktExpressionNode* parent = nullptr;
+    TktVarType type = TktVarType::fvtVariant;
+    QByteArray typeText;
+    QByteArray place;
+    ScriptValue constant;
+    TktDesignator* designator = nullptr;   // owned by the expression
+    TktSetExpression* set = nullptr;       // owned by the expression
+    TktCustomVariable* variable = nullptr; // a plain variable read directly
+};
+
+// A compiled expression: a binary tree built from the flat sequence of operands and operators
+// by a fixed priority table, typed once, evaluated by walking the tree.
+class TktExpression {
+public:
+    TktExpression();
+    ~TktExpression();
+    TktExpression(const TktExpression&) = delete;
+    TktExpression& operator=(const TktExpression&) = delete;
+
+    // Building.
+    void feedConstant(const ScriptValue& value);
+    void feedDesignator(std::unique_ptr<TktDesignator> designator);
+    void feedSet(std::unique_ptr<TktSetExpression> set);
+    // Returns false for a text that is no operator.
+    bool feedOperator(const QByteArray& lowerText);
+    // Completes and types the tree; returns the place of the first operator whose operands do
+    // not combine, or an empty text.
+    QByteArray completeTree();
+
+    ScriptValue readValue() const { return evaluate(root_); }
+    void writeValue(const ScriptValue& value);
+    bool writable() const { return writable_; }
+    // The single designator at the root, if any.
+    TktDesignator* rootDesignator() const;
+    // The constant at the root, if the expression is one constant.
+    const ScriptValue* rootConstant() const;
+    // The variable a plain-variable root reads, if any.
+    TktCustomVariable* directVariable() const;
+    // x := x op e and x := e op x: drops the target operand and returns "+", "-", "*" or "/";
+    // returns 0 when the expression stays as it is.
+    char optimizeAssignment(TktCustomVariable* target);
+
+    TktVarType type() const { return type_; }
+    const QByteArray& typeText() const { return typeText_; }
+
+    QByteArray sourcePlace;
+    QByteArray sourceText;
+    // Set by completeTree when the tree is nested deeper than maxDepth.
+    bool tooDeep = false;
+
+    // Deepest operator nesting accepted: deeper trees are refused when completed.
+    static constexpr int maxDepth = 400;
+
+private:
+    ScriptValue evaluate(const TktExpressionNode* node) const;
+    ScriptValue evaluateOperator(const TktExpressionNode* node) const;
+    TktExpressionNode* newNode(TktExpressionNode::Kind kind);
+    void feedOperand(TktExpressionNode* node);
+    // Types a subtree; records the first bad node's place. Returns the depth.
+    int typeTree(TktExpressionNode* node, QByteArray& errorPlace, int depth);
+
+    std::vector<std::unique_ptr<TktExpressionNode>> nodes_;
+    std::vector<std::unique_ptr<TktDesignator>> designators_;
+    std::vector<std::unique_ptr<TktSetExpression>> sets_;
+    TktExpressionNode* root_ = nullptr;
+    TktExpressionNode* current_ = nullptr;
+    TktVarType type_ = TktVarType::fvtVariant;
+    QByteArray typeText_;
+    bool writable_ = false;
+};
+
+} // namespace bw::script

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "script/TktScript.h"
+#include "script/TktXMLDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace bw::script {
+
+// Second phase of compiling: walks the syntax tree (the node vocabulary shared by every
+// dialect) and fills the script with variables, procedures, statements, expressions and
+// designators. Errors are stored in the script (text, place and unit name), never raised.
+class TktProgramBuilder {
+public:
+    // declareVars: names must be declared before use (otherwise undeclared names become
+    // Variant variables of the script).
+    TktProgramBuilder(TktScript& script, bool declareVars);
+    ~TktProgramBuilder();
+
+    // Builds the program from the root element of a syntax tree; false on error.
+    bool buildProgram(const TktXMLItem& root);
+
+    // Converts a number or string leaf's text to a value.
+    static ScriptValue literalValue(const QByteArray& text);
+
+    // Deepest statement nesting built; deeper programs are refused.
+    static constexpr int maxNesting = 300;
+
+private:
+    struct WithEntry {
+        TktCustomVariable* variable;
+    };
+
+    void blockCompile(const TktXMLItem& node, TktScript& target);
+    void declareProcedures(const TktXMLItem& node, TktScript& target);
+    void declareProcedure(const TktXMLItem& node, TktScript& target);
+    void buildStatement(const TktXMLItem& node, TktScript& target, TktStatement& list);
+    void buildChildren(const TktXMLItem& node, TktScript& target, TktStatement& list);
+    void buildVar(const TktXMLItem& node, TktScript& target, TktStatement& list);
+    void buildConst(const TktXMLItem& node, TktScript& target);
+    void buildUses(const TktXMLItem& node, TktScript& target);
+    void buildAssignment(const TktXMLItem& node, TktScript& target, TktStatement& list);
+    void buildCall(const TktXMLItem& node, TktScript& target, TktStatement& list);
+    void buildFor(const TktXMLItem& node, TktScript& target, TktStatement& list, bool vb);
+    void buildWith(const TktXMLItem& node, TktScript& target, TktStatement& list);
+
+    // Creates a variable (or parameter) for name in a var group.
+    struct VarSpec {
+        TktVarType type = TktVarType::fvtVariant;
+        QByteArray typeText;
+        const TktXMLItem* array = nullptr;
+        const TktXMLItem* init = nullptr;
+    };
+    VarSpec varSpec(const TktXMLItem& group, int identIndex, TktScript& target);
+    std::pair<TktVarType, QByteArray> engineType(const QByteArray& typeName, TktScript& target);
+    ScriptValue initialValue(TktVarType type) const;
+    ScriptValue arrayValue(const TktXMLItem& array, TktScript& target);
+
+    std::unique_ptr<TktExpression> buildExpression(const TktXMLItem& node, TktScript& target);
+    void feedExpression(TktExpression& e, const TktXMLItem& node, TktScript& target);
+    std::unique_ptr<TktSetExpression> buildSet(const TktXMLItem& node, TktScript& target);
+    std::unique_ptr<TktDesignator> buildDesignator(const TktXMLItem& node, TktScript& target);
+    TktCustomVariable* resolveName(const QByteArray& name, TktScript& target);
+    void checkArguments(TktDesignatorItem& item, TktScript& target);
+    void checkAssignable(TktVarType target, const QByteArray& targetText, TktVarType source,
+                         const QByteArray& sourceText);
+    void addStatement(TktStatement& list, std::unique_ptr<TktStatement> statement,
+                      const TktXMLItem& node);
+    template <class S> std::unique_ptr<S> newStatement(TktScript& target, const TktXMLItem& node) {
+        auto s = std::make_unique<S>(&target);
+        s->sourcePlace = node.prop("pos");
+        s->sourceUnitName = unitName_;
+        return s;
+    }
+    void setPlace(const TktXMLItem& node);
+    [[noreturn]] void fail(const QString& text);
+
+    TktScript& script_;
+    bool declareVars_;
+    QString unitName_;
+    QByteArray place_;
+    std::vector<WithEntry> withList_;
+    std::vector<const TktXMLItem*> typeTables_;
+    int depth_ = 0;
+};
+
+} // namespace bw::script

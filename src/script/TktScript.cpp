@@ -1,0 +1,406 @@
+#include "script/TktScript.h"
+
+#include "core/TextCodec.h"
+#include "script/TktILParser.h"
+#include "script/TktMessages.h"
+#include "script/TktProgramBuilder.h"
+
+#include <algorithm>
+
+namespace bw::script {
+
+const char* const tktBaseRegistrar = "engine";
+const char* const tktProgramRegistrar = "program";
+
+TktScript::TktScript(TktScript* parent) : parentScope(parent), main_(new TktStatement(this)) {
+    if (!parent)
+        registerBaseTypes();
+}
+
+TktScript::~TktScript() {
+    main_.reset();
+    names_.clear();
+    order_.clear();
+    // Items may refer to each other (a procedure's result, an array's helper): free them in
+    // reverse order of creation.
+    while (!owned_.empty())
+        owned_.pop_back();
+}
+
+void TktScript::registerBaseTypes() {
+    const void* saved = registrar;
+    registrar = tktBaseRegistrar;
+    using T = TktVarType;
+    const std::pair<const char*, T> types[] = {
+        {"Integer", T::fvtInt}, {"Boolean", T::fvtBool},      {"Extended", T::fvtFloat},
+        {"Char", T::fvtChar},   {"String", T::fvtString},     {"Variant", T::fvtVariant},
+        {"Array", T::fvtArray}, {"Double", T::fvtFloat},      {"Single", T::fvtFloat},
+        {"Real", T::fvtFloat},  {"Currency", T::fvtFloat},    {"TDateTime", T::fvtFloat},
+        {"Byte", T::fvtInt},    {"Word", T::fvtInt},          {"Cardinal", T::fvtInt},
+        {"LongInt", T::fvtInt}, {"SmallInt", T::fvtInt},      {"ShortInt", T::fvtInt},
+        {"Int64", T::fvtInt},   {"WideString", T::fvtString}, {"AnsiString", T::fvtString},
+    };
+    for (const auto& [name, type] : types)
+        registerTypeName(name, type);
+    registerConstant("True", "Boolean", ScriptValue(true));
+    registerConstant("False", "Boolean", ScriptValue(false));
+    registerConstant("Null", "Variant", ScriptValue::null());
+    registerConstant("nil", "Variant", ScriptValue(int32_t(0)));
+    // Set by try ... except before its handler runs.
+    registerVariable("ExceptionClassName", "String", ScriptValue(QByteArray()));
+    registerVariable("ExceptionMessage", "String", ScriptValue(QByteArray()));
+    registrar = saved;
+}
+
+void TktScript::adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item) {
+    TktCustomVariable* raw = item.get();
+    if (raw->itemName.isEmpty())
+        raw->setName(name);
+    raw->registrar = registrar;
+    owned_.push_back(std::move(item));
+    addNamedReference(name, raw);
+}
+
+void TktScript::addNamedReference(const QByteArray& name, TktCustomVariable* item) {
+    order_.push_back(item);
+    if (!name.isEmpty())
+        names_[upperName(name)].push_back(item);
+}
+
+void TktScript::forget(TktCustomVariable* item) {
+    order_.erase(std::remove(order_.begin(), order_.end(), item), order_.end());
+    for (auto it = names_.begin(); it != names_.end();) {
+        auto& v = it.value();
+        v.erase(std::remove(v.begin(), v.end(), item), v.end());
+        it = v.empty() ? names_.erase(it) : std::next(it);
+    }
+    procedures_.erase(std::remove(procedures_.begin(), procedures_.end(), item), procedures_.end());
+}
+
+void TktScript::removeNamedItem(TktCustomVariable* item) {
+    forget(item);
+}
+
+TktCustomVariable* TktScript::findOwnName(QByteArrayView name) const {
+    const auto it = names_.constFind(upperName(name));
+    if (it == names_.cend() || it->empty())
+        return nullptr;
+    return it->back();
+}
+
+TktCustomVariable* TktScript::findName(QByteArrayView name) const {
+    const QByteArray key = upperName(name);
+    for (const TktScript* s = this; s; s = s->parentScope) {
+        const auto it = s->names_.constFind(key);
+        if (it != s->names_.cend() && !it->empty())
+            return it->back();
+    }
+    return nullptr;
+}
+
+TktScript* TktScript::rootScript() {
+    TktScript* s = this;
+    while (s->parentScope)
+        s = s->parentScope;
+    return s;
+}
+
+void TktScript::removeOwnedItems(const void* owner) {
+    // Statements refer to items: callers empty the program as well (resetOwnedItems).
+    for (auto it = owned_.begin(); it != owned_.end();) {
+        if ((*it)->registrar == owner) {
+            forget(it->get());
+            it = owned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TktScript::resetOwnedItems(const void* owner) {
+    main_ = std::make_unique<TktStatement>(this);
+    codeLines_.clear();
+    removeOwnedItems(owner);
+}
+
+void TktScript::clearProgram() {
+    main_ = std::make_unique<TktStatement>(this);
+    codeLines_.clear();
+    for (auto it = owned_.begin(); it != owned_.end();) {
+        if ((*it)->registrar == tktProgramRegistrar) {
+            forget(it->get());
+            it = owned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    errorText.clear();
+    errorPlace.clear();
+    errorUnitName.clear();
+}
+
+void TktScript::registerTypeName(const QByteArray& name, TktVarType type) {
+    if (findOwnName(name))
+        return;
+    auto t = std::make_unique<TktTypeVariable>();
+    t->valueType = type;
+    t->typeText = name;
+    t->readOnly = true;
+    addNamedItem(name, std::move(t));
+}
+
+std::optional<std::pair<TktVarType, QByteArray>> TktScript::lookupType(QByteArrayView name) const {
+    TktCustomVariable* item = findName(name);
+    if (auto* t = dynamic_cast<TktTypeVariable*>(item))
+        return std::make_pair(t->valueType,
+                              t->valueType == TktVarType::fvtEnum ? t->typeText : t->itemName);
+    if (item && item->valueType == TktVarType::fvtEnum && item->typeText == item->itemName)
+        return std::make_pair(TktVarType::fvtEnum, item->typeText);
+    return std::nullopt;
+}
+
+TktCustomVariable* TktScript::registerConstant(const QByteArray& name, const QByteArray& typeName,
+                                               const ScriptValue& value) {
+    if (TktCustomVariable* existing = findOwnName(name))
+        return existing;
+    auto v = std::make_unique<TktVariable>();
+    const auto type = lookupType(typeName);
+    v->valueType = type ? type->first : TktVarType::fvtVariant;
+    v->typeText = type ? type->second : typeName;
+    v->storedValue = value;
+    v->readOnly = true;
+    return addNamedItem(name, std::move(v));
+}
+
+namespace {
+
+QList<QByteArray> splitNames(const QByteArray& names) {
+    QList<QByteArray> out;
+    for (const QByteArray& n : names.split(','))
+        if (!n.trimmed().isEmpty())
+            out.append(n.trimmed());
+    return out;
+}
+
+} // namespace
+
+void TktScript::registerEnumeration(const QByteArray& typeName, const QByteArray& names) {
+    auto type = std::make_unique<TktTypeVariable>();
+    type->valueType = TktVarType::fvtEnum;
+    type->typeText = typeName;
+    type->readOnly = true;
+    addNamedItem(typeName, std::move(type));
+    int32_t value = 0;
+    for (const QByteArray& n : splitNames(names)) {
+        auto v = std::make_unique<TktVariable>();
+        v->valueType = TktVarType::fvtEnum;
+        v->typeText = typeName;
+        v->storedValue = ScriptValue(value++);
+        v->readOnly = true;
+        addNamedItem(n, std::move(v));
+    }
+}
+
+void TktScript::registerFlagSet(const QByteArray& typeName, const QByteArray& names) {
+    registerEnumeration(typeName, QByteArray());
+    int64_t value = 1;
+    for (const QByteArray& n : splitNames(names)) {
+        auto v = std::make_unique<TktVariable>();
+        v->valueType = TktVarType::fvtEnum;
+        v->typeText = typeName;
+        v->storedValue = value <= INT32_MAX ? ScriptValue(int32_t(value)) : ScriptValue(value);
+        v->readOnly = true;
+        addNamedItem(n, std::move(v));
+        value *= 2;
+    }
+}
+
+TktCustomVariable* TktScript::registerVariable(const QByteArray& name, const QByteArray& typeName,
+                                               const ScriptValue& value) {
+    if (TktCustomVariable* existing = findOwnName(name))
+        return existing;
+    const auto type = lookupType(typeName);
+    const TktVarType t = type ? type->first : TktVarType::fvtVariant;
+    std::unique_ptr<TktVariable> v;
+    if (t == TktVarType::fvtString || t == TktVarType::fvtChar)
+        v = std::make_unique<TktStringVariable>();
+    else
+        v = std::make_unique<TktVariable>();
+    v->valueType = t;
+    v->typeText = type ? type->second : typeName;
+    v->storedValue = value;
+    v->onGetVarValue = &onGetVarValue;
+    return addNamedItem(name, std::move(v));
+}
+
+bool TktScript::compileProgram() {
+    errorText.clear();
+    errorPlace.clear();
+    errorUnitName.clear();
+    TktCompileContext context;
+    context.highCharIdentifiers = highCharIdentifiers;
+    context.unitSearchPath = unitSearchPath;
+    if (onGetUnit)
+        context.getUnit = [this](const QString& unit) -> std::optional<QByteArray> {
+            QByteArray unitText;
+            onGetUnit(*this, unit, unitText);
+            if (unitText.isEmpty())
+                return std::nullopt;
+            return unitText;
+        };
+    TktILParser parser(context);
+    try {
+        parser.loadDialect(syntaxType);
+        if (!parser.makeSyntaxTree(text)) {
+            errorText = context.errorText;
+            errorPlace = context.errorPlace;
+            errorUnitName = context.errorUnitName;
+            return false;
+        }
+    } catch (const FileError&) {
+        throw;
+    } catch (const Exception& e) {
+        errorText = e.message();
+        return false;
+    }
+    TktProgramBuilder builder(*this, parser.declareVars());
+    builder.buildProgram(parser.syntaxTree().root());
+    if (errorText.isEmpty()) {
+        errorPlace.clear();
+        return true;
+    }
+    return false;
+}
+
+void TktScript::runProgram() {
+    struct Reset {
+        TktScript& s;
+        ~Reset() {
+            s.exitRequested = s.stopRequested = s.runActive = false;
+            s.breakRequested = s.continueRequested = false;
+            s.currentScope = nullptr;
+        }
+    } reset{*this};
+    exitRequested = stopRequested = false;
+    runActive = isMainProgram = true;
+    main_->runItems();
+}
+
+namespace {
+
+ScriptValue callProcedure(TktProcVariable& proc, const QList<ScriptValue>& args,
+                          QList<ScriptValue>* results) {
+    const bool recursive = proc.callActive;
+    std::vector<ScriptValue> saved;
+    if (recursive)
+        saved = proc.saveLocals();
+    proc.storeArguments(args);
+    ScriptValue result;
+    try {
+        result = proc.readValue();
+    } catch (...) {
+        if (recursive)
+            proc.restoreLocals(saved);
+        throw;
+    }
+    if (results) {
+        results->clear();
+        for (const auto& p : proc.params)
+            results->append(p->storedValue);
+    }
+    if (recursive)
+        proc.restoreLocals(saved);
+    return result;
+}
+
+} // namespace
+
+ScriptValue TktScript::callScriptFunction(const QByteArray& name, const QList<ScriptValue>& args) {
+    auto* proc = dynamic_cast<TktProcVariable*>(findOwnName(name));
+    if (!proc)
+        return ScriptValue::null();
+    return callProcedure(*proc, args, nullptr);
+}
+
+ScriptValue TktScript::callScriptFunctionVar(const QByteArray& name, QList<ScriptValue>& args) {
+    auto* proc = dynamic_cast<TktProcVariable*>(findOwnName(name));
+    if (!proc)
+        return ScriptValue::null();
+    return callProcedure(*proc, args, &args);
+}
+
+void TktScript::setScriptVariable(const QByteArray& name, const ScriptValue& value) {
+    if (TktCustomVariable* item = findName(name)) {
+        item->writeValue(value);
+        return;
+    }
+    auto v = std::make_unique<TktVariable>();
+    v->storedValue = value;
+    v->onGetVarValue = &onGetVarValue;
+    addNamedItem(name, std::move(v));
+}
+
+void TktScript::stopProgram() {
+    exitRequested = stopRequested = true;
+    for (TktProcVariable* proc : procedures_)
+        proc->localScope->stopProgram();
+}
+
+void TktScript::reportLine(const QString& unitName, const QByteArray& place) {
+    for (TktScript* s = this; s; s = s->parentScope)
+        if (s->onRunLine) {
+            s->onRunLine(*this, unitName, place);
+            return;
+        }
+}
+
+bool TktScript::isCodeLine(const QString& unitName, int line) const {
+    const auto it = codeLines_.constFind(unitName);
+    return it != codeLines_.cend() && it->contains(line);
+}
+
+TktScript::Place TktScript::parsePlace(const QByteArray& place) {
+    if (place.isEmpty())
+        return {};
+    const qsizetype colon = place.indexOf(':');
+    bool okLine = false, okColumn = false;
+    const int line = colon < 0 ? 0 : place.left(colon).toInt(&okLine);
+    const int column = colon < 0 ? 0 : place.mid(colon + 1).toInt(&okColumn);
+    if (!okLine || !okColumn)
+        throw ConvertError(
+            QStringLiteral("'%1' is not a valid place").arg(QString::fromLatin1(place)));
+    return {column, line};
+}
+
+ScriptValue TktScript::evaluateText(const QByteArray& expression) {
+    evaluateFailed = false;
+    TktScript* parent = currentScope ? currentScope : this;
+    TktScript temp(parent);
+    temp.syntaxType = syntaxType;
+    temp.onGetVarValue = onGetVarValue;
+    temp.highCharIdentifiers = highCharIdentifiers;
+    const QString dialect = syntaxType.toLower();
+    if (dialect == QLatin1String("v++evevir"))
+        temp.text = "Variant ktEvaluateFUNC() { return " + expression + "; } {}";
+    else if (dialect == QLatin1String("zaveduvozid"))
+        temp.text = "function ktEvaluateFUNC\r\nreturn " + expression + "\r\nend function";
+    else if (dialect == QLatin1String("jscript"))
+        temp.text = "function ktEvaluateFUNC() { return (" + expression + "); }";
+    else
+        temp.text =
+            "function ktEvaluateFUNC: Variant; begin Result := " + expression + " end; begin end.";
+    TktRunLineEvent savedHook = std::move(onRunLine);
+    onRunLine = nullptr;
+    struct Restore {
+        TktScript& s;
+        TktRunLineEvent& hook;
+        ~Restore() { s.onRunLine = std::move(hook); }
+    } restore{*this, savedHook};
+    if (!temp.compileProgram()) {
+        evaluateFailed = true;
+        return ScriptValue(codec::encode936(temp.errorText));
+    }
+    return temp.callScriptFunction("ktEvaluateFUNC", {});
+}
+
+} // namespace bw::script

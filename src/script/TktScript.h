@@ -1,0 +1,153 @@
+#pragma once
+
+#include "script/TktStatement.h"
+#include "script/TktVariables.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace bw::script {
+
+// Supplies the text of a unit: a ready syntax tree as XML (OnGetILUnit) or source (OnGetUnit);
+// an empty text means "not supplied".
+using TktGetUnitEvent =
+    std::function<void(TktScript& sender, const QString& unitName, QByteArray& unitText)>;
+// Called before each statement runs, with the unit name (empty for the main text) and the
+// statement's "line:column".
+using TktRunLineEvent =
+    std::function<void(TktScript& sender, const QString& unitName, const QByteArray& place)>;
+
+// A script: source text and dialect, a table of named items, and the compiled main statement
+// list, run by walking the tree. Procedures own a local TktScript each, whose parent is the
+// script that declares them; the parent links form the scope chain.
+class TktScript {
+public:
+    explicit TktScript(TktScript* parentScope = nullptr);
+    ~TktScript();
+    TktScript(const TktScript&) = delete;
+    TktScript& operator=(const TktScript&) = delete;
+
+    // Source (code page 936) and dialect.
+    QByteArray text;
+    QString syntaxType = QStringLiteral("ZuruzaRozuzo");
+
+    TktGetUnitEvent onGetILUnit;
+    TktGetUnitEvent onGetUnit;
+    TktRunLineEvent onRunLine;
+    TktGetVariableValueEvent onGetVarValue;
+
+    // Named items. The table owns what is added with addNamedItem; names compare without
+    // regard to ASCII case, and of equal names the one added last is found first.
+    template <class T> T* addNamedItem(const QByteArray& name, std::unique_ptr<T> item) {
+        T* raw = item.get();
+        adopt(name, std::unique_ptr<TktCustomVariable>(item.release()));
+        return raw;
+    }
+    // Adds an item that something else owns (a procedure's parameters in its local scope).
+    void addNamedReference(const QByteArray& name, TktCustomVariable* item);
+    int itemCount() const { return int(order_.size()); }
+    TktCustomVariable* itemAt(int index) const { return order_[index]; }
+    // Removes from the table without freeing.
+    void removeNamedItem(TktCustomVariable* item);
+    TktCustomVariable* findOwnName(QByteArrayView name) const;
+    TktCustomVariable* findName(QByteArrayView name) const;
+    // Frees the items that compiling added (host registrations stay), the statements
+    // and the code lines; clears the error.
+    void clearProgram();
+    // Frees the items whose registrar is owner; resetOwnedItems also empties the program.
+    void removeOwnedItems(const void* owner);
+    void resetOwnedItems(const void* owner);
+
+    // Registration.
+    void registerTypeName(const QByteArray& name, TktVarType type);
+    TktCustomVariable* registerConstant(const QByteArray& name, const QByteArray& typeName,
+                                        const ScriptValue& value);
+    void registerEnumeration(const QByteArray& typeName, const QByteArray& names);
+    void registerFlagSet(const QByteArray& typeName, const QByteArray& names);
+    // Registers a host function from a declaration string such as
+    // "function Copy(S: String; Index, Count: Integer): String". Throws Exception when the
+    // declaration cannot be read.
+    TktMethodHelper* registerFunction(const QByteArray& declaration, TktFunctionCallback callback,
+                                      const QString& category = QString(),
+                                      const QString& description = QString());
+    TktCustomVariable* registerVariable(const QByteArray& name, const QByteArray& typeName,
+                                        const ScriptValue& value);
+    // The static type of a type name (after registered type names), or nullopt.
+    std::optional<std::pair<TktVarType, QByteArray>> lookupType(QByteArrayView name) const;
+
+    // Running.
+    bool compileProgram();
+    void runProgram();
+    ScriptValue evaluateText(const QByteArray& text);
+    // Calls a procedure or function of this script; Null when the name is not one.
+    ScriptValue callScriptFunction(const QByteArray& name, const QList<ScriptValue>& args);
+    // As callScriptFunction; afterwards args holds the parameters' values (by-reference
+    // results).
+    ScriptValue callScriptFunctionVar(const QByteArray& name, QList<ScriptValue>& args);
+    void setScriptVariable(const QByteArray& name, const ScriptValue& value);
+    void stopProgram();
+    void reportLine(const QString& unitName, const QByteArray& place);
+    bool isCodeLine(const QString& unitName, int line) const;
+    void addCodeLine(const QString& unitName, int line) { codeLines_[unitName].insert(line); }
+    // Splits "line:column"; the empty text gives (0, 0); another form raises ConvertError.
+    struct Place {
+        int column = 0;
+        int line = 0;
+    };
+    static Place parsePlace(const QByteArray& place);
+
+    // The outermost script of the scope chain.
+    TktScript* rootScript();
+    TktStatement& mainStatement() { return *main_; }
+    const std::vector<TktProcVariable*>& procedures() const { return procedures_; }
+    void addProcedure(TktProcVariable* proc) { procedures_.push_back(proc); }
+
+    TktScript* parentScope = nullptr;
+    TktScript* currentScope = nullptr; // on the main script: the running procedure's scope
+    QStringList unitSearchPath{QString()};
+    bool highCharIdentifiers = false;
+    bool classLateBinding = false;
+    bool runActive = false;
+    bool isMainProgram = false;
+    bool stopRequested = false;
+    bool exitRequested = false;
+    bool breakRequested = false;
+    bool continueRequested = false;
+    const void* registrar = nullptr;
+    QString errorText;
+    QByteArray errorPlace;
+    QString errorUnitName;
+    bool evaluateFailed = false;
+
+    // Deepest nesting of script calls before "Stack overflow" is raised.
+    static constexpr int maxCallDepth = 250;
+
+private:
+    void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item);
+    void registerBaseTypes();
+    void forget(TktCustomVariable* item);
+
+    std::vector<std::unique_ptr<TktCustomVariable>> owned_;
+    std::vector<TktCustomVariable*> order_;
+    QHash<QByteArray, std::vector<TktCustomVariable*>> names_;
+    std::unique_ptr<TktStatement> main_;
+    std::vector<TktProcVariable*> procedures_;
+    QHash<QString, QSet<int>> codeLines_;
+};
+
+// Marks items registered by the engine itself (base types and constants): clearProgram keeps
+// them.
+extern const char* const tktBaseRegistrar;
+// Marks the items a compile adds (variables, constants, procedures): clearProgram frees them.
+extern const char* const tktProgramRegistrar;
+
+} // namespace bw::script

@@ -1,0 +1,257 @@
+#include "script/TktStatement.h"
+
+#include "script/TktScript.h"
+
+#include "core/TextCodec.h"
+
+namespace bw::script {
+
+TktStatement::~TktStatement() = default;
+
+void TktStatement::runItems() {
+    TktScript& s = *script;
+    for (const auto& item : items) {
+        if (s.stopRequested)
+            return;
+        item->run();
+        if (s.breakRequested || s.continueRequested || s.exitRequested)
+            return;
+    }
+}
+
+bool TktStatement::reportLine() {
+    script->reportLine(sourceUnitName, sourcePlace);
+    return !script->stopRequested;
+}
+
+void TktAssignmentStmt::resolve() {
+    if (designator->kind == TktDesignator::Kind::Variable)
+        targetVariable_ = designator->variable;
+    sourceVariable_ = expression->directVariable();
+    sourceConstant_ = expression->rootConstant();
+}
+
+ScriptValue TktAssignmentStmt::source() const {
+    if (sourceVariable_)
+        return sourceVariable_->readValue();
+    if (sourceConstant_)
+        return *sourceConstant_;
+    return expression->readValue();
+}
+
+void TktAssignmentStmt::run() {
+    if (!reportLine())
+        return;
+    ScriptValue value = source();
+    if (modificator) {
+        const ScriptValue old =
+            targetVariable_ ? targetVariable_->readValue() : designator->readValue();
+        switch (modificator) {
+        case '+':
+            value = ScriptValue::add(old, value);
+            break;
+        case '-':
+            value = ScriptValue::subtract(old, value);
+            break;
+        case '*':
+            value = ScriptValue::multiply(old, value);
+            break;
+        default:
+            value = ScriptValue::divide(old, value);
+            break;
+        }
+    }
+    if (targetVariable_)
+        targetVariable_->writeValue(value);
+    else
+        designator->writeValue(value);
+}
+
+void TktCallStmt::run() {
+    if (!reportLine())
+        return;
+    if (!modificator) {
+        designator->wantsResult = false;
+        designator->readValue();
+        return;
+    }
+    const ScriptValue one(int32_t(1));
+    const ScriptValue old = designator->readValue();
+    designator->writeValue(modificator == '+' ? ScriptValue::add(old, one)
+                                              : ScriptValue::subtract(old, one));
+}
+
+void TktIfStmt::run() {
+    if (!reportLine())
+        return;
+    if (condition->readValue().toBool())
+        runItems();
+    else if (elseList)
+        elseList->runItems();
+}
+
+void TktCaseStmt::run() {
+    const ScriptValue value = condition->readValue();
+    if (!reportLine())
+        return;
+    for (const auto& selector : selectors)
+        if (selector->set->contains(value)) {
+            selector->runItems();
+            return;
+        }
+    if (elseList)
+        elseList->runItems();
+}
+
+void TktWhileStmt::run() {
+    if (!reportLine())
+        return;
+    TktScript& s = *script;
+    while (condition->readValue().toBool()) {
+        runItems();
+        if (s.breakRequested || s.exitRequested)
+            break;
+        s.continueRequested = false;
+    }
+    s.breakRequested = false;
+}
+
+void TktRepeatStmt::run() {
+    if (!reportLine())
+        return;
+    TktScript& s = *script;
+    for (;;) {
+        runItems();
+        if (s.breakRequested || s.exitRequested)
+            break;
+        s.continueRequested = false;
+        const bool holds = condition->readValue().toBool();
+        if (holds != inverse)
+            break;
+    }
+    s.breakRequested = false;
+}
+
+void TktForStmt::run() {
+    const int32_t from = start->readValue().toInt();
+    const int32_t to = end->readValue().toInt();
+    if (!reportLine())
+        return;
+    TktScript& s = *script;
+    const int64_t passes = descending ? int64_t(from) - to + 1 : int64_t(to) - from + 1;
+    int64_t v = from;
+    for (int64_t i = 0; i < passes; ++i) {
+        variable->storedValue = ScriptValue(int32_t(v));
+        runItems();
+        if (s.breakRequested || s.exitRequested)
+            break;
+        s.continueRequested = false;
+        v += descending ? -1 : 1;
+    }
+    s.breakRequested = false;
+}
+
+void TktVbForStmt::run() {
+    ScriptValue counter = start->readValue();
+    const ScriptValue last = end->readValue();
+    const ScriptValue by = step ? step->readValue() : ScriptValue(int32_t(1));
+    if (!reportLine())
+        return;
+    TktScript& s = *script;
+    const bool down = ScriptValue::compare(by, ScriptValue(int32_t(0))) < 0;
+    while (down ? ScriptValue::compare(counter, last) >= 0
+                : ScriptValue::compare(counter, last) <= 0) {
+        variable->writeValue(counter);
+        runItems();
+        if (s.breakRequested || s.exitRequested)
+            break;
+        s.continueRequested = false;
+        counter = ScriptValue::add(counter, by);
+    }
+    s.breakRequested = false;
+}
+
+void TktCppForStmt::run() {
+    if (!reportLine())
+        return;
+    TktScript& s = *script;
+    if (init)
+        init->runItems();
+    while (!s.stopRequested && (!condition || condition->readValue().toBool())) {
+        runItems();
+        if (s.breakRequested || s.exitRequested)
+            break;
+        s.continueRequested = false;
+        if (stepping)
+            stepping->runItems();
+    }
+    s.breakRequested = false;
+}
+
+namespace {
+
+QByteArray exceptionClassName(const Exception& e) {
+    if (dynamic_cast<const ConvertError*>(&e))
+        return "EConvertError";
+    if (dynamic_cast<const ValueOperationError*>(&e))
+        return e.message().contains(QLatin1String("zero")) ? "EZeroDivide" : "EVariantError";
+    if (dynamic_cast<const FileError*>(&e))
+        return "EFOpenError";
+    if (dynamic_cast<const TktRuntimeError*>(&e) && e.message() == QLatin1String("Stack overflow"))
+        return "EStackOverflow";
+    return "Exception";
+}
+
+} // namespace
+
+void TktTryStmt::run() {
+    if (!reportLine())
+        return;
+    TktScript& s = *script;
+    if (isExcept) {
+        try {
+            runItems();
+        } catch (const Exception& e) {
+            s.setScriptVariable("ExceptionClassName", ScriptValue(exceptionClassName(e)));
+            s.setScriptVariable("ExceptionMessage", ScriptValue(codec::encode936(e.message())));
+            if (handler)
+                handler->runItems();
+        }
+        return;
+    }
+    try {
+        runItems();
+    } catch (...) {
+        const bool exit = s.exitRequested;
+        s.exitRequested = false;
+        if (handler)
+            handler->runItems();
+        s.exitRequested = exit;
+        throw;
+    }
+    const bool exit = s.exitRequested;
+    s.exitRequested = false;
+    if (handler)
+        handler->runItems();
+    s.exitRequested = s.exitRequested || exit;
+}
+
+void TktBreakStmt::run() {
+    script->breakRequested = true;
+}
+
+void TktContinueStmt::run() {
+    script->continueRequested = true;
+}
+
+void TktExitStmt::run() {
+    if (!reportLine())
+        return;
+    script->exitRequested = true;
+}
+
+void TktWithStmt::run() {
+    hiddenVariable->writeValue(designator->readValue());
+}
+
+} // namespace bw::script

@@ -1,0 +1,195 @@
+#include "script/TktVariables.h"
+
+#include "script/TktScript.h"
+
+namespace bw::script {
+
+QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText) {
+    switch (type) {
+    case TktVarType::fvtInt:
+        return "Integer";
+    case TktVarType::fvtBool:
+        return "Boolean";
+    case TktVarType::fvtFloat:
+        return "Extended";
+    case TktVarType::fvtChar:
+        return "Char";
+    case TktVarType::fvtString:
+        return "String";
+    case TktVarType::fvtClass:
+    case TktVarType::fvtEnum:
+        return typeText;
+    case TktVarType::fvtArray:
+        return "Array";
+    default:
+        return "Variant";
+    }
+}
+
+bool assignmentCompatible(TktVarType target, const QByteArray& targetText, TktVarType source,
+                          const QByteArray& sourceText, bool forOperand) {
+    using T = TktVarType;
+    if (source == T::fvtVariant && target != T::fvtConstructor)
+        return true;
+    switch (target) {
+    case T::fvtInt:
+        return source == T::fvtInt || source == T::fvtEnum || (forOperand && source == T::fvtFloat);
+    case T::fvtBool:
+        return source == T::fvtBool;
+    case T::fvtFloat:
+        return source == T::fvtInt || source == T::fvtFloat;
+    case T::fvtChar:
+    case T::fvtString:
+        return source == T::fvtChar || source == T::fvtString;
+    case T::fvtClass:
+        // Without registered host classes only the same class name matches.
+        return source == T::fvtClass && upperName(sourceText) == upperName(targetText);
+    case T::fvtArray:
+        return source == T::fvtArray;
+    case T::fvtVariant:
+        return true;
+    case T::fvtEnum:
+        return (source == T::fvtEnum && upperName(sourceText) == upperName(targetText)) ||
+               source == T::fvtInt;
+    case T::fvtConstructor:
+        return false;
+    }
+    return false;
+}
+
+QByteArray upperName(QByteArrayView name) {
+    QByteArray out(name.data(), name.size());
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
+TktCustomVariable::~TktCustomVariable() = default;
+
+int TktCustomVariable::requiredParamCount() const {
+    int n = 0;
+    for (const auto& p : params)
+        if (!p->hasDefault)
+            ++n;
+    return n;
+}
+
+ScriptValue TktVariable::converted(const ScriptValue& value) const {
+    switch (valueType) {
+    case TktVarType::fvtInt:
+        return value.kind() == ValueKind::Integer ? value : ScriptValue(value.toInt());
+    case TktVarType::fvtBool:
+        return value.kind() == ValueKind::Boolean ? value : ScriptValue(value.toBool());
+    case TktVarType::fvtFloat:
+        return value.kind() == ValueKind::Double ? value : ScriptValue(value.toDouble());
+    case TktVarType::fvtChar:
+    case TktVarType::fvtString:
+        return value.isString() ? value : ScriptValue(value.toByteString());
+    default:
+        return value;
+    }
+}
+
+void TktVariable::writeValue(const ScriptValue& value) {
+    if (!readOnly)
+        storedValue = converted(value);
+}
+
+ScriptValue TktVariable::readValue() {
+    if (onGetVarValue && *onGetVarValue) {
+        ScriptValue v = (*onGetVarValue)(itemName, valueType, storedValue);
+        if (!v.isNull())
+            return v;
+    }
+    return storedValue;
+}
+
+namespace {
+thread_local int callDepth = 0;
+
+struct DepthGuard {
+    DepthGuard() {
+        if (callDepth >= TktScript::maxCallDepth)
+            throw TktRuntimeError(QStringLiteral("Stack overflow"));
+        ++callDepth;
+    }
+    ~DepthGuard() { --callDepth; }
+};
+} // namespace
+
+TktProcVariable::TktProcVariable() {
+    readOnly = true;
+}
+TktProcVariable::~TktProcVariable() = default;
+
+ScriptValue TktProcVariable::readValue() {
+    DepthGuard depth;
+    const bool wasActive = callActive;
+    callActive = true;
+    if (isFunction)
+        result->storedValue = ScriptValue();
+    TktScript* main = localScope.get();
+    while (main && !main->isMainProgram)
+        main = main->parentScope;
+    TktScript* const savedScope = main ? main->currentScope : nullptr;
+    if (main)
+        main->currentScope = localScope.get();
+    TktScript& scope = *localScope;
+    struct Restore {
+        TktScript& scope;
+        TktScript* main;
+        TktScript* savedScope;
+        bool& active;
+        bool wasActive;
+        ~Restore() {
+            scope.exitRequested = scope.stopRequested = scope.runActive = false;
+            scope.breakRequested = scope.continueRequested = false;
+            if (main)
+                main->currentScope = savedScope;
+            active = wasActive;
+        }
+    } restore{scope, main, savedScope, callActive, wasActive};
+    scope.exitRequested = scope.stopRequested = false;
+    scope.runActive = true;
+    scope.mainStatement().runItems();
+    return isFunction ? result->storedValue : ScriptValue::null();
+}
+
+void TktProcVariable::storeArguments(const QList<ScriptValue>& args) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        TktParamItem& p = *params[i];
+        if (qsizetype(i) < args.size())
+            p.writeValue(args[qsizetype(i)]);
+        else if (p.hasDefault)
+            p.writeValue(p.defaultValue);
+        else
+            p.storedValue = ScriptValue::null(); // no argument: Null, whatever the type
+    }
+}
+
+std::vector<ScriptValue> TktProcVariable::saveLocals() const {
+    std::vector<ScriptValue> saved;
+    saved.reserve(localVariables.size());
+    for (TktCustomVariable* v : localVariables)
+        saved.push_back(v->storedValue);
+    return saved;
+}
+
+void TktProcVariable::restoreLocals(std::vector<ScriptValue>& saved) {
+    for (size_t i = 0; i < localVariables.size() && i < saved.size(); ++i)
+        localVariables[i]->storedValue = std::move(saved[i]);
+}
+
+ScriptValue TktMethodHelper::readValue() {
+    // Host functions are called by designators, which pass the arguments; read alone (without
+    // arguments) a function gets an empty argument list.
+    if (!callback)
+        return ScriptValue(int32_t(0));
+    TktCallArguments call{itemUpperName, {}};
+    for (const auto& p : params)
+        call.values.push_back(p->storedValue);
+    return callback(call);
+}
+
+} // namespace bw::script

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/ScriptValue.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bw::script {
+
+class TktScript;
+
+// Static types of script items and expressions, in this order.
+enum class TktVarType {
+    fvtInt,
+    fvtBool,
+    fvtFloat,
+    fvtChar,
+    fvtString,
+    fvtClass,
+    fvtArray,
+    fvtVariant,
+    fvtEnum,
+    fvtConstructor,
+};
+
+// "Integer", "Boolean", ..., the class or enumeration name for class and enumeration types.
+QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText);
+
+// Whether a value of type source may be assigned to (or, with forOperand, combined as the right
+// operand with) an item of type target.
+bool assignmentCompatible(TktVarType target, const QByteArray& targetText, TktVarType source,
+                          const QByteArray& sourceText, bool forOperand = false);
+
+// Upper-cases ASCII letters only: names are code page 936 bytes, whose high bytes stay as they
+// are.
+QByteArray upperName(QByteArrayView name);
+
+// A run-time error raised by the engine itself ("Stack overflow", a failed unit, ...).
+class TktRuntimeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A build error: a message for the place of the node being built.
+class TktBuildError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Asks the host for a variable's value; a Null answer means "use the stored value".
+using TktGetVariableValueEvent =
+    std::function<ScriptValue(const QByteArray& name, TktVarType type, const ScriptValue& old)>;
+
+class TktParamItem;
+
+// A named item of a script: variable, constant, type name, procedure or host function.
+class TktCustomVariable {
+public:
+    TktCustomVariable() = default;
+    virtual ~TktCustomVariable();
+    TktCustomVariable(const TktCustomVariable&) = delete;
+    TktCustomVariable& operator=(const TktCustomVariable&) = delete;
+
+    void setName(const QByteArray& name) {
+        itemName = name;
+        itemUpperName = upperName(name);
+    }
+
+    virtual void writeValue(const ScriptValue& value) {
+        if (!readOnly)
+            storedValue = value;
+    }
+    virtual ScriptValue readValue() { return storedValue; }
+
+    // Items that take arguments: procedures, functions and host functions.
+    virtual bool isCallable() const { return false; }
+    // Plain data items that a designator may read and write directly.
+    virtual bool isPlainVariable() const { return false; }
+    virtual bool isStringVariable() const { return false; }
+
+    int paramCount() const { return int(params.size()); }
+    // Parameters without a default come first; this many are required.
+    int requiredParamCount() const;
+
+    QByteArray itemName;
+    QByteArray itemUpperName;
+    TktVarType valueType = TktVarType::fvtVariant;
+    QByteArray typeText;
+    ScriptValue storedValue;
+    bool readOnly = false;
+    bool macroCall = false;
+    bool wantsResult = true;
+    TktCustomVariable* linkedItem = nullptr;
+    QByteArray sourcePlace;
+    QString sourceUnitName;
+    const void* registrar = nullptr;
+    TktGetVariableValueEvent* onGetVarValue = nullptr; // the owning script's handler
+    TktVarType elementType = TktVarType::fvtVariant;   // elements of an array variable
+    // Parameters of callable items (owned).
+    std::vector<std::unique_ptr<TktParamItem>> params;
+};
+
+// A typed variable: writes convert to the static type.
+class TktVariable : public TktCustomVariable {
+public:
+    void writeValue(const ScriptValue& value) override;
+    ScriptValue readValue() override;
+    bool isPlainVariable() const override { return true; }
+    // The value converted to the static type, as a write stores it.
+    ScriptValue converted(const ScriptValue& value) const;
+};
+
+// A String or Char variable: stores the value's string form.
+class TktStringVariable : public TktVariable {
+public:
+    bool isStringVariable() const override { return true; }
+};
+
+// A registered type name; ValueType is what variables of that type get.
+class TktTypeVariable : public TktCustomVariable {};
+
+// A parameter of a procedure or function; also the local variable holding the argument.
+class TktParamItem : public TktVariable {
+public:
+    ScriptValue defaultValue = ScriptValue::null();
+    bool hasDefault = false;
+    bool isByRef = false;
+    TktVariable* localVariable = nullptr; // the same parameter's entry in the local scope
+};
+
+// A procedure or function of a script, with its own local scope.
+class TktProcVariable : public TktCustomVariable {
+public:
+    TktProcVariable();
+    ~TktProcVariable() override;
+    bool isCallable() const override { return true; }
+    // Runs the procedure with the argument values already stored in its parameters.
+    ScriptValue readValue() override;
+    void writeValue(const ScriptValue&) override {}
+
+    // Stores values into the parameters: extra values are ignored, missing ones take their
+    // defaults (or Null). Used by host-side calls.
+    void storeArguments(const QList<ScriptValue>& args);
+    // The values of the local scope's variables, to put back after a recursive call.
+    std::vector<ScriptValue> saveLocals() const;
+    void restoreLocals(std::vector<ScriptValue>& saved);
+
+    bool isFunction = false;
+    bool callActive = false;
+    std::unique_ptr<TktScript> localScope;
+    TktVariable* result = nullptr; // in the local scope
+    // The local scope's plain variables (parameters, locals, Result), for save and restore.
+    std::vector<TktCustomVariable*> localVariables;
+};
+
+// Argument values of a host function call; by-reference arguments are read back afterwards.
+struct TktCallArguments {
+    QByteArray upperName;
+    std::vector<ScriptValue> values;
+};
+using TktFunctionCallback = std::function<ScriptValue(TktCallArguments& call)>;
+
+// A host function or procedure registered from a declaration string.
+class TktMethodHelper : public TktCustomVariable {
+public:
+    bool isCallable() const override { return true; }
+    ScriptValue readValue() override;
+    void writeValue(const ScriptValue&) override {}
+
+    QByteArray declaration;
+    QString description;
+    QString category;
+    TktFunctionCallback callback;
+};
+
+} // namespace bw::script
