@@ -4,12 +4,17 @@
 #include "CommandLine.h"
 
 #include "core/Error.h"
+#include "report/model/ReportServices.h"
 #include "report/model/TbwkComponent.h"
+#include "report/model/TbwkReport.h"
+#include "report/persist/Resources.h"
 #include "report/persist/TemplateInspection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <memory>
+#include <optional>
 
 using namespace bw::cli;
 using namespace bw::report;
@@ -20,11 +25,12 @@ QString groupHelp() {
     return QStringLiteral(
         "Usage: bwreport template COMMAND FILE...\n\n"
         "Commands:\n"
-        "  check FILE      Load the template; print the load errors on standard error and the\n"
-        "                  object tree on standard output.\n"
+        "  check FILE      Load the template; print the load errors on standard error, the\n"
+        "                  object tree and the report's settings on standard output.\n"
         "  resave IN OUT   Load IN and save it to OUT (also when errors were collected, as the\n"
         "                  designer saves a partly loaded template).\n\n"
-        "Both exit with 1 when loading collected errors.\n"
+        "Both exit with 1 when loading collected errors. A protected template needs\n"
+        "--password TEXT; without it the load fails with \"Invalid password\".\n"
         "\"bwreport template COMMAND --help\" shows the options of a command.");
 }
 
@@ -34,16 +40,31 @@ QString commandHelp(const QString& command) {
                               "Loads the template FILE, prints the collected load errors one per\n"
                               "line on standard error, then the object tree on standard output:\n"
                               "one line per object in document order, its class and name (the\n"
-                              "root its class only), indented two blanks per level.\n\n"
+                              "root its class only), indented two blanks per level. After the\n"
+                              "tree of a report come its settings, one \"name = value\" per line:\n"
+                              "the options, the data-source entries, variables and styles.\n\n"
                               "Options:\n"
-                              "  -h, --help  Show this help.");
+                              "  --password TEXT  The password of a protected template.\n"
+                              "  -h, --help       Show this help.");
     return QStringLiteral("Usage: bwreport template resave IN OUT\n\n"
                           "Loads the template IN and writes it to OUT in the current format.\n"
                           "OUT is written even when errors were collected; the errors are\n"
                           "printed on standard error and the exit status is 1.\n\n"
                           "Options:\n"
-                          "  -h, --help  Show this help.");
+                          "  --password TEXT  The password of a protected template.\n"
+                          "  -h, --help       Show this help.");
 }
+
+// There is no prompt on the command line: the password comes from --password, and without it
+// the prompt counts as cancelled.
+class CommandLineWindows : public TbwkReportWindows {
+public:
+    explicit CommandLineWindows(std::optional<QString> password) : password_(std::move(password)) {}
+    std::optional<QString> AskPassword(TbwkReport&) override { return password_; }
+
+private:
+    std::optional<QString> password_;
+};
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -56,10 +77,17 @@ QByteArray readFile(const QString& path) {
 int runCommand(const QString& command, const QStringList& arguments) {
     const bool check = command == QLatin1String("check");
     CommandParser parser(commandHelp(command));
+    parser.addOption(QCommandLineOption(QStringLiteral("password"),
+                                        QStringLiteral("The password of a protected template."),
+                                        QStringLiteral("TEXT")));
     const int parsed = parser.parse(arguments, check ? 1 : 2, check ? 1 : 2);
     if (parsed != CommandParser::Proceed)
         return parsed;
     const QStringList files = parser.positional();
+    SetReportWindows(std::make_unique<CommandLineWindows>(
+        parser.isSet(QStringLiteral("password"))
+            ? std::optional<QString>(parser.value(QStringLiteral("password")))
+            : std::nullopt));
     try {
         const QByteArray bytes = readFile(files.at(0));
         TbwkLoadedTemplate loaded = LoadTemplate(bytes);
@@ -72,6 +100,13 @@ int runCommand(const QString& command, const QStringList& arguments) {
             if (root)
                 for (const QString& line : TemplateTreeLines(*root))
                     printOut(line);
+            if (auto* report = dynamic_cast<TbwkReport*>(root))
+                for (const QString& line : ReportSettingLines(*report))
+                    printOut(line);
+        } else if (root && errors.contains(Resources().Get(QStringLiteral("Invalid password")))) {
+            // The report was cleared: writing it would only produce an empty template.
+            printError(QStringLiteral("\"%1\" was not written.")
+                           .arg(QDir::toNativeSeparators(files.at(1))));
         } else if (root) {
             QSaveFile out(files.at(1));
             if (!out.open(QIODevice::WriteOnly))

@@ -1,9 +1,13 @@
 #include "report/persist/TemplateInspection.h"
 
 #include "core/Error.h"
+#include "core/Numbers.h"
+#include "core/TextCodec.h"
+#include "report/model/TbwkReport.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
 #include "report/persist/XMLDocument.h"
+#include "report/persist/XMLSerializer.h"
 
 #include <QBuffer>
 
@@ -62,14 +66,100 @@ TbwkLoadedTemplate LoadTemplate(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    auto* report = dynamic_cast<TbwkReport*>(result.Root.get());
+    const TbwkSilentMode silentMode = report ? report->EngineOptions.NewSilentMode : simSilent;
+    if (report)
+        report->EngineOptions.NewSilentMode = simSilent;
     result.Root->LoadFromStream(buffer);
-    result.Errors = result.Root->LastLoadErrors();
+    if (report)
+        report->EngineOptions.NewSilentMode = silentMode;
+    // The report's own list also holds what its load adds (a wrong password, a missing
+    // ancestor template).
+    result.Errors = report ? report->Errors() : result.Root->LastLoadErrors();
     return result;
 }
 
 QStringList TemplateTreeLines(const TbwkComponent& root) {
     QStringList lines;
     addLines(root, 0, lines);
+    return lines;
+}
+
+namespace {
+
+// A property's value as a template would write it, line breaks shown as "\n".
+QString propertyText(const Persistent* object, const PropertyInfo& p) {
+    switch (p.Kind) {
+    case PropertyKind::Enumeration:
+        return p.EnumName(p.GetOrdinal(object));
+    case PropertyKind::Integer:
+    case PropertyKind::Int64:
+    case PropertyKind::Char:
+    case PropertyKind::WideChar:
+    case PropertyKind::Set:
+        return QString::number(p.GetOrdinal(object));
+    case PropertyKind::Float:
+        return bw::numbers::formatFloat(p.GetFloat(object));
+    case PropertyKind::String:
+        return p.GetString(object);
+    case PropertyKind::Variant:
+        return p.GetVariant(object).toString();
+    case PropertyKind::StringList:
+    case PropertyKind::WideStringList:
+        return p.GetLines(object).join(QStringLiteral("\\n"));
+    default:
+        return QString();
+    }
+}
+
+void addPropertyLines(const Persistent* object, const QString& prefix, QStringList& lines) {
+    for (const PropertyInfo& p : object->classInfo()->Properties) {
+        if (p.Kind == PropertyKind::Method || p.Kind == PropertyKind::Other ||
+            p.Kind == PropertyKind::Reference)
+            continue;
+        const QString name = prefix + p.Name;
+        if (p.Kind == PropertyKind::SubObject) {
+            if (const Persistent* sub = p.GetObject(object))
+                addPropertyLines(sub, name + u'.', lines);
+            continue;
+        }
+        QString value = propertyText(object, p);
+        value.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
+            .replace(u'\n', QLatin1String("\\n"));
+        lines << name + QStringLiteral(" = ") + value;
+    }
+}
+
+} // namespace
+
+QStringList ReportSettingLines(const TbwkReport& report) {
+    QStringList lines;
+    addPropertyLines(&report.EngineOptions, QStringLiteral("EngineOptions."), lines);
+    addPropertyLines(&report.PreviewOptions, QStringLiteral("PreviewOptions."), lines);
+    addPropertyLines(&report.PrintOptions, QStringLiteral("PrintOptions."), lines);
+    addPropertyLines(&report.ReportOptions, QStringLiteral("ReportOptions."), lines);
+    const TbwkDataSetItems& entries = report.DataSets();
+    for (int i = 0; i < entries.Count(); ++i)
+        lines << QStringLiteral("DataSet = ") + entries.Items(i)->DataSetName();
+    auto& self = const_cast<TbwkReport&>(report);
+    for (int i = 0; i < self.Variables().Count(); ++i) {
+        const TbwkVariable* v = self.Variables().Items(i);
+        if (v->IsCategory())
+            lines << QStringLiteral("Category = ") + v->Name.mid(1);
+        else
+            lines << QStringLiteral("Variable ") + v->Name + QStringLiteral(" = ") +
+                         v->Value.toString().replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    }
+    TbwkXMLSerializer serializer;
+    for (int i = 0; i < self.Styles().Count(); ++i) {
+        TbwkStyleItem* style = self.Styles().Items(i);
+        QByteArray text = serializer.ObjToXML(style).trimmed();
+        const qsizetype nameEnd = text.startsWith("Name=\"") ? text.indexOf('"', 6) : -1;
+        if (nameEnd >= 0)
+            text = text.mid(nameEnd + 1).trimmed();
+        lines << QStringLiteral("Style ") + style->Name() + QStringLiteral(" = ") +
+                     bw::codec::decode936(text);
+    }
     return lines;
 }
 

@@ -109,8 +109,8 @@ TEST(Resources, BuiltInNamesAreCompleteAndDisjoint) {
         names[block].insert(name);
         ++entries;
     }
-    EXPECT_EQ(names[u"library"_qs].size(), 178);
-    EXPECT_EQ(names[u"designer"_qs].size(), 842);
+    EXPECT_EQ(names[u"library"_qs].size(), 179); // prDupl moved here: the tool shows it
+    EXPECT_EQ(names[u"designer"_qs].size(), 841);
     EXPECT_EQ(names[u"inspector"_qs].size(), 267);
     for (const auto& set : names)
         distinct.unite(set);

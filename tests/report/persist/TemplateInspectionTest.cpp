@@ -2,6 +2,7 @@
 // and the tool's process contract: streams, exit codes, files written.
 #include "../model/ReportTestClasses.h"
 
+#include "report/model/TbwkReport.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
 #include "report/persist/TemplateInspection.h"
@@ -78,14 +79,13 @@ TEST(TemplateCommands, ContractOfCheckAndResave) {
     if (bwreportPath().isEmpty())
         GTEST_SKIP() << "bwreport is not built in this build folder";
     bw::test::TempDir dir;
-    // The classes of a real template are registered by later parts of the library; until then
-    // the root class is unknown, which is an error like any other.
+    // An unknown root class is an error like any other; the report holds what could be read.
     dir.write("a.bwt", kHeader + "<TbwkUnknownRoot Version=\"4.8.27\"/>");
 
     const ToolRun check = run({"template", "check", dir.file("a.bwt")});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_TRUE(check.err.contains(Resources().Get("xrCantFindClass"))) << check.err.toStdString();
-    EXPECT_TRUE(check.out.isEmpty()) << check.out.toStdString();
+    EXPECT_TRUE(check.out.startsWith("TbwkReport\n")) << check.out.toStdString();
 
     const ToolRun resave = run({"template", "resave", dir.file("a.bwt"), dir.file("b.bwt")});
     EXPECT_EQ(resave.exitCode, 1);
@@ -105,4 +105,40 @@ TEST(TemplateCommands, ContractOfCheckAndResave) {
     const ToolRun help = run({"template", "check", dir.file("a.bwt"), "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: bwreport template check FILE"));
+}
+
+TEST(TemplateCommands, CheckPrintsTheReportSettingsAndNeedsThePassword) {
+    if (bwreportPath().isEmpty())
+        GTEST_SKIP() << "bwreport is not built in this build folder";
+    bw::test::TempDir dir;
+    // Password "secret" stored shifted; one data-source entry, a category with one variable and
+    // a style, as a template's PropData holds them.
+    TbwkReport report;
+    report.ReportOptions.Password = "secret";
+    report.PreviewOptions.OutlineVisible = true;
+    report.DataSets().Add()->SetDataSetName("bwkDBDataset1");
+    report.Variables().Add()->Name = " Totals";
+    report.Variables().SetVariable("Sum1", "[a]");
+    TbwkStyleItem* style = report.Styles().Add();
+    style->SetName("Title");
+    style->Color = 255;
+    report.SaveToFile(dir.file("p.bwt"));
+
+    const ToolRun refused = run({"template", "check", dir.file("p.bwt")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err.trimmed(), "Invalid password");
+    const ToolRun resave = run({"template", "resave", dir.file("p.bwt"), dir.file("q.bwt")});
+    EXPECT_EQ(resave.exitCode, 1);
+    EXPECT_FALSE(dir.exists("q.bwt"));
+
+    const ToolRun check = run({"template", "check", dir.file("p.bwt"), "--password", "secret"});
+    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+    const QStringList lines = check.out.split('\n');
+    for (const char* line :
+         {"TbwkReport", "EngineOptions.ConvertNulls = True", "PreviewOptions.Buttons = 4095",
+          "PreviewOptions.OutlineVisible = True", "PrintOptions.Copies = 1",
+          "ReportOptions.Password = secret", "DataSet = bwkDBDataset1", "Category = Totals",
+          "Variable Sum1 = [a]"})
+        EXPECT_TRUE(lines.contains(line)) << line << "\n" << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("Style Title = Color=\"255\" Font.")) << check.out.toStdString();
 }
