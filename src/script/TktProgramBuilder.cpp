@@ -725,6 +725,7 @@ std::unique_ptr<TktExpression> TktProgramBuilder::buildExpression(const TktXMLIt
             e->sourceText = script_.text.mid(from, to - from);
     }
     feedExpression(*e, node, target);
+    e->sourcePlace = node.prop("pos");
     const QByteArray errorPlace = e->completeTree();
     if (e->tooDeep) {
         place_ = errorPlace;
@@ -795,6 +796,7 @@ void TktProgramBuilder::checkArguments(TktDesignatorItem& item, TktScript& targe
     (void)target;
     TktCustomVariable* callee = item.item;
     const int given = int(item.args.size());
+    place_ = item.place;
     if (given < callee->requiredParamCount())
         fail(message(TktMessage::SNotEnoughParams));
     if (given > callee->paramCount())
@@ -823,8 +825,22 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
         const TktXMLItem& c = *node.item(i);
         setPlace(c);
         if (c.name == "expr") {
-            if (!d->items.empty())
-                d->items.back().args.push_back(buildExpression(c, target));
+            if (d->items.empty())
+                continue;
+            TktDesignatorItem& last = d->items.back();
+            // Arguments after a variable index it, as a(i) does in ZavedUvozid.
+            if (last.kind == TktDesignatorItem::Kind::Item && !last.item->isCallable() &&
+                last.args.empty() && (last.type == T::fvtArray || last.type == T::fvtVariant)) {
+                TktDesignatorItem index;
+                index.place = c.prop("pos");
+                index.kind = last.type == T::fvtArray ? TktDesignatorItem::Kind::ArrayIndex
+                                                      : TktDesignatorItem::Kind::VariantIndex;
+                index.type = last.type == T::fvtArray ? last.elementType : T::fvtVariant;
+                index.elementType = last.elementType;
+                index.dimensions = last.dimensions;
+                d->items.push_back(std::move(index));
+            }
+            d->items.back().args.push_back(buildExpression(c, target));
             continue;
         }
         if (c.name == "addr") {

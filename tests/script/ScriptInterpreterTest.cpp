@@ -1,0 +1,342 @@
+#include "ScriptRunSupport.h"
+#include "script/TktMessages.h"
+
+#include <gtest/gtest.h>
+
+using namespace bw;
+using namespace bw::script;
+using namespace bw::script::test;
+
+namespace {
+
+const QString zr = QStringLiteral("ZuruzaRozuzo");
+const QString vpp = QStringLiteral("V++Evevir");
+const QString zu = QStringLiteral("ZavedUvozid");
+const QString js = QStringLiteral("JScript");
+
+} // namespace
+
+TEST(ScriptInterpreter, StatementsRunAsTheDialectsDefineThem) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* output;
+    } cases[] = {
+        // A for loop whose end is below its start runs no pass and leaves the variable alone;
+        // an empty body still leaves the variable at the end value.
+        {zr,
+         "var i, x: Integer; begin i := 7; for i := 3 to 1 do x := x + 1; ShowMessage(i);"
+         " for i := 1 to 3 do ; ShowMessage(i); end.",
+         "7 3"},
+        {zr, "var i: Integer; begin for i := 3 downto 1 do ShowMessage(i); end.", "3 2 1"},
+        // Changing the variable inside the body does not change the number of passes.
+        {zr,
+         "var i, n: Integer; begin for i := 1 to 3 do begin n := n + 1; i := 10 end;"
+         " ShowMessage(n); end.",
+         "3"},
+        // break inside a case inside a loop leaves the loop, not only the case.
+        {zr,
+         "var i: Integer; begin while i < 10 do begin i := i + 1; case i of 3: break;"
+         " 3..5: ShowMessage('no'); end; end; ShowMessage(i); end.",
+         "3"},
+        {zr,
+         "var i: Integer; begin repeat i := i + 1; if i = 2 then continue; ShowMessage(i)"
+         " until i >= 3; end.",
+         "1 3"},
+        // exit inside try ... finally runs the finally part, then ends the procedure.
+        {zr,
+         "procedure P; begin try exit; ShowMessage('no') finally ShowMessage('fin') end;"
+         " ShowMessage('no') end; begin P; ShowMessage('after') end.",
+         "fin after"},
+        {zr, "function F: Variant; begin end; begin ShowMessage(VarIsEmptyText(F)) end.", ""},
+        {zr,
+         "function Fact(n: Integer): Integer; begin if n <= 1 then Result := 1 else"
+         " Result := n * Fact(n - 1) end; begin ShowMessage(Fact(5)) end.",
+         "120"},
+        {zu, "Dim i\nFor i = 10 To 1 Step -3\nShowMessage(i)\nNext", "10 7 4 1"},
+        {zr,
+         "var i: Integer; begin try i := 1 div 0; except ShowMessage(ExceptionMessage);"
+         " ShowMessage(ExceptionClassName) end end.",
+         "Division by zero EZeroDivide"},
+        // Text reaches an Integer variable through a Variant: it is converted when stored.
+        {zr, "var i: Integer; v: Variant; begin v := '12'; i := v; ShowMessage(i + 1) end.", "13"},
+        {zr, "var i: Integer; v: Variant; begin v := 'abc'; i := v end.",
+         "error: Could not convert variant of type (String) into type (Integer)"},
+        {vpp,
+         "int f(int a, int &b) { b = a * 2; return a + 1; } void p() {}\n"
+         "{ int x = 0; ShowMessage(f(3, x)); ShowMessage(x); p(); }",
+         "4 6"},
+        {js,
+         "function f(a) { return a * 2 } var s = 0; for (i = 0; i < 3; i++) s += f(i);"
+         " ShowMessage(s)",
+         "6"},
+        // A procedure may be called before its definition.
+        {zr, "procedure A; begin B end; procedure B; begin ShowMessage('b') end; begin A end.",
+         "b"},
+        {zr, "var i: Integer = 5; const c = 2 * 3; begin ShowMessage(i + c) end.", "11"},
+        {zu, "a = False\nIf a Then\nElse\nShowMessage(\"else\")\nEnd If", "else"},
+        // Variables of dialects without declarations are Variants; they start as Null.
+        {js, "x = \"5\"; x = x + 1; ShowMessage(x)", "6"},
+        {zu, "s = \"5\"\nShowMessage(s & 1)\nt = 5\nShowMessage(t & 1)", "51 6"},
+        {zr, "var s: String; begin s := 'abc'; s[2] := 'X'; ShowMessage(s + s[3]) end.", "aXcc"},
+        {zr,
+         "var a: array[1..3] of Integer; i: Integer; begin for i := 1 to 3 do a[i] := i * i;"
+         " ShowMessage(a[1] + a[2] + a[3]) end.",
+         "14"},
+        {vpp, "int m[2][3]; { m[1][2] = 5; ShowMessage(m[1][2]); }", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        ScriptRun r(c.dialect, c.source);
+        if (QByteArray(c.source).contains("VarIsEmptyText")) {
+            r.script->registerFunction(
+                "function VarIsEmptyText(V: Variant): String", [](TktCallArguments& call) {
+                    return ScriptValue(call.values[0].isEmpty() ? QByteArray() : QByteArray("set"));
+                });
+        }
+        EXPECT_EQ(r.run().toStdString(), c.output);
+    }
+}
+
+TEST(ScriptInterpreter, ExpressionsFollowOnePriorityTable) {
+    TktScript script;
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"1 + 2 * 3", "7"},
+        {"(1 + 2) * 3", "9"},
+        {"10 - 4 - 3", "3"},
+        {"7 div 2", "3"},
+        {"7 / 2", "3.5"},
+        {"7 mod 3", "1"},
+        {"'ab' + 'cd'", "abcd"},
+        {"2 shl 3", "16"},
+        {"-(2 + 3) * 2", "-10"},
+        {"4 in [1, 3..5, 9]", "True"},
+        {"9 in [1, 3..5, 9]", "True"},
+        {"2 in [1, 3..5, 9]", "False"},
+        {"6 in [1, 3..5, 9]", "False"},
+        {"not False and False", "False"},
+        {"1 < 2", "True"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ScriptValue v = script.evaluateText(c.text);
+        EXPECT_FALSE(script.evaluateFailed);
+        const QByteArray text = v.kind() == ValueKind::Boolean
+                                    ? QByteArray(v.toBool() ? "True" : "False")
+                                    : v.toByteString();
+        EXPECT_EQ(text.toStdString(), c.value);
+    }
+    // A text that does not compile gives the compile error as the value.
+    const ScriptValue bad = script.evaluateText("1 +");
+    EXPECT_TRUE(script.evaluateFailed);
+    EXPECT_TRUE(bad.isString());
+    EXPECT_FALSE(bad.toByteString().isEmpty());
+}
+
+TEST(ScriptInterpreter, TypesAreCheckedWhenCompiling) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {zr, "var a, b: Integer; begin if a = 1 and b = 2 then ; end.", "1:42: Incompatible types"},
+        {zr, "var s: String; begin s := 'a' + 1 end.", "1:32: Incompatible types"},
+        {zr, "var s: String; begin s := -'abc' end.", "1:28: Incompatible types"},
+        {zr, "var i: Integer; s: String; begin i := s end.",
+         "1:39: Incompatible types: 'Integer', 'String'"},
+        {zr, "var a: Integer; a: String; begin end.", "1:18: Identifier redeclared: 'a'"},
+        {zr, "var x: TNoSuchType; begin end.", "1:19: Unknown type: 'TNoSuchType'"},
+        {zr, "var s: String; begin for s := 1 to 3 do ; end.",
+         "1:27: For loop variable must be numeric variable"},
+        {zr, "begin x := 1 end.", "1:8: Undeclared identifier: 'x'"},
+        {vpp, "{ x = 1; }", "1:4: Undeclared identifier: 'x'"},
+        {zr, "const c = 1; begin c := 2 end.", "1:20: Left side cannot be assigned to"},
+        {zr, "function F(a, b: Integer): Integer; begin end; begin F(1) end.",
+         "1:55: Not enough actual parameters"},
+        {zr, "procedure P(a: Integer); begin end; begin P(1, 2) end.",
+         "1:44: Too many actual parameters"},
+        {zr, "procedure P(a: Integer); begin end; begin P('x') end.",
+         "1:45: Incompatible types: 'Integer', 'String'"},
+        {zr, "var i: Integer; begin i := i.x end.", "1:31: Array type required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        ScriptRun r(c.dialect, c.source);
+        EXPECT_FALSE(r.compile());
+        EXPECT_EQ(r.error.toStdString(), c.error);
+    }
+    // The same names are fine where undeclared names are Variants.
+    EXPECT_EQ(runScript(js, "x = 1; ShowMessage(x)").toStdString(), "1");
+    EXPECT_EQ(runScript(zu, "x = 1\nShowMessage(x)").toStdString(), "1");
+}
+
+TEST(ScriptInterpreter, AndOrShortCircuitOnlyBetweenBooleans) {
+    const QByteArray source =
+        "var n: Integer; function T(v: Boolean): Boolean; begin n := n + 1; Result := v end;"
+        " function I(v: Integer): Integer; begin n := n + 1; Result := v end;"
+        " begin if False and T(True) then ; ShowMessage(n);"
+        " if True or T(True) then ; ShowMessage(n);"
+        " ShowMessage(I(0) and I(3)); ShowMessage(n) end.";
+    EXPECT_EQ(pas(source).toStdString(), "0 0 0 2");
+}
+
+TEST(ScriptInterpreter, AssignmentsOfTheFormXOpEBecomeOpAssignments) {
+    ScriptRun r(zr, "var x, y: Integer; s: String; begin x := x + 1; x := 2 * x; y := x - y;"
+                    " s := s + 'a'; s := 'a' + s end.");
+    ASSERT_TRUE(r.compile());
+    const auto& items = r.script->mainStatement().items;
+    ASSERT_EQ(items.size(), 5u);
+    const char expected[] = {'+', '*', 0, '+', 0};
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(dynamic_cast<TktAssignmentStmt&>(*items[i]).modificator, expected[i]) << i;
+    ScriptRun vb(zu, "s = s & \"a\"");
+    ASSERT_TRUE(vb.compile());
+    EXPECT_EQ(dynamic_cast<TktAssignmentStmt&>(*vb.script->mainStatement().items[0]).modificator,
+              0);
+}
+
+TEST(ScriptInterpreter, RecursionKeepsEachActivationsValues) {
+    // The by-reference result of the inner call lands in the caller's own local after the
+    // caller's locals are back.
+    const QByteArray source = "procedure Count(depth: Integer; var total: Integer);"
+                              " var mine: Integer;"
+                              " begin if depth > 0 then begin mine := 0; Count(depth - 1, mine);"
+                              " total := mine + depth end else total := 0 end;"
+                              " var t: Integer; begin Count(4, t); ShowMessage(t) end.";
+    EXPECT_EQ(pas(source).toStdString(), "10");
+}
+
+TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
+    // Endless recursion is a catchable error.
+    EXPECT_EQ(pas("procedure P; begin P end; begin try P except ShowMessage(ExceptionMessage) end;"
+                  " ShowMessage('on') end.")
+                  .toStdString(),
+              "Stack overflow on");
+    // Integer overflow, the smallest integer divided by -1 and oversized shifts are errors.
+    EXPECT_TRUE(pas("var i: Integer; begin i := 2147483647; i := i + 1 end.").startsWith("error:"));
+    EXPECT_TRUE(pas("var i: Integer; begin i := -2147483647 - 1; i := i div (-1) end.")
+                    .startsWith("error:"));
+    EXPECT_TRUE(pas("var i: Integer; begin i := 1 shl 100 end.").startsWith("error:"));
+    // A host stops an endless loop from the statement hook.
+    ScriptRun r(zr, "var i: Integer; begin while True do i := i + 1 end.");
+    ASSERT_TRUE(r.compile());
+    int lines = 0;
+    r.script->onRunLine = [&](TktScript& s, const QString& unit, const QByteArray& place) {
+        EXPECT_TRUE(unit.isEmpty());
+        EXPECT_FALSE(place.isEmpty());
+        if (++lines == 1000)
+            s.stopProgram();
+    };
+    r.script->runProgram();
+    EXPECT_EQ(lines, 1000);
+    EXPECT_FALSE(r.script->runActive);
+    EXPECT_FALSE(r.script->stopRequested);
+    // A program nested deeper than the builder accepts is refused, not a crash.
+    QByteArray deep = "var i: Integer; begin ";
+    for (int n = 0; n < 200; ++n)
+        deep += "if i = 0 then begin ";
+    deep += "i := 1";
+    for (int n = 0; n < 200; ++n)
+        deep += " end";
+    deep += " end.";
+    ScriptRun d(zr, deep);
+    EXPECT_TRUE(d.run().contains(QLatin1String("nested too deeply")));
+    QByteArray wide = "begin ShowMessage(1";
+    for (int n = 0; n < 3000; ++n)
+        wide += " + 1";
+    wide += ") end.";
+    EXPECT_TRUE(pas(wide).contains(QLatin1String("Expression nested too deeply")));
+}
+
+TEST(ScriptInterpreter, HostCallsFunctionsAndSetsVariables) {
+    ScriptRun r(zr, "var g: Integer; function Add(a: Integer; b: Integer = 10): Integer;"
+                    " begin Result := a + b + g end;"
+                    " procedure Swap(var a, b: Variant); var t: Variant; begin t := a; a := b;"
+                    " b := t end; begin end.");
+    ASSERT_TRUE(r.compile()) << r.error.toStdString();
+    r.script->setScriptVariable("g", ScriptValue(int32_t(100)));
+    r.script->setScriptVariable("NewOne", ScriptValue("x"));
+    ASSERT_NE(r.script->findName("NewOne"), nullptr);
+    // Missing arguments take their defaults; extra ones are ignored.
+    EXPECT_EQ(r.script->callScriptFunction("Add", {ScriptValue(int32_t(1))}).toInt(), 111);
+    EXPECT_EQ(r.script
+                  ->callScriptFunction("add", {ScriptValue(int32_t(1)), ScriptValue(int32_t(2)),
+                                               ScriptValue(int32_t(3))})
+                  .toInt(),
+              103);
+    QList<ScriptValue> args{ScriptValue("a"), ScriptValue("b")};
+    EXPECT_TRUE(r.script->callScriptFunctionVar("Swap", args).isNull());
+    EXPECT_EQ(args[0].toByteString(), "b");
+    EXPECT_EQ(args[1].toByteString(), "a");
+    EXPECT_TRUE(r.script->callScriptFunction("NoSuch", {}).isNull());
+    EXPECT_TRUE(r.script->callScriptFunction("g", {}).isNull());
+}
+
+TEST(ScriptInterpreter, CodeLinesPlacesAndUnits) {
+    ScriptRun r(zr, "uses 'u.pas';\nvar i: Integer;\nbegin\n  i := 1;\n\n  i := Twice(i)\nend.");
+    r.script->onGetUnit = [](TktScript&, const QString& name, QByteArray& text) {
+        if (name == QLatin1String("u.pas"))
+            text =
+                "function Twice(x: Integer): Integer;\nbegin\n  Result := x * 2\nend;\nbegin end.";
+    };
+    ASSERT_TRUE(r.compile()) << r.error.toStdString();
+    EXPECT_TRUE(r.script->isCodeLine(QString(), 4));
+    EXPECT_FALSE(r.script->isCodeLine(QString(), 5));
+    EXPECT_TRUE(r.script->isCodeLine(QStringLiteral("u.pas"), 3));
+    EXPECT_EQ(TktScript::parsePlace("12:5").line, 12);
+    EXPECT_EQ(TktScript::parsePlace("12:5").column, 5);
+    EXPECT_EQ(TktScript::parsePlace("").line, 0);
+    EXPECT_THROW(TktScript::parsePlace("12"), ConvertError);
+
+    // An error inside a unit carries the unit's name and the place inside it.
+    ScriptRun bad(zr, "uses 'u.pas'; begin end.");
+    bad.script->onGetUnit = [](TktScript&, const QString&, QByteArray& text) {
+        text = "begin\n  y := 1\nend.";
+    };
+    EXPECT_FALSE(bad.compile());
+    EXPECT_EQ(bad.error.toStdString(), "u.pas:2:4: Undeclared identifier: 'y'");
+}
+
+TEST(ScriptInterpreter, FunctionsRegisteredFromDeclarations) {
+    ScriptRun r(zr, "begin ShowMessage(SUM(5)); ShowMessage(SUM(5, 1, 2)); end.");
+    TktMethodHelper* sum = r.script->registerFunction(
+        "function SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+        [](TktCallArguments& call) {
+            return ScriptValue(QByteArray::number(call.values.size()) + ":" +
+                               call.values[0].toByteString() + call.values[1].toByteString() +
+                               call.values[2].toByteString());
+        });
+    ASSERT_EQ(sum->paramCount(), 3);
+    EXPECT_EQ(sum->requiredParamCount(), 1);
+    EXPECT_EQ(sum->valueType, TktVarType::fvtVariant);
+    EXPECT_EQ(r.run().toStdString(), "3:500 3:512");
+
+    TktScript script;
+    TktMethodHelper* copy = script.registerFunction(
+        "function Copy(const S: String; var Index, Count: Integer): String", {});
+    ASSERT_EQ(copy->paramCount(), 3);
+    EXPECT_FALSE(copy->params[0]->isByRef);
+    EXPECT_TRUE(copy->params[2]->isByRef);
+    EXPECT_EQ(copy->params[1]->valueType, TktVarType::fvtInt);
+    EXPECT_EQ(copy->valueType, TktVarType::fvtString);
+    EXPECT_TRUE(
+        script.registerFunction("macrofunction M(S: String = 'a''b'): String", {})->macroCall);
+    EXPECT_THROW(script.registerFunction("function (", {}), Exception);
+    EXPECT_THROW(script.registerFunction("function F(a: Integer", {}), Exception);
+}
+
+TEST(ScriptInterpreter, MessagesFollowTheHostsTexts) {
+    useChineseMessages();
+    ScriptRun r(zr, "begin x := 1 end.");
+    EXPECT_FALSE(r.compile());
+    EXPECT_EQ(r.error, QString::fromUtf8("1:8: 标识符未宣告: 'x'"));
+    useEnglishMessages();
+    setMessage(QStringLiteral("SIdUndeclared"), QStringLiteral("Unknown name: "));
+    setMessage(QStringLiteral("SIdRedeclared"), QString()); // empty texts keep the current one
+    EXPECT_EQ(message(TktMessage::SIdUndeclared), QStringLiteral("Unknown name: "));
+    EXPECT_EQ(message(TktMessage::SIdRedeclared), QStringLiteral("Identifier redeclared: "));
+    useEnglishMessages();
+}
