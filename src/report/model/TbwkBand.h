@@ -1,0 +1,166 @@
+#pragma once
+
+#include "report/model/TbwkReportComponent.h"
+
+#include <memory>
+
+namespace bw::report {
+
+class TbwkChild;
+class TbwkDataSet;
+class TbwkUserDataSet;
+
+// A horizontal (or vertical) strip of a report page that the engine prints once, per record,
+// per group or per page according to its class. Views sit on bands.
+class TbwkBand : public TbwkReportComponent {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkBand(bw::Component* AOwner = nullptr);
+    ~TbwkBand() override;
+
+    bool Vertical = false;
+    QString OnAfterCalcHeight;
+
+    // Flags shared by many band classes; each class publishes the ones it has.
+    bool AllowSplit = false, KeepChild = false, PrintChildIfInvisible = false;
+    bool StartNewPage = false, Stretched = false, ReprintOnNewPage = false;
+    bool KeepTogether = false;
+    QString OutlineText;
+
+    // The band printed right after this one; refuses a chain that leads back to this band.
+    TbwkChild* Child() const;
+    void SetChild(TbwkChild* child);
+
+    // The band's number for the engine and the designer (0 title ... 17 overlay).
+    int BandNumber() const;
+    // Title, summary, page header, page footer and the null band span the printable width
+    // even on a page with columns.
+    bool SpansWholePage() const;
+
+    // Filled by the engine.
+    QList<TbwkBand*> SubBands;
+    TbwkBand* HeaderBand = nullptr;
+    TbwkBand* FooterBand = nullptr;
+    TbwkBand* GroupBand = nullptr;
+    int LineNo = 0, LineThrough = 0;
+    int OriginalObjectCount = -1;
+    bool HasStretch = false;
+
+    QString GetDescription() const override;
+    // Bands are outlined by the designer; the printed output is their views.
+    void Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
+              double offsetY) override;
+
+private:
+    Ref<TbwkComponent> child_;
+};
+
+// A band printed for records: once per record of its data source, or RowCount times through its
+// own counting source when it has none.
+class TbwkDataBand : public TbwkBand {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkDataBand(bw::Component* AOwner = nullptr);
+    ~TbwkDataBand() override;
+
+    int Columns = 0;
+    double ColumnWidth = 0, ColumnGap = 0;
+    bool FooterAfterEach = false, KeepFooter = false, KeepHeader = false;
+    bool PrintIfDetailEmpty = false;
+    QString OnMasterDetail;
+
+    int RowCount() const { return rowCount_; }
+    void SetRowCount(int count);
+
+    TbwkDataSet* DataSet() const;
+    void SetDataSet(TbwkDataSet* source);
+    QString DataSetName() const;
+    void SetDataSetName(const QString& name);
+    // The counting source used when the band has no data source.
+    TbwkUserDataSet* VirtualDataSet() const { return virtualDataSet_.get(); }
+
+    // The current band column, 1-based: a number past Columns starts over at 1; Left follows.
+    int CurColumn() const { return curColumn_; }
+    void SetCurColumn(int column);
+
+    QString GetDescription() const override;
+
+private:
+    int rowCount_ = 0;
+    int curColumn_ = 1;
+    Ref<TbwkComponent> dataSet_;
+    QString dataSetName_;
+    std::unique_ptr<TbwkUserDataSet> virtualDataSet_;
+};
+
+#define BW_BAND_CLASS(Name, Base)                                                                  \
+    class Name : public Base {                                                                     \
+        BW_DECLARE_CLASS                                                                           \
+    public:                                                                                        \
+        explicit Name(bw::Component* AOwner = nullptr) : Base(AOwner) {}                           \
+    };
+
+BW_BAND_CLASS(TbwkMasterData, TbwkDataBand)
+BW_BAND_CLASS(TbwkDetailData, TbwkDataBand)
+BW_BAND_CLASS(TbwkSubdetailData, TbwkDataBand)
+BW_BAND_CLASS(TbwkDataBand4, TbwkDataBand)
+BW_BAND_CLASS(TbwkDataBand5, TbwkDataBand)
+BW_BAND_CLASS(TbwkDataBand6, TbwkDataBand)
+BW_BAND_CLASS(TbwkHeader, TbwkBand)
+BW_BAND_CLASS(TbwkFooter, TbwkBand)
+BW_BAND_CLASS(TbwkReportTitle, TbwkBand)
+BW_BAND_CLASS(TbwkReportSummary, TbwkBand)
+BW_BAND_CLASS(TbwkChild, TbwkBand)
+BW_BAND_CLASS(TbwkColumnHeader, TbwkBand)
+BW_BAND_CLASS(TbwkColumnFooter, TbwkBand)
+BW_BAND_CLASS(TbwkNullBand, TbwkBand)
+#undef BW_BAND_CLASS
+
+class TbwkGroupHeader : public TbwkBand {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkGroupHeader(bw::Component* AOwner = nullptr) : TbwkBand(AOwner) {}
+    QString Condition, DrillName;
+    bool DrillDown = false, ExpandDrillDown = false, ResetPageNumbers = false;
+    bool ShowFooterIfDrillDown = false, ShowChildIfDrillDown = false;
+};
+
+class TbwkPageHeader : public TbwkBand {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkPageHeader(bw::Component* AOwner = nullptr) : TbwkBand(AOwner) {}
+    bool PrintOnFirstPage = true;
+};
+
+class TbwkPageFooter : public TbwkBand {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkPageFooter(bw::Component* AOwner = nullptr) : TbwkBand(AOwner) {}
+    bool PrintOnFirstPage = true, PrintOnLastPage = true;
+};
+
+class TbwkOverlay : public TbwkBand {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkOverlay(bw::Component* AOwner = nullptr) : TbwkBand(AOwner) {}
+    bool PrintOnTop = false;
+};
+
+class TbwkGroupFooter : public TbwkBand {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkGroupFooter(bw::Component* AOwner = nullptr) : TbwkBand(AOwner) {}
+    bool HideIfSingleDataRecord = false;
+};
+
+// Every band class, for registration with the template serializer.
+QList<const ClassInfo*> BandClasses();
+
+} // namespace bw::report

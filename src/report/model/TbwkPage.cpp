@@ -1,0 +1,310 @@
+#include "report/model/TbwkPage.h"
+
+#include "core/Numbers.h"
+#include "report/model/PaperSizes.h"
+#include "report/model/TbwkBand.h"
+#include "report/model/TbwkDataSet.h"
+#include "report/model/TbwkReport.h"
+#include "report/persist/Resources.h"
+
+#include <cmath>
+
+namespace bw::report {
+
+using bw::numbers::bw01cm;
+
+namespace {
+
+double round8(double value) {
+    return std::round(value * 1e8) / 1e8;
+}
+
+} // namespace
+
+// ---- TbwkPage
+
+const ClassInfo& TbwkPage::staticClassInfo() {
+    static const ClassInfo info = [] {
+        ClassBuilder<TbwkPage> b("TbwkPage", &TbwkComponent::staticClassInfo());
+        b.flags(kClassPage);
+        TbwkComponent::PublishFont(b);
+        b.boolean("Visible", &TbwkComponent::Visible, &TbwkComponent::SetVisible).defaultValue(1);
+        return b.build();
+    }();
+    return info;
+}
+
+TbwkPage::TbwkPage(bw::Component* AOwner) : TbwkComponent(AOwner) {}
+
+// ---- TbwkReportPage
+
+const ClassInfo& TbwkReportPage::staticClassInfo() {
+    using P = TbwkReportPage;
+    static const ClassInfo info =
+        ClassBuilder<P>("TbwkReportPage", &TbwkPage::staticClassInfo())
+            .creatable<bw::Component>()
+            .enumeration("Orientation", "TPrinterOrientation", {"poPortrait", "poLandscape"},
+                         &P::Orientation, &P::SetOrientation)
+            .defaultValue(poPortrait)
+            .floating("PaperWidth", &P::PaperWidth, &P::SetPaperWidth)
+            .floating("PaperHeight", &P::PaperHeight, &P::SetPaperHeight)
+            .integer("PaperSize", &P::PaperSize, &P::SetPaperSize)
+            .floating("LeftMargin", &P::LeftMargin, &P::LeftMargin)
+            .floating("RightMargin", &P::RightMargin, &P::RightMargin)
+            .floating("TopMargin", &P::TopMargin, &P::TopMargin)
+            .floating("BottomMargin", &P::BottomMargin, &P::BottomMargin)
+            .boolean("MirrorMargins", &P::MirrorMargins, &P::MirrorMargins)
+            .defaultValue(0)
+            .integer("Columns", &P::Columns, &P::SetColumns)
+            .defaultValue(0)
+            .floating("ColumnWidth", &P::ColumnWidth, &P::ColumnWidth)
+            .stringList("ColumnPositions", &P::ColumnPositions, &P::ColumnPositions)
+            .integer("Bin", &P::Bin, &P::Bin)
+            .defaultValue(7)
+            .integer("BinOtherPages", &P::BinOtherPages, &P::BinOtherPages)
+            .defaultValue(7)
+            .boolean("BackPictureVisible", &P::BackPictureVisible, &P::BackPictureVisible)
+            .defaultValue(1)
+            .boolean("BackPicturePrintable", &P::BackPicturePrintable, &P::BackPicturePrintable)
+            .defaultValue(1)
+            .integer("PageCount", &P::PageCount, &P::SetPageCount)
+            .defaultValue(1)
+            .integer("Color", &P::Color, &P::Color, "TColor")
+            .defaultValue(0x1FFFFFFF)
+            .reference<TbwkDataSet>("DataSet", &P::DataSet, &P::SetDataSet, "TbwkDataSet")
+            .string("DataSetName", &P::DataSetName, &P::SetDataSetName)
+            .enumeration("Duplex", "TbwkDuplexMode",
+                         {"dmNone", "dmVertical", "dmHorizontal", "dmSimplex"}, &P::Duplex,
+                         &P::Duplex)
+            .defaultValue(dmNone)
+            .boolean("EndlessHeight", &P::EndlessHeight, &P::EndlessHeight)
+            .defaultValue(0)
+            .boolean("EndlessWidth", &P::EndlessWidth, &P::EndlessWidth)
+            .defaultValue(0)
+            .boolean("LargeDesignHeight", &P::LargeDesignHeight, &P::LargeDesignHeight)
+            .defaultValue(0)
+            .string("OutlineText", &P::OutlineText, &P::OutlineText)
+            .boolean("PrintIfEmpty", &P::PrintIfEmpty, &P::PrintIfEmpty)
+            .defaultValue(1)
+            .boolean("PrintOnPreviousPage", &P::PrintOnPreviousPage, &P::PrintOnPreviousPage)
+            .defaultValue(0)
+            .boolean("ResetPageNumbers", &P::ResetPageNumbers, &P::ResetPageNumbers)
+            .defaultValue(0)
+            .boolean("TitleBeforeHeader", &P::TitleBeforeHeader, &P::TitleBeforeHeader)
+            .defaultValue(1)
+            .stringList("HGuides", &P::HGuides, &P::HGuides)
+            .stringList("VGuides", &P::VGuides, &P::VGuides)
+            .string("OnAfterPrint", &P::OnAfterPrint, &P::OnAfterPrint)
+            .string("OnBeforePrint", &P::OnBeforePrint, &P::OnBeforePrint)
+            .string("OnManualBuild", &P::OnManualBuild, &P::OnManualBuild)
+            .build();
+    return info;
+}
+
+TbwkReportPage::TbwkReportPage(bw::Component* AOwner) : TbwkPage(AOwner) {
+    SetNameStem(QStringLiteral("Page"));
+    UpdatePageSize();
+    dataSet_.onCleared([this] { dataSetName_.clear(); });
+}
+
+TbwkReportPage::~TbwkReportPage() = default;
+
+void TbwkReportPage::UpdatePageSize() {
+    TbwkComponent::SetWidth(std::round(paperWidth_ * bw01cm));
+    TbwkComponent::SetHeight(std::round(paperHeight_ * bw01cm));
+}
+
+void TbwkReportPage::SetPaperSize(int code) {
+    paperSize_ = code;
+    if (code < kCustomPaperSize) {
+        if (const std::optional<report::PaperSize> size = PaperSizeOf(code)) {
+            paperWidth_ = size->width;
+            paperHeight_ = size->height;
+            if (orientation_ == poLandscape)
+                std::swap(paperWidth_, paperHeight_);
+        }
+    }
+    UpdatePageSize();
+}
+
+void TbwkReportPage::SetPaperWidth(double width) {
+    paperWidth_ = round8(width);
+    paperSize_ = kCustomPaperSize;
+    UpdatePageSize();
+}
+
+void TbwkReportPage::SetPaperHeight(double height) {
+    paperHeight_ = round8(height);
+    paperSize_ = kCustomPaperSize;
+    UpdatePageSize();
+}
+
+void TbwkReportPage::SetSizeAndDimensions(int code, double width, double height) {
+    paperSize_ = code;
+    paperWidth_ = round8(width);
+    paperHeight_ = round8(height);
+    UpdatePageSize();
+}
+
+void TbwkReportPage::SetOrientation(TbwkPrinterOrientation orientation) {
+    if (orientation != poPortrait && orientation != poLandscape)
+        throw Exception(invalidPropertyValueMessage());
+    if (orientation == orientation_)
+        return;
+    std::swap(paperWidth_, paperHeight_);
+    const double left = LeftMargin, right = RightMargin, top = TopMargin, bottom = BottomMargin;
+    if (orientation == poLandscape) {
+        LeftMargin = top;
+        RightMargin = bottom;
+        TopMargin = right;
+        BottomMargin = left;
+    } else {
+        LeftMargin = bottom;
+        RightMargin = top;
+        TopMargin = left;
+        BottomMargin = right;
+    }
+    orientation_ = orientation;
+    UpdatePageSize();
+}
+
+void TbwkReportPage::SetColumns(int columns) {
+    // A file may carry any number; more columns than a page can show is a damaged value.
+    columns_ = std::clamp(columns, 0, kMaxColumns);
+    ColumnPositions.clear();
+    if (columns_ > 0) {
+        ColumnWidth = (paperWidth_ - LeftMargin - RightMargin) / columns_;
+        for (int k = 0; k < columns_; ++k)
+            ColumnPositions.append(bw::numbers::formatFloat(k * ColumnWidth));
+    }
+}
+
+void TbwkReportPage::SetPageCount(int count) {
+    if (count > 0)
+        pageCount_ = count;
+}
+
+TbwkDataSet* TbwkReportPage::DataSet() const {
+    return static_cast<TbwkDataSet*>(dataSet_.get());
+}
+
+void TbwkReportPage::SetDataSet(TbwkDataSet* source) {
+    dataSet_ = source;
+    dataSetName_ = source ? source->UserName() : QString();
+}
+
+QString TbwkReportPage::DataSetName() const {
+    return DataSet() ? DataSet()->UserName() : dataSetName_;
+}
+
+void TbwkReportPage::SetDataSetName(const QString& name) {
+    // The name stays even when no source answers to it yet, so saving keeps the binding.
+    dataSetName_ = name;
+    dataSet_ = LookupDataSource(this, name, DataSet());
+}
+
+void TbwkReportPage::SetDefaults() {
+    LeftMargin = RightMargin = TopMargin = BottomMargin = 10;
+    orientation_ = poPortrait;
+    SetPaperSize(9);
+}
+
+TbwkBand* TbwkReportPage::FindBand(const ClassInfo& bandClass) const {
+    for (TbwkComponent* child : Objects()) {
+        if (child->classInfo()->InheritsFrom(&bandClass))
+            return static_cast<TbwkBand*>(child);
+    }
+    return nullptr;
+}
+
+void TbwkReportPage::AlignChildren() {
+    const double printableWidth = (paperWidth_ - LeftMargin - RightMargin) * bw01cm;
+    const double printableHeight = (paperHeight_ - TopMargin - BottomMargin) * bw01cm;
+    TbwkComponent::SetWidth(printableWidth);
+    TbwkComponent::SetHeight(printableHeight);
+    TbwkComponent::AlignChildren(); // the page's own views
+    for (TbwkComponent* child : Objects()) {
+        auto* band = dynamic_cast<TbwkBand*>(child);
+        if (!band)
+            continue;
+        if (band->Vertical) {
+            band->SetHeight(printableHeight - band->Top());
+        } else if (columns_ < 2 || band->SpansWholePage()) {
+            band->SetWidth(printableWidth - band->Left());
+        } else {
+            band->SetWidth(ColumnWidth * bw01cm);
+        }
+        band->AlignChildren();
+    }
+    UpdatePageSize();
+}
+
+QString TbwkReportPage::GetDescription() const {
+    return Resources().Get(QStringLiteral("obRepPage"));
+}
+
+// ---- TbwkDataPage
+
+const ClassInfo& TbwkDataPage::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TbwkDataPage>("TbwkDataPage", &TbwkPage::staticClassInfo())
+            .creatable<bw::Component>()
+            .addFlags(kClassDataPage)
+            .floating("Height", &TbwkComponent::Height, &TbwkComponent::SetHeight)
+            .floating("Left", &TbwkComponent::Left, &TbwkComponent::SetLeft)
+            .floating("Top", &TbwkComponent::Top, &TbwkComponent::SetTop)
+            .floating("Width", &TbwkComponent::Width, &TbwkComponent::SetWidth)
+            .build();
+    return info;
+}
+
+TbwkDataPage::TbwkDataPage(bw::Component* AOwner) : TbwkPage(AOwner) {
+    SetBounds(0, 0, 1000, 1000);
+}
+
+// ---- TbwkDialogPage
+
+const ClassInfo& TbwkDialogPage::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TbwkDialogPage>("TbwkDialogPage", &TbwkPage::staticClassInfo())
+            .creatable<bw::Component>()
+            .addFlags(kClassDialogPage)
+            .floating("Height", &TbwkComponent::Height, &TbwkComponent::SetHeight)
+            .floating("Left", &TbwkComponent::Left, &TbwkComponent::SetLeft)
+            .floating("Top", &TbwkComponent::Top, &TbwkComponent::SetTop)
+            .floating("Width", &TbwkComponent::Width, &TbwkComponent::SetWidth)
+            .build();
+    return info;
+}
+
+TbwkDialogPage::TbwkDialogPage(bw::Component* AOwner) : TbwkPage(AOwner) {
+    SetNameStem(QStringLiteral("DialogPage"));
+}
+
+QString TbwkDialogPage::GetDescription() const {
+    return Resources().Get(QStringLiteral("obDlgPage"));
+}
+
+// ---- data-source lookup
+
+TbwkDataSet* LookupDataSource(const TbwkComponent* object, const QString& name,
+                              TbwkDataSet* previous) {
+    if (name.isEmpty())
+        return nullptr;
+    const auto* report = dynamic_cast<const TbwkReport*>(object->Report());
+    if (!report)
+        return previous;
+    if (report->EngineOptions.UseGlobalDataSetList) {
+        TbwkDataSet* found = DataSetList::FindByUserName(name, report);
+        return found ? found : previous;
+    }
+    const TbwkDataSetItems& entries = report->DataSets();
+    for (int i = 0; i < entries.Count(); ++i) {
+        auto* source = dynamic_cast<TbwkDataSet*>(entries.Items(i)->DataSet());
+        if (source && source->UserName().compare(name, Qt::CaseInsensitive) == 0)
+            return source;
+    }
+    return nullptr;
+}
+
+} // namespace bw::report

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "report/model/TbwkComponent.h"
+#include "report/model/TbwkReportOptions.h"
+
+#include <QStringList>
+
+namespace bw::report {
+
+class TbwkBand;
+class TbwkDataSet;
+
+enum TbwkPrinterOrientation : int { poPortrait, poLandscape };
+
+// A direct child of a report: a report page, the data page or a dialog page.
+class TbwkPage : public TbwkComponent {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkPage(bw::Component* AOwner = nullptr);
+};
+
+// One kind of output page: paper, orientation, margins and columns, holding bands. Paper sizes
+// and margins are millimetres; the page's own Width and Height are the paper in pixels.
+class TbwkReportPage : public TbwkPage {
+    BW_DECLARE_CLASS
+
+public:
+    // The most columns a page may have: more would make columns narrower than a character.
+    static constexpr int kMaxColumns = 100;
+
+    explicit TbwkReportPage(bw::Component* AOwner = nullptr);
+    ~TbwkReportPage() override;
+
+    TbwkPrinterOrientation Orientation() const { return orientation_; }
+    void SetOrientation(TbwkPrinterOrientation orientation);
+    double PaperWidth() const { return paperWidth_; }
+    double PaperHeight() const { return paperHeight_; }
+    int PaperSize() const { return paperSize_; }
+    // A code of the paper table sets the sizes (swapped in landscape); another code keeps them.
+    void SetPaperSize(int code);
+    // Rounded to 8 decimals; the paper becomes custom (256).
+    void SetPaperWidth(double width);
+    void SetPaperHeight(double height);
+    void SetSizeAndDimensions(int code, double width, double height);
+
+    double LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+    bool MirrorMargins = false;
+    int Columns() const { return columns_; }
+    // Divides the printable width into N equal columns (positions 0, w, 2w, ...).
+    void SetColumns(int columns);
+    double ColumnWidth = 0;
+    QStringList ColumnPositions;
+    int Bin = 7, BinOtherPages = 7;
+    bool BackPictureVisible = true, BackPicturePrintable = true;
+    int PageCount() const { return pageCount_; }
+    // Values below 1 are ignored.
+    void SetPageCount(int count);
+    int Color = 0x1FFFFFFF;
+    TbwkDuplexMode Duplex = dmNone;
+    bool EndlessHeight = false, EndlessWidth = false, LargeDesignHeight = false;
+    QString OutlineText;
+    bool PrintIfEmpty = true, PrintOnPreviousPage = false, ResetPageNumbers = false;
+    bool TitleBeforeHeader = true;
+    QStringList HGuides, VGuides;
+    QString OnAfterPrint, OnBeforePrint, OnManualBuild;
+
+    // The data source the page is produced for, once per record.
+    TbwkDataSet* DataSet() const;
+    void SetDataSet(TbwkDataSet* source);
+    QString DataSetName() const;
+    void SetDataSetName(const QString& name);
+
+    // Margins 10 mm and the default paper (A4 portrait until printing provides the printer's).
+    void SetDefaults();
+    // Updates Width and Height from the paper size.
+    void UpdatePageSize();
+    // The first child band that is an instance of the class, or none.
+    TbwkBand* FindBand(const ClassInfo& bandClass) const;
+    // Sizes the page to its printable area, aligns the page's views and the bands, then restores
+    // the page size.
+    void AlignChildren() override;
+    QString GetDescription() const override;
+
+    // Filled by the engine.
+    QList<TbwkBand*> DataBands, VerticalBands;
+
+private:
+    TbwkPrinterOrientation orientation_ = poPortrait;
+    double paperWidth_ = 210, paperHeight_ = 297;
+    int paperSize_ = 9;
+    int columns_ = 0;
+    int pageCount_ = 1;
+    Ref<TbwkComponent> dataSet_;
+    QString dataSetName_;
+};
+
+// Holds the report's data sources and non-visual dialog components; first among the report's
+// children, at most one per report.
+class TbwkDataPage : public TbwkPage {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkDataPage(bw::Component* AOwner = nullptr);
+};
+
+// A page that owns a dialog window shown before the report runs. Objects on it use their own
+// coordinates as absolute ones.
+class TbwkDialogPage : public TbwkPage {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkDialogPage(bw::Component* AOwner = nullptr);
+    QString GetDescription() const override;
+};
+
+// The data source a report object names: through the report it belongs to (which knows whether
+// the global list or its own entries count), keeping `previous` when there is no report.
+TbwkDataSet* LookupDataSource(const TbwkComponent* object, const QString& name,
+                              TbwkDataSet* previous);
+
+} // namespace bw::report
