@@ -398,7 +398,9 @@ void TbwkReport::loadTemplate(QIODevice& stream, LoadKind kind) {
     StoreInDFM = storeInDFM;
     ReportOptions.AcceptedPassword = acceptedPassword;
 
-    if (!ReportOptions.Password.isEmpty())
+    // An ancestor's password stays in its stored form: the child's read goes on over it, and
+    // the child's load restores whichever password it ends with.
+    if (kind != LoadKind::Ancestor && !ReportOptions.Password.isEmpty())
         ReportOptions.Password = shiftedPassword(ReportOptions.Password, 10);
 
     if (ReportOptions.InfoOnly) {

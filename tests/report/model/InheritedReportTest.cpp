@@ -168,3 +168,23 @@ TEST_F(ReportDocumentTest, InheritFromTemplateMergesDropsOrRenamesDuplicates) {
     report.LoadFromFile(dir.file("parent.bwt"));
     EXPECT_FALSE(report.InheritFromTemplate(dir.file("parent.bwt")));
 }
+
+TEST_F(ReportDocumentTest, AnAncestorsPasswordIsAskedOnceForTheChild) {
+    bw::test::TempDir dir;
+    TbwkReport parent;
+    parent.ReportOptions.Password = "pw";
+    parent.SaveToFile(dir.file("parent.bwt"));
+    dir.write("child.bwt", templateText(R"(<TbwkReport ParentReport="parent.bwt"/>)"));
+    windows->password = QString("pw");
+    TbwkReport child;
+    child.LoadFromFile(dir.file("child.bwt"));
+    EXPECT_EQ(windows->passwordAsked, 1);
+    EXPECT_TRUE(child.Errors().isEmpty()) << child.Errors().join('\n').toStdString();
+    EXPECT_EQ(child.ReportOptions.Password, "pw");
+    // Saved and read again, the child still carries the same password.
+    child.SaveToFile(dir.file("child.bwt"));
+    TbwkReport again;
+    again.LoadFromFile(dir.file("child.bwt"));
+    EXPECT_EQ(again.ReportOptions.Password, "pw");
+    EXPECT_TRUE(again.Errors().isEmpty()) << again.Errors().join('\n').toStdString();
+}

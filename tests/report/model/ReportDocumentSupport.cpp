@@ -39,6 +39,15 @@ const ClassInfo& TestStyledMemo::staticClassInfo() {
     return info;
 }
 
+const ClassInfo& TestDialogComponent::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestDialogComponent>("TbwkTestDialogComponent",
+                                          &TbwkDialogComponent::staticClassInfo())
+            .creatable<bw::Component>()
+            .build();
+    return info;
+}
+
 const ClassInfo& TestSource::staticClassInfo() {
     static const ClassInfo info =
         ClassBuilder<TestSource>("TbwkTestSource", &TbwkComponent::staticClassInfo())
@@ -62,8 +71,10 @@ struct FakePreviewWindow : TbwkPreviewWindow {
     }
     void ShowNonModal(bool, std::function<void()> closed) override {
         *owner->log << "preview shown non-modal";
-        closed();
-        delete this;
+        owner->closePreview = [closed, this] {
+            closed();
+            delete this;
+        };
     }
     void Close() override { *owner->log << "preview close"; }
 };
@@ -103,7 +114,8 @@ std::unique_ptr<TbwkDesignerWindow> FakeWindows::CreateDesignerWindow(TbwkReport
 void ReportDocumentTest::SetUp() {
     registerTestClasses();
     for (const ClassInfo* info :
-         {&TestDataPage::staticClassInfo(), &TestStyledMemo::staticClassInfo()})
+         {&TestDataPage::staticClassInfo(), &TestStyledMemo::staticClassInfo(),
+          &TestDialogComponent::staticClassInfo()})
         RegisterReportClass(*info);
     TbwkReport::SetDataPageClass(&TestDataPage::staticClassInfo());
     auto r = std::make_unique<FakeRunner>();

@@ -8,6 +8,7 @@
 
 #include "platform/UiServices.h"
 #include "report/model/ReportServices.h"
+#include "report/model/TbwkDialogComponent.h"
 #include "report/model/TbwkReport.h"
 
 #include <QByteArray>
@@ -32,6 +33,13 @@ public:
     QString Style;
     int Color = 0x1FFFFFFF;
     void Draw(QPainter&, double, double, double, double) override {}
+};
+
+// A non-visual component as the database components are.
+class TestDialogComponent : public TbwkDialogComponent {
+    BW_DECLARE_CLASS
+public:
+    using TbwkDialogComponent::TbwkDialogComponent;
 };
 
 // A data source with a user name, as the data sources declare it.
@@ -75,6 +83,8 @@ struct FakeWindows : TbwkReportWindows {
     int conflictAsked = 0;
     // Runs inside a modal preview (the preview's message loop).
     std::function<void()> duringModalPreview;
+    // Closes an open non-modal preview window.
+    std::function<void()> closePreview;
     // Closes an open non-modal designer.
     std::function<void()> closeDesigner;
     std::unique_ptr<TbwkPreviewWindow> CreatePreviewWindow(TbwkReport&) override;

@@ -463,3 +463,84 @@ TEST_F(ReportDocumentTest, SettingsStoreAndFailedSavesKeepTheOldFile) {
     report.SaveToFile(dir.file("a.bwt"));
     EXPECT_TRUE(dir.read("a.bwt").contains("<TbwkReport"));
 }
+
+TEST_F(ReportDocumentTest, DialogComponentsMoveOntoANewDataPage) {
+    TbwkReport report;
+    load(report,
+         templateText(R"(<TbwkReport><TbwkTestPage Name="Page1">)"
+                      R"(<TbwkTestDialogComponent Name="Db1"/><TbwkTestMasterData Name="B">)"
+                      R"(<TbwkTestDialogComponent Name="Db2"/></TbwkTestMasterData>)"
+                      R"(</TbwkTestPage></TbwkReport>)"));
+    EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join('\n').toStdString();
+    TbwkComponent* data = report.Pages(0);
+    ASSERT_EQ(data->Name(), "Data");
+    ASSERT_EQ(data->Objects().size(), 2);
+    EXPECT_EQ(data->Objects()[0]->Name(), "Db1");
+    EXPECT_DOUBLE_EQ(data->Objects()[0]->Left(), 60);
+    EXPECT_DOUBLE_EQ(data->Objects()[0]->Top(), 20);
+    EXPECT_DOUBLE_EQ(data->Objects()[1]->Left(), 124);
+    EXPECT_TRUE(report.FindObject("B")->Objects().isEmpty());
+}
+
+TEST_F(ReportDocumentTest, BadOptionValuesCostAnErrorLineAndKeepTheDefault) {
+    TbwkReport report;
+    report.EngineOptions.NewSilentMode = simSilent;
+    load(report, templateText(R"(<TbwkReport PrintOptions.PrintMode="7" )"
+                              R"(PreviewOptions.Buttons="-1" PrintOptions.Copies="x" )"
+                              R"(PreviewOptions.OutlineWidth="99999999999"/>)"));
+    EXPECT_EQ(report.Errors().size(), 4) << report.Errors().join('\n').toStdString();
+    EXPECT_EQ(report.PrintOptions.PrintMode, pmDefault);
+    EXPECT_EQ(report.PreviewOptions.Buttons, kDefaultPreviewButtons);
+    EXPECT_EQ(report.PrintOptions.Copies, 1);
+    EXPECT_EQ(report.PreviewOptions.OutlineWidth, 120);
+}
+
+TEST_F(ReportDocumentTest, NoPromptInThreadSafeModeAndInfoOnlyKeepsTheDescription) {
+    TbwkReport source;
+    source.ReportOptions.Password = "pw";
+    source.ReportOptions.Author = "作者";
+    load(source, templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
+    source.ReportOptions.Password = "pw";
+    source.ReportOptions.Author = "作者";
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    source.SaveToStream(buffer);
+
+    TbwkReport threadSafe;
+    threadSafe.EngineOptions.ThreadSafeMode = true;
+    load(threadSafe, buffer.data());
+    EXPECT_EQ(windows->passwordAsked, 0);
+    EXPECT_EQ(threadSafe.ReportOptions.Password, "pw");
+    EXPECT_NE(threadSafe.FindObject("Page1"), nullptr);
+
+    TbwkReport info;
+    info.ReportOptions.InfoOnly = true;
+    load(info, buffer.data());
+    EXPECT_EQ(windows->passwordAsked, 0);
+    EXPECT_EQ(info.ReportOptions.Author, "作者");
+    EXPECT_TRUE(info.ReportOptions.Password.isEmpty());
+    EXPECT_EQ(info.PagesCount(), 0);
+}
+
+TEST_F(ReportDocumentTest, NonModalPreviewLetsTheProgramsLoopPrepare) {
+    TbwkReport report;
+    windows->previewWindow = true;
+    report.PreviewOptions.Modal = false;
+    runner->duringEngine = [&](TbwkReport&) { log << "pages made"; };
+    report.ShowReport();
+    EXPECT_EQ(log, QStringList({"preview shown non-modal"}));
+    // The timer fires in the program's message loop.
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(log, QStringList({"preview shown non-modal", "pages made"}));
+    EXPECT_NE(report.PreviewWindow(), nullptr);
+    windows->closePreview();
+    EXPECT_EQ(report.PreviewWindow(), nullptr);
+
+    // Without any preview the pages are prepared at once.
+    log.clear();
+    windows->previewWindow = false;
+    report.ShowReport();
+    EXPECT_EQ(log, QStringList({"pages made"}));
+}
