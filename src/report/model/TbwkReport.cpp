@@ -301,18 +301,26 @@ void TbwkReport::DefineProperties(PropDataFiler& filer) {
         true);
     filer.defineProperty(
         "Style",
-        [this, readItems](PropDataReader& r) {
+        [this](PropDataReader& r) {
             styles_.Clear();
-            readItems(r, [this] { return styles_.Add(); });
-            for (int i = 0; i < styles_.Count(); ++i)
-                if (styles_.Items(i)->Name().isEmpty())
-                    styles_.Items(i)->CreateUniqueName();
+            const QList<QByteArray> texts = ReadItemList(r);
+            TbwkXMLSerializer own;
+            TbwkXMLSerializer* serializer = LoadingSerializer() ? LoadingSerializer() : &own;
+            for (const QByteArray& text : texts) {
+                TbwkStyleItem* style = styles_.Add();
+                style->FromXML(*serializer, text);
+                if (style->Name().isEmpty())
+                    style->CreateUniqueName();
+            }
+            AppendErrors(own.Errors());
         },
-        [this, writeItems](PropDataWriter& w) {
-            QList<Persistent*> items;
+        [this](PropDataWriter& w) {
+            TbwkXMLSerializer serializer;
+            serializer.Owner = this;
+            QList<QByteArray> texts;
             for (int i = 0; i < styles_.Count(); ++i)
-                items << styles_.Items(i);
-            writeItems(w, items);
+                texts << styles_.Items(i)->ToXML(serializer);
+            WriteItemList(w, texts);
         },
         true);
 }

@@ -65,6 +65,30 @@ void TbwkStyleItem::Assign(const TbwkStyleItem& other) {
     name_ = other.name_;
     Color = other.Color;
     font_->Assign(*other.font_);
+    FrameAttributes = other.FrameAttributes;
+}
+
+QByteArray TbwkStyleItem::ToXML(TbwkXMLSerializer& serializer) {
+    return serializer.ObjToXML(this) + FrameAttributes;
+}
+
+void TbwkStyleItem::FromXML(TbwkXMLSerializer& serializer, const QByteArray& text) {
+    serializer.XMLToObj(text, this);
+    // Attributes are ' name="value"'; values never hold a raw double quote.
+    FrameAttributes.clear();
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype eq = text.indexOf("=\"", i);
+        if (eq < 0)
+            break;
+        const qsizetype end = text.indexOf('"', eq + 2);
+        if (end < 0)
+            break;
+        const QByteArray name = text.mid(i, eq - i).trimmed();
+        if (name.startsWith("Frame."))
+            FrameAttributes += ' ' + name + text.mid(eq, end - eq + 1);
+        i = end + 1;
+    }
 }
 
 // ---- style set -------------------------------------------------------------------------------
@@ -136,7 +160,7 @@ void TbwkStyles::readElement(const TbwkXMLItem& element, bool legacyEncoding) {
         if (!isNamed(item->Name, "item"))
             continue;
         TbwkStyleItem* style = Add();
-        serializer.XMLToObj(item->Text, style);
+        style->FromXML(serializer, item->Text);
         if (style->Name().isEmpty())
             style->CreateUniqueName();
     }
@@ -165,7 +189,7 @@ void writeSet(const TbwkStyles& set, TbwkXMLItem& element) {
     for (int i = 0; i < set.Count(); ++i) {
         TbwkXMLItem* item = element.Add();
         item->Name = "item";
-        item->Text = serializer.ObjToXML(set.Items(i));
+        item->Text = set.Items(i)->ToXML(serializer);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/PropertyRegistry.h"
 #include "report/model/TbwkFont.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -33,6 +34,14 @@ public:
     TbwkFont* Font() const { return font_.get(); }
     void Assign(const TbwkStyleItem& other);
     TbwkStyles* Collection() const { return collection_; }
+
+    // The frame's attributes (" Frame.Typ=\"15\" ..."), kept as read until styles have a frame
+    // object of their own, so files keep their frames through a load and a save.
+    QByteArray FrameAttributes;
+
+    // The item's attribute text as files and templates carry it, and the reverse.
+    QByteArray ToXML(class TbwkXMLSerializer& serializer);
+    void FromXML(TbwkXMLSerializer& serializer, const QByteArray& text);
 
 private:
     TbwkStyles* collection_ = nullptr;

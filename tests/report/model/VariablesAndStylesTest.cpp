@@ -175,6 +175,33 @@ TEST(Styles, FilesRoundTripAndOtherRootsLeaveThemEmpty) {
     EXPECT_EQ(set.Count(), 0);
 }
 
+TEST(Styles, FramesOfStyleFilesSurviveALoadAndASave) {
+    TbwkStyles set;
+    loadText(set, "<?xml version=\"1.0\"?><style Name=\"S\"><item Name=\"Boxed\" Color=\"255\" "
+                  "Frame.Typ=\"15\" Frame.Width=\"2\" Font.Size=\"12\"/></style>");
+    ASSERT_EQ(set.Count(), 1);
+    EXPECT_EQ(set.Items(0)->FrameAttributes, R"( Frame.Typ="15" Frame.Width="2")");
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    set.SaveToStream(buffer);
+    EXPECT_TRUE(buffer.data().contains(R"(Frame.Typ="15" Frame.Width="2")"))
+        << buffer.data().constData();
+
+    // Inside a template too.
+    TbwkReport report;
+    report.Styles().Assign(set);
+    QBuffer templ;
+    templ.open(QIODevice::ReadWrite);
+    report.SaveToStream(templ);
+    templ.seek(0);
+    TbwkReport back;
+    back.EngineOptions.NewSilentMode = simSilent;
+    back.LoadFromStream(templ);
+    ASSERT_EQ(back.Styles().Count(), 1);
+    EXPECT_EQ(back.Styles().Items(0)->FrameAttributes, set.Items(0)->FrameAttributes);
+    EXPECT_EQ(back.Styles().Items(0)->Font()->Size(), 12);
+}
+
 TEST_F(ReportDocumentTest, LoadingAStyleSetReappliesOrClearsTextObjectStyles) {
     TbwkReport report;
     auto* page = new TestPage(&report);
