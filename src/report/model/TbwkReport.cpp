@@ -542,13 +542,16 @@ QString TbwkReport::findAncestorFile(const QString& name) const {
     return QString();
 }
 
-void TbwkReport::SetParentReport(const QString& name) {
+void TbwkReport::SetParentReport(const QString& value) {
     ancestor_.reset();
-    if (name.isEmpty()) {
+    if (value.isEmpty()) {
         clearAncestorMarks();
         parentReport_.clear();
         return;
     }
+    // Names from Windows templates use "\" between folders.
+    QString name = value;
+    name.replace(u'\\', u'/');
     loadAncestor(name);
 }
 

@@ -108,12 +108,20 @@ TEST_F(ReportDocumentTest, AncestorsThatLoopOrAreMissingGiveAnErrorLine) {
 TEST_F(ReportDocumentTest, WindowsAncestorNamesAreFoundBesideTheReport) {
     bw::test::TempDir dir;
     dir.write("parent.bwt", parentTemplate());
+    QDir(dir.path()).mkdir("sub");
+    dir.write("sub/parent.bwt", parentTemplate());
+    dir.write("sub.bwt", templateText(R"(<TbwkReport ParentReport="sub\parent.bwt"/>)"));
+    TbwkReport relative;
+    relative.LoadFromFile(dir.file("sub.bwt"));
+    EXPECT_EQ(relative.ParentReport(), "sub/parent.bwt");
+    EXPECT_NE(relative.FindObject("Memo1"), nullptr);
     dir.write("child.bwt",
               templateText(R"(<TbwkReport ParentReport="C:\Reports\parent.bwt"></TbwkReport>)"));
     TbwkReport report;
     report.LoadFromFile(dir.file("child.bwt"));
     EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join('\n').toStdString();
     EXPECT_NE(report.FindObject("Memo1"), nullptr);
+    EXPECT_EQ(report.ParentReport(), "C:/Reports/parent.bwt");
     report.SaveToFile(dir.file("child.bwt"));
     EXPECT_EQ(report.ParentReport(), "parent.bwt");
     EXPECT_TRUE(dir.read("child.bwt").contains(R"(ParentReport="parent.bwt")"));
