@@ -2,7 +2,12 @@
 #include "platform/SqlDataset.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
+#include "support/PostgresServer.h"
 #include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +131,61 @@ TEST_F(DBDatasetTest, WithoutADatasetTheRunFailsClearly) {
     } catch (const bw::Exception& e) {
         EXPECT_EQ(e.message(), "数据库 Unbound 未连接至数据库");
     }
+}
+
+TEST(DataSources, PostgresServerThroughTheDataSource) {
+    bw::test::PostgresServer* server = bw::test::PostgresServer::instance();
+    if (!server)
+        GTEST_SKIP() << bw::test::PostgresServer::unavailableReason().toStdString();
+    bw::platform::SqlDataset table(bw::platform::SqlConnection::parse(server->connectionString()),
+                                   "select * from vouchers order by id");
+    table.execute("drop table if exists vouchers");
+    table.execute("create table vouchers (id integer primary key, \"单位名称\" varchar(50), "
+                  "amount numeric(10,2), issued timestamp)");
+    table.execute("insert into vouchers values (1, 'P-1', 12.5, '2018-02-07 08:00:00'), "
+                  "(2, 'P-2', null, null)");
+    TbwkReport report;
+    TbwkDBDataset source(&report);
+    source.SetName("Vouchers");
+    source.BCDToCurrency = true;
+    source.SetDataSet(&table);
+    source.BeginRun();
+    source.First();
+    EXPECT_EQ(source.GetValue("单位名称").toWideString(), "P-1");
+    EXPECT_EQ(source.GetValue("amount").kind(), bw::ValueKind::Currency);
+    EXPECT_EQ(source.GetValue("issued").kind(), bw::ValueKind::Date);
+    source.Next();
+    EXPECT_TRUE(source.GetValue("amount").isNull());
+    source.Next();
+    EXPECT_TRUE(source.Eof());
+    source.EndRun();
+}
+
+TEST(DataSources, DataCommandPrintsFieldsTypesAndRecords) {
+    const QString bwreport =
+        QCoreApplication::applicationDirPath() + "/../../src/app/bwreport/bwreport";
+    if (!QFileInfo::exists(bwreport))
+        GTEST_SKIP() << "bwreport is not built";
+    bw::test::TempDir dir;
+    {
+        bw::platform::SqlConnection c;
+        c.database = dir.file("t.db");
+        c.createFile = true;
+        bw::platform::SqlDataset setup(c, {});
+        setup.execute("create table t (name varchar(10), n integer, d date)");
+        setup.execute("insert into t values ('a\tb', 1, '2018-03-24'), (null, null, null)");
+    }
+    QProcess p;
+    p.start(bwreport, {"data", "--sql", "select * from t", "--db", dir.file("t.db")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+              "name\tn\td\nString(10)\tInteger(11)\tDate(10)\na\\tb\t1\t2018/3/24\n\t\t\n");
+
+    p.start(bwreport, {"data", "--db", dir.file("missing.db"), "--sql", "select 1"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    p.start(bwreport, {"data", "--db", dir.file("t.db")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
 }
