@@ -175,6 +175,14 @@ TEST_F(ReportDocumentTest, InheritFromTemplateMergesDropsOrRenamesDuplicates) {
     TbwkReport report;
     report.LoadFromFile(dir.file("parent.bwt"));
     EXPECT_FALSE(report.InheritFromTemplate(dir.file("parent.bwt")));
+
+    // A template that cannot be read: the report stays as it was, with the reason in Errors.
+    report.LoadFromFile(dir.file("mine.bwt"));
+    EXPECT_FALSE(report.InheritFromTemplate(dir.file("none.bwt")));
+    EXPECT_TRUE(report.ParentReport().isEmpty());
+    EXPECT_NE(report.FindObject("Mine"), nullptr);
+    EXPECT_DOUBLE_EQ(report.FindObject("Band1")->Height(), 80);
+    EXPECT_TRUE(report.Errors().join('\n').contains("none.bwt"));
 }
 
 TEST_F(ReportDocumentTest, AnAncestorsPasswordIsAskedOnceForTheChild) {
