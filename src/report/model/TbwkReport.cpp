@@ -10,6 +10,8 @@
 #include "report/persist/PropDataValues.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
+#include "report/persist/XMLEscape.h"
+#include "report/persist/XMLItem.h"
 #include "report/persist/XMLSerializer.h"
 
 #include <QBuffer>
@@ -40,11 +42,57 @@ bool isDataPage(const TbwkComponent* object) {
 }
 
 // The stored form of the password: every byte (code page 936) moved by delta.
-QString shiftedPassword(const QString& password, int delta) {
-    QByteArray bytes = bw::codec::encode936(password);
+QByteArray shiftedBytes(QByteArray bytes, int delta) {
     for (char& c : bytes)
         c = char(uchar(c) + delta);
-    return bw::codec::decode936(bytes);
+    return bytes;
+}
+
+QString shiftedPassword(const QString& password, int delta) {
+    return bw::codec::decode936(shiftedBytes(bw::codec::encode936(password), delta));
+}
+
+// Whether the stored form of a password survives the serializer's text attributes (decoded
+// and encoded as code page 936). Moved bytes of characters beyond ASCII often are no valid
+// text: such a password travels as the raw bytes of its attribute instead (below).
+bool storedFormIsText(const QString& password) {
+    const QByteArray stored = shiftedBytes(bw::codec::encode936(password), -10);
+    return bw::codec::encode936(bw::codec::decode936(stored)) == stored;
+}
+
+// The value of the root element's ReportOptions.Password attribute in a template document:
+// [start, end) of the raw (escaped) bytes, and whether the document stores code page 936 text.
+struct PasswordAttribute {
+    qsizetype start = -1, end = -1;
+    bool legacy = false;
+};
+
+PasswordAttribute findPasswordAttribute(const QByteArray& document) {
+    static const QByteArray name = "ReportOptions.Password";
+    PasswordAttribute found;
+    if (!document.startsWith("<?xml"))
+        return found;
+    const qsizetype headerEnd = document.indexOf("?>");
+    if (headerEnd < 0)
+        return found;
+    const QByteArray header = document.left(headerEnd);
+    const qsizetype v = header.indexOf("version=");
+    found.legacy = v >= 0 && header.mid(v + 9, 3) == "1.0" && !header.contains("standalone=");
+    const qsizetype root = document.indexOf('<', headerEnd + 2);
+    const qsizetype tagEnd = root < 0 ? -1 : document.indexOf('>', root);
+    if (tagEnd < 0)
+        return found;
+    const qsizetype at =
+        findXMLAttribute(QByteArrayView(document.constData() + root, tagEnd - root), name);
+    if (at < 0)
+        return found;
+    const qsizetype start = root + at + name.size() + 2;
+    const qsizetype end = document.indexOf('"', start);
+    if (end < 0 || end > tagEnd)
+        return found;
+    found.start = start;
+    found.end = end;
+    return found;
 }
 
 // Restores a value when the scope ends, also on an exception.
@@ -387,6 +435,13 @@ void TbwkReport::loadTemplate(QIODevice& stream, LoadKind kind) {
     const bool oldStyleProgress = OldStyleProgress, showProgress = ShowProgress,
                storeInDFM = StoreInDFM;
     const QString acceptedPassword = ReportOptions.AcceptedPassword;
+    // The document's start, for the password's raw bytes (seekable streams only).
+    QByteArray document;
+    if (!stream.isSequential()) {
+        const qint64 at = stream.pos();
+        document = stream.readAll();
+        stream.seek(at);
+    }
 
     TbwkComponent::LoadFromStream(stream); // clears first; collects its errors through AppendErrors
     ensureDataPage();
@@ -408,8 +463,14 @@ void TbwkReport::loadTemplate(QIODevice& stream, LoadKind kind) {
 
     // An ancestor's password stays in its stored form: the child's read goes on over it, and
     // the child's load restores whichever password it ends with.
-    if (kind != LoadKind::Ancestor && !ReportOptions.Password.isEmpty())
-        ReportOptions.Password = shiftedPassword(ReportOptions.Password, 10);
+    if (kind != LoadKind::Ancestor && !ReportOptions.Password.isEmpty()) {
+        const PasswordAttribute raw = findPasswordAttribute(document);
+        if (raw.start >= 0 && raw.legacy)
+            ReportOptions.Password = bw::codec::decode936(shiftedBytes(
+                XMLToStr(QByteArrayView(document).sliced(raw.start, raw.end - raw.start)), 10));
+        else
+            ReportOptions.Password = shiftedPassword(ReportOptions.Password, 10);
+    }
 
     if (ReportOptions.InfoOnly) {
         Clear();
@@ -470,9 +531,26 @@ void TbwkReport::SaveToStream(QIODevice& stream, bool saveChildren, bool saveDef
                               bool writeClassNames) {
     Restore<Ref<TbwkPreviewControl>> previewScope(preview_, Ref<TbwkPreviewControl>());
     const QString password = ReportOptions.Password;
-    Restore<QString> passwordScope(ReportOptions.Password,
-                                   password.isEmpty() ? password : shiftedPassword(password, -10));
-    TbwkComponent::SaveToStream(stream, saveChildren, saveDefaultValues, writeClassNames);
+    if (password.isEmpty() || storedFormIsText(password)) {
+        Restore<QString> passwordScope(
+            ReportOptions.Password, password.isEmpty() ? password : shiftedPassword(password, -10));
+        TbwkComponent::SaveToStream(stream, saveChildren, saveDefaultValues, writeClassNames);
+        return;
+    }
+    // The moved bytes are no text: a placeholder goes through the serializer and is replaced
+    // by the escaped bytes in the written document.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        Restore<QString> passwordScope(ReportOptions.Password, QStringLiteral("#"));
+        TbwkComponent::SaveToStream(buffer, saveChildren, saveDefaultValues, writeClassNames);
+    }
+    QByteArray document = buffer.data();
+    const PasswordAttribute raw = findPasswordAttribute(document);
+    if (raw.start >= 0)
+        document.replace(raw.start, raw.end - raw.start,
+                         StrToXML(shiftedBytes(bw::codec::encode936(password), -10)));
+    stream.write(document);
 }
 
 void TbwkReport::SaveToFile(const QString& fileName) {

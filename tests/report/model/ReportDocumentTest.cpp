@@ -4,8 +4,10 @@
 #include "ReportDocumentSupport.h"
 
 #include "core/IniFile.h"
+#include "core/TextCodec.h"
 #include "report/model/AtomicFile.h"
 #include "report/persist/Resources.h"
+#include "report/persist/XMLEscape.h"
 
 #include "support/TempDir.h"
 
@@ -241,6 +243,26 @@ TEST_F(ReportDocumentTest, PasswordIsStoredShiftedAndCheckedOnce) {
             EXPECT_EQ(other.PagesCount(), 0);
             EXPECT_TRUE(other.ReportOptions.Password.isEmpty());
         }
+    }
+}
+
+TEST_F(ReportDocumentTest, PasswordsBeyondAsciiSurviveTheirStoredForm) {
+    bw::test::TempDir dir;
+    for (const QString& password : {QString("密码"), QString("口令123"), QString("a\tb")}) {
+        TbwkReport report;
+        report.ReportOptions.Password = password;
+        report.SaveToFile(dir.file("p.bwt"));
+        const QByteArray bytes = dir.read("p.bwt");
+        QByteArray stored = bw::codec::encode936(password);
+        for (char& c : stored)
+            c = char(uchar(c) - 10);
+        EXPECT_TRUE(bytes.contains("ReportOptions.Password=\"" + StrToXML(stored) + '"'))
+            << bytes.constData();
+        windows->password = password;
+        TbwkReport back;
+        back.LoadFromFile(dir.file("p.bwt"));
+        EXPECT_TRUE(back.Errors().isEmpty()) << back.Errors().join('\n').toStdString();
+        EXPECT_EQ(back.ReportOptions.Password, password);
     }
 }
 
