@@ -192,7 +192,15 @@ TbwkReport::TbwkReport(bw::Component* AOwner) : TbwkComponent(AOwner) {
     timer_ = new QTimer();
     timer_->setSingleShot(true);
     timer_->setInterval(50);
-    QObject::connect(timer_, &QTimer::timeout, [this] { PrepareReport(false); });
+    QObject::connect(timer_, &QTimer::timeout, [this] {
+        // Inside the preview's message loop nobody can catch an exception (simReThrow): it is
+        // shown as the platform's error instead of ending the program.
+        try {
+            PrepareReport(false);
+        } catch (const bw::Exception& e) {
+            bw::platform::ui().showError(e.message());
+        }
+    });
     Clear();
 }
 

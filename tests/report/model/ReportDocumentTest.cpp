@@ -560,6 +560,19 @@ TEST_F(ReportDocumentTest, NonModalPreviewLetsTheProgramsLoopPrepare) {
     windows->closePreview();
     EXPECT_EQ(report.PreviewWindow(), nullptr);
 
+    // A failure inside the program's loop cannot be thrown to anyone: it is shown.
+    report.EngineOptions.NewSilentMode = simReThrow;
+    runner->compileError = "bad script";
+    report.ShowReport();
+    QEventLoop again;
+    QTimer::singleShot(500, &again, &QEventLoop::quit);
+    again.exec();
+    EXPECT_TRUE(ui->texts().join('\n').contains("bad script"))
+        << ui->texts().join('\n').toStdString();
+    windows->closePreview();
+    runner->compileError.clear();
+    report.EngineOptions.NewSilentMode = simMessageBoxes;
+
     // Without any preview the pages are prepared at once.
     log.clear();
     windows->previewWindow = false;
