@@ -6,8 +6,11 @@
 #include "controls/TFlatMemo.h"
 #include "core/Error.h"
 #include "platform/Fonts.h"
+#include "platform/SqlDataset.h"
 #include "platform/SystemColors.h"
 #include "platform/UiServices.h"
+#include "report/model/TbwkDBDataset.h"
+#include "report/model/TbwkReport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,6 +81,10 @@ TForm1::TForm1(const QString& appFolder, QWidget* parent)
     setAutoFillBackground(true);
     setFixedSize(361, 322);
     createControls();
+    dataSource_ = std::make_unique<report::TbwkDBDataset>();
+    dataSource_->SetName(QStringLiteral("bwkDBDataset1"));
+    report_ = std::make_unique<report::TbwkReport>();
+    report_->SetName(QStringLiteral("bwkReport1"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -176,6 +183,7 @@ void TForm1::FormCreate() {
         ui().showError(state.goodsError);
     try {
         table_->open();
+        dataSource_->SetDataSet(&table_->dataset());
     } catch (const Exception& e) {
         ui().showError(e.message());
     }

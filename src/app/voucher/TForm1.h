@@ -13,6 +13,11 @@ class TFlatEdit;
 class TFlatMemo;
 } // namespace bw::controls
 
+namespace bw::report {
+class TbwkDBDataset;
+class TbwkReport;
+} // namespace bw::report
+
 namespace bw::voucher {
 
 class VoucherTable;
@@ -41,6 +46,11 @@ public:
     controls::TFlatButton* FlatButton7 = nullptr; // 模板修改
     controls::TFlatButton* FlatButton4 = nullptr; // 退出软件
 
+    // The report document of the voucher layout and the data source over the voucher records,
+    // which templates reach by the name "bwkDBDataset1".
+    report::TbwkReport* bwkReport1() const { return report_.get(); }
+    report::TbwkDBDataset* bwkDBDataset1() const { return dataSource_.get(); }
+
     const QString& appFolder() const { return appFolder_; }
     VoucherTable& table() { return *table_; }
 
@@ -64,6 +74,9 @@ private:
     QString appFolder_;
     VoucherFiles files_;
     std::unique_ptr<VoucherTable> table_;
+    // After the table: freed first, while the dataset they use still exists.
+    std::unique_ptr<report::TbwkDBDataset> dataSource_;
+    std::unique_ptr<report::TbwkReport> report_;
 };
 
 } // namespace bw::voucher

@@ -5,6 +5,8 @@
 #include "controls/TFlatMemo.h"
 #include "core/TextCodec.h"
 #include "platform/UiServices.h"
+#include "report/model/TbwkDBDataset.h"
+#include "report/model/TbwkReport.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -170,4 +172,17 @@ TEST_F(TForm1Test, BadFilesStillOpenTheWindow) {
     click(form.FlatButton5);
     EXPECT_EQ(ui().shown().back().icon, platform::MessageIcon::Error);
     EXPECT_EQ(dir.read("data.db"), QByteArray(4096, 'j'));
+}
+
+TEST_F(TForm1Test, ReportsReachTheVoucherRecordsAsBwkDBDataset1) {
+    TForm1 form(dir.path());
+    form.table().create("P-", "7", "2");
+    report::TbwkDBDataset* source = form.bwkDBDataset1();
+    EXPECT_EQ(report::DataSetList::FindByUserName("bwkDBDataset1", form.bwkReport1()), source);
+    source->BeginRun();
+    QStringList numbers;
+    for (source->First(); !source->Eof(); source->Next())
+        numbers.append(source->GetValue("单位名称").toWideString());
+    source->EndRun();
+    EXPECT_EQ(numbers, QStringList({"P-0007", "P-0008", "P-0008"}));
 }
