@@ -339,7 +339,20 @@ TEST_F(ReportDocumentTest, DataSourcesBindByUserNameAndDropOutWhenFreed) {
               QStringList({Resources().Get("clDSNotExist").replace("%s", "Missing")}));
     EXPECT_FALSE(runner->calls.contains("RunEngine"));
 
+    // The designer's list: the global list of sources, or the report's enabled ones.
+    TestSource global;
+    global.UserName = "Shared";
+    TbwkReport::SetGlobalDataSources([&] { return QList<TbwkComponent*>{&global}; });
+    EXPECT_EQ(report->GetActiveDataSetList(), QList<TbwkComponent*>{&global});
+    EXPECT_EQ(report->FindDataSource("shared"), &global);
+    report->EngineOptions.UseGlobalDataSetList = false;
+    report->EnabledDataSets.append(bw::Ref<TbwkComponent>(source));
+    EXPECT_EQ(report->GetActiveDataSetList(), QList<TbwkComponent*>{source});
+    EXPECT_EQ(report->FindDataSource("shared"), nullptr);
+    TbwkReport::SetGlobalDataSources(nullptr);
+
     delete source;
+    EXPECT_TRUE(report->GetActiveDataSetList().isEmpty());
     EXPECT_EQ(report->DataSet(), nullptr);
     ASSERT_EQ(report->DataSets().Count(), 1);
     EXPECT_EQ(report->DataSets().Items(0)->DataSetName(), "Missing");
