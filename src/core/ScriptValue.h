@@ -111,6 +111,13 @@ public:
     // Integer, float, currency, date or Boolean.
     bool isNumeric() const;
 
+    // Direct access for hot paths (the script interpreter): whether the value is exactly a
+    // 32-bit integer or a double, and that number.
+    bool isPlainInt32() const { return kind_ == ValueKind::Integer && data_.index() == 0; }
+    int32_t plainInt32() const { return int32_t(*std::get_if<int64_t>(&data_)); }
+    bool isPlainDouble() const { return kind_ == ValueKind::Double && data_.index() == 1; }
+    double plainDouble() const { return *std::get_if<double>(&data_); }
+
     // Conversions; each throws ConvertError when the value has no such form.
     bool toBool() const;
     int32_t toInt() const;

@@ -106,7 +106,8 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult) {
             values[qsizetype(i)] = item.args[i]->readValue();
     }
     target->wantsResult = wantResult;
-    if (auto* method = dynamic_cast<TktMethodHelper*>(target)) {
+    if (target->isHostFunction()) {
+        auto* method = static_cast<TktMethodHelper*>(target);
         if (!method->callback)
             return ScriptValue(int32_t(0));
         TktCallArguments call{method->itemUpperName, {}};

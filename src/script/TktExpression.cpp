@@ -40,6 +40,78 @@ int shiftCount(const ScriptValue& b) {
 
 } // namespace
 
+bool tktFastBinary(TktOperator op, const ScriptValue& a, const ScriptValue& b, ScriptValue& out) {
+    if (a.isPlainInt32() && b.isPlainInt32()) {
+        const int64_t l = a.plainInt32(), r = b.plainInt32();
+        auto integer = [&](int64_t v) {
+            out = v >= INT32_MIN && v <= INT32_MAX ? ScriptValue(int32_t(v)) : ScriptValue(v);
+            return true;
+        };
+        switch (op) {
+        case Op::Great:
+            return out = ScriptValue(l > r), true;
+        case Op::Less:
+            return out = ScriptValue(l < r), true;
+        case Op::LessEq:
+            return out = ScriptValue(l <= r), true;
+        case Op::GreatEq:
+            return out = ScriptValue(l >= r), true;
+        case Op::NonEq:
+            return out = ScriptValue(l != r), true;
+        case Op::Eq:
+            return out = ScriptValue(l == r), true;
+        case Op::Plus:
+            return integer(l + r);
+        case Op::Minus:
+            return integer(l - r);
+        case Op::Mul:
+            return integer(l * r);
+        case Op::DivInt:
+            if (r == 0)
+                return false; // the general path raises the error
+            return integer(l / r);
+        case Op::Mod:
+            if (r == 0)
+                return false;
+            return integer(l % r);
+        case Op::DivFloat:
+            if (r == 0)
+                return false;
+            return out = ScriptValue(double(l) / double(r)), true;
+        default:
+            return false;
+        }
+    }
+    const bool ad = a.isPlainDouble(), bd = b.isPlainDouble();
+    if ((ad || a.isPlainInt32()) && (bd || b.isPlainInt32()) && (ad || bd)) {
+        const double l = ad ? a.plainDouble() : a.plainInt32();
+        const double r = bd ? b.plainDouble() : b.plainInt32();
+        switch (op) {
+        case Op::Great:
+            return out = ScriptValue(l > r), true;
+        case Op::Less:
+            return out = ScriptValue(l < r), true;
+        case Op::LessEq:
+            return out = ScriptValue(l <= r), true;
+        case Op::GreatEq:
+            return out = ScriptValue(l >= r), true;
+        case Op::Plus:
+            return out = ScriptValue(l + r), true;
+        case Op::Minus:
+            return out = ScriptValue(l - r), true;
+        case Op::Mul:
+            return out = ScriptValue(l * r), true;
+        case Op::DivFloat:
+            if (r == 0)
+                return false;
+            return out = ScriptValue(l / r), true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 TktSetExpression::TktSetExpression() = default;
 TktSetExpression::~TktSetExpression() = default;
 
@@ -377,6 +449,9 @@ ScriptValue TktExpression::evaluateOperator(const TktExpressionNode* node) const
         break;
     }
     const ScriptValue b = node->right ? evaluate(node->right) : ScriptValue::null();
+    ScriptValue fast;
+    if (tktFastBinary(op, a, b, fast))
+        return fast;
     switch (op) {
     case Op::Great:
         return ScriptValue(ScriptValue::compare(a, b) > 0);

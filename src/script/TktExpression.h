@@ -39,6 +39,10 @@ enum class TktOperator : int {
     Is = 23,
 };
 
+// Combines two plain 32-bit integers or doubles without the general variant rules (same
+// results); false when the operands or the operator need the general path.
+bool tktFastBinary(TktOperator op, const ScriptValue& a, const ScriptValue& b, ScriptValue& out);
+
 // An ordered list of member expressions; a null entry marks a range between its neighbours.
 class TktSetExpression {
 public:

@@ -44,8 +44,34 @@ void TktAssignmentStmt::run() {
         return;
     ScriptValue value = source();
     if (modificator) {
+        // s := s + 'x' on a string variable appends in place instead of copying the string.
+        if (modificator == '+' && targetVariable_ && value.kind() == ValueKind::String &&
+            targetVariable_->storedValue.kind() == ValueKind::String &&
+            !targetVariable_->storedValue.isArray() &&
+            !(targetVariable_->onGetVarValue && *targetVariable_->onGetVarValue) &&
+            !targetVariable_->readOnly) {
+            QByteArray bytes = targetVariable_->storedValue.toByteString();
+            targetVariable_->storedValue = ScriptValue();
+            bytes.append(value.toByteString());
+            targetVariable_->storedValue = ScriptValue(bytes);
+            return;
+        }
         const ScriptValue old =
             targetVariable_ ? targetVariable_->readValue() : designator->readValue();
+        static constexpr TktOperator ops[] = {TktOperator::Plus, TktOperator::Minus,
+                                              TktOperator::Mul, TktOperator::DivFloat};
+        const int opIndex = modificator == '+'   ? 0
+                            : modificator == '-' ? 1
+                            : modificator == '*' ? 2
+                                                 : 3;
+        ScriptValue fast;
+        if (tktFastBinary(ops[opIndex], old, value, fast)) {
+            if (targetVariable_)
+                targetVariable_->writeValue(fast);
+            else
+                designator->writeValue(fast);
+            return;
+        }
         switch (modificator) {
         case '+':
             value = ScriptValue::add(old, value);
@@ -77,8 +103,11 @@ void TktCallStmt::run() {
     }
     const ScriptValue one(int32_t(1));
     const ScriptValue old = designator->readValue();
-    designator->writeValue(modificator == '+' ? ScriptValue::add(old, one)
-                                              : ScriptValue::subtract(old, one));
+    const TktOperator op = modificator == '+' ? TktOperator::Plus : TktOperator::Minus;
+    ScriptValue next;
+    if (!tktFastBinary(op, old, one, next))
+        next = modificator == '+' ? ScriptValue::add(old, one) : ScriptValue::subtract(old, one);
+    designator->writeValue(next);
 }
 
 void TktIfStmt::run() {

@@ -92,7 +92,13 @@ ScriptValue TktVariable::converted(const ScriptValue& value) const {
 }
 
 void TktVariable::writeValue(const ScriptValue& value) {
-    if (!readOnly)
+    if (readOnly)
+        return;
+    if (valueType == TktVarType::fvtVariant ||
+        (valueType == TktVarType::fvtInt && value.isPlainInt32()) ||
+        (valueType == TktVarType::fvtFloat && value.isPlainDouble()))
+        storedValue = value; // already of the static type: no conversion
+    else
         storedValue = converted(value);
 }
 

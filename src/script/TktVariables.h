@@ -80,6 +80,8 @@ public:
     // Plain data items that a designator may read and write directly.
     virtual bool isPlainVariable() const { return false; }
     virtual bool isStringVariable() const { return false; }
+    // Host functions registered from declarations (TktMethodHelper).
+    virtual bool isHostFunction() const { return false; }
 
     int paramCount() const { return int(params.size()); }
     // Parameters without a default come first; this many are required.
@@ -167,6 +169,7 @@ using TktFunctionCallback = std::function<ScriptValue(TktCallArguments& call)>;
 class TktMethodHelper : public TktCustomVariable {
 public:
     bool isCallable() const override { return true; }
+    bool isHostFunction() const override { return true; }
     ScriptValue readValue() override;
     void writeValue(const ScriptValue&) override {}
 

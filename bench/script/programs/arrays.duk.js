@@ -1,0 +1,5 @@
+var a = new Array(1000000);
+for (var i = 0; i < 1000000; i++) a[i] = i % 7;
+var s = 0;
+for (var i = 0; i < 1000000; i++) s = s + a[i];
+print(s);

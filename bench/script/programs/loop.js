@@ -1,0 +1,3 @@
+var s = 0;
+for (i = 1; i <= 10000000; i++) s = (s + i) % 1000003;
+ShowMessage(s);
