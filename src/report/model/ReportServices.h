@@ -19,6 +19,14 @@ class TbwkReport;
 
 enum TbwkProgressType : int { ptRunning, ptExporting, ptPrinting };
 
+// What the engine and the script keep for one report: its script run-time, expression cache,
+// engine and prepared pages. The runner makes it; the report owns it and frees it first when it
+// is destroyed.
+class TbwkReportRunState {
+public:
+    virtual ~TbwkReportRunState() = default;
+};
+
 // The engine and the script of one report (the calculation context builds on them).
 class TbwkReportRunner {
 public:

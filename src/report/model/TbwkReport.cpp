@@ -207,6 +207,7 @@ TbwkReport::TbwkReport(bw::Component* AOwner) : TbwkComponent(AOwner) {
 TbwkReport::~TbwkReport() {
     delete timer_;
     timer_ = nullptr;
+    runState_.reset(); // the engine's and the script's state may point into the tree
     if (previewWindow_)
         previewWindow_->Close();
     SetPreview(nullptr);

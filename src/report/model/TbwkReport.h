@@ -107,6 +107,9 @@ public:
     // The ancestor report of an inherited report (a copy of the ancestor's tree), or none.
     TbwkReport* AncestorReport() const { return ancestor_.get(); }
     bool DesignerOpen() const { return designerOpen_; }
+    // The runner's state for this report (see ReportServices.h), none until the runner sets it.
+    TbwkReportRunState* RunState() const { return runState_.get(); }
+    void SetRunState(std::unique_ptr<TbwkReportRunState> state) { runState_ = std::move(state); }
     TbwkPreviewWindow* PreviewWindow() const { return previewWindow_; }
 
     // ---- operations
@@ -204,6 +207,7 @@ private:
     TbwkPreviewWindow* previewWindow_ = nullptr;
     std::unique_ptr<TbwkProgressWindow> progressWindow_;
     std::unique_ptr<TbwkReport> ancestor_;
+    std::unique_ptr<TbwkReportRunState> runState_;
     // Ancestor files being loaded (canonical paths), to stop a chain that loops.
     QStringList ancestorChain_;
     LoadKind loadKind_ = LoadKind::Normal;

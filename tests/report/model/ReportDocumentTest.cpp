@@ -433,6 +433,26 @@ TEST_F(ReportDocumentTest, ShowReportOpensThePreviewBeforeThePagesAreMade) {
     EXPECT_EQ(log, QStringList({"pages made"}));
 }
 
+TEST_F(ReportDocumentTest, TheRunnersStateLivesAndDiesWithTheReport) {
+    struct State : TbwkReportRunState {
+        bool* freed;
+        explicit State(bool* f) : freed(f) {}
+        ~State() override { *freed = true; }
+    };
+    bool freed = false;
+    {
+        TbwkReport report;
+        report.SetRunState(std::make_unique<State>(&freed));
+        report.EngineOptions.NewSilentMode = simSilent;
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        report.LoadFromStream(empty);
+        EXPECT_NE(report.RunState(), nullptr); // loads and clears keep it
+        EXPECT_FALSE(freed);
+    }
+    EXPECT_TRUE(freed);
+}
+
 TEST_F(ReportDocumentTest, DesignerOnlyWhenOneIsPartOfTheProgram) {
     TbwkReport report;
     report.Modified = true;
