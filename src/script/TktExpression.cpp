@@ -404,10 +404,46 @@ ScriptValue TktExpression::evaluate(const TktExpressionNode* node) const {
     return {};
 }
 
+namespace {
+
+// The value of a constant, or of a plain variable that no host handler answers for, without
+// copying it; nullptr when the node has to be evaluated.
+const ScriptValue* peekOperand(const TktExpressionNode* node) {
+    if (!node)
+        return nullptr;
+    if (node->kind == TktExpressionNode::Kind::Operand)
+        return &node->constant;
+    if (node->kind == TktExpressionNode::Kind::Designator && node->variable) {
+        const TktCustomVariable* v = node->variable;
+        if (!(v->onGetVarValue && *v->onGetVarValue))
+            return &v->storedValue;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 ScriptValue TktExpression::evaluateOperator(const TktExpressionNode* node) const {
     const Op op = node->op;
     if (op == Op::None || op == Op::LeftBracket)
         return node->left ? evaluate(node->left) : ScriptValue::null();
+    // Both sides plain operands: combine them in place (reading one cannot change the other).
+    if (!node->shortCircuit && op != Op::In && op != Op::Is && op != Op::Not && op != Op::UnMinus) {
+        const ScriptValue* pa = peekOperand(node->left);
+        const ScriptValue* pb = pa ? peekOperand(node->right) : nullptr;
+        ScriptValue fast;
+        if (pb && tktFastBinary(op, *pa, *pb, fast))
+            return fast;
+        if (!pa && node->right && node->left) {
+            // Left evaluated, right plain: the right side is read after the left ran.
+            if (peekOperand(node->right)) {
+                const ScriptValue a = evaluate(node->left);
+                if (tktFastBinary(op, a, *peekOperand(node->right), fast))
+                    return fast;
+                return combine(node, a, evaluate(node->right));
+            }
+        }
+    }
     const ScriptValue a = node->left ? evaluate(node->left) : ScriptValue::null();
     if (node->shortCircuit) {
         if (op == Op::Or)
@@ -449,6 +485,12 @@ ScriptValue TktExpression::evaluateOperator(const TktExpressionNode* node) const
         break;
     }
     const ScriptValue b = node->right ? evaluate(node->right) : ScriptValue::null();
+    return combine(node, a, b);
+}
+
+ScriptValue TktExpression::combine(const TktExpressionNode* node, const ScriptValue& a,
+                                   const ScriptValue& b) const {
+    const Op op = node->op;
     ScriptValue fast;
     if (tktFastBinary(op, a, b, fast))
         return fast;

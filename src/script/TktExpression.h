@@ -120,6 +120,9 @@ public:
 private:
     ScriptValue evaluate(const TktExpressionNode* node) const;
     ScriptValue evaluateOperator(const TktExpressionNode* node) const;
+    // A binary operator applied to its two values.
+    ScriptValue combine(const TktExpressionNode* node, const ScriptValue& a,
+                        const ScriptValue& b) const;
     TktExpressionNode* newNode(TktExpressionNode::Kind kind);
     void feedOperand(TktExpressionNode* node);
     // Types a subtree; records the first bad node's place. Returns the depth.
