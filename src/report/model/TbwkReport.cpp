@@ -184,6 +184,11 @@ void TbwkReport::SetDataPageClass(const ClassInfo* cls) {
     g_dataPageClassSet = true;
 }
 
+void TbwkReport::ResetDataPageClass() {
+    g_dataPageClass = nullptr;
+    g_dataPageClassSet = false;
+}
+
 void TbwkReport::SetGlobalDataSources(GlobalDataSourcesFn list) {
     g_globalDataSources = std::move(list);
 }

@@ -181,6 +181,8 @@ public:
     // The class the report creates its data page from (registered as "TbwkDataPage"); tests
     // and programs without pages may set another.
     static void SetDataPageClass(const ClassInfo* cls);
+    // Back to the registered "TbwkDataPage".
+    static void ResetDataPageClass();
 
 private:
     enum class LoadKind { Normal, Reload, Ancestor };

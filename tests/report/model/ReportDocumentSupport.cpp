@@ -131,6 +131,7 @@ void ReportDocumentTest::SetUp() {
 }
 
 void ReportDocumentTest::TearDown() {
+    TbwkReport::ResetDataPageClass();
     SetReportRunner(std::move(savedRunner_));
     SetReportWindows(std::move(savedWindows_));
     bw::platform::setUi(std::move(savedUi_));
