@@ -1,5 +1,7 @@
 #include "report/persist/ReportClasses.h"
 
+#include "report/model/TbwkBand.h"
+#include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
 
@@ -12,6 +14,11 @@ namespace bw::report {
 void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkReport::staticClassInfo());
     RegisterReportClass(TbwkStyleItem::staticClassInfo());
+    RegisterReportClass(TbwkDataPage::staticClassInfo());
+    RegisterReportClass(TbwkReportPage::staticClassInfo());
+    RegisterReportClass(TbwkDialogPage::staticClassInfo());
+    for (const ClassInfo* band : BandClasses())
+        RegisterReportClass(*band);
 }
 
 } // namespace bw::report

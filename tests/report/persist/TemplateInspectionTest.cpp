@@ -26,7 +26,7 @@ TEST(TemplateInspection, TreeLinesInDocumentOrderAndCollectedErrors) {
     test::registerTestClasses();
     const TbwkLoadedTemplate loaded = LoadTemplate(
         kHeader + R"(<TbwkTestReport><TbwkTestPage Name="Page1"><TbwkTestMasterData Name="B">)"
-                  R"(<TbwkTestMemoView Name="Memo1" HAlign="9"/><TbwkFooter Name="F"/>)"
+                  R"(<TbwkTestMemoView Name="Memo1" HAlign="9"/><TbwkNoSuchBand Name="F"/>)"
                   R"(</TbwkTestMasterData></TbwkTestPage><TbwkTestPage Name="Page2"/>)"
                   R"(</TbwkTestReport>)");
     ASSERT_TRUE(loaded.Root);
@@ -34,7 +34,7 @@ TEST(TemplateInspection, TreeLinesInDocumentOrderAndCollectedErrors) {
               QStringList({"TbwkTestReport", "  TbwkTestPage Page1", "    TbwkTestMasterData B",
                            "      TbwkTestMemoView Memo1", "  TbwkTestPage Page2"}));
     EXPECT_EQ(loaded.Errors, QStringList({"Invalid property value \"9\"",
-                                          Resources().Get("xrCantFindClass") + " TbwkFooter"}));
+                                          Resources().Get("xrCantFindClass") + " TbwkNoSuchBand"}));
 }
 
 TEST(TemplateInspection, NothingToLoadIntoSaysWhy) {

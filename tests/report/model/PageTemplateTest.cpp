@@ -1,0 +1,119 @@
+// Report pages, bands and data-source bindings in templates: the attribute text of the voucher
+// layout's page and band, and a save and reload that keeps everything.
+#include "report/model/TbwkBand.h"
+#include "report/model/TbwkDataSet.h"
+#include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
+#include "report/persist/ReportClasses.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace bw::report;
+
+namespace {
+
+QByteArray saved(TbwkComponent& root) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    root.SaveToStream(buffer);
+    return buffer.data();
+}
+
+// The attribute text of the element that starts with `start`, up to its ">" or "/>".
+QByteArray element(const QByteArray& xml, const QByteArray& start) {
+    const qsizetype at = xml.indexOf(start);
+    if (at < 0)
+        return {};
+    qsizetype end = xml.indexOf('>', at);
+    if (xml[end - 1] == '/')
+        --end;
+    return xml.mid(at, end - at);
+}
+
+} // namespace
+
+TEST(PageTemplate, VoucherLayoutRoundTrips) {
+    TbwkUserDataSet source;
+    source.SetName("bwkDBDataset1");
+
+    TbwkReport report;
+    auto* page = new TbwkReportPage(&report);
+    page->SetName("Page1");
+    page->SetPaperSize(1);
+    page->LeftMargin = page->RightMargin = 10;
+    page->TopMargin = page->BottomMargin = 5;
+    page->SetOrientation(poLandscape); // margins turn to 5/5/10/10
+    page->SetColumns(3);
+    page->PrintOnPreviousPage = true;
+    page->OnAfterPrint = "Page1OnAfterPrint";
+    auto* band = new TbwkMasterData(page);
+    band->SetName("Band3");
+    band->SetBounds(0, 18.89765, 339.401794, 364.72443142);
+    band->Columns = 1;
+    band->ColumnWidth = 370.393700787402;
+    band->ColumnGap = 20;
+    band->SetDataSet(&source);
+    auto* header = new TbwkPageHeader(page);
+    header->SetName("PageHeader1");
+    header->SetHeight(30);
+    header->PrintOnFirstPage = false;
+    band->SetChild(nullptr);
+
+    const QByteArray xml = saved(report);
+    EXPECT_EQ(element(xml, "<TbwkReportPage"),
+              "<TbwkReportPage Name=\"Page1\" Orientation=\"poLandscape\" PaperWidth=\"279.4\" "
+              "PaperHeight=\"215.9\" PaperSize=\"1\" LeftMargin=\"5\" RightMargin=\"5\" "
+              "TopMargin=\"10\" BottomMargin=\"10\" Columns=\"3\" ColumnWidth=\"89.8\" "
+              "ColumnPositions.Text=\"0&#13;&#10;89.8&#13;&#10;179.6\" "
+              "PrintOnPreviousPage=\"True\" HGuides.Text=\"\" VGuides.Text=\"\" "
+              "OnAfterPrint=\"Page1OnAfterPrint\"");
+    EXPECT_EQ(element(xml, "<TbwkMasterData"),
+              "<TbwkMasterData Name=\"Band3\" Height=\"364.72443142\" Left=\"0\" "
+              "Top=\"18.89765\" Width=\"339.401794\" Columns=\"1\" "
+              "ColumnWidth=\"370.393700787402\" ColumnGap=\"20\" DataSet=\"bwkDBDataset1\" "
+              "DataSetName=\"bwkDBDataset1\" RowCount=\"0\"");
+
+    // Reload into a new report: the binding comes back through the source's user name.
+    TbwkReport copy;
+    QBuffer in;
+    in.setData(xml);
+    in.open(QIODevice::ReadOnly);
+    copy.LoadFromStream(in);
+    EXPECT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
+    auto* page2 = dynamic_cast<TbwkReportPage*>(copy.FindObject("Page1"));
+    auto* band2 = dynamic_cast<TbwkMasterData*>(copy.FindObject("Band3"));
+    auto* header2 = dynamic_cast<TbwkPageHeader*>(copy.FindObject("PageHeader1"));
+    ASSERT_TRUE(page2 && band2 && header2);
+    EXPECT_EQ(page2->Columns(), 3);
+    EXPECT_EQ(page2->Orientation(), poLandscape);
+    EXPECT_EQ(band2->DataSet(), &source);
+    EXPECT_FALSE(header2->PrintOnFirstPage);
+    // The loaded report gained its data page; from then on saving and loading change nothing.
+    const QByteArray again = saved(copy);
+    TbwkReport third;
+    QBuffer in2;
+    in2.setData(again);
+    in2.open(QIODevice::ReadOnly);
+    third.LoadFromStream(in2);
+    EXPECT_EQ(saved(third).toStdString(), again.toStdString());
+}
+
+TEST(PageTemplate, AnAbsentDataSourceKeepsItsNameThroughAResave) {
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TbwkReport>"
+        "<TbwkReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\">"
+        "<TbwkMasterData Name=\"Band1\" Height=\"20\" Left=\"0\" Top=\"0\" Width=\"700\" "
+        "DataSet=\"NoSuchSource\" DataSetName=\"NoSuchSource\" RowCount=\"0\"/>"
+        "</TbwkReportPage></TbwkReport>";
+    TbwkReport report;
+    QBuffer in;
+    in.setData(xml);
+    in.open(QIODevice::ReadOnly);
+    report.LoadFromStream(in);
+    auto* band = dynamic_cast<TbwkMasterData*>(report.FindObject("Band1"));
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->DataSet(), nullptr);
+    EXPECT_EQ(band->DataSetName(), "NoSuchSource");
+    EXPECT_TRUE(saved(report).contains("DataSetName=\"NoSuchSource\""));
+}
