@@ -2,6 +2,7 @@
 
 #include "script/TktDesignator.h"
 #include "script/TktMessages.h"
+#include "script/TktScript.h"
 
 namespace bw::script {
 
@@ -110,6 +111,18 @@ bool tktFastBinary(TktOperator op, const ScriptValue& a, const ScriptValue& b, S
         }
     }
     return false;
+}
+
+void tktCheckJoinedLength(const ScriptValue& a, const ScriptValue& b) {
+    auto length = [](const ScriptValue& v) -> qsizetype {
+        if (v.kind() == ValueKind::String && !v.isArray())
+            return v.toByteString().size();
+        if (v.kind() == ValueKind::OleStr && !v.isArray())
+            return v.toWideString().size() * 2;
+        return 0;
+    };
+    if (length(a) + length(b) > TktScript::maxStringLength)
+        throw ValueOperationError(QStringLiteral("String too long"));
 }
 
 TktSetExpression::TktSetExpression() = default;
@@ -508,6 +521,7 @@ ScriptValue TktExpression::combine(const TktExpressionNode* node, const ScriptVa
     case Op::Eq:
         return ScriptValue(ScriptValue::equals(a, b));
     case Op::Plus:
+        tktCheckJoinedLength(a, b);
         if (node->strcat && a.isString())
             return ScriptValue::concat(a, b);
         return ScriptValue::add(a, b);

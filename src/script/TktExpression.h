@@ -43,6 +43,10 @@ enum class TktOperator : int {
 // results); false when the operands or the operator need the general path.
 bool tktFastBinary(TktOperator op, const ScriptValue& a, const ScriptValue& b, ScriptValue& out);
 
+// Raises "String too long" when joining the two values would build a string longer than the
+// engine allows.
+void tktCheckJoinedLength(const ScriptValue& a, const ScriptValue& b);
+
 // An ordered list of member expressions; a null entry marks a range between its neighbours.
 class TktSetExpression {
 public:

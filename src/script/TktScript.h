@@ -3,6 +3,9 @@
 #include "script/TktStatement.h"
 #include "script/TktVariables.h"
 
+#include "script/TktVariables.h"
+#include <cstddef>
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -128,8 +131,12 @@ public:
     QString errorUnitName;
     bool evaluateFailed = false;
 
-    // Deepest nesting of script calls before "Stack overflow" is raised.
-    static constexpr int maxCallDepth = 250;
+    // Deepest nesting of script calls, and most native stack they may use, before "Stack
+    // overflow" is raised.
+    static constexpr int maxCallDepth = 3000;
+    static constexpr std::ptrdiff_t maxStackBytes = 4 * 1024 * 1024;
+    // Longest string an operation may build before "String too long" is raised.
+    static constexpr qsizetype maxStringLength = 512 * 1024 * 1024;
 
 private:
     void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item);

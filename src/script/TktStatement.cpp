@@ -50,6 +50,7 @@ void TktAssignmentStmt::run() {
             !targetVariable_->storedValue.isArray() &&
             !(targetVariable_->onGetVarValue && *targetVariable_->onGetVarValue) &&
             !targetVariable_->readOnly) {
+            tktCheckJoinedLength(targetVariable_->storedValue, value);
             QByteArray bytes = targetVariable_->storedValue.toByteString();
             targetVariable_->storedValue = ScriptValue();
             bytes.append(value.toByteString());
@@ -74,6 +75,7 @@ void TktAssignmentStmt::run() {
         }
         switch (modificator) {
         case '+':
+            tktCheckJoinedLength(old, value);
             value = ScriptValue::add(old, value);
             break;
         case '-':

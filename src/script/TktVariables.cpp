@@ -113,10 +113,19 @@ ScriptValue TktVariable::readValue() {
 
 namespace {
 thread_local int callDepth = 0;
+thread_local const char* stackBase = nullptr;
 
+// Script calls nest C++ calls: the guard counts the script's call depth and also measures the
+// native stack used since the outermost call, so deep recursion ends in a catchable error
+// whatever the frame sizes of the build.
 struct DepthGuard {
     DepthGuard() {
-        if (callDepth >= TktScript::maxCallDepth)
+        const char here = 0;
+        if (callDepth == 0)
+            stackBase = &here;
+        const std::ptrdiff_t used = stackBase - &here;
+        if (callDepth >= TktScript::maxCallDepth || used > TktScript::maxStackBytes ||
+            used < -TktScript::maxStackBytes)
             throw TktRuntimeError(QStringLiteral("Stack overflow"));
         ++callDepth;
     }

@@ -340,3 +340,54 @@ TEST(ScriptInterpreter, MessagesFollowTheHostsTexts) {
     EXPECT_EQ(message(TktMessage::SIdRedeclared), QStringLiteral("Identifier redeclared: "));
     useEnglishMessages();
 }
+
+TEST(ScriptInterpreter, RecompilingAfterClearingAndEvaluatingInsideProcedures) {
+    ScriptRun r(zr, "var g: Integer; procedure P(a: Integer); begin ShowMessage(Eval('a * 10 + g'))"
+                    " end; begin g := 1; P(4) end.");
+    TktScript* script = r.script.get();
+    r.script->registerFunction("function Eval(Text: String): Variant",
+                               [script](TktCallArguments& call) {
+                                   return script->evaluateText(call.values[0].toByteString());
+                               });
+    EXPECT_EQ(r.run().toStdString(), "41");
+    // The program's items go; host registrations stay, so the same text compiles again.
+    script->clearProgram();
+    EXPECT_EQ(script->findName("g"), nullptr);
+    ASSERT_NE(script->findName("Eval"), nullptr);
+    EXPECT_TRUE(script->compileProgram()) << script->errorText.toStdString();
+    r.output.clear();
+    script->runProgram();
+    EXPECT_EQ(r.output.join(QLatin1Char(' ')).toStdString(), "41");
+}
+
+TEST(ScriptInterpreter, ReadySyntaxTreesOfUnitsAndDeepButFiniteRecursion) {
+    ScriptRun r(zr, "uses 'lib'; begin ShowMessage(Depth(400)) end.");
+    r.script->onGetILUnit = [](TktScript&, const QString& name, QByteArray& tree) {
+        if (name == QLatin1String("lib"))
+            tree =
+                "<?xml version=\"1.0\"?><program><function><name text=\"Depth\"/><parameters><var>"
+                "<ident text=\"n\"/><type text=\"Integer\"/></var></parameters>"
+                "<type text=\"Integer\"/><compoundstmt><ifstmt><expr>"
+                "<dsgn><node text=\"n\"/></dsgn><op text=\"=\"/><number text=\"0\"/></expr>"
+                "<thenstmt><assignstmt><dsgn><node text=\"Result\"/></dsgn><expr>"
+                "<number text=\"0\"/></expr></assignstmt></thenstmt><elsestmt><assignstmt>"
+                "<dsgn><node text=\"Result\"/></dsgn><expr><number text=\"1\"/><op text=\"+\"/>"
+                "<dsgn><node text=\"Depth\"/><expr><dsgn><node text=\"n\"/></dsgn>"
+                "<op text=\"-\"/><number text=\"1\"/></expr></dsgn></expr></assignstmt>"
+                "</elsestmt></ifstmt></compoundstmt></function></program>";
+    };
+    r.script->onGetUnit = [](TktScript&, const QString&, QByteArray& text) {
+        text = "begin end."; // parsed, then replaced by the ready tree
+    };
+    EXPECT_EQ(r.run().toStdString(), "400");
+}
+
+TEST(ScriptInterpreter, WithOverAVariantKeepsNamesResolving) {
+    EXPECT_EQ(pas("var v: Variant; i: Integer; begin v := 5; with v do i := 2; ShowMessage(i)"
+                  " end.")
+                  .toStdString(),
+              "2");
+    ScriptRun r(zr, "var i: Integer; begin with i do ; end.");
+    EXPECT_FALSE(r.compile());
+    EXPECT_TRUE(r.error.endsWith(QLatin1String("Class type required")));
+}

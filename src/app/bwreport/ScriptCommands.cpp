@@ -208,6 +208,10 @@ int runProgramCommand(const QStringList& arguments) {
     } catch (const bw::Exception& e) {
         printError(e.message());
         return Failed;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        printError(QStringLiteral("Out of memory"));
+        return Failed;
     }
 }
 
