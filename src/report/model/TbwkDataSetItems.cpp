@@ -55,7 +55,7 @@ void TbwkDataSetItem::SetDataSetName(const QString& name) {
     }
     if (collection_ && collection_->Report())
         if (TbwkComponent* source = collection_->Report()->FindDataSource(name, this))
-            dataSet_ = source;
+            SetDataSet(source); // keeps the source's own spelling of the name
 }
 
 TbwkDataSetItem* TbwkDataSetItems::Add() {

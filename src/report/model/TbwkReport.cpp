@@ -6,6 +6,7 @@
 #include "core/TextCodec.h"
 #include "platform/UiServices.h"
 #include "report/model/AtomicFile.h"
+#include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkDialogComponent.h"
 #include "report/persist/PropDataValues.h"
 #include "report/persist/ReportClasses.h"
@@ -239,7 +240,7 @@ void TbwkReport::SetDataSetName(const QString& name) {
     if (name.isEmpty())
         dataSet_ = nullptr;
     else if (TbwkComponent* source = FindDataSource(name))
-        dataSet_ = source;
+        SetDataSet(source); // keeps the source's own spelling of the name
 }
 
 void TbwkReport::SetPreview(TbwkPreviewControl* control) {
@@ -721,10 +722,15 @@ TbwkComponent* TbwkReport::FindDataSource(const QString& name, const TbwkDataSet
     auto matches = [&](const bw::Component* c) {
         return c && DataSourceUserName(c).compare(name, Qt::CaseInsensitive) == 0;
     };
-    if (EngineOptions.UseGlobalDataSetList && g_globalDataSources)
-        for (TbwkComponent* source : g_globalDataSources())
-            if (matches(source))
-                return source;
+    if (EngineOptions.UseGlobalDataSetList) {
+        if (g_globalDataSources) {
+            for (TbwkComponent* source : g_globalDataSources())
+                if (matches(source))
+                    return source;
+        } else if (TbwkDataSet* source = DataSetList::FindByUserName(name, this)) {
+            return source;
+        }
+    }
     for (int i = 0; i < dataSets_.Count(); ++i) {
         const TbwkDataSetItem* item = dataSets_.Items(i);
         if (item != entry && item->DataSet() && matches(item->DataSet()))
@@ -770,7 +776,7 @@ QList<QPair<QString, TbwkComponent*>> TbwkReport::GetDataSetList(bool omitUserDa
     QList<QPair<QString, TbwkComponent*>> list;
     for (int i = 0; i < dataSets_.Count(); ++i) {
         TbwkComponent* source = dataSets_.Items(i)->DataSet();
-        if (!source || (omitUserDatasets && source->inheritsFrom("TbwkUserDataset")))
+        if (!source || (omitUserDatasets && source->inheritsFrom("TbwkUserDataSet")))
             continue;
         list.append({DataSourceUserName(source), source});
     }
@@ -778,8 +784,14 @@ QList<QPair<QString, TbwkComponent*>> TbwkReport::GetDataSetList(bool omitUserDa
 }
 
 QList<TbwkComponent*> TbwkReport::GetActiveDataSetList() const {
-    if (EngineOptions.UseGlobalDataSetList)
-        return g_globalDataSources ? g_globalDataSources() : QList<TbwkComponent*>();
+    if (EngineOptions.UseGlobalDataSetList) {
+        if (g_globalDataSources)
+            return g_globalDataSources();
+        QList<TbwkComponent*> list;
+        for (TbwkDataSet* source : DataSetList::ActiveSources())
+            list << source;
+        return list;
+    }
     QList<TbwkComponent*> list;
     for (const Ref<TbwkComponent>& source : EnabledDataSets)
         if (source)

@@ -150,7 +150,8 @@ public:
     // Entry is the asking entry, which is skipped in the report's own list.
     TbwkComponent* FindDataSource(const QString& name,
                                   const TbwkDataSetItem* entry = nullptr) const;
-    // The global list of data sources (the data-source library registers it).
+    // Replaces the global list of data sources (DataSetList in TbwkDataSet.h) for lookups and
+    // the designer's list; none goes back to it.
     using GlobalDataSourcesFn = std::function<QList<TbwkComponent*>()>;
     static void SetGlobalDataSources(GlobalDataSourcesFn list);
 

@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/TextCodec.h"
 #include "report/model/AtomicFile.h"
+#include "report/model/TbwkDataSet.h"
 #include "report/persist/Resources.h"
 #include "report/persist/XMLEscape.h"
 
@@ -611,4 +612,24 @@ TEST_F(ReportDocumentTest, NonModalPreviewLetsTheProgramsLoopPrepare) {
     windows->previewWindow = false;
     report.ShowReport();
     EXPECT_EQ(log, QStringList({"pages made"}));
+}
+
+TEST_F(ReportDocumentTest, RealDataSourcesAreFoundInTheGlobalList) {
+    bw::Component window;
+    auto* source = new TbwkUserDataSet(&window);
+    source->SetName("User1");
+    source->SetUserName("Goods");
+    TbwkReport report;
+    TbwkDataSetItem* entry = report.DataSets().Add();
+    entry->SetDataSetName("goods");
+    EXPECT_EQ(entry->DataSet(), source);
+    report.SetDataSetName("GOODS");
+    EXPECT_EQ(report.DataSet(), source);
+    EXPECT_TRUE(report.GetActiveDataSetList().contains(source));
+    EXPECT_EQ(report.GetDataSetList().size(), 1);
+    EXPECT_TRUE(report.GetDataSetList(true).isEmpty()); // user data sources left out
+    delete source;
+    EXPECT_EQ(report.DataSets().Count(), 0);
+    EXPECT_EQ(report.DataSet(), nullptr);
+    EXPECT_EQ(report.DataSetName(), "Goods");
 }
