@@ -120,9 +120,9 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult) {
     }
     auto* proc = static_cast<TktProcVariable*>(target);
     const bool recursive = proc->callActive;
-    std::vector<ScriptValue> saved;
+    TktProcVariable::SavedLocals saved;
     if (recursive)
-        saved = proc->saveLocals();
+        proc->saveLocals(saved);
     for (size_t i = 0; i < proc->params.size(); ++i) {
         TktParamItem& p = *proc->params[i];
         if (i < n)

@@ -291,9 +291,9 @@ namespace {
 ScriptValue callProcedure(TktProcVariable& proc, const QList<ScriptValue>& args,
                           QList<ScriptValue>* results) {
     const bool recursive = proc.callActive;
-    std::vector<ScriptValue> saved;
+    TktProcVariable::SavedLocals saved;
     if (recursive)
-        saved = proc.saveLocals();
+        proc.saveLocals(saved);
     proc.storeArguments(args);
     ScriptValue result;
     try {

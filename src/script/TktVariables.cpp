@@ -183,17 +183,15 @@ void TktProcVariable::storeArguments(const QList<ScriptValue>& args) {
     }
 }
 
-std::vector<ScriptValue> TktProcVariable::saveLocals() const {
-    std::vector<ScriptValue> saved;
-    saved.reserve(localVariables.size());
+void TktProcVariable::saveLocals(SavedLocals& saved) const {
+    saved.reserve(qsizetype(localVariables.size()));
     for (TktCustomVariable* v : localVariables)
-        saved.push_back(v->storedValue);
-    return saved;
+        saved.append(v->storedValue);
 }
 
-void TktProcVariable::restoreLocals(std::vector<ScriptValue>& saved) {
-    for (size_t i = 0; i < localVariables.size() && i < saved.size(); ++i)
-        localVariables[i]->storedValue = std::move(saved[i]);
+void TktProcVariable::restoreLocals(SavedLocals& saved) {
+    for (size_t i = 0; i < localVariables.size() && qsizetype(i) < saved.size(); ++i)
+        localVariables[i]->storedValue = std::move(saved[qsizetype(i)]);
 }
 
 ScriptValue TktMethodHelper::readValue() {

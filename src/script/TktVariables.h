@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -147,8 +148,10 @@ public:
     // defaults (or Null). Used by host-side calls.
     void storeArguments(const QList<ScriptValue>& args);
     // The values of the local scope's variables, to put back after a recursive call.
-    std::vector<ScriptValue> saveLocals() const;
-    void restoreLocals(std::vector<ScriptValue>& saved);
+    // Kept on the C++ stack for the few locals procedures usually have.
+    using SavedLocals = QVarLengthArray<ScriptValue, 8>;
+    void saveLocals(SavedLocals& saved) const;
+    void restoreLocals(SavedLocals& saved);
 
     bool isFunction = false;
     bool callActive = false;
