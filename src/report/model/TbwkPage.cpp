@@ -294,17 +294,12 @@ TbwkDataSet* LookupDataSource(const TbwkComponent* object, const QString& name,
     const auto* report = dynamic_cast<const TbwkReport*>(object->Report());
     if (!report)
         return previous;
-    if (report->EngineOptions.UseGlobalDataSetList) {
-        TbwkDataSet* found = DataSetList::FindByUserName(name, report);
-        return found ? found : previous;
-    }
-    const TbwkDataSetItems& entries = report->DataSets();
-    for (int i = 0; i < entries.Count(); ++i) {
-        auto* source = dynamic_cast<TbwkDataSet*>(entries.Items(i)->DataSet());
-        if (source && source->UserName().compare(name, Qt::CaseInsensitive) == 0)
-            return source;
-    }
-    return nullptr;
+    auto* found = dynamic_cast<TbwkDataSet*>(report->FindDataSource(name));
+    // Through the global list a name nobody answers to keeps the old source; through the
+    // report's own entries it leaves none.
+    if (!found && report->EngineOptions.UseGlobalDataSetList)
+        return previous;
+    return found;
 }
 
 } // namespace bw::report

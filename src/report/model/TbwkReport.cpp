@@ -719,33 +719,22 @@ void TbwkReport::copyTreeInto(TbwkReport& target) {
 TbwkComponent* TbwkReport::FindDataSource(const QString& name, const TbwkDataSetItem* entry) const {
     if (name.isEmpty())
         return nullptr;
-    auto matches = [&](const bw::Component* c) {
-        return c && DataSourceUserName(c).compare(name, Qt::CaseInsensitive) == 0;
-    };
     if (EngineOptions.UseGlobalDataSetList) {
+        // Every source of the process, skipping those of other reports.
         if (g_globalDataSources) {
             for (TbwkComponent* source : g_globalDataSources())
-                if (matches(source))
+                if (source && DataSourceUserName(source).compare(name, Qt::CaseInsensitive) == 0)
                     return source;
-        } else if (TbwkDataSet* source = DataSetList::FindByUserName(name, this)) {
-            return source;
+            return nullptr;
         }
+        return DataSetList::FindByUserName(name, this);
     }
+    // Only the sources bound to the report's own entries.
     for (int i = 0; i < dataSets_.Count(); ++i) {
         const TbwkDataSetItem* item = dataSets_.Items(i);
-        if (item != entry && item->DataSet() && matches(item->DataSet()))
+        if (item != entry && item->DataSet() && SameName(DataSourceUserName(item->DataSet()), name))
             return item->DataSet();
     }
-    // The host's own components (the window that holds the report), then the report's objects.
-    if (bw::Component* host = Owner())
-        for (int i = 0; i < host->ComponentCount(); ++i)
-            if (auto* c = dynamic_cast<TbwkComponent*>(host->Components(i));
-                c && c != this && matches(c))
-                return c;
-    for (TbwkComponent* object : AllObjects())
-        if (!object->classInfo()->HasFlag(kClassPage) && matches(object) &&
-            object->inheritsFrom("TbwkDataSet"))
-            return object;
     return nullptr;
 }
 

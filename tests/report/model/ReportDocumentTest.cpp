@@ -307,9 +307,9 @@ TEST_F(ReportDocumentTest, RoundTripKeepsListsOptionsAndScript) {
 
 TEST_F(ReportDocumentTest, DataSourcesBindByUserNameAndDropOutWhenFreed) {
     bw::Component window;
-    auto* source = new TestSource(&window);
+    auto* source = new TbwkUserDataSet(&window);
     source->SetName("Query1");
-    source->UserName = "Goods";
+    source->SetUserName("Goods");
     auto* report = new TbwkReport(&window);
     load(*report, templateText(R"(<TbwkReport DataSetName="Goods" PropData=")" + [] {
         TbwkReport r;
