@@ -391,3 +391,22 @@ TEST(ScriptInterpreter, WithOverAVariantKeepsNamesResolving) {
     EXPECT_FALSE(r.compile());
     EXPECT_TRUE(r.error.endsWith(QLatin1String("Class type required")));
 }
+
+TEST(ScriptInterpreter, EvaluateTextInEveryDialectAndHostValues) {
+    for (const QString& dialect : {zr, vpp, zu, js}) {
+        SCOPED_TRACE(dialect.toStdString());
+        TktScript script;
+        script.syntaxType = dialect;
+        script.registerVariable("Total", "Integer", ScriptValue(int32_t(4)));
+        const ScriptValue v = script.evaluateText("Total * 10 + 2");
+        EXPECT_FALSE(script.evaluateFailed) << v.toByteString().toStdString();
+        EXPECT_EQ(v.toInt(), 42);
+    }
+    // A host answers for a variable's value; a Null answer leaves the stored value.
+    ScriptRun r(zr, "var a, b: Integer; begin a := 1; b := 2; ShowMessage(a + b) end.");
+    r.script->onGetVarValue = [](const QByteArray& name, TktVarType type, const ScriptValue&) {
+        EXPECT_EQ(type, TktVarType::fvtInt);
+        return name == "a" ? ScriptValue(int32_t(40)) : ScriptValue::null();
+    };
+    EXPECT_EQ(r.run().toStdString(), "42");
+}
