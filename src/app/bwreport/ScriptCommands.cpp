@@ -162,6 +162,8 @@ void registerRunFunctions(bw::script::TktScript& script) {
 }
 
 QString compileErrorLine(const bw::script::TktScript& script) {
+    if (script.errorPlace.isEmpty() && script.errorUnitName.isEmpty())
+        return script.errorText; // not tied to a place, such as an unknown dialect
     QString place = QString::fromLatin1(script.errorPlace);
     if (!script.errorUnitName.isEmpty())
         place = script.errorUnitName + QLatin1Char(':') + place;
