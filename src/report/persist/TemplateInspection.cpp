@@ -45,6 +45,12 @@ TbwkLoadedTemplate LoadTemplate(const QByteArray& bytes) {
     TbwkLoadedTemplate result;
     QString formatError;
     const QByteArray rootClass = rootElementName(bytes, &formatError);
+    if (!formatError.isEmpty()) {
+        // A document that does not parse gives no tree at all: saving what little was read
+        // would overwrite a file that might still be repaired.
+        result.Errors << formatError;
+        return result;
+    }
     for (const QString& name : {QString::fromLatin1(rootClass), QStringLiteral("TbwkReport")}) {
         const ClassInfo* cls = name.isEmpty() ? nullptr : FindReportClass(name);
         if (!cls || !cls->Create)

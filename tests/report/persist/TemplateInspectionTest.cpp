@@ -44,7 +44,11 @@ TEST(TemplateInspection, NothingToLoadIntoSaysWhy) {
         EXPECT_FALSE(unknown.Root);
         EXPECT_EQ(unknown.Errors,
                   QStringList({Resources().Get("xrCantFindClass") + " TbwkNoSuchRoot"}));
-        const TbwkLoadedTemplate broken = LoadTemplate("PK\x03\x04 not a template");
+    }
+    // A document that does not parse gives no tree, so nothing can be saved over the file.
+    for (const QByteArray& bytes :
+         {QByteArray("PK\x03\x04 not a template"), kHeader + "<TbwkReport><TbwkReportPage"}) {
+        const TbwkLoadedTemplate broken = LoadTemplate(bytes);
         EXPECT_FALSE(broken.Root);
         EXPECT_EQ(broken.Errors, QStringList({"Invalid file format"}));
     }
