@@ -84,6 +84,12 @@ TEST(ScriptInterpreter, StatementsRunAsTheDialectsDefineThem) {
          " ShowMessage(a[1] + a[2] + a[3]) end.",
          "14"},
         {vpp, "int m[2][3]; { m[1][2] = 5; ShowMessage(m[1][2]); }", "5"},
+        // finally runs on the way out of an error, which then reaches the outer handler.
+        {zr, "var i: Integer; begin try try i := 1 div 0 finally ShowMessage('f') end except"
+             " ShowMessage('e') end end.",
+         "f e"},
+        {js, "i = 0; do { i++; } while (i < 3); ShowMessage(i)", "3"},
+        {zu, "Sub P(n)\nIf n > 1 Then Exit Sub\nShowMessage(n)\nEnd Sub\nP(1)\nP(2)", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
