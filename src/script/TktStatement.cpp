@@ -68,7 +68,7 @@ void TktAssignmentStmt::run() {
         ScriptValue fast;
         if (tktFastBinary(ops[opIndex], old, value, fast)) {
             if (targetVariable_)
-                targetVariable_->writeValue(fast);
+                targetVariable_->writeTemporary(std::move(fast));
             else
                 designator->writeValue(fast);
             return;
@@ -90,7 +90,7 @@ void TktAssignmentStmt::run() {
         }
     }
     if (targetVariable_)
-        targetVariable_->writeValue(value);
+        targetVariable_->writeTemporary(std::move(value));
     else
         designator->writeValue(value);
 }

@@ -102,6 +102,17 @@ void TktVariable::writeValue(const ScriptValue& value) {
         storedValue = converted(value);
 }
 
+void TktVariable::writeTemporary(ScriptValue&& value) {
+    if (readOnly)
+        return;
+    if (valueType == TktVarType::fvtVariant ||
+        (valueType == TktVarType::fvtInt && value.isPlainInt32()) ||
+        (valueType == TktVarType::fvtFloat && value.isPlainDouble()))
+        storedValue = std::move(value);
+    else
+        storedValue = converted(value);
+}
+
 ScriptValue TktVariable::readValue() {
     if (onGetVarValue && *onGetVarValue) {
         ScriptValue v = (*onGetVarValue)(itemName, valueType, storedValue);

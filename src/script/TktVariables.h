@@ -75,6 +75,8 @@ public:
             storedValue = value;
     }
     virtual ScriptValue readValue() { return storedValue; }
+    // As writeValue, for a value the caller no longer needs.
+    virtual void writeTemporary(ScriptValue&& value) { writeValue(value); }
 
     // Items that take arguments: procedures, functions and host functions.
     virtual bool isCallable() const { return false; }
@@ -110,6 +112,7 @@ public:
 class TktVariable : public TktCustomVariable {
 public:
     void writeValue(const ScriptValue& value) override;
+    void writeTemporary(ScriptValue&& value) override;
     ScriptValue readValue() override;
     bool isPlainVariable() const override { return true; }
     // The value converted to the static type, as a write stores it.
