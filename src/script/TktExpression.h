@@ -39,9 +39,83 @@ enum class TktOperator : int {
     Is = 23,
 };
 
+// An integer result as the variant rules give it: 32-bit when it fits, else 64-bit.
+inline bool tktIntegerResult(int64_t v, ScriptValue& out) {
+    out = v >= INT32_MIN && v <= INT32_MAX ? ScriptValue(int32_t(v)) : ScriptValue(v);
+    return true;
+}
+
 // Combines two plain 32-bit integers or doubles without the general variant rules (same
-// results); false when the operands or the operator need the general path.
-bool tktFastBinary(TktOperator op, const ScriptValue& a, const ScriptValue& b, ScriptValue& out);
+// results); false when the operands or the operator need the general path. Inline: it is the
+// interpreter's innermost step.
+inline bool tktFastBinary(TktOperator op, const ScriptValue& a, const ScriptValue& b,
+                          ScriptValue& out) {
+    if (a.isPlainInt32() && b.isPlainInt32()) {
+        const int64_t l = a.plainInt32(), r = b.plainInt32();
+        switch (op) {
+        case TktOperator::Great:
+            return out = ScriptValue(l > r), true;
+        case TktOperator::Less:
+            return out = ScriptValue(l < r), true;
+        case TktOperator::LessEq:
+            return out = ScriptValue(l <= r), true;
+        case TktOperator::GreatEq:
+            return out = ScriptValue(l >= r), true;
+        case TktOperator::NonEq:
+            return out = ScriptValue(l != r), true;
+        case TktOperator::Eq:
+            return out = ScriptValue(l == r), true;
+        case TktOperator::Plus:
+            return tktIntegerResult(l + r, out);
+        case TktOperator::Minus:
+            return tktIntegerResult(l - r, out);
+        case TktOperator::Mul:
+            return tktIntegerResult(l * r, out);
+        case TktOperator::DivInt:
+            if (r == 0)
+                return false; // the general path raises the error
+            return tktIntegerResult(l / r, out);
+        case TktOperator::Mod:
+            if (r == 0)
+                return false;
+            return tktIntegerResult(l % r, out);
+        case TktOperator::DivFloat:
+            if (r == 0)
+                return false;
+            return out = ScriptValue(double(l) / double(r)), true;
+        default:
+            return false;
+        }
+    }
+    const bool ad = a.isPlainDouble(), bd = b.isPlainDouble();
+    if ((ad || a.isPlainInt32()) && (bd || b.isPlainInt32()) && (ad || bd)) {
+        const double l = ad ? a.plainDouble() : a.plainInt32();
+        const double r = bd ? b.plainDouble() : b.plainInt32();
+        switch (op) {
+        case TktOperator::Great:
+            return out = ScriptValue(l > r), true;
+        case TktOperator::Less:
+            return out = ScriptValue(l < r), true;
+        case TktOperator::LessEq:
+            return out = ScriptValue(l <= r), true;
+        case TktOperator::GreatEq:
+            return out = ScriptValue(l >= r), true;
+        case TktOperator::Plus:
+            return out = ScriptValue(l + r), true;
+        case TktOperator::Minus:
+            return out = ScriptValue(l - r), true;
+        case TktOperator::Mul:
+            return out = ScriptValue(l * r), true;
+        case TktOperator::DivFloat:
+            if (r == 0)
+                return false;
+            return out = ScriptValue(l / r), true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
 
 // Raises "String too long" when joining the two values would build a string longer than the
 // engine allows.
