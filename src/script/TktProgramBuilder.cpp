@@ -289,7 +289,7 @@ ScriptValue TktProgramBuilder::arrayValue(const TktXMLItem& array, TktScript& ta
     int64_t total = 1;
     for (const ArrayBound& b : bounds) {
         total *= std::max(b.count(), 1);
-        if (b.high < b.low - 1 || total > 64 * 1024 * 1024)
+        if (b.high < b.low - 1 || total > maxArrayElements)
             throw ValueOperationError(QStringLiteral("Array bounds out of range"));
     }
     return ScriptValue::array(bounds, ValueKind::Variant);

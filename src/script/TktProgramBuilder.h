@@ -28,6 +28,8 @@ public:
 
     // Deepest statement nesting built; deeper programs are refused.
     static constexpr int maxNesting = 300;
+    // Most elements a declared array may have (each element takes 40 bytes).
+    static constexpr int64_t maxArrayElements = 16 * 1024 * 1024;
 
 private:
     struct WithEntry {

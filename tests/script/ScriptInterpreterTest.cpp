@@ -85,8 +85,9 @@ TEST(ScriptInterpreter, StatementsRunAsTheDialectsDefineThem) {
          "14"},
         {vpp, "int m[2][3]; { m[1][2] = 5; ShowMessage(m[1][2]); }", "5"},
         // finally runs on the way out of an error, which then reaches the outer handler.
-        {zr, "var i: Integer; begin try try i := 1 div 0 finally ShowMessage('f') end except"
-             " ShowMessage('e') end end.",
+        {zr,
+         "var i: Integer; begin try try i := 1 div 0 finally ShowMessage('f') end except"
+         " ShowMessage('e') end end.",
          "f e"},
         {js, "i = 0; do { i++; } while (i < 3); ShowMessage(i)", "3"},
         {zu, "Sub P(n)\nIf n > 1 Then Exit Sub\nShowMessage(n)\nEnd Sub\nP(1)\nP(2)", "1"},
@@ -226,6 +227,9 @@ TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
     EXPECT_TRUE(pas("var i: Integer; begin i := -2147483647 - 1; i := i div (-1) end.")
                     .startsWith("error:"));
     EXPECT_TRUE(pas("var i: Integer; begin i := 1 shl 100 end.").startsWith("error:"));
+    // Arrays too big to hold are refused when declared.
+    EXPECT_TRUE(pas("var a: array[0..20000000] of Integer; begin end.")
+                    .endsWith(QLatin1String("Array bounds out of range")));
     // A host stops an endless loop from the statement hook.
     ScriptRun r(zr, "var i: Integer; begin while True do i := i + 1 end.");
     ASSERT_TRUE(r.compile());
