@@ -346,7 +346,7 @@ void TktScript::stopProgram() {
         proc->localScope->stopProgram();
 }
 
-void TktScript::reportLine(const QString& unitName, const QByteArray& place) {
+void TktScript::callRunLineHook(const QString& unitName, const QByteArray& place) {
     for (TktScript* s = this; s; s = s->parentScope)
         if (s->onRunLine) {
             s->onRunLine(*this, unitName, place);

@@ -98,7 +98,15 @@ public:
     ScriptValue callScriptFunctionVar(const QByteArray& name, QList<ScriptValue>& args);
     void setScriptVariable(const QByteArray& name, const ScriptValue& value);
     void stopProgram();
-    void reportLine(const QString& unitName, const QByteArray& place);
+    // Calls the run-line hook of the first script up the scope chain that has one (inline: it
+    // runs before every statement).
+    void reportLine(const QString& unitName, const QByteArray& place) {
+        for (const TktScript* s = this; s; s = s->parentScope)
+            if (s->onRunLine) {
+                callRunLineHook(unitName, place);
+                return;
+            }
+    }
     bool isCodeLine(const QString& unitName, int line) const;
     void addCodeLine(const QString& unitName, int line) { codeLines_[unitName].insert(line); }
     // Splits "line:column"; the empty text gives (0, 0); another form raises ConvertError.
@@ -140,6 +148,7 @@ public:
 
 private:
     void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item);
+    void callRunLineHook(const QString& unitName, const QByteArray& place);
     void registerBaseTypes();
     void forget(TktCustomVariable* item);
 
