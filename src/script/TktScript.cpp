@@ -79,6 +79,12 @@ void TktScript::forget(TktCustomVariable* item) {
 
 void TktScript::removeNamedItem(TktCustomVariable* item) {
     forget(item);
+    for (auto it = owned_.begin(); it != owned_.end(); ++it)
+        if (it->get() == item) {
+            (void)it->release(); // the caller owns it now
+            owned_.erase(it);
+            return;
+        }
 }
 
 TktCustomVariable* TktScript::findOwnName(QByteArrayView name) const {

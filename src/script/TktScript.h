@@ -59,7 +59,7 @@ public:
     void addNamedReference(const QByteArray& name, TktCustomVariable* item);
     int itemCount() const { return int(order_.size()); }
     TktCustomVariable* itemAt(int index) const { return order_[index]; }
-    // Removes from the table without freeing.
+    // Removes from the table without freeing: the caller owns the item afterwards.
     void removeNamedItem(TktCustomVariable* item);
     TktCustomVariable* findOwnName(QByteArrayView name) const;
     TktCustomVariable* findName(QByteArrayView name) const;

@@ -420,3 +420,20 @@ TEST(ScriptInterpreter, EvaluateTextInEveryDialectAndHostValues) {
     };
     EXPECT_EQ(r.run().toStdString(), "42");
 }
+
+TEST(ScriptInterpreter, NamedItemTable) {
+    TktScript script;
+    auto* first = script.registerVariable("Value", "Integer", ScriptValue(int32_t(1)));
+    auto second = std::make_unique<TktVariable>();
+    TktVariable* added = script.addNamedItem("VALUE", std::move(second));
+    // Equal names ignoring case: the one added last is found first.
+    EXPECT_EQ(script.findName("value"), added);
+    script.removeNamedItem(added);
+    EXPECT_EQ(script.findName("Value"), first);
+    delete added; // removed items belong to the caller
+    // Registering an existing name keeps the existing item.
+    EXPECT_EQ(script.registerVariable("value", "String", ScriptValue("x")), first);
+    EXPECT_EQ(
+        script.registerConstant("True", "Integer", ScriptValue(int32_t(5)))->storedValue.toBool(),
+        true);
+}
