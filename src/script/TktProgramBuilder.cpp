@@ -43,8 +43,10 @@ qsizetype offsetOf(const QByteArray& text, const QByteArray& place) {
 
 } // namespace
 
-TktProgramBuilder::TktProgramBuilder(TktScript& script, bool declareVars)
-    : script_(script), declareVars_(declareVars) {}
+TktProgramBuilder::TktProgramBuilder(TktScript& script, bool declareVars, const QString& dialect)
+    : script_(script), declareVars_(declareVars),
+      breakEndsCase_(dialect.compare(QLatin1String("V++Evevir"), Qt::CaseInsensitive) == 0 ||
+                     dialect.compare(QLatin1String("JScript"), Qt::CaseInsensitive) == 0) {}
 
 TktProgramBuilder::~TktProgramBuilder() = default;
 
@@ -372,6 +374,7 @@ void TktProgramBuilder::buildStatement(const TktXMLItem& node, TktScript& target
         addStatement(list, std::move(s), node);
     } else if (n == "casestmt") {
         auto s = newStatement<TktCaseStmt>(target, node);
+        s->breakEndsCase = breakEndsCase_;
         if (node.count() < 1)
             return;
         s->condition = buildExpression(*node.item(0), target);

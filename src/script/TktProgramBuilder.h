@@ -17,7 +17,8 @@ class TktProgramBuilder {
 public:
     // declareVars: names must be declared before use (otherwise undeclared names become
     // Variant variables of the script).
-    TktProgramBuilder(TktScript& script, bool declareVars);
+    // dialect: the dialect the tree was made in (a break ends a switch in the C-like ones).
+    TktProgramBuilder(TktScript& script, bool declareVars, const QString& dialect = QString());
     ~TktProgramBuilder();
 
     // Builds the program from the root element of a syntax tree; false on error.
@@ -82,6 +83,7 @@ private:
 
     TktScript& script_;
     bool declareVars_;
+    bool breakEndsCase_;
     QString unitName_;
     QByteArray place_;
     std::vector<WithEntry> withList_;

@@ -269,7 +269,7 @@ bool TktScript::compileProgram() {
         errorText = e.message();
         return false;
     }
-    TktProgramBuilder builder(*this, parser.declareVars());
+    TktProgramBuilder builder(*this, parser.declareVars(), parser.dialect());
     builder.buildProgram(parser.syntaxTree().root());
     if (errorText.isEmpty()) {
         errorPlace.clear();

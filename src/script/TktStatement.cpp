@@ -125,13 +125,17 @@ void TktCaseStmt::run() {
     const ScriptValue value = condition->readValue();
     if (!reportLine())
         return;
+    TktStatement* chosen = elseList.get();
     for (const auto& selector : selectors)
         if (selector->set->contains(value)) {
-            selector->runItems();
-            return;
+            chosen = selector.get();
+            break;
         }
-    if (elseList)
-        elseList->runItems();
+    if (!chosen)
+        return;
+    chosen->runItems();
+    if (breakEndsCase)
+        script->breakRequested = false;
 }
 
 void TktWhileStmt::run() {

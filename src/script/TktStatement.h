@@ -84,6 +84,9 @@ public:
     std::unique_ptr<TktExpression> condition;
     std::vector<std::unique_ptr<TktCaseSelector>> selectors;
     std::unique_ptr<TktStatement> elseList;
+    // In the C-like dialects a break ends the switch, not the enclosing loop (or the whole
+    // program when there is none).
+    bool breakEndsCase = false;
 };
 
 class TktRepeatStmt : public TktStatement {

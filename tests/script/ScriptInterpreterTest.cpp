@@ -90,6 +90,13 @@ TEST(ScriptInterpreter, StatementsRunAsTheDialectsDefineThem) {
          " ShowMessage('e') end end.",
          "f e"},
         {js, "i = 0; do { i++; } while (i < 3); ShowMessage(i)", "3"},
+        // In the C-like dialects break ends the switch; the program goes on after it.
+        {js,
+         "for (i = 0; i < 3; i++) switch (i) { case 1: ShowMessage(\"one\"); break;"
+         " default: ShowMessage(i); } ShowMessage(\"end\")",
+         "0 one 2 end"},
+        {vpp, "{ switch (1) { case 1: ShowMessage(\"one\"); break; } ShowMessage(\"end\"); }",
+         "one end"},
         {zu, "Sub P(n)\nIf n > 1 Then Exit Sub\nShowMessage(n)\nEnd Sub\nP(1)\nP(2)", "1"},
     };
     for (const auto& c : cases) {
