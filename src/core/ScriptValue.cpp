@@ -512,13 +512,13 @@ ValueKind ScriptValue::elementKind() const {
     return isArray() ? kind_ : ValueKind::Empty;
 }
 
-qsizetype ScriptValue::flatIndex(const QList<int>& indexes) const {
+qsizetype ScriptValue::flatIndex(const int* indexes, qsizetype count) const {
     if (!isArray())
         throw ValueOperationError(QStringLiteral("Array type required"));
-    if (indexes.size() != arrayData()->bounds.size())
+    if (count != arrayData()->bounds.size())
         throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
     qsizetype flat = 0;
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const ArrayBound& b = arrayData()->bounds[i];
         if (indexes[i] < b.low || indexes[i] > b.high)
             throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
@@ -528,11 +528,20 @@ qsizetype ScriptValue::flatIndex(const QList<int>& indexes) const {
 }
 
 ScriptValue ScriptValue::element(const QList<int>& indexes) const {
-    return arrayData()->items.at(flatIndex(indexes));
+    return elementAt(indexes.constData(), int(indexes.size()));
 }
 
 void ScriptValue::setElement(const QList<int>& indexes, const ScriptValue& value) {
-    const qsizetype flat = flatIndex(indexes);
+    setElementAt(indexes.constData(), int(indexes.size()), value);
+}
+
+ScriptValue ScriptValue::elementAt(const int* indexes, int count) const {
+    const qsizetype flat = flatIndex(indexes, count); // checks that this is an array first
+    return arrayData()->items.at(flat);
+}
+
+void ScriptValue::setElementAt(const int* indexes, int count, const ScriptValue& value) {
+    const qsizetype flat = flatIndex(indexes, count);
     if (std::get<ArrayPtr>(data_).use_count() > 1)
         data_ = std::make_shared<ArrayData>(*arrayData());
     const ValueKind k = kind_;

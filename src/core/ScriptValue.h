@@ -138,6 +138,9 @@ public:
     ValueKind elementKind() const;
     ScriptValue element(const QList<int>& indexes) const;
     void setElement(const QList<int>& indexes, const ScriptValue& value);
+    // The same with the indexes in a plain array (no list to allocate on hot paths).
+    ScriptValue elementAt(const int* indexes, int count) const;
+    void setElementAt(const int* indexes, int count, const ScriptValue& value);
     // Changes the high bound of the last dimension, keeping the elements that stay.
     void redimLast(int high);
 
@@ -172,7 +175,7 @@ private:
     double floatData() const { return std::get<double>(data_); }
     // The numeric operand a value stands for in arithmetic.
     ScriptValue numericOperand() const;
-    qsizetype flatIndex(const QList<int>& indexes) const;
+    qsizetype flatIndex(const int* indexes, qsizetype count) const;
 
     ArrayData* arrayData() const { return std::get<ArrayPtr>(data_).get(); }
 

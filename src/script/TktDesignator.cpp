@@ -44,22 +44,24 @@ ScriptValue stringWithChar(const ScriptValue& text, int index, const ScriptValue
     return ScriptValue(s);
 }
 
-QList<int> TktDesignator::indexes(const TktDesignatorItem& item) {
-    QList<int> out;
-    out.reserve(item.args.size());
-    for (const auto& a : item.args)
-        out.append(a->readValue().toInt());
+TktDesignator::Indexes TktDesignator::indexes(const TktDesignatorItem& item) {
+    Indexes out;
+    for (const auto& a : item.args) {
+        const ScriptValue v = a->readValue();
+        out.append(v.isPlainInt32() ? v.plainInt32() : v.toInt());
+    }
     return out;
 }
 
 namespace {
 
 ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base,
-                        const QList<int>& idx) {
+                        const TktDesignator::Indexes& idx) {
     if (base.isArray()) {
         if (idx.size() > 3 || idx.size() != base.dimensionCount())
-            return idx.size() > 3 ? ScriptValue::null() : base.element(idx);
-        return base.element(idx);
+            return idx.size() > 3 ? ScriptValue::null()
+                                  : base.elementAt(idx.constData(), int(idx.size()));
+        return base.elementAt(idx.constData(), int(idx.size()));
     }
     if (item.kind == TktDesignatorItem::Kind::ArrayIndex)
         throw ValueOperationError(QStringLiteral("Invalid variant operation"));
@@ -68,8 +70,8 @@ ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base,
     return stringCharAt(base, idx.first());
 }
 
-ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base, const QList<int>& idx,
-                         const ScriptValue& value) {
+ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base,
+                         const TktDesignator::Indexes& idx, const ScriptValue& value) {
     if (base.isArray()) {
         if (idx.size() > 3)
             return base;
@@ -79,7 +81,7 @@ ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base, const 
             conv.valueType = item.elementType;
             v = conv.converted(value);
         }
-        base.setElement(idx, v);
+        base.setElementAt(idx.constData(), int(idx.size()), v);
         return base;
     }
     if (item.kind == TktDesignatorItem::Kind::ArrayIndex || idx.size() != 1)
@@ -178,7 +180,7 @@ void TktDesignator::writePrefix(size_t count, const ScriptValue& value) {
         last.item->writeValue(value);
         return;
     }
-    const QList<int> idx = indexes(last);
+    const Indexes idx = indexes(last);
     ScriptValue base = readPrefix(count - 1);
     writePrefix(count - 1, writeIndexed(last, std::move(base), idx, value));
 }
@@ -192,7 +194,7 @@ ScriptValue TktDesignator::readValue() {
     case Kind::StringChar:
         return stringCharAt(variable->readValue(), items[1].args[0]->readValue().toInt());
     case Kind::ArrayElement: {
-        const QList<int> idx = indexes(items[1]);
+        const Indexes idx = indexes(items[1]);
         return readIndexed(items[1], variable->storedValue, idx);
     }
     case Kind::General:
@@ -214,16 +216,16 @@ void TktDesignator::writeValue(const ScriptValue& value) {
         return;
     }
     case Kind::ArrayElement: {
-        const QList<int> idx = indexes(items[1]);
+        const Indexes idx = indexes(items[1]);
         ScriptValue& stored = variable->storedValue;
         if (!stored.isArray() || idx.size() > 3)
             return;
         if (items[1].elementType != TktVarType::fvtVariant) {
             TktVariable conv;
             conv.valueType = items[1].elementType;
-            stored.setElement(idx, conv.converted(value));
+            stored.setElementAt(idx.constData(), int(idx.size()), conv.converted(value));
         } else {
-            stored.setElement(idx, value);
+            stored.setElementAt(idx.constData(), int(idx.size()), value);
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "script/TktVariables.h"
 
 #include <QByteArray>
+#include <QVarLengthArray>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct TktDesignatorItem {
 // a plain variable, a character of a string variable and an element of an array variable.
 class TktDesignator {
 public:
+    // Index values of one element access.
+    using Indexes = QVarLengthArray<int, 3>;
+
     enum class Kind { General = 0, Variable = 1, StringChar = 2, ArrayElement = 3, Constant = 4 };
 
     ScriptValue readValue();
@@ -53,7 +57,7 @@ private:
     ScriptValue readPrefix(size_t count);
     void writePrefix(size_t count, const ScriptValue& value);
     ScriptValue callItem(TktDesignatorItem& item, bool wantResult);
-    static QList<int> indexes(const TktDesignatorItem& item);
+    static Indexes indexes(const TktDesignatorItem& item);
 };
 
 // Reads a character (1-based) of a string value, or replaces it; out-of-range indexes raise.
