@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/TextCodec.h"
+#include "script/TktMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ const QByteArray stringName = QByteArrayLiteral("string");
 const QByteArray usesName = QByteArrayLiteral("uses");
 
 QString invalidLanguageMessage() {
-    return QStringLiteral("Invalid language definition");
+    return message(TktMessage::SInvalidLanguage);
 }
 
 bool tokenEquals(QByteArrayView token, const QByteArray& expected, bool caseSensitive) {

@@ -1,6 +1,7 @@
 #include "script/grammar/Grammar.h"
 
 #include "core/Error.h"
+#include "script/TktMessages.h"
 
 #include <QFile>
 #include <QMutex>
@@ -33,7 +34,7 @@ public:
 
     int compile(const TktXMLItem& item, bool isRule, int depth = 0) {
         if (depth > maxDepth)
-            throw Exception(QStringLiteral("Invalid language definition"));
+            throw Exception(message(TktMessage::SInvalidLanguage));
         GrammarElement e;
         const QByteArray tag = item.name.toLower();
         if (isRule) {
@@ -343,7 +344,8 @@ Registry& registry() {
 } // namespace
 
 QString langNotFoundMessage(const QString& name) {
-    return QStringLiteral("Language '%1' not found").arg(name);
+    QString text = message(TktMessage::SLangNotFound);
+    return text.replace(QLatin1String("%s"), name);
 }
 
 void addDialect(const QString& name, const QByteArray& grammarText) {
