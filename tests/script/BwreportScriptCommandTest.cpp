@@ -78,7 +78,8 @@ TEST(BwreportScript, DialectByExtensionOptionAndDirective) {
 
     const ToolRun unknown = bwreport({"script", "check", dir.file("a.vb"), "--dialect", "Cobol"});
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_EQ(unknown.err, QStringLiteral("Language 'Cobol' not found\n"));
+    // The engine's messages come from the library's (Chinese) string resources.
+    EXPECT_EQ(unknown.err, QStringLiteral("找不到 'Cobol' 语言\n"));
 }
 
 TEST(BwreportScript, UsageHelpAndBadFiles) {

@@ -180,12 +180,6 @@ int runProgramCommand(const QStringList& arguments) {
     if (status != CommandParser::Proceed)
         return status;
 
-    // The engine's messages follow the library's string resources.
-    bw::report::Resources().SetScriptMessagesHook([](const bw::report::TbwkResources& r) {
-        for (const QString& key : bw::report::TbwkResources::ScriptMessageNames())
-            bw::script::setMessage(key, r.Get(key));
-    });
-
     const QString path = parser.positional().first();
     const QString dialect =
         parser.isSet(dialectOption) ? parser.value(dialectOption) : dialectForFile(path);

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "report/persist/Resources.h"
+#include "script/TktMessages.h"
 
 #include <QCoreApplication>
 
@@ -23,8 +24,12 @@ QString toolHelp() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    // The library's texts first, so every message the commands print is the library's own.
-    bw::report::Resources();
+    // The library's texts first, so every message the commands print is the library's own; the
+    // script engine's messages follow them.
+    bw::report::Resources().SetScriptMessagesHook([](const bw::report::TbwkResources& r) {
+        for (const QString& key : bw::report::TbwkResources::ScriptMessageNames())
+            bw::script::setMessage(key, r.Get(key));
+    });
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
         printError(toolHelp());
