@@ -63,6 +63,9 @@ const ClassInfo& TbwkReportPage::staticClassInfo() {
             .defaultValue(7)
             .integer("BinOtherPages", &P::BinOtherPages, &P::BinOtherPages)
             .defaultValue(7)
+            .subObject(
+                "BackPicture", [](const P& p) -> const TbwkPicture& { return p.BackPicture(); },
+                &TbwkPicture::staticClassInfo())
             .boolean("BackPictureVisible", &P::BackPictureVisible, &P::BackPictureVisible)
             .defaultValue(1)
             .boolean("BackPicturePrintable", &P::BackPicturePrintable, &P::BackPicturePrintable)
@@ -77,6 +80,9 @@ const ClassInfo& TbwkReportPage::staticClassInfo() {
                          {"dmNone", "dmVertical", "dmHorizontal", "dmSimplex"}, &P::Duplex,
                          &P::Duplex)
             .defaultValue(dmNone)
+            .subObject(
+                "Frame", [](const P& p) -> const TbwkFrame& { return p.Frame(); },
+                &TbwkFrame::staticClassInfo())
             .boolean("EndlessHeight", &P::EndlessHeight, &P::EndlessHeight)
             .defaultValue(0)
             .boolean("EndlessWidth", &P::EndlessWidth, &P::EndlessWidth)

@@ -2,6 +2,8 @@
 
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkReportOptions.h"
+#include "report/views/TbwkFrame.h"
+#include "report/views/TbwkPicture.h"
 
 #include <QStringList>
 
@@ -56,7 +58,12 @@ public:
     int PageCount() const { return pageCount_; }
     // Values below 1 are ignored.
     void SetPageCount(int count);
+    // The background: colour, frame around the printable area and picture.
     int Color = 0x1FFFFFFF;
+    TbwkFrame& Frame() { return frame_; }
+    const TbwkFrame& Frame() const { return frame_; }
+    TbwkPicture& BackPicture() { return backPicture_; }
+    const TbwkPicture& BackPicture() const { return backPicture_; }
     TbwkDuplexMode Duplex = dmNone;
     bool EndlessHeight = false, EndlessWidth = false, LargeDesignHeight = false;
     QString OutlineText;
@@ -91,6 +98,8 @@ private:
     int paperSize_ = 9;
     int columns_ = 0;
     int pageCount_ = 1;
+    TbwkFrame frame_;
+    TbwkPicture backPicture_;
     Ref<TbwkComponent> dataSet_;
     QString dataSetName_;
 };

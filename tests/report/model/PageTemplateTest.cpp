@@ -7,6 +7,7 @@
 #include "report/persist/ReportClasses.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace bw::report;
@@ -116,4 +117,42 @@ TEST(PageTemplate, AnAbsentDataSourceKeepsItsNameThroughAResave) {
     EXPECT_EQ(band->DataSet(), nullptr);
     EXPECT_EQ(band->DataSetName(), "NoSuchSource");
     EXPECT_TRUE(saved(report).contains("DataSetName=\"NoSuchSource\""));
+}
+
+TEST(PageTemplate, FrameAndBackgroundPictureSurviveAResave) {
+    TbwkReport report;
+    auto* page = new TbwkReportPage(&report);
+    page->SetName("Page1");
+    page->Frame().Typ = ftLeft | ftTop;
+    page->Frame().SetWidth(2);
+    page->Frame().LeftLine().Color = 255;
+    page->Color = 0xFFFFFF;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    image.save(&png, "PNG");
+    page->BackPicture().SetData({"TPNGObject", png.data()});
+
+    const QByteArray xml = saved(report);
+    const QByteArray attributes = element(xml, "<TbwkReportPage");
+    EXPECT_TRUE(attributes.contains("BackPicture.PropData=\"")) << attributes.constData();
+    EXPECT_TRUE(attributes.contains(" Color=\"16777215\""));
+    EXPECT_TRUE(
+        attributes.contains("Frame.Typ=\"5\" Frame.Width=\"2\" Frame.LeftLine.Color=\"255\""))
+        << attributes.constData();
+
+    TbwkReport copy;
+    QBuffer in;
+    in.setData(xml);
+    in.open(QIODevice::ReadOnly);
+    copy.LoadFromStream(in);
+    EXPECT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
+    auto* page2 = dynamic_cast<TbwkReportPage*>(copy.FindObject("Page1"));
+    ASSERT_TRUE(page2);
+    EXPECT_EQ(page2->Frame().LeftLine().Color, 255);
+    EXPECT_EQ(page2->Frame().TopLine().Color, 0);
+    EXPECT_EQ(page2->Frame().TopLine().Width, 2);
+    EXPECT_EQ(page2->BackPicture().Image().size(), QSize(4, 3));
+    EXPECT_EQ(element(saved(copy), "<TbwkReportPage"), attributes);
 }
