@@ -91,6 +91,9 @@ public:
 
     // Filled by the engine.
     QList<TbwkBand*> DataBands, VerticalBands;
+    // The subreport object the page is shown through, if any (kept by the subreport).
+    TbwkComponent* Subreport() const { return subreport_; }
+    void SetSubreport(TbwkComponent* subreport) { subreport_ = subreport; }
 
 private:
     TbwkPrinterOrientation orientation_ = poPortrait;
@@ -102,6 +105,7 @@ private:
     TbwkPicture backPicture_;
     Ref<TbwkComponent> dataSet_;
     QString dataSetName_;
+    Ref<TbwkComponent> subreport_;
 };
 
 // Holds the report's data sources and non-visual dialog components; first among the report's

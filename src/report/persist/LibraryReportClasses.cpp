@@ -4,6 +4,7 @@
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
+#include "report/views/TbwkSubreport.h"
 
 namespace bw::report {
 
@@ -19,6 +20,7 @@ void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkDialogPage::staticClassInfo());
     for (const ClassInfo* band : BandClasses())
         RegisterReportClass(*band);
+    RegisterReportClass(TbwkSubreport::staticClassInfo());
 }
 
 } // namespace bw::report

@@ -5,6 +5,7 @@
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/persist/ReportClasses.h"
+#include "report/views/TbwkSubreport.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -155,4 +156,41 @@ TEST(PageTemplate, FrameAndBackgroundPictureSurviveAResave) {
     EXPECT_EQ(page2->Frame().TopLine().Width, 2);
     EXPECT_EQ(page2->BackPicture().Image().size(), QSize(4, 3));
     EXPECT_EQ(element(saved(copy), "<TbwkReportPage"), attributes);
+}
+
+TEST(PageTemplate, SubreportsLinkTheirPageBothWays) {
+    TbwkReport report;
+    auto* page1 = new TbwkReportPage(&report);
+    page1->SetName("Page1");
+    auto* band = new TbwkMasterData(page1);
+    band->SetName("Band1");
+    auto* page2 = new TbwkReportPage(&report);
+    page2->SetName("Page2");
+    auto* sub = new TbwkSubreport(band);
+    sub->SetName("Subreport1");
+    sub->SetBounds(10, 5, 200, 40);
+    sub->SetPage(page2);
+    EXPECT_EQ(page2->Subreport(), sub);
+    EXPECT_FALSE(sub->BehaviourFlags() & csoPreviewVisible);
+
+    const QByteArray xml = saved(report);
+    EXPECT_EQ(element(xml, "<TbwkSubreport"),
+              "<TbwkSubreport Name=\"Subreport1\" Left=\"10\" Top=\"5\" Width=\"200\" "
+              "Height=\"40\" ShowHint=\"False\" Page=\"Page2\"");
+    TbwkReport copy;
+    QBuffer in;
+    in.setData(xml);
+    in.open(QIODevice::ReadOnly);
+    copy.LoadFromStream(in);
+    EXPECT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
+    auto* sub2 = dynamic_cast<TbwkSubreport*>(copy.FindObject("Subreport1"));
+    auto* page2copy = dynamic_cast<TbwkReportPage*>(copy.FindObject("Page2"));
+    ASSERT_TRUE(sub2 && page2copy);
+    EXPECT_EQ(sub2->Page(), page2copy);
+    EXPECT_EQ(page2copy->Subreport(), sub2);
+
+    delete page2copy; // freeing the page clears the subreport's link
+    EXPECT_EQ(sub2->Page(), nullptr);
+    delete sub; // and freeing the subreport clears the page's
+    EXPECT_EQ(page2->Subreport(), nullptr);
 }
