@@ -9,6 +9,7 @@
 #include "script/TktILParser.h"
 #include "script/TktMessages.h"
 #include "script/TktScript.h"
+#include "script/builtins/TktBuiltIns.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,49 +119,6 @@ int runCommand(const QString& command, const QStringList& arguments) {
     }
 }
 
-// The functions a script run can call until the built-in library is registered by the engine:
-// each from its declaration string, as the library registers its own.
-void registerRunFunctions(bw::script::TktScript& script) {
-    using bw::ScriptValue;
-    using bw::script::TktCallArguments;
-    script.registrar = "bwreport";
-    script.registerFunction("procedure ShowMessage(Msg: Variant)", [](TktCallArguments& call) {
-        QByteArray text = call.values[0].kind() == bw::ValueKind::OleStr
-                              ? call.values[0].toWideString().toUtf8()
-                              : bw::codec::decode936(call.values[0].toByteString()).toUtf8();
-        text.append('\n');
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        return ScriptValue::null();
-    });
-    script.registerFunction(
-        "function IntToStr(Value: Variant): String", [](TktCallArguments& call) {
-            return ScriptValue(QByteArray::number(qlonglong(call.values[0].toInt64())));
-        });
-    script.registerFunction(
-        "function Copy(S: String; Index, Count: Integer): String", [](TktCallArguments& call) {
-            const QByteArray s = call.values[0].toByteString();
-            const int64_t index = std::max<int64_t>(call.values[1].toInt(), 1);
-            const int64_t count = call.values[2].toInt();
-            if (index > s.size() || count <= 0)
-                return ScriptValue(QByteArray());
-            return ScriptValue(s.mid(qsizetype(index - 1),
-                                     qsizetype(std::min<int64_t>(count, s.size() - index + 1))));
-        });
-    script.registerFunction("function Length(S: Variant): Integer", [](TktCallArguments& call) {
-        const ScriptValue& v = call.values[0];
-        if (v.isArray())
-            return ScriptValue(int32_t(v.bound(1).count()));
-        return ScriptValue(int32_t(v.toByteString().size()));
-    });
-    script.registerFunction("function Pos(Substr, S: String): Integer", [](TktCallArguments& call) {
-        const QByteArray sub = call.values[0].toByteString();
-        if (sub.isEmpty())
-            return ScriptValue(int32_t(0));
-        return ScriptValue(int32_t(call.values[1].toByteString().indexOf(sub) + 1));
-    });
-    script.registrar = nullptr;
-}
-
 QString compileErrorLine(const bw::script::TktScript& script) {
     if (script.errorPlace.isEmpty() && script.errorUnitName.isEmpty())
         return script.errorText; // not tied to a place, such as an unknown dialect
@@ -188,7 +146,8 @@ int runProgramCommand(const QStringList& arguments) {
         script.text = readScript(path);
         script.syntaxType = dialect;
         script.unitSearchPath = {QFileInfo(path).absolutePath(), QString()};
-        registerRunFunctions(script);
+        // The whole built-in library; ShowMessage prints to standard output.
+        bw::script::addBuiltInFunctions(script);
         if (!script.compileProgram()) {
             printError(compileErrorLine(script));
             return Failed;
