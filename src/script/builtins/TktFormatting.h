@@ -29,6 +29,7 @@ struct TktLocale {
     QStringList longDayNames;
     QString currencyString = QStringLiteral("¥");
     int currencyDecimals = 2;
+    // Money is "¥1.5" and, negative, "¥-1.5" (the currency sign before the minus sign).
 };
 const TktLocale& fixedLocale();
 

@@ -342,10 +342,10 @@ QByteArray format(const QByteArray& fmt, const ScriptValue& args) {
                 text = digits;
                 if (decimals > 0)
                     text += decimal + f.fraction;
-                if (type == 'm')
-                    text.prepend(codec::encode936(l.currencyString));
                 if (f.negative && !f.isZero())
                     text.prepend('-');
+                if (type == 'm')
+                    text.prepend(codec::encode936(l.currencyString));
             }
             break;
         }
