@@ -410,3 +410,14 @@ TEST(BuiltInFunctions, EveryDialectSeesTheLibrary) {
             << c.dialect;
     }
 }
+
+TEST(BuiltInFunctions, TheLibraryCanBeTakenAwayAgain) {
+    LibraryRun r;
+    EXPECT_EQ(r.script.registrar, nullptr);
+    EXPECT_NE(r.script.findName("FormatFloat"), nullptr);
+    EXPECT_NE(r.script.findName("varTypeMask"), nullptr);
+    r.script.removeOwnedItems(tktBuiltInRegistrar);
+    EXPECT_EQ(r.script.findName("FormatFloat"), nullptr);
+    EXPECT_EQ(r.script.findName("varTypeMask"), nullptr);
+    EXPECT_NE(r.script.findName("True"), nullptr); // the engine's own constants stay
+}
