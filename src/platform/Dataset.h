@@ -93,6 +93,9 @@ public:
     virtual QVariant value(int field) const = 0;
     virtual void setValue(int field, const QVariant& value) = 0;
     QString displayText(int field) const;
+    // Shortcuts a dataset may answer without making a QVariant.
+    virtual bool isNull(int field) const { return value(field).isNull(); }
+    virtual QString textValue(int field) const { return value(field).toString(); }
     QVariant value(const QString& field) const;
     void setValue(const QString& field, const QVariant& value);
 

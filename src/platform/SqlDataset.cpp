@@ -307,7 +307,7 @@ void SqlDataset::open() {
             table_.clear();
         } else {
             for (size_t i = 0; i < identities_.size(); ++i)
-                identities_[i] = row(static_cast<qsizetype>(i))[key];
+                identities_.set(i, cell(static_cast<qsizetype>(i), key));
         }
     }
     active_ = true;
@@ -335,9 +335,9 @@ void SqlDataset::readRecords(QSqlQuery& query, int hiddenColumns) {
     firstRow_ = 0;
     const int n = static_cast<int>(fields_.size());
     while (query.next()) {
-        identities_.push_back(hiddenColumns ? query.value(0) : QVariant());
+        identities_.append(hiddenColumns ? query.value(0) : QVariant());
         for (int i = 0; i < n; ++i)
-            values_.push_back(valueForField(fields_[i].type, query.value(i + hiddenColumns)));
+            values_.append(valueForField(fields_[i].type, query.value(i + hiddenColumns)));
         bookmarks_.push_back(nextBookmark_++);
     }
     if (query.lastError().isValid())
@@ -408,36 +408,46 @@ void SqlDataset::readSqlite(const QSqlDatabase& db, const QString& statement, in
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!typesKnown)
             defineFields();
-        identities_.push_back(hiddenColumns ? QVariant(sqlite3_column_int64(stmt, 0)) : QVariant());
+        if (hiddenColumns)
+            identities_.appendInteger(sqlite3_column_int64(stmt, 0));
+        else
+            identities_.appendNull();
         for (int i = 0; i < n; ++i) {
             const int column = i + hiddenColumns;
             const FieldType type = fields_[i].type;
             switch (sqlite3_column_type(stmt, column)) {
             case SQLITE_INTEGER:
-                values_.push_back(valueForField(
-                    type, QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column)))));
+                if (type == FieldType::Integer || type == FieldType::SmallInt ||
+                    type == FieldType::LargeInt)
+                    values_.appendInteger(sqlite3_column_int64(stmt, column));
+                else
+                    values_.append(valueForField(type, QVariant(static_cast<qlonglong>(
+                                                           sqlite3_column_int64(stmt, column)))));
                 break;
             case SQLITE_FLOAT:
-                values_.push_back(
-                    valueForField(type, QVariant(sqlite3_column_double(stmt, column))));
+                if (type == FieldType::Float)
+                    values_.appendDouble(sqlite3_column_double(stmt, column));
+                else
+                    values_.append(
+                        valueForField(type, QVariant(sqlite3_column_double(stmt, column))));
                 break;
             case SQLITE_TEXT: {
-                // Text is converted once, straight into the stored value.
+                // Text is copied once, as UTF-8, into the store's shared buffer.
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
                 const int length = sqlite3_column_bytes(stmt, column);
                 if (type == FieldType::String || type == FieldType::Memo)
-                    values_.emplace_back(QString::fromUtf8(text, length));
+                    values_.appendUtf8(text, length);
                 else
-                    values_.push_back(valueForField(type, QString::fromUtf8(text, length)));
+                    values_.append(valueForField(type, QString::fromUtf8(text, length)));
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-                values_.emplace_back(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+                values_.append(QByteArray(data, sqlite3_column_bytes(stmt, column)));
                 break;
             }
             default: // NULL
-                values_.emplace_back();
+                values_.appendNull();
                 break;
             }
         }
@@ -488,12 +498,12 @@ int SqlDataset::recNo() const {
     return static_cast<int>(current_ + 1);
 }
 
-const QVariant* SqlDataset::row(qsizetype index) const {
-    return values_.data() + (firstRow_ + index) * static_cast<qsizetype>(fields_.size());
+QVariant SqlDataset::cell(qsizetype row, int field) const {
+    return values_.at(size_t((firstRow_ + row) * static_cast<qsizetype>(fields_.size()) + field));
 }
 
 QVariant SqlDataset::identity(qsizetype index) const {
-    return identities_[firstRow_ + index];
+    return identities_.at(size_t(firstRow_ + index));
 }
 
 void SqlDataset::setPosition(qsizetype index) {
@@ -574,7 +584,21 @@ QVariant SqlDataset::value(int field) const {
         return buffer_[field];
     if (current_ < 0)
         return {};
-    return row(current_)[field];
+    return cell(current_, field);
+}
+
+bool SqlDataset::isNull(int field) const {
+    if (state_ != DatasetState::Browse || current_ < 0 || field < 0 ||
+        field >= static_cast<int>(fields_.size()))
+        return value(field).isNull();
+    return values_.isNull(size_t((firstRow_ + current_) * qsizetype(fields_.size()) + field));
+}
+
+QString SqlDataset::textValue(int field) const {
+    if (state_ != DatasetState::Browse || current_ < 0 || field < 0 ||
+        field >= static_cast<int>(fields_.size()))
+        return value(field).toString();
+    return values_.text(size_t((firstRow_ + current_) * qsizetype(fields_.size()) + field));
 }
 
 void SqlDataset::setValue(int field, const QVariant& v) {
@@ -604,7 +628,9 @@ void SqlDataset::edit() {
         append();
         return;
     }
-    buffer_.assign(row(current_), row(current_) + fields_.size());
+    buffer_.clear();
+    for (int f = 0; f < int(fields_.size()); ++f)
+        buffer_.push_back(cell(current_, f));
     assigned_.assign(fields_.size(), false);
     state_ = DatasetState::Edit;
 }
@@ -658,8 +684,9 @@ void SqlDataset::post() {
             fail(QStringLiteral("添加记录失败"), query.lastError().text());
         QVariant id = identityColumn_ == u"rowid" ? query.lastInsertId()
                                                   : buffer_[fieldIndex(identityColumn_)];
-        values_.insert(values_.end(), buffer_.begin(), buffer_.end());
-        identities_.push_back(id);
+        for (const QVariant& v : buffer_)
+            values_.append(v);
+        identities_.append(id);
         bookmarks_.push_back(nextBookmark_++);
         state_ = DatasetState::Browse;
         setPosition(recordCount() - 1);
@@ -680,9 +707,9 @@ void SqlDataset::post() {
             fail(QStringLiteral("修改记录失败"), query.lastError().text());
         if (query.numRowsAffected() == 0)
             fail(QStringLiteral("修改记录失败"), QStringLiteral("该记录已不在数据库中。"));
-        QVariant* target = values_.data() + (firstRow_ + current_) * fields_.size();
+        const size_t base = size_t((firstRow_ + current_) * qsizetype(fields_.size()));
         for (int f : bound)
-            target[f] = buffer_[f];
+            values_.set(base + size_t(f), buffer_[f]);
     }
     state_ = DatasetState::Browse;
 }
@@ -706,15 +733,15 @@ void SqlDataset::deleteRecord() {
         // Dropping the front row only moves the start; compact when half the storage is dead.
         ++firstRow_;
         if (firstRow_ > 1024 && firstRow_ * 2 > static_cast<qsizetype>(identities_.size())) {
-            values_.erase(values_.begin(), values_.begin() + firstRow_ * n);
-            identities_.erase(identities_.begin(), identities_.begin() + firstRow_);
+            values_.erase(0, size_t(firstRow_ * n));
+            identities_.erase(0, size_t(firstRow_));
             bookmarks_.erase(bookmarks_.begin(), bookmarks_.begin() + firstRow_);
             firstRow_ = 0;
         }
     } else {
         const qsizetype at = firstRow_ + current_;
-        values_.erase(values_.begin() + at * n, values_.begin() + (at + 1) * n);
-        identities_.erase(identities_.begin() + at);
+        values_.erase(size_t(at * n), size_t((at + 1) * n));
+        identities_.erase(size_t(at), size_t(at + 1));
         bookmarks_.erase(bookmarks_.begin() + at);
     }
     const qsizetype count = recordCount();

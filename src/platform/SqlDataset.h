@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CellStore.h"
 #include "platform/Dataset.h"
 
 #include <QHash>
@@ -70,6 +71,8 @@ public:
     int fieldIndex(const QString& name) const override;
     QVariant value(int field) const override;
     void setValue(int field, const QVariant& value) override;
+    bool isNull(int field) const override;
+    QString textValue(int field) const override;
     using Dataset::setValue;
     using Dataset::value;
 
@@ -86,7 +89,8 @@ private:
     void readSqlite(const QSqlDatabase& db, const QString& statement, int hiddenColumns);
     QSqlQuery& prepared(const QString& statement);
     [[noreturn]] void fail(const QString& what, const QString& driverText) const;
-    const QVariant* row(qsizetype index) const;
+    // The stored value of a field of a live row.
+    QVariant cell(qsizetype row, int field) const;
     QVariant identity(qsizetype index) const;
     void setPosition(qsizetype index);
 
@@ -101,8 +105,8 @@ private:
 
     // Records: values row by row, the first `firstRow_` rows deleted from the front (so clearing a
     // table from its first record is linear).
-    std::vector<QVariant> values_;
-    std::vector<QVariant> identities_;
+    CellStore values_;
+    CellStore identities_; // the row identity: SQLite rowid or the key value
     std::vector<qint64> bookmarks_;
     qsizetype firstRow_ = 0;
     qint64 nextBookmark_ = 1;

@@ -253,8 +253,12 @@ ScriptValue TbwkDBDataset::GetValue(const QString& field) {
         reportNotFound(field);
         return ScriptValue::null();
     }
-    const QVariant value = dataSet_->value(index);
     const FieldType type = dataSet_->fieldDefs().at(size_t(index)).type;
+    if (dataSet_->isNull(index))
+        return ScriptValue::null();
+    if (type == FieldType::String || type == FieldType::Memo)
+        return ScriptValue(dataSet_->textValue(index)); // the common case, without a QVariant
+    const QVariant value = dataSet_->value(index);
     if (!value.isValid() || value.isNull())
         return ScriptValue::null();
     switch (type) {
