@@ -1,6 +1,8 @@
 #include "core/Error.h"
 #include "platform/SqlDataset.h"
+#include "report/model/TbwkBand.h"
 #include "report/model/TbwkDBDataset.h"
+#include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "support/PostgresServer.h"
 #include "support/TempDir.h"
@@ -188,4 +190,29 @@ TEST(DataSources, DataCommandPrintsFieldsTypesAndRecords) {
     p.start(bwreport, {"data", "--db", dir.file("t.db")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
+}
+
+TEST(DataSources, EachReportFindsItsOwnSourceOfAName) {
+    TbwkReport first, second;
+    TbwkMasterData* bands[2] = {};
+    TbwkUserDataSet* sources[2] = {};
+    TbwkReport* reports[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        auto* dataPage = new TbwkDataPage(reports[i]);
+        sources[i] = new TbwkUserDataSet(dataPage);
+        sources[i]->SetUserName("Src");
+        auto* page = new TbwkReportPage(reports[i]);
+        bands[i] = new TbwkMasterData(page);
+    }
+    for (int i = 0; i < 2; ++i) {
+        bands[i]->SetDataSetName("src");
+        EXPECT_EQ(bands[i]->DataSet(), sources[i]) << i;
+    }
+    // With the report's own list instead of the global one, only its entries count.
+    second.EngineOptions.UseGlobalDataSetList = false;
+    bands[1]->SetDataSetName("Src");
+    EXPECT_EQ(bands[1]->DataSet(), nullptr);
+    second.DataSets().Add()->SetDataSet(sources[1]);
+    bands[1]->SetDataSetName("Src");
+    EXPECT_EQ(bands[1]->DataSet(), sources[1]);
 }
