@@ -148,6 +148,10 @@ TEST(BuiltInFunctions, Strings) {
         {"Length(VarArrayCreate([0, 9], varVariant))", "10"},
         {"Uppercase('abc中ｘ')", "ABC中Ｘ"},
         {"Lowercase('ABC')", "abc"},
+        // Bytes that are no character survive a case change.
+        {"Ord(Copy(Uppercase('a' + Chr(255) + 'b'), 2, 1)) + Length(Uppercase(Chr(128) + 'x'))",
+         "257"},
+        {"Copy(Uppercase('a' + Chr(255) + 'b'), 3, 1) + NameCase('ｘｙ ａb')", "BＸｙ Ａb"},
         {"'[' + Trim(#9'  a b '#13#10) + ']'", "[a b]"},
         {"NameCase('jOHN smith')", "John Smith"},
         {"CompareText('ABC', 'abc')", "0"},

@@ -1,6 +1,6 @@
 // ctString: the string functions. Scripts hold code page 936 byte strings, and positions and
-// lengths count bytes; case changes and comparisons go through Unicode so that a double-byte
-// character is never split.
+// lengths count bytes. Case changes go character by character, so a double-byte character is
+// never split and bytes that are no character (binary data) come back unchanged.
 
 #include "script/builtins/TktBuiltInSupport.h"
 
@@ -24,9 +24,46 @@ void writeBack(TktCallArguments& call, size_t i, const ScriptValue& value) {
     call.values[i] = value;
 }
 
-// The Unicode text of a byte string, changed, and back.
-template <class F> QByteArray throughUnicode(const QByteArray& bytes, F change) {
-    return codec::encode936(change(codec::decode936(bytes)));
+enum class Case { Upper, Lower };
+
+// Changes the case of one character: a single byte, or a double-byte pair of code page 936
+// mapped through Unicode. A character whose other case has no two-byte form, and bytes that
+// are no character (a lone lead byte, binary data), stay as they are: nothing is lost.
+QByteArray changedCharacter(const QByteArray& character, Case to) {
+    if (character.size() == 1) {
+        const char c = character[0];
+        if (to == Case::Upper && c >= 'a' && c <= 'z')
+            return QByteArray(1, char(c - 'a' + 'A'));
+        if (to == Case::Lower && c >= 'A' && c <= 'Z')
+            return QByteArray(1, char(c - 'A' + 'a'));
+        return character;
+    }
+    const QString text = codec::decode936(character);
+    if (text.size() != 1 || text[0] == QChar::ReplacementCharacter)
+        return character;
+    const QString changed = to == Case::Upper ? text.toUpper() : text.toLower();
+    const QByteArray bytes = codec::encode936(changed);
+    return bytes.size() == 2 && changed.size() == 1 ? bytes : character;
+}
+
+// Calls f(character bytes, index of the character) for each character of a code page 936
+// text: a lead byte 0x81..0xFE takes the next byte with it.
+template <class F> void forEachCharacter(const QByteArray& s, F f) {
+    qsizetype i = 0;
+    int index = 0;
+    while (i < s.size()) {
+        const uchar c = uchar(s[i]);
+        const qsizetype n = c >= 0x81 && c <= 0xFE && i + 1 < s.size() ? 2 : 1;
+        f(s.mid(i, n), index++);
+        i += n;
+    }
+}
+
+QByteArray changedCase(const QByteArray& s, Case to) {
+    QByteArray out;
+    out.reserve(s.size());
+    forEachCharacter(s, [&](const QByteArray& c, int) { out += changedCharacter(c, to); });
+    return out;
 }
 
 void checkLength(int64_t length) {
@@ -102,15 +139,13 @@ void registerStringFunctions(TktScript& script, const HostPtr&) {
     script.registerFunction(
         "function Uppercase(s: String): String",
         [](TktCallArguments& call) {
-            return ScriptValue(
-                throughUnicode(bytesArg(call, 0), [](const QString& t) { return t.toUpper(); }));
+            return ScriptValue(changedCase(bytesArg(call, 0), Case::Upper));
         },
         category);
     script.registerFunction(
         "function Lowercase(s: String): String",
         [](TktCallArguments& call) {
-            return ScriptValue(
-                throughUnicode(bytesArg(call, 0), [](const QString& t) { return t.toLower(); }));
+            return ScriptValue(changedCase(bytesArg(call, 0), Case::Lower));
         },
         category);
     // Blanks and control characters are single bytes below 0x21; no byte of a double-byte
@@ -130,13 +165,13 @@ void registerStringFunctions(TktScript& script, const HostPtr&) {
     script.registerFunction(
         "function NameCase(s: String): String",
         [](TktCallArguments& call) {
-            return ScriptValue(throughUnicode(bytesArg(call, 0), [](const QString& t) {
-                QString out = t.toLower();
-                for (qsizetype i = 0; i < out.size(); ++i)
-                    if (i == 0 || out[i - 1] == QLatin1Char(' '))
-                        out[i] = out[i].toUpper();
-                return out;
-            }));
+            QByteArray out;
+            bool afterBlank = true;
+            forEachCharacter(bytesArg(call, 0), [&](const QByteArray& c, int) {
+                out += changedCharacter(c, afterBlank ? Case::Upper : Case::Lower);
+                afterBlank = c == " ";
+            });
+            return ScriptValue(out);
         },
         category);
     // Case is folded in Unicode; the folded texts compare as code page 936 bytes, whose order
@@ -144,9 +179,7 @@ void registerStringFunctions(TktScript& script, const HostPtr&) {
     script.registerFunction(
         "function CompareText(s, s1: String): Integer",
         [](TktCallArguments& call) {
-            auto folded = [](const QByteArray& b) {
-                return throughUnicode(b, [](const QString& t) { return t.toLower(); });
-            };
+            auto folded = [](const QByteArray& b) { return changedCase(b, Case::Lower); };
             const int c = folded(bytesArg(call, 0)).compare(folded(bytesArg(call, 1)));
             return ScriptValue(int32_t(c < 0 ? -1 : (c > 0 ? 1 : 0)));
         },
