@@ -251,17 +251,26 @@ QString TbwkReportPage::GetDescription() const {
 
 // ---- TbwkDataPage
 
-const ClassInfo& TbwkDataPage::staticClassInfo() {
+namespace {
+
+// The data page and dialog pages publish their bounds, in the template's order.
+template <class T> const ClassInfo& boundedPageClass(const char* name, ClassFlags flag) {
     static const ClassInfo info =
-        ClassBuilder<TbwkDataPage>("TbwkDataPage", &TbwkPage::staticClassInfo())
-            .creatable<bw::Component>()
-            .addFlags(kClassDataPage)
+        ClassBuilder<T>(QString::fromLatin1(name), &TbwkPage::staticClassInfo())
+            .template creatable<bw::Component>()
+            .addFlags(flag)
             .floating("Height", &TbwkComponent::Height, &TbwkComponent::SetHeight)
             .floating("Left", &TbwkComponent::Left, &TbwkComponent::SetLeft)
             .floating("Top", &TbwkComponent::Top, &TbwkComponent::SetTop)
             .floating("Width", &TbwkComponent::Width, &TbwkComponent::SetWidth)
             .build();
     return info;
+}
+
+} // namespace
+
+const ClassInfo& TbwkDataPage::staticClassInfo() {
+    return boundedPageClass<TbwkDataPage>("TbwkDataPage", kClassDataPage);
 }
 
 TbwkDataPage::TbwkDataPage(bw::Component* AOwner) : TbwkPage(AOwner) {
@@ -271,16 +280,7 @@ TbwkDataPage::TbwkDataPage(bw::Component* AOwner) : TbwkPage(AOwner) {
 // ---- TbwkDialogPage
 
 const ClassInfo& TbwkDialogPage::staticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<TbwkDialogPage>("TbwkDialogPage", &TbwkPage::staticClassInfo())
-            .creatable<bw::Component>()
-            .addFlags(kClassDialogPage)
-            .floating("Height", &TbwkComponent::Height, &TbwkComponent::SetHeight)
-            .floating("Left", &TbwkComponent::Left, &TbwkComponent::SetLeft)
-            .floating("Top", &TbwkComponent::Top, &TbwkComponent::SetTop)
-            .floating("Width", &TbwkComponent::Width, &TbwkComponent::SetWidth)
-            .build();
-    return info;
+    return boundedPageClass<TbwkDialogPage>("TbwkDialogPage", kClassDialogPage);
 }
 
 TbwkDialogPage::TbwkDialogPage(bw::Component* AOwner) : TbwkPage(AOwner) {
