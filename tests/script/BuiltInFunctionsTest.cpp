@@ -128,6 +128,10 @@ TEST(BuiltInFunctions, ConversionsOfBadTextRaiseCatchableErrors) {
         {"StrToBool('maybe')",
          "error: Could not convert variant of type (String) into type (Boolean)"},
     });
+    // The text StrToBool gives reads as a Boolean again.
+    EXPECT_EQ(LibraryRun().run("begin if StrToBool('True') then ShowMessage('yes');"
+                               " if not StrToBool('False') then ShowMessage('no'); end."),
+              "yes|no");
     LibraryRun r;
     EXPECT_EQ(r.run("begin try StrToInt('x') except ShowMessage('caught ' + ExceptionMessage) "
                     "end; end."),
