@@ -104,6 +104,8 @@ TEST(BuiltInFunctions, Conversions) {
         {"DateTimeToStr(EncodeDate(2024, 3, 5) + EncodeTime(23, 59, 58, 0))", "2024/3/5 23:59:58"},
         {"DateToStr(StrToDate('2023/12/31'))", "2023/12/31"},
         {"DateToStr(StrToDate('2023-1-2'))", "2023/1/2"},
+        {"DateToStr(StrToDate('2023年1月2日'))", "2023/1/2"},
+        {"DateTimeToStr(StrToDateTime('2023年1月2日 8:00'))", "2023/1/2 8:00:00"},
         // Two numbers are month and day of the current year; two-digit years fall near it.
         {"DateToStr(StrToDate('3/4'))", "2024/3/4"},
         {"DateToStr(StrToDate('99/1/2'))", "1999/1/2"},
@@ -123,6 +125,8 @@ TEST(BuiltInFunctions, ConversionsOfBadTextRaiseCatchableErrors) {
         {"StrToFloat('abc')", "error: 'abc' is not a valid floating point value"},
         {"StrToDate('2023/2/30')", "error: '2023/2/30' is not a valid date"},
         {"StrToDate('2023/2')", "error: '2023/2' is not a valid date"},
+        {"StrToDate('2023年1/2')", "error: '2023年1/2' is not a valid date"},
+        {"StrToDate('2023年1月')", "error: '2023年1月' is not a valid date"},
         {"StrToTime('25:00')", "error: '25:00' is not a valid time"},
         {"StrToDateTime('2024/1/2 x')", "error: '2024/1/2 x' is not a valid date and time"},
         {"StrToBool('maybe')",

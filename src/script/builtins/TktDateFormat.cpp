@@ -261,12 +261,24 @@ bool scanDate(Scanner& sc, int currentYear, double& result) {
         if (sc.pos >= sc.s.size())
             break;
         const QChar c = sc.s[sc.pos];
+        // The long date form: "2024年1月2日".
+        const QChar chinese = count == 1 ? QChar(0x5E74) : QChar(0x6708); // 年, 月
+        if (c == chinese && (count == 1 ? separator.isNull() : separator == QChar(0x5E74))) {
+            separator = c;
+            ++sc.pos;
+            continue;
+        }
         if (c != fixedLocale().dateSeparator && c != QLatin1Char('-') && c != QLatin1Char('.'))
             break;
         if (!separator.isNull() && c != separator)
             return false;
         separator = c;
         ++sc.pos;
+    }
+    if (separator == QChar(0x6708)) {
+        if (count != 3)
+            return false;
+        sc.take(QChar(0x65E5)); // 日
     }
     int year, month, day;
     bool twoDigitYear = false;

@@ -51,8 +51,9 @@ int daysInMonth(int year, int month); // 0 for a month outside 1..12
 QString dateToStr(double days);
 QString timeToStr(double days);
 QString dateTimeToStr(double days);
-// StrToDate, StrToTime, StrToDateTime; two-digit years fall in the 100 years around
-// currentYear. Nothing when the text does not parse.
+// StrToDate, StrToTime, StrToDateTime ("2024/1/2", "2024-1-2", "2024年1月2日", "1/2" in the
+// current year; times "H:mm[:ss[.zzz]]" with an optional am/pm marker); two-digit years fall
+// in the 100 years around currentYear. Nothing when the text does not parse.
 std::optional<double> parseDate(const QString& text, int currentYear);
 std::optional<double> parseTime(const QString& text);
 std::optional<double> parseDateTime(const QString& text, int currentYear);
