@@ -2,6 +2,7 @@
 # Times each benchmark program through "bwreport script run" (ZuruzaRozuzo and JScript) beside
 # the same program in lua5.4 and duk, and prints the time ratios.
 # Usage: bench/script/compare.sh BWREPORT   (a Release build of bwreport)
+# Needs the interpreters of Debian's lua5.4 and duktape packages (apt-get install lua5.4 duktape).
 set -eu
 bwreport=${1:?usage: compare.sh PATH/TO/bwreport}
 dir=$(cd "$(dirname "$0")/programs" && pwd)
