@@ -1,6 +1,8 @@
 #include "script/TktDesignator.h"
 
+#include "script/TktMessages.h"
 #include "script/TktScript.h"
+#include "script/bridge/TktClassBridge.h"
 
 #include <QVarLengthArray>
 
@@ -154,13 +156,55 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult) {
     return result;
 }
 
+ScriptValue TktDesignator::readLateMember(TktDesignatorItem& item, const ScriptValue& object) {
+    TktCustomVariable* member = lateMember(*item.script, object, item.lateName);
+    auto* helper = dynamic_cast<TktMemberHelper*>(member);
+    if (helper)
+        helper->bindObject(object);
+    if (!member->isCallable()) {
+        if (!item.args.empty())
+            throw TktRuntimeError(message(TktMessage::STooManyParams));
+        return member->readValue();
+    }
+    // The arguments were not checked when compiling: the member was not known yet.
+    const size_t n = item.args.size();
+    if (int(n) < member->requiredParamCount())
+        throw TktRuntimeError(message(TktMessage::SNotEnoughParams));
+    if (int(n) > member->paramCount())
+        throw TktRuntimeError(message(TktMessage::STooManyParams));
+    if (!member->isHostFunction())
+        return ScriptValue::null();
+    auto* method = static_cast<TktMethodHelper*>(member);
+    TktCallArguments call{method->itemUpperName, {}};
+    call.values.reserve(method->params.size());
+    for (size_t i = 0; i < method->params.size(); ++i) {
+        if (i < n)
+            call.values.push_back(method->macroCall ? ScriptValue(item.args[i]->sourceText)
+                                                    : item.args[i]->readValue());
+        else
+            call.values.push_back(method->params[i]->defaultValue);
+    }
+    if (!method->callback)
+        return ScriptValue(int32_t(0));
+    ScriptValue result = method->callback(call);
+    for (size_t i = 0; i < n; ++i)
+        if (method->params[i]->isByRef)
+            item.args[i]->writeValue(call.values[i]);
+    return result;
+}
+
 ScriptValue TktDesignator::readPrefix(size_t count) {
     ScriptValue running = ScriptValue::null();
     for (size_t i = 0; i < count; ++i) {
         TktDesignatorItem& item = items[i];
         switch (item.kind) {
         case TktDesignatorItem::Kind::Item:
+            if (item.member)
+                item.member->bindObject(running);
             running = callItem(item, i + 1 < items.size() || wantsResult);
+            break;
+        case TktDesignatorItem::Kind::LateMember:
+            running = readLateMember(item, running);
             break;
         default:
             running = readIndexed(item, running, indexes(item));
@@ -177,7 +221,20 @@ void TktDesignator::writePrefix(size_t count, const ScriptValue& value) {
     if (last.kind == TktDesignatorItem::Kind::Item) {
         if (last.item->isCallable())
             return; // results of calls are not variables
+        if (last.member)
+            last.member->bindObject(readPrefix(count - 1));
         last.item->writeValue(value);
+        return;
+    }
+    if (last.kind == TktDesignatorItem::Kind::LateMember) {
+        TktCustomVariable* member = lateMember(*last.script, readPrefix(count - 1), last.lateName);
+        if (member->isCallable())
+            return;
+        if (!last.args.empty())
+            throw TktRuntimeError(message(TktMessage::STooManyParams));
+        if (auto* helper = dynamic_cast<TktMemberHelper*>(member))
+            helper->bindObject(readPrefix(count - 1));
+        member->writeValue(value);
         return;
     }
     const Indexes idx = indexes(last);

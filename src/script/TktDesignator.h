@@ -10,6 +10,9 @@
 
 namespace bw::script {
 
+class TktMemberHelper;
+class TktScript;
+
 // One step of a name path: a named item (variable, procedure, host function) with its argument
 // expressions, or an index into the value of the path so far.
 struct TktDesignatorItem {
@@ -18,6 +21,7 @@ struct TktDesignatorItem {
         StringIndex,  // character of a string (1-based)
         ArrayIndex,   // element of an array, one to three indexes
         VariantIndex, // a Variant indexed with brackets: string or array, decided at run time
+        LateMember,   // a member of the object a Variant holds, found by name at every use
     };
     Kind kind = Kind::Item;
     TktCustomVariable* item = nullptr;
@@ -28,6 +32,11 @@ struct TktDesignatorItem {
     TktVarType elementType = TktVarType::fvtVariant; // array elements
     int dimensions = 0;                              // of the indexed array, when known
     bool readOnly = false;
+    // Members of registered classes: the member receives the object of the path so far.
+    TktMemberHelper* member = nullptr;
+    // Late members: the member's name and the script whose registrations are searched.
+    QByteArray lateName;
+    TktScript* script = nullptr;
 };
 
 // A compiled name path such as x, a[i, j], s[3] or IntToStr(n). Kinds 1-3 are the fast forms:
@@ -57,6 +66,7 @@ private:
     ScriptValue readPrefix(size_t count);
     void writePrefix(size_t count, const ScriptValue& value);
     ScriptValue callItem(TktDesignatorItem& item, bool wantResult);
+    ScriptValue readLateMember(TktDesignatorItem& item, const ScriptValue& object);
     static Indexes indexes(const TktDesignatorItem& item);
 };
 

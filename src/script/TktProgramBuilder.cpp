@@ -2,6 +2,7 @@
 
 #include "core/TextCodec.h"
 #include "script/TktMessages.h"
+#include "script/bridge/TktClassBridge.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -818,6 +819,28 @@ void TktProgramBuilder::checkArguments(TktDesignatorItem& item, TktScript& targe
     }
 }
 
+bool TktProgramBuilder::classMemberItem(TktDesignatorItem& item, const TktDesignatorItem& prev,
+                                        const QByteArray& name) {
+    const TktClassVariable* cls = findClassItem(script_, prev.typeText);
+    TktCustomVariable* member = cls ? cls->findMember(name) : nullptr;
+    if (!member)
+        return false;
+    // Dispatch is bound here, once: the designator keeps the member itself.
+    item.item = member;
+    item.member = dynamic_cast<TktMemberHelper*>(member);
+    item.type = member->valueType;
+    item.typeText = member->typeText;
+    item.readOnly = member->readOnly;
+    return true;
+}
+
+void TktProgramBuilder::lateMemberItem(TktDesignatorItem& item, const QByteArray& name) {
+    item.kind = TktDesignatorItem::Kind::LateMember;
+    item.lateName = name;
+    item.script = &script_;
+    item.type = T::fvtVariant;
+}
+
 std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLItem& node,
                                                                   TktScript& target) {
     setPlace(node);
@@ -897,13 +920,20 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
             item.dimensions = prev.dimensions;
             break;
         case T::fvtVariant:
-            if (!bracket)
-                fail(messageWithName(TktMessage::SIdUndeclared, nameText(name)));
+            if (!bracket) {
+                lateMemberItem(item, name);
+                break;
+            }
             item.kind = TktDesignatorItem::Kind::VariantIndex;
             item.type = T::fvtVariant;
             break;
         case T::fvtClass:
-            fail(messageWithName(TktMessage::SIdUndeclared, nameText(name)));
+            if (!classMemberItem(item, prev, name)) {
+                if (bracket || !script_.classLateBinding)
+                    fail(messageWithName(TktMessage::SIdUndeclared, nameText(name)));
+                lateMemberItem(item, name);
+            }
+            break;
         default:
             fail(message(TktMessage::SArrayRequired));
         }
@@ -916,6 +946,8 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
             checkArguments(item, target);
         else if (item.kind == TktDesignatorItem::Kind::Item && !item.args.empty())
             fail(message(TktMessage::STooManyParams));
+        else if (item.kind == TktDesignatorItem::Kind::LateMember)
+            continue; // arguments are checked when the member is found
         else if (item.kind != TktDesignatorItem::Kind::Item && item.args.empty()) {
             place_ = item.place;
             fail(message(TktMessage::SIndexRequired));

@@ -67,6 +67,12 @@ private:
     std::unique_ptr<TktSetExpression> buildSet(const TktXMLItem& node, TktScript& target);
     std::unique_ptr<TktDesignator> buildDesignator(const TktXMLItem& node, TktScript& target);
     TktCustomVariable* resolveName(const QByteArray& name, TktScript& target);
+    // A member of the registered class of prev's type; false when the class has none of that
+    // name.
+    bool classMemberItem(TktDesignatorItem& item, const TktDesignatorItem& prev,
+                         const QByteArray& name);
+    // A member found by name in the class of the running object at every use.
+    void lateMemberItem(TktDesignatorItem& item, const QByteArray& name);
     void checkArguments(TktDesignatorItem& item, TktScript& target);
     void checkAssignable(TktVarType target, const QByteArray& targetText, TktVarType source,
                          const QByteArray& sourceText);

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "script/TktScript.h"
+#include "script/TktVariables.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bw {
+class ClassInfo;
+class Persistent;
+} // namespace bw
+
+namespace bw::script {
+
+class TktClassVariable;
+
+// The live object of a script value holding an object handle. A nil handle, a handle whose
+// object was freed, or a value that is no handle at all raises a TktRuntimeError naming the
+// member being reached, which scripts can catch.
+Persistent* objectOfValue(const ScriptValue& value, const QByteArray& memberName);
+
+// A member of a registered class. The designator hands it the object of the path so far
+// before every use; the member checks that the object's class really has it (a variable of one
+// class may hold an object of another) and raises "Undeclared identifier" otherwise.
+class TktMemberHelper {
+public:
+    virtual ~TktMemberHelper() = default;
+    void bindObject(const ScriptValue& object);
+
+    TktClassVariable* ownerClass = nullptr;
+
+protected:
+    Persistent* self_ = nullptr;
+
+private:
+    virtual const QByteArray& memberName() const = 0;
+};
+
+using TktPropertyGetter = std::function<ScriptValue(Persistent* self)>;
+using TktPropertySetter = std::function<void(Persistent* self, const ScriptValue& value)>;
+using TktMethodCallback = std::function<ScriptValue(Persistent* self, TktCallArguments& call)>;
+
+// A property of a host class, read and written through callbacks bound at registration.
+class TktPropertyHelper : public TktCustomVariable, public TktMemberHelper {
+public:
+    ScriptValue readValue() override;
+    void writeValue(const ScriptValue& value) override;
+
+    TktPropertyGetter getter;
+    TktPropertySetter setter;
+
+private:
+    const QByteArray& memberName() const override { return itemName; }
+};
+
+// A method of a host class, declared by a declaration string like a global host function; its
+// callback also receives the object.
+class TktHostMethodHelper : public TktMethodHelper, public TktMemberHelper {
+public:
+    TktHostMethodHelper();
+
+    TktMethodCallback hostCallback;
+
+private:
+    const QByteArray& memberName() const override { return itemName; }
+};
+
+// A registered host class: its name (the host's class name, as Persistent::classInfo() gives
+// it), its ancestor's registration and its members. Variables declared with the class name
+// get the class type and hold object handles.
+class TktClassVariable : public TktTypeVariable {
+public:
+    // The member of that name (ignoring ASCII case), else the ancestor's, else none.
+    TktCustomVariable* findMember(QByteArrayView name) const;
+    // Whether the object's class is this class or descends from it.
+    bool describes(const Persistent* object) const;
+
+    // A property member, read-only without setter. typeName is looked up among the script's
+    // types; an unknown name counts as a class name.
+    TktPropertyHelper* declareProperty(const QByteArray& name, const QByteArray& typeName,
+                                       TktPropertyGetter getter, TktPropertySetter setter = {});
+    // A method member from a declaration string such as "function Add(N: Integer): Integer".
+    // Throws Exception when the declaration cannot be read.
+    TktHostMethodHelper* declareMethod(const QByteArray& declaration, TktMethodCallback callback);
+
+    TktScript* script = nullptr;
+    TktClassVariable* ancestor = nullptr;
+    QByteArray ancestorName;
+
+private:
+    template <class T> T* addMember(std::unique_ptr<T> member);
+
+    std::vector<std::unique_ptr<TktCustomVariable>> members_;
+    // The host class last found to descend from this one: objects of one class usually come
+    // one after another.
+    mutable const ClassInfo* lastDescribed_ = nullptr;
+    QHash<QByteArray, TktCustomVariable*> byUpperName_;
+};
+
+// Registers a host class under its own name with the registration of ancestorName (none when
+// empty or unknown) as its ancestor. An existing registration of that name is returned as it
+// is.
+TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
+                                    const QByteArray& ancestorName = QByteArray());
+// The registered class of that name, or none.
+TktClassVariable* findClassItem(const TktScript& script, QByteArrayView name);
+// The registration of the object's class, or of its nearest registered ancestor; none when
+// neither is registered.
+TktClassVariable* classOfObject(const TktScript& script, const Persistent* object);
+// A variable of the object's registered class holding the object's handle. Throws Exception
+// when no class of the object is registered.
+TktVariable* registerObject(TktScript& script, const QByteArray& name, Persistent* object);
+
+// The member reached by a late-bound path (a Variant holding an object): looked up in the
+// registration of the object's class at every use, so a member that class lacks raises
+// "Undeclared identifier" however the variable was used before.
+TktCustomVariable* lateMember(const TktScript& script, const ScriptValue& object,
+                              const QByteArray& name);
+
+} // namespace bw::script

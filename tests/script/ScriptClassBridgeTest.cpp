@@ -1,0 +1,242 @@
+#include "ScriptRunSupport.h"
+#include "core/Persistent.h"
+#include "core/PropertyRegistry.h"
+#include "script/TktMessages.h"
+#include "script/bridge/TktClassBridge.h"
+
+#include <gtest/gtest.h>
+
+using namespace bw;
+using namespace bw::script;
+using namespace bw::script::test;
+
+namespace {
+
+const QString zr = QStringLiteral("ZuruzaRozuzo");
+const QString vpp = QStringLiteral("V++Evevir");
+const QString zu = QStringLiteral("ZavedUvozid");
+const QString js = QStringLiteral("JScript");
+
+// Host classes of the tests: a counter, a counter with a limit, and an unrelated object.
+class TestCounter : public Persistent {
+    BW_DECLARE_CLASS
+public:
+    int count = 0;
+    QByteArray caption;
+};
+
+class TestLimitedCounter : public TestCounter {
+    BW_DECLARE_CLASS
+public:
+    int limit = 10;
+};
+
+class TestOther : public Persistent {
+    BW_DECLARE_CLASS
+};
+
+const ClassInfo& TestCounter::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestCounter>("TTestCounter", &Persistent::staticClassInfo()).build();
+    return info;
+}
+
+const ClassInfo& TestLimitedCounter::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestLimitedCounter>("TTestLimitedCounter", &TestCounter::staticClassInfo())
+            .build();
+    return info;
+}
+
+const ClassInfo& TestOther::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestOther>("TTestOther", &Persistent::staticClassInfo()).build();
+    return info;
+}
+
+TestCounter* counter(Persistent* self) {
+    return static_cast<TestCounter*>(self);
+}
+
+// A script run with the test classes registered and the objects Counter1 (a counter),
+// Limited1 (a limited counter) and Other1 (no counter) given to the script; Other returns the
+// handle of Other1 through a Variant, so the compiler cannot know its class.
+struct BridgeRun : ScriptRun {
+    std::unique_ptr<TestCounter> counter1 = std::make_unique<TestCounter>();
+    std::unique_ptr<TestLimitedCounter> limited1 = std::make_unique<TestLimitedCounter>();
+    std::unique_ptr<TestOther> other1 = std::make_unique<TestOther>();
+
+    BridgeRun(const QString& dialect, const QByteArray& source) : ScriptRun(dialect, source) {
+        TktScript& s = *script;
+        TktClassVariable* c = registerHostClass(s, "TTestCounter", "TObject");
+        c->declareProperty(
+            "Count", "Integer", [](Persistent* self) { return ScriptValue(counter(self)->count); },
+            [](Persistent* self, const ScriptValue& v) { counter(self)->count = v.toInt(); });
+        c->declareProperty(
+            "Caption", "String",
+            [](Persistent* self) { return ScriptValue(counter(self)->caption); },
+            [](Persistent* self, const ScriptValue& v) {
+                counter(self)->caption = v.toByteString();
+            });
+        c->declareProperty("Active", "Boolean", [](Persistent* self) {
+            return ScriptValue(int32_t(counter(self)->count > 0 ? 1 : 0));
+        });
+        c->declareMethod("function Add(N: Integer; Step: Integer = 1): Integer",
+                         [](Persistent* self, TktCallArguments& call) {
+                             counter(self)->count +=
+                                 call.values[0].toInt() * call.values[1].toInt();
+                             return ScriptValue(counter(self)->count);
+                         });
+        c->declareMethod("procedure TakeCount(var Into: Integer)",
+                         [](Persistent* self, TktCallArguments& call) {
+                             call.values[0] = ScriptValue(counter(self)->count);
+                             counter(self)->count = 0;
+                             return ScriptValue::null();
+                         });
+        c->declareMethod("procedure Fail(Msg: String)",
+                         [](Persistent*, TktCallArguments& call) -> ScriptValue {
+                             throw Exception(QString::fromLatin1(call.values[0].toByteString()));
+                         });
+        TktClassVariable* l = registerHostClass(s, "TTestLimitedCounter", "TTestCounter");
+        l->declareProperty("Limit", "Integer", [](Persistent* self) {
+            return ScriptValue(static_cast<TestLimitedCounter*>(self)->limit);
+        });
+        registerHostClass(s, "TTestOther");
+        registerObject(s, "Counter1", counter1.get());
+        registerObject(s, "Limited1", limited1.get());
+        registerObject(s, "Other1", other1.get());
+        s.registerFunction("function Other: Variant", [this](TktCallArguments&) {
+            return ScriptValue::objectHandle(other1->Handle());
+        });
+    }
+};
+
+QString runBridge(const QString& dialect, const QByteArray& source) {
+    BridgeRun r(dialect, source);
+    return r.run();
+}
+
+} // namespace
+
+TEST(ScriptClassBridge, PropertiesAndMethodsOfHostObjectsInEveryDialect) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* output;
+    } cases[] = {
+        // Typed object variables: members bound when compiling.
+        {zr,
+         "var C: TTestCounter; n: Integer;\n"
+         "begin\n"
+         "  C := Counter1; C.Count := 5; C.Caption := 'abc';\n"
+         "  ShowMessage(C.Add(2)); ShowMessage(C.add(2, 3)); ShowMessage(Counter1.Count);\n"
+         "  C.Caption[1] := 'X'; ShowMessage(C.Caption + '!');\n"
+         "  if C.Active then ShowMessage('on');\n"
+         "  C.TakeCount(n); ShowMessage(n); ShowMessage(C.Count);\n"
+         "  if not C.Active then ShowMessage('off');\n"
+         "end.",
+         "7 13 13 Xbc! on 13 0 off"},
+        // Members of the ancestor's registration, and the class's own.
+        {zr, "begin Limited1.Count := 4; ShowMessage(Limited1.Add(1) + Limited1.Limit) end.", "15"},
+        {vpp,
+         "{ Counter1.Count = 2; Counter1.Caption = \"v\"; ShowMessage(Counter1.Add(3)); "
+         "ShowMessage(Counter1.Caption); }",
+         "5 v"},
+        // Variant variables: members found through the object's class at run time.
+        {js,
+         "var c = Counter1; c.Count = 2; ShowMessage(c.Add(3, 2)); ShowMessage(c.Count); "
+         "c.Caption = \"j\"; ShowMessage(c.Caption);",
+         "8 8 j"},
+        {zu,
+         "Counter1.Count = 1\nShowMessage(Counter1.Add(4))\nSet c = Limited1\n"
+         "ShowMessage(c.Limit)\nShowMessage(c.Add(1))",
+         "5 10 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
+    }
+}
+
+TEST(ScriptClassBridge, MemberMistakesAreCompileErrors) {
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"begin Counter1.Missing := 1 end.", "Undeclared identifier: 'Missing'"},
+        {"begin Counter1.Add() end.", "Not enough actual parameters"},
+        {"begin Counter1.Add(1, 2, 3) end.", "Too many actual parameters"},
+        {"begin Counter1.Active := True end.", "Left side cannot be assigned to"},
+        {"begin Counter1.Limit := 1 end.", "Undeclared identifier: 'Limit'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        BridgeRun r(zr, c.source);
+        EXPECT_FALSE(r.compile());
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
+    }
+}
+
+TEST(ScriptClassBridge, WrongNilAndFreedObjectsRaiseCatchableErrors) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* output;
+    } cases[] = {
+        // A late-bound path checks the object's class at every use.
+        {js,
+         "var v = Counter1; ShowMessage(v.Count); v = Other(); "
+         "try { ShowMessage(v.Count); } except { ShowMessage(ExceptionMessage); }",
+         "0 Undeclared identifier: 'Count'"},
+        // So does a typed variable that was given an object of another class.
+        {zr,
+         "var C: TTestCounter; begin C := Other; "
+         "try C.Count := 1 except ShowMessage(ExceptionMessage) end end.",
+         "Undeclared identifier: 'Count'"},
+        {zr,
+         "var C: TTestCounter; begin "
+         "try ShowMessage(C.Count) except ShowMessage(ExceptionMessage) end end.",
+         "Object is nil when reaching 'Count'"},
+        // Errors raised by a method reach the script unchanged.
+        {zr, "begin try Counter1.Fail('boom') except ShowMessage(ExceptionMessage) end end.",
+         "boom"},
+        // Late-bound calls check their arguments when the member is found.
+        {js, "var v = Counter1; try { v.Add(); } except { ShowMessage(ExceptionMessage); }",
+         "Not enough actual parameters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
+    }
+
+    // The object dies between compiling and running: its handle is dead, not reused.
+    BridgeRun r(zr, "begin try ShowMessage(Counter1.Count) except ShowMessage(ExceptionMessage) "
+                    "end; Counter1.Count := 1 end.");
+    ASSERT_TRUE(r.compile()) << r.error.toStdString();
+    r.counter1.reset();
+    EXPECT_THROW(r.script->runProgram(), TktRuntimeError);
+    EXPECT_EQ(r.output.join(QLatin1Char(' ')).toStdString(),
+              "Object has been freed when reaching 'Count'");
+}
+
+TEST(ScriptClassBridge, RegistrationFindsClassesAndMembers) {
+    TktScript s;
+    TktClassVariable* base = registerHostClass(s, "TTestCounter");
+    base->declareProperty("Count", "Integer", {});
+    TktClassVariable* derived = registerHostClass(s, "TTestLimitedCounter", "TTestCounter");
+    EXPECT_EQ(registerHostClass(s, "ttestcounter"), base); // an existing name stays as it is
+    EXPECT_EQ(derived->ancestor, base);
+    EXPECT_EQ(derived->findMember("COUNT"), base->findMember("Count"));
+    EXPECT_TRUE(base->findMember("Count")->readOnly); // no setter
+    EXPECT_EQ(findClassItem(s, "TTestLimitedCounter"), derived);
+
+    TestLimitedCounter limited;
+    TestOther other;
+    EXPECT_EQ(classOfObject(s, &limited), derived);
+    EXPECT_TRUE(base->describes(&limited));
+    EXPECT_FALSE(derived->describes(&other));
+    EXPECT_EQ(classOfObject(s, &other), nullptr);
+    EXPECT_THROW(registerObject(s, "X", &other), Exception);
+    EXPECT_THROW(base->declareMethod("function (", {}), Exception);
+    EXPECT_EQ(s.findName("Count"), nullptr); // members stay out of the script's table
+}
