@@ -49,7 +49,7 @@ ScriptValue TktPropertyHelper::readValue() {
 void TktPropertyHelper::writeValue(const ScriptValue& value) {
     if (readOnly || !setter)
         return;
-    if (valueType == TktVarType::fvtVariant) {
+    if (valueType == TktVarType::fvtVariant || !convertsValue) {
         setter(self_, value);
         return;
     }

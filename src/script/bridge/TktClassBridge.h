@@ -52,6 +52,9 @@ public:
 
     TktPropertyGetter getter;
     TktPropertySetter setter;
+    // Whether the setter receives the value converted to the property's type; off for setters
+    // that convert themselves (64-bit integers, which the Integer conversion would overflow).
+    bool convertsValue = true;
 
 private:
     const QByteArray& memberName() const override { return itemName; }
@@ -106,6 +109,13 @@ private:
 // is.
 TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
                                     const QByteArray& ancestorName = QByteArray());
+// Registers a class of the published-property registry with every published property as a
+// member, typed by its kind: character kinds Char, "Boolean" enumerations Boolean, other
+// enumerations and sets by their type name, floats Extended, strings String, variants Variant,
+// references and sub-objects by their class name (their value is the object's handle), integers
+// Integer. Methods and kinds without a script type (lists, records) are left out. The ancestor is
+// the registry's parent class.
+TktClassVariable* registerPublishedClass(TktScript& script, const ClassInfo& info);
 // The registered class of that name, or none.
 TktClassVariable* findClassItem(const TktScript& script, QByteArrayView name);
 // The registration of the object's class, or of its nearest registered ancestor; none when

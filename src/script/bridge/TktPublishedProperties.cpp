@@ -1,0 +1,202 @@
+// Members of registered classes made from the published-property registry, so that a
+// property declared once for templates and the inspector is scriptable too.
+
+#include "core/Handles.h"
+#include "core/PropertyRegistry.h"
+#include "core/TextCodec.h"
+#include "core/VariantConversion.h"
+#include "script/bridge/TktClassBridge.h"
+
+#include <memory>
+
+namespace bw::script {
+
+namespace {
+
+using Info = std::shared_ptr<const PropertyInfo>;
+
+bool isBooleanType(const QString& typeName) {
+    return typeName.compare(QLatin1String("Boolean"), Qt::CaseInsensitive) == 0 ||
+           typeName.compare(QLatin1String("bool"), Qt::CaseInsensitive) == 0;
+}
+
+QVariant variantFromScriptValue(const ScriptValue& v) {
+    switch (v.kind()) {
+    case ValueKind::Empty:
+    case ValueKind::Null:
+        return QVariant();
+    case ValueKind::Boolean:
+        return QVariant(v.toBool());
+    case ValueKind::Smallint:
+    case ValueKind::Integer:
+    case ValueKind::Dispatch:
+        return QVariant(v.toInt());
+    case ValueKind::Int64:
+        return QVariant(qlonglong(v.toInt64()));
+    case ValueKind::Date:
+        return QVariant(fromDateDays(v.toDouble()));
+    case ValueKind::String:
+    case ValueKind::OleStr:
+        return QVariant(v.toWideString());
+    default:
+        return QVariant(v.toDouble());
+    }
+}
+
+Persistent* objectOrNone(const ScriptValue& value, const QByteArray& name) {
+    if (!value.isArray() && value.toObjectHandle() == 0)
+        return nullptr;
+    return objectOfValue(value, name);
+}
+
+// The script type of a property kind; false for kinds scripts do not see.
+bool scriptType(const TktScript& script, const PropertyInfo& p, TktVarType& type,
+                QByteArray& text) {
+    switch (p.Kind) {
+    case PropertyKind::Char:
+    case PropertyKind::WideChar:
+        type = TktVarType::fvtChar;
+        text = "Char";
+        return true;
+    case PropertyKind::Enumeration:
+    case PropertyKind::Set:
+        if (p.Kind == PropertyKind::Enumeration && isBooleanType(p.TypeName)) {
+            type = TktVarType::fvtBool;
+            text = "Boolean";
+        } else {
+            type = TktVarType::fvtEnum;
+            text = codec::encode936(p.TypeName);
+        }
+        return true;
+    case PropertyKind::Float:
+        type = TktVarType::fvtFloat;
+        text = "Extended";
+        return true;
+    case PropertyKind::String:
+        type = TktVarType::fvtString;
+        text = "String";
+        return true;
+    case PropertyKind::Variant:
+        type = TktVarType::fvtVariant;
+        text = "Variant";
+        return true;
+    case PropertyKind::Reference:
+    case PropertyKind::SubObject:
+        type = TktVarType::fvtClass;
+        text = codec::encode936(p.ObjectClass ? p.ObjectClass->Name : p.TypeName);
+        return true;
+    case PropertyKind::Integer:
+    case PropertyKind::Int64:
+        type = TktVarType::fvtInt;
+        text = "Integer";
+        return true;
+    default:
+        (void)script;
+        return false;
+    }
+}
+
+TktPropertyGetter getterOf(const Info& p) {
+    switch (p->Kind) {
+    case PropertyKind::Char:
+        return
+            [p](Persistent* self) { return ScriptValue(QByteArray(1, char(p->GetOrdinal(self)))); };
+    case PropertyKind::WideChar:
+        return [p](Persistent* self) {
+            return ScriptValue(codec::encode936(QString(QChar(char16_t(p->GetOrdinal(self))))));
+        };
+    case PropertyKind::Enumeration:
+        if (isBooleanType(p->TypeName))
+            return [p](Persistent* self) { return ScriptValue(p->GetOrdinal(self) != 0); };
+        [[fallthrough]];
+    case PropertyKind::Set:
+    case PropertyKind::Integer:
+        return [p](Persistent* self) { return ScriptValue(int32_t(p->GetOrdinal(self))); };
+    case PropertyKind::Int64:
+        // The whole value: a 64-bit property read as Null would lose it.
+        return [p](Persistent* self) { return ScriptValue(int64_t(p->GetOrdinal(self))); };
+    case PropertyKind::Float:
+        return [p](Persistent* self) { return ScriptValue(p->GetFloat(self)); };
+    case PropertyKind::String:
+        return [p](Persistent* self) { return ScriptValue(codec::encode936(p->GetString(self))); };
+    case PropertyKind::Variant:
+        return [p](Persistent* self) { return scriptValueFromVariant(p->GetVariant(self)); };
+    default: // references and sub-objects
+        return [p](Persistent* self) {
+            const Persistent* o = p->GetObject(self);
+            return ScriptValue::objectHandle(o ? o->Handle() : 0);
+        };
+    }
+}
+
+TktPropertySetter setterOf(const Info& p) {
+    if (p->IsReadOnly())
+        return {};
+    switch (p->Kind) {
+    case PropertyKind::Char:
+        return [p](Persistent* self, const ScriptValue& v) {
+            const QByteArray s = v.toByteString();
+            p->SetOrdinal(self, s.isEmpty() ? 0 : uchar(s.at(0)));
+        };
+    case PropertyKind::WideChar:
+        return [p](Persistent* self, const ScriptValue& v) {
+            const QString s = v.toWideString();
+            p->SetOrdinal(self, s.isEmpty() ? 0 : s.at(0).unicode());
+        };
+    case PropertyKind::Enumeration:
+        if (isBooleanType(p->TypeName))
+            return [p](Persistent* self, const ScriptValue& v) {
+                p->SetOrdinal(self, v.toBool() ? 1 : 0);
+            };
+        [[fallthrough]];
+    case PropertyKind::Set:
+    case PropertyKind::Integer:
+        return [p](Persistent* self, const ScriptValue& v) { p->SetOrdinal(self, v.toInt()); };
+    case PropertyKind::Int64:
+        return [p](Persistent* self, const ScriptValue& v) { p->SetOrdinal(self, v.toInt64()); };
+    case PropertyKind::Float:
+        return [p](Persistent* self, const ScriptValue& v) { p->SetFloat(self, v.toDouble()); };
+    case PropertyKind::String:
+        return [p](Persistent* self, const ScriptValue& v) {
+            p->SetString(self, v.kind() == ValueKind::OleStr ? v.toWideString()
+                                                             : codec::decode936(v.toByteString()));
+        };
+    case PropertyKind::Variant:
+        return [p](Persistent* self, const ScriptValue& v) {
+            p->SetVariant(self, variantFromScriptValue(v));
+        };
+    case PropertyKind::Reference: {
+        const QByteArray name = codec::encode936(p->Name);
+        return [p, name](Persistent* self, const ScriptValue& v) {
+            p->SetObject(self, objectOrNone(v, name));
+        };
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TktClassVariable* registerPublishedClass(TktScript& script, const ClassInfo& info) {
+    const QByteArray name = codec::encode936(info.Name);
+    if (TktClassVariable* existing = findClassItem(script, name))
+        return existing;
+    TktClassVariable* cls = registerHostClass(
+        script, name, info.Parent ? codec::encode936(info.Parent->Name) : QByteArray());
+    for (const PropertyInfo& property : info.Properties) {
+        TktVarType type;
+        QByteArray typeText;
+        if (!scriptType(script, property, type, typeText))
+            continue;
+        auto p = std::make_shared<const PropertyInfo>(property);
+        TktPropertyHelper* member = cls->declareProperty(codec::encode936(property.Name), "Variant",
+                                                         getterOf(p), setterOf(p));
+        member->valueType = type;
+        member->typeText = typeText;
+        member->convertsValue = property.Kind != PropertyKind::Int64;
+    }
+    return cls;
+}
+
+} // namespace bw::script
