@@ -93,9 +93,12 @@ ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base,
 
 } // namespace
 
-ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult) {
+ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
+                                    const ScriptValue& object) {
     TktCustomVariable* target = item.item;
     if (!target->isCallable()) {
+        if (item.member)
+            item.member->bindObject(object);
         return target->readValue();
     }
     const size_t n = item.args.size();
@@ -110,6 +113,10 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult) {
             values[qsizetype(i)] = item.args[i]->readValue();
     }
     target->wantsResult = wantResult;
+    // Members learn their object only now: an argument may use the same member of another
+    // object.
+    if (item.member)
+        item.member->bindObject(object);
     if (target->isHostFunction()) {
         auto* method = static_cast<TktMethodHelper*>(target);
         if (!method->callback)
@@ -159,11 +166,11 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult) {
 ScriptValue TktDesignator::readLateMember(TktDesignatorItem& item, const ScriptValue& object) {
     TktCustomVariable* member = lateMember(*item.script, object, item.lateName);
     auto* helper = dynamic_cast<TktMemberHelper*>(member);
-    if (helper)
-        helper->bindObject(object);
     if (!member->isCallable()) {
         if (!item.args.empty())
             throw TktRuntimeError(message(TktMessage::STooManyParams));
+        if (helper)
+            helper->bindObject(object);
         return member->readValue();
     }
     // The arguments were not checked when compiling: the member was not known yet.
@@ -186,6 +193,8 @@ ScriptValue TktDesignator::readLateMember(TktDesignatorItem& item, const ScriptV
     }
     if (!method->callback)
         return ScriptValue(int32_t(0));
+    if (helper)
+        helper->bindObject(object);
     ScriptValue result = method->callback(call);
     for (size_t i = 0; i < n; ++i)
         if (method->params[i]->isByRef)
@@ -199,9 +208,7 @@ ScriptValue TktDesignator::readPrefix(size_t count) {
         TktDesignatorItem& item = items[i];
         switch (item.kind) {
         case TktDesignatorItem::Kind::Item:
-            if (item.member)
-                item.member->bindObject(running);
-            running = callItem(item, i + 1 < items.size() || wantsResult);
+            running = callItem(item, i + 1 < items.size() || wantsResult, running);
             break;
         case TktDesignatorItem::Kind::LateMember:
             running = readLateMember(item, running);
@@ -219,8 +226,21 @@ void TktDesignator::writePrefix(size_t count, const ScriptValue& value) {
         return;
     TktDesignatorItem& last = items[count - 1];
     if (last.kind == TktDesignatorItem::Kind::Item) {
-        if (last.item->isCallable())
-            return; // results of calls are not variables
+        if (last.item->isCallable()) {
+            // Results of calls are not variables; indexed properties are written through
+            // their accessor.
+            auto* indexed = dynamic_cast<TktIndexedPropertyHelper*>(last.item);
+            if (!indexed)
+                return;
+            const ScriptValue object = readPrefix(count - 1);
+            std::vector<ScriptValue> idx;
+            idx.reserve(last.args.size());
+            for (const auto& a : last.args)
+                idx.push_back(a->readValue());
+            indexed->bindObject(object);
+            indexed->writeAt(std::move(idx), value);
+            return;
+        }
         if (last.member)
             last.member->bindObject(readPrefix(count - 1));
         last.item->writeValue(value);

@@ -65,7 +65,8 @@ private:
     // The value of the first count items.
     ScriptValue readPrefix(size_t count);
     void writePrefix(size_t count, const ScriptValue& value);
-    ScriptValue callItem(TktDesignatorItem& item, bool wantResult);
+    // object: the value of the path before item, handed to class members.
+    ScriptValue callItem(TktDesignatorItem& item, bool wantResult, const ScriptValue& object);
     ScriptValue readLateMember(TktDesignatorItem& item, const ScriptValue& object);
     static Indexes indexes(const TktDesignatorItem& item);
 };

@@ -822,7 +822,15 @@ void TktProgramBuilder::checkArguments(TktDesignatorItem& item, TktScript& targe
 bool TktProgramBuilder::classMemberItem(TktDesignatorItem& item, const TktDesignatorItem& prev,
                                         const QByteArray& name) {
     const TktClassVariable* cls = findClassItem(script_, prev.typeText);
-    TktCustomVariable* member = cls ? cls->findMember(name) : nullptr;
+    TktCustomVariable* member = nullptr;
+    if (name == "[") {
+        member = cls ? cls->defaultProperty() : nullptr;
+        if (!member)
+            fail(QString(message(TktMessage::SClassError))
+                     .replace(QLatin1String("%s"), nameText(prev.typeText)));
+    } else {
+        member = cls ? cls->findMember(name) : nullptr;
+    }
     if (!member)
         return false;
     // Dispatch is bound here, once: the designator keeps the member itself.
@@ -903,6 +911,12 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
         if (bracket && prev.kind == TktDesignatorItem::Kind::ArrayIndex &&
             int(prev.args.size()) < prev.dimensions)
             continue; // a[i][j]: the further indexes go to the same element access
+        if (prev.kind == TktDesignatorItem::Kind::Item && prev.args.empty() &&
+            dynamic_cast<TktIndexedPropertyHelper*>(prev.item)) {
+            if (!bracket)
+                fail(message(TktMessage::SIndexRequired));
+            continue; // the indexes that follow are the accessor's arguments
+        }
         switch (prev.type) {
         case T::fvtString:
         case T::fvtChar:
@@ -959,7 +973,7 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
     d->typeText = last.typeText;
     d->readOnly = last.readOnly;
     if (last.kind == TktDesignatorItem::Kind::Item && last.item->isCallable()) {
-        d->readOnly = true;
+        d->readOnly = !dynamic_cast<TktIndexedPropertyHelper*>(last.item) || last.item->readOnly;
         if (!last.item->linkedItem && dynamic_cast<TktProcVariable*>(last.item))
             d->type = T::fvtVariant; // a procedure's value is Null
     }

@@ -23,6 +23,7 @@ class TestCounter : public Persistent {
 public:
     int count = 0;
     QByteArray caption;
+    QMap<int, QByteArray> cells;
 };
 
 class TestLimitedCounter : public TestCounter {
@@ -97,6 +98,19 @@ struct BridgeRun : ScriptRun {
                          [](Persistent*, TktCallArguments& call) -> ScriptValue {
                              throw Exception(QString::fromLatin1(call.values[0].toByteString()));
                          });
+        c->declareDefaultProperty("Slots", "Integer", "String",
+                                  [](Persistent* self, TktCallArguments& call) {
+                                      const int i = call.values[0].toInt();
+                                      if (call.upperName == "SLOTS.SET")
+                                          counter(self)->cells[i] = call.values[1].toByteString();
+                                      return ScriptValue(counter(self)->cells.value(i));
+                                  });
+        c->declareIndexedProperty(
+            "Cell", "Integer, Integer", "Integer",
+            [](Persistent*, TktCallArguments& call) {
+                return ScriptValue(call.values[0].toInt() * 10 + call.values[1].toInt());
+            },
+            true);
         TktClassVariable* l = registerHostClass(s, "TTestLimitedCounter", "TTestCounter");
         l->declareProperty("Limit", "Integer", [](Persistent* self) {
             return ScriptValue(static_cast<TestLimitedCounter*>(self)->limit);
@@ -158,6 +172,40 @@ TEST(ScriptClassBridge, PropertiesAndMethodsOfHostObjectsInEveryDialect) {
     }
 }
 
+TEST(ScriptClassBridge, IndexedAndDefaultProperties) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {zr,
+         "begin Counter1.Slots[1] := 'ab'; Counter1[2] := 'cd'; Limited1[1] := 'l';\n"
+         "ShowMessage(Counter1[1] + Counter1.Slots[2] + Limited1.Slots[1]);\n"
+         "Counter1[1][2] := 'X'; ShowMessage(Counter1.Slots[1]); ShowMessage(Counter1.Cell[2, "
+         "3]);\n"
+         "end.",
+         "abcdl aX 23"},
+        {vpp, "{ Counter1[1] = \"q\"; ShowMessage(Counter1.Slots[1]); }", "q"},
+        {zu,
+         "Counter1.Slots(4) = \"z\"\nShowMessage(Counter1.Slots(4))\nShowMessage(Counter1.Cell(1, "
+         "2))",
+         "z 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
+    }
+}
+
+TEST(ScriptClassBridge, ArgumentsMayUseTheSameMemberOfAnotherObject) {
+    BridgeRun r(zr, "begin Limited1.Count := 5; ShowMessage(Counter1.Add(Limited1.Add(1)));\n"
+                    "ShowMessage(Limited1.Count); Counter1[1] := Limited1[Counter1.Count]; end.");
+    r.limited1->cells[12] = "twelve";
+    EXPECT_EQ(r.run().toStdString(), "6 6");
+    EXPECT_EQ(r.counter1->cells.value(1).toStdString(), "");
+    EXPECT_EQ(r.counter1->count, 6);
+}
+
 TEST(ScriptClassBridge, MemberMistakesAreCompileErrors) {
     const struct {
         const char* source;
@@ -168,6 +216,10 @@ TEST(ScriptClassBridge, MemberMistakesAreCompileErrors) {
         {"begin Counter1.Add(1, 2, 3) end.", "Too many actual parameters"},
         {"begin Counter1.Active := True end.", "Left side cannot be assigned to"},
         {"begin Counter1.Limit := 1 end.", "Undeclared identifier: 'Limit'"},
+        {"begin ShowMessage(Counter1.Cell.Count) end.", "Index required"},
+        {"begin ShowMessage(Counter1.Cell[1]) end.", "Not enough actual parameters"},
+        {"begin Counter1.Cell[1, 2] := 5 end.", "Left side cannot be assigned to"},
+        {"begin ShowMessage(Other1[1]) end.", "Class TTestOther does not have a default property"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);

@@ -65,6 +65,27 @@ TktHostMethodHelper::TktHostMethodHelper() {
     };
 }
 
+TktIndexedPropertyHelper::TktIndexedPropertyHelper() {
+    callback = [this](TktCallArguments& call) {
+        call.upperName = itemUpperName + ".GET";
+        return hostCallback ? hostCallback(self_, call) : ScriptValue(int32_t(0));
+    };
+}
+
+void TktIndexedPropertyHelper::writeAt(std::vector<ScriptValue> indexes, const ScriptValue& value) {
+    if (readOnly || !hostCallback)
+        return;
+    TktCallArguments call{itemUpperName + ".SET", std::move(indexes)};
+    if (valueType == TktVarType::fvtVariant) {
+        call.values.push_back(value);
+    } else {
+        TktVariable conv;
+        conv.valueType = valueType;
+        call.values.push_back(conv.converted(value));
+    }
+    hostCallback(self_, call);
+}
+
 TktCustomVariable* TktClassVariable::findMember(QByteArrayView name) const {
     const QByteArray key = upperName(name);
     for (const TktClassVariable* c = this; c; c = c->ancestor)
@@ -118,24 +139,67 @@ TktPropertyHelper* TktClassVariable::declareProperty(const QByteArray& name,
     return addMember(std::move(p));
 }
 
-TktHostMethodHelper* TktClassVariable::declareMethod(const QByteArray& declaration,
-                                                     TktMethodCallback callback) {
+void TktClassVariable::readDeclaration(TktHostMethodHelper& m, const QByteArray& declaration) {
     // The script's reader of declarations does the parsing; the parsed item leaves the
     // script's table at once and hands its parts to the member.
     TktMethodHelper* parsed = script->registerFunction(declaration, {});
     script->removeNamedItem(parsed);
     std::unique_ptr<TktMethodHelper> owned(parsed);
+    m.setName(parsed->itemName);
+    m.valueType = parsed->valueType;
+    m.typeText = parsed->typeText;
+    m.readOnly = true;
+    m.macroCall = parsed->macroCall;
+    m.declaration = parsed->declaration;
+    m.description = parsed->description;
+    m.params = std::move(parsed->params);
+}
+
+TktHostMethodHelper* TktClassVariable::declareMethod(const QByteArray& declaration,
+                                                     TktMethodCallback callback) {
     auto m = std::make_unique<TktHostMethodHelper>();
-    m->setName(parsed->itemName);
-    m->valueType = parsed->valueType;
-    m->typeText = parsed->typeText;
-    m->readOnly = true;
-    m->macroCall = parsed->macroCall;
-    m->declaration = parsed->declaration;
-    m->description = parsed->description;
-    m->params = std::move(parsed->params);
+    readDeclaration(*m, declaration);
     m->hostCallback = std::move(callback);
     return addMember(std::move(m));
+}
+
+TktIndexedPropertyHelper* TktClassVariable::declareIndexedProperty(const QByteArray& name,
+                                                                   const QByteArray& paramTypes,
+                                                                   const QByteArray& typeName,
+                                                                   TktMethodCallback callback,
+                                                                   bool readOnly) {
+    QByteArray declaration = "function " + name + "(";
+    int n = 0;
+    for (const QByteArray& type : paramTypes.split(',')) {
+        if (type.trimmed().isEmpty())
+            continue;
+        if (n > 0)
+            declaration += "; ";
+        declaration += "p" + QByteArray::number(n++) + ": " + type.trimmed();
+    }
+    declaration += "): " + typeName;
+    auto m = std::make_unique<TktIndexedPropertyHelper>();
+    readDeclaration(*m, declaration);
+    m->hostCallback = std::move(callback);
+    m->readOnly = readOnly;
+    return addMember(std::move(m));
+}
+
+TktIndexedPropertyHelper* TktClassVariable::declareDefaultProperty(const QByteArray& name,
+                                                                   const QByteArray& paramTypes,
+                                                                   const QByteArray& typeName,
+                                                                   TktMethodCallback callback,
+                                                                   bool readOnly) {
+    defaultProperty_ =
+        declareIndexedProperty(name, paramTypes, typeName, std::move(callback), readOnly);
+    return defaultProperty_;
+}
+
+TktIndexedPropertyHelper* TktClassVariable::defaultProperty() const {
+    for (const TktClassVariable* c = this; c; c = c->ancestor)
+        if (c->defaultProperty_)
+            return c->defaultProperty_;
+    return nullptr;
 }
 
 TktClassVariable* findClassItem(const TktScript& script, QByteArrayView name) {

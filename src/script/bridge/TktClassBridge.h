@@ -72,6 +72,16 @@ private:
     const QByteArray& memberName() const override { return itemName; }
 };
 
+// An indexed property of a host class: an accessor taking the indexes as parameters. Its
+// callback receives the member name followed by ".GET" when read and ".SET" when written; a
+// write passes one argument more than the indexes, the value, last.
+class TktIndexedPropertyHelper : public TktHostMethodHelper {
+public:
+    TktIndexedPropertyHelper();
+    // Writes value at the indexes, for the object bound last.
+    void writeAt(std::vector<ScriptValue> indexes, const ScriptValue& value);
+};
+
 // A registered host class: its name (the host's class name, as Persistent::classInfo() gives
 // it), its ancestor's registration and its members. Variables declared with the class name
 // get the class type and hold object handles.
@@ -89,6 +99,22 @@ public:
     // A method member from a declaration string such as "function Add(N: Integer): Integer".
     // Throws Exception when the declaration cannot be read.
     TktHostMethodHelper* declareMethod(const QByteArray& declaration, TktMethodCallback callback);
+    // An indexed property with one parameter per entry of the comma-separated paramTypes
+    // ("Integer" or "String, Integer"), read with Obj.Name[i] (or Obj.Name(i)).
+    TktIndexedPropertyHelper* declareIndexedProperty(const QByteArray& name,
+                                                     const QByteArray& paramTypes,
+                                                     const QByteArray& typeName,
+                                                     TktMethodCallback callback,
+                                                     bool readOnly = false);
+    // As declareIndexedProperty; the member also becomes the class's default property, so
+    // Obj[i] reads it.
+    TktIndexedPropertyHelper* declareDefaultProperty(const QByteArray& name,
+                                                     const QByteArray& paramTypes,
+                                                     const QByteArray& typeName,
+                                                     TktMethodCallback callback,
+                                                     bool readOnly = false);
+    // The class's default property, or the nearest ancestor's; none when there is none.
+    TktIndexedPropertyHelper* defaultProperty() const;
 
     TktScript* script = nullptr;
     TktClassVariable* ancestor = nullptr;
@@ -96,6 +122,10 @@ public:
 
 private:
     template <class T> T* addMember(std::unique_ptr<T> member);
+    // Parses a declaration into member, which keeps its own callback.
+    void readDeclaration(TktHostMethodHelper& member, const QByteArray& declaration);
+
+    TktIndexedPropertyHelper* defaultProperty_ = nullptr;
 
     std::vector<std::unique_ptr<TktCustomVariable>> members_;
     // The host class last found to descend from this one: objects of one class usually come
