@@ -819,6 +819,34 @@ void TktProgramBuilder::checkArguments(TktDesignatorItem& item, TktScript& targe
     }
 }
 
+bool TktProgramBuilder::withMemberItems(TktDesignator& d, const QByteArray& name,
+                                        TktScript& target) {
+    for (auto it = withList_.rbegin(); it != withList_.rend(); ++it) {
+        TktCustomVariable* hidden = it->variable;
+        TktDesignatorItem object;
+        object.item = hidden;
+        object.place = place_;
+        object.type = hidden->valueType;
+        object.typeText = hidden->typeText;
+        TktDesignatorItem member;
+        member.place = place_;
+        if (hidden->valueType == T::fvtClass) {
+            if (!classMemberItem(member, object, name))
+                continue;
+        } else if (hidden->valueType == T::fvtVariant && !target.findName(name)) {
+            // A Variant's object is known only when running; names the script knows keep
+            // their meaning.
+            lateMemberItem(member, name);
+        } else {
+            continue;
+        }
+        d.items.push_back(std::move(object));
+        d.items.push_back(std::move(member));
+        return true;
+    }
+    return false;
+}
+
 bool TktProgramBuilder::classMemberItem(TktDesignatorItem& item, const TktDesignatorItem& prev,
                                         const QByteArray& name) {
     const TktClassVariable* cls = findClassItem(script_, prev.typeText);
@@ -892,6 +920,8 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
         const QByteArray name = c.prop("text");
         TktDesignatorItem item;
         item.place = c.prop("pos");
+        if (d->items.empty() && withMemberItems(*d, name, target))
+            continue;
         if (d->items.empty()) {
             TktCustomVariable* v = resolveName(name, target);
             if (dynamic_cast<TktTypeVariable*>(v) && v->valueType != T::fvtEnum)

@@ -71,6 +71,9 @@ private:
     // name.
     bool classMemberItem(TktDesignatorItem& item, const TktDesignatorItem& prev,
                          const QByteArray& name);
+    // The hidden variable of the innermost with entry whose object has a member of that name,
+    // and the member; false when no entry has one.
+    bool withMemberItems(TktDesignator& d, const QByteArray& name, TktScript& target);
     // A member found by name in the class of the running object at every use.
     void lateMemberItem(TktDesignatorItem& item, const QByteArray& name);
     void checkArguments(TktDesignatorItem& item, TktScript& target);

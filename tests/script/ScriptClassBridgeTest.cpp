@@ -197,6 +197,31 @@ TEST(ScriptClassBridge, IndexedAndDefaultProperties) {
     }
 }
 
+TEST(ScriptClassBridge, WithListsReachMembers) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* output;
+    } cases[] = {
+        // The innermost entry with such a member wins; other names keep their meaning.
+        {zr,
+         "var Count: Integer; begin Count := 9;\n"
+         "with Counter1, Limited1 do begin Count := 3; Caption := 'c'; ShowMessage(Add(1));\n"
+         "ShowMessage(Limit) end;\n"
+         "with Limited1 do ShowMessage(Caption); ShowMessage(Counter1.Count); ShowMessage(Count)\n"
+         "end.",
+         "4 10 c 0 9"},
+        {zr,
+         "var v: Variant; begin v := Counter1; with v do begin Count := 2; ShowMessage(Add(3)) "
+         "end end.",
+         "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
+    }
+}
+
 TEST(ScriptClassBridge, ArgumentsMayUseTheSameMemberOfAnotherObject) {
     BridgeRun r(zr, "begin Limited1.Count := 5; ShowMessage(Counter1.Add(Limited1.Add(1)));\n"
                     "ShowMessage(Limited1.Count); Counter1[1] := Limited1[Counter1.Count]; end.");
