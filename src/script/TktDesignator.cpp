@@ -202,6 +202,48 @@ ScriptValue TktDesignator::readLateMember(TktDesignatorItem& item, const ScriptV
     return result;
 }
 
+TktIndexedPropertyHelper*
+TktDesignator::lateIndexedProperty(size_t index, const ScriptValue& object, bool& skipsMember) {
+    skipsMember = false;
+    const TktDesignatorItem& item = items[index];
+    if (item.kind == TktDesignatorItem::Kind::LateMember && item.args.empty() &&
+        index + 1 < items.size() &&
+        items[index + 1].kind == TktDesignatorItem::Kind::VariantIndex) {
+        auto* property = dynamic_cast<TktIndexedPropertyHelper*>(
+            lateMember(*item.script, object, item.lateName));
+        skipsMember = property != nullptr;
+        return property;
+    }
+    if (item.kind == TktDesignatorItem::Kind::VariantIndex && item.script &&
+        object.kind() == ValueKind::Dispatch) {
+        TktClassVariable* cls = classOfObject(*item.script, objectOfValue(object, "["));
+        TktIndexedPropertyHelper* property = cls ? cls->defaultProperty() : nullptr;
+        if (!property)
+            throw TktRuntimeError(
+                QString(message(TktMessage::SClassError))
+                    .replace(QLatin1String("%s"),
+                             cls ? QString::fromLatin1(cls->itemName) : QStringLiteral("?")));
+        return property;
+    }
+    return nullptr;
+}
+
+std::vector<ScriptValue> TktDesignator::indexValues(const TktIndexedPropertyHelper& property,
+                                                    const TktDesignatorItem& brackets) {
+    const int n = int(brackets.args.size());
+    if (n < property.requiredParamCount())
+        throw TktRuntimeError(message(TktMessage::SNotEnoughParams));
+    if (n > property.paramCount())
+        throw TktRuntimeError(message(TktMessage::STooManyParams));
+    std::vector<ScriptValue> values;
+    values.reserve(size_t(property.paramCount()));
+    for (const auto& a : brackets.args)
+        values.push_back(a->readValue());
+    for (int i = n; i < property.paramCount(); ++i)
+        values.push_back(property.params[size_t(i)]->defaultValue);
+    return values;
+}
+
 ScriptValue TktDesignator::readPrefix(size_t count) {
     ScriptValue running = ScriptValue::null();
     for (size_t i = 0; i < count; ++i) {
@@ -211,8 +253,23 @@ ScriptValue TktDesignator::readPrefix(size_t count) {
             running = callItem(item, i + 1 < items.size() || wantsResult, running);
             break;
         case TktDesignatorItem::Kind::LateMember:
-            running = readLateMember(item, running);
+        case TktDesignatorItem::Kind::VariantIndex: {
+            bool skipsMember = false;
+            if (TktIndexedPropertyHelper* property = lateIndexedProperty(i, running, skipsMember);
+                property && (!skipsMember || i + 1 < count)) {
+                const size_t brackets = skipsMember ? i + 1 : i;
+                TktCallArguments call{property->itemUpperName,
+                                      indexValues(*property, items[brackets])};
+                property->bindObject(running);
+                running = property->callback(call);
+                i = brackets;
+                break;
+            }
+            running = item.kind == TktDesignatorItem::Kind::LateMember
+                          ? readLateMember(item, running)
+                          : readIndexed(item, running, indexes(item));
             break;
+        }
         default:
             running = readIndexed(item, running, indexes(item));
             break;
@@ -247,15 +304,43 @@ void TktDesignator::writePrefix(size_t count, const ScriptValue& value) {
         return;
     }
     if (last.kind == TktDesignatorItem::Kind::LateMember) {
-        TktCustomVariable* member = lateMember(*last.script, readPrefix(count - 1), last.lateName);
+        const ScriptValue object = readPrefix(count - 1);
+        TktCustomVariable* member = lateMember(*last.script, object, last.lateName);
+        if (auto* property = dynamic_cast<TktIndexedPropertyHelper*>(member)) {
+            std::vector<ScriptValue> values = indexValues(*property, last); // v.Items(i) := x
+            property->bindObject(object);
+            property->writeAt(std::move(values), value);
+            return;
+        }
         if (member->isCallable())
             return;
         if (!last.args.empty())
             throw TktRuntimeError(message(TktMessage::STooManyParams));
         if (auto* helper = dynamic_cast<TktMemberHelper*>(member))
-            helper->bindObject(readPrefix(count - 1));
+            helper->bindObject(object);
         member->writeValue(value);
         return;
+    }
+    if (last.kind == TktDesignatorItem::Kind::VariantIndex) {
+        // v.Items[i] := x and v[i] := x on an object go to its indexed property.
+        const bool afterLateMember = count >= 2 &&
+                                     items[count - 2].kind == TktDesignatorItem::Kind::LateMember &&
+                                     items[count - 2].args.empty();
+        const ScriptValue object = readPrefix(afterLateMember ? count - 2 : count - 1);
+        bool skipsMember = false;
+        TktIndexedPropertyHelper* property =
+            afterLateMember ? lateIndexedProperty(count - 2, object, skipsMember) : nullptr;
+        if (!property && afterLateMember) {
+            // An ordinary late member holding a string or an array: index its value.
+        } else if (!property) {
+            property = lateIndexedProperty(count - 1, object, skipsMember);
+        }
+        if (property) {
+            std::vector<ScriptValue> values = indexValues(*property, last);
+            property->bindObject(object);
+            property->writeAt(std::move(values), value);
+            return;
+        }
     }
     const Indexes idx = indexes(last);
     ScriptValue base = readPrefix(count - 1);

@@ -10,6 +10,7 @@
 
 namespace bw::script {
 
+class TktIndexedPropertyHelper;
 class TktMemberHelper;
 class TktScript;
 
@@ -68,6 +69,12 @@ private:
     // object: the value of the path before item, handed to class members.
     ScriptValue callItem(TktDesignatorItem& item, bool wantResult, const ScriptValue& object);
     ScriptValue readLateMember(TktDesignatorItem& item, const ScriptValue& object);
+    // Late-bound indexed properties: v.Items[i] and v[i] on a Variant holding an object. The
+    // accessor, when the path at index reaches one through its brackets; none otherwise.
+    TktIndexedPropertyHelper* lateIndexedProperty(size_t index, const ScriptValue& object,
+                                                  bool& skipsMember);
+    static std::vector<ScriptValue> indexValues(const TktIndexedPropertyHelper& property,
+                                                const TktDesignatorItem& brackets);
     static Indexes indexes(const TktDesignatorItem& item);
 };
 

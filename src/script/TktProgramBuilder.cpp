@@ -900,6 +900,7 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
                 index.type = last.type == T::fvtArray ? last.elementType : T::fvtVariant;
                 index.elementType = last.elementType;
                 index.dimensions = last.dimensions;
+                index.script = &script_; // a Variant may hold an object with a default property
                 d->items.push_back(std::move(index));
             }
             d->items.back().args.push_back(buildExpression(c, target));
@@ -970,6 +971,7 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
             }
             item.kind = TktDesignatorItem::Kind::VariantIndex;
             item.type = T::fvtVariant;
+            item.script = &script_;
             break;
         case T::fvtClass:
             if (!classMemberItem(item, prev, name)) {

@@ -186,6 +186,14 @@ TEST(ScriptClassBridge, IndexedAndDefaultProperties) {
          "end.",
          "abcdl aX 23"},
         {vpp, "{ Counter1[1] = \"q\"; ShowMessage(Counter1.Slots[1]); }", "q"},
+        // Through Variants: found by the object's class when running.
+        {js,
+         "var c = Counter1; c.Slots[1] = \"ab\"; c[2] = \"cd\"; ShowMessage(c[1] + c.Slots[2]); "
+         "c.Slots[1][2] = \"X\"; ShowMessage(c.Slots[1]); ShowMessage(c.Cell[2, 3]); "
+         "c = Other(); try { c[1] = 2; } except { ShowMessage(ExceptionMessage); }",
+         "abcd aX 23 Class TTestOther does not have a default property"},
+        {zu, "Set c = Counter1\nc.Slots(3) = \"v\"\nShowMessage(c.Slots(3))\nShowMessage(c(3))",
+         "v v"},
         {zu,
          "Counter1.Slots(4) = \"z\"\nShowMessage(Counter1.Slots(4))\nShowMessage(Counter1.Cell(1, "
          "2))",
