@@ -925,7 +925,9 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
             continue;
         if (d->items.empty()) {
             TktCustomVariable* v = resolveName(name, target);
-            if (dynamic_cast<TktTypeVariable*>(v) && v->valueType != T::fvtEnum)
+            if (auto* cls = dynamic_cast<TktClassVariable*>(v))
+                v = cls->castFunction();
+            else if (dynamic_cast<TktTypeVariable*>(v) && v->valueType != T::fvtEnum)
                 fail(messageWithName(TktMessage::SIdUndeclared, nameText(name)));
             item.item = v;
             item.type = v->valueType;

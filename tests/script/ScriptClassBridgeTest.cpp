@@ -230,6 +230,30 @@ TEST(ScriptClassBridge, WithListsReachMembers) {
     }
 }
 
+TEST(ScriptClassBridge, ClassNamesCastValues) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {zr,
+         "var C: TTestCounter; v: Variant; begin C := TTestCounter(Limited1); C.Count := 4;\n"
+         "v := Limited1; ShowMessage(TTestLimitedCounter(v).Limit + TTestCounter(v).Count);\n"
+         "try ShowMessage(TTestCounter(Other1).Count) except ShowMessage(ExceptionMessage) end\n"
+         "end.",
+         "14 Undeclared identifier: 'Count'"},
+        {js, "var v = Limited1; ShowMessage(TTestCounter(v).Add(2));", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
+    }
+    BridgeRun r(zr, "begin ShowMessage(TTestCounter.Count) end.");
+    EXPECT_FALSE(r.compile());
+    EXPECT_TRUE(r.error.contains(QLatin1String("Not enough actual parameters")))
+        << r.error.toStdString();
+}
+
 TEST(ScriptClassBridge, ArgumentsMayUseTheSameMemberOfAnotherObject) {
     BridgeRun r(zr, "begin Limited1.Count := 5; ShowMessage(Counter1.Add(Limited1.Add(1)));\n"
                     "ShowMessage(Limited1.Count); Counter1[1] := Limited1[Counter1.Count]; end.");

@@ -202,6 +202,21 @@ TktIndexedPropertyHelper* TktClassVariable::defaultProperty() const {
     return nullptr;
 }
 
+TktMethodHelper* TktClassVariable::castFunction() {
+    if (!cast_) {
+        cast_ = std::make_unique<TktMethodHelper>();
+        cast_->setName(itemName);
+        cast_->valueType = TktVarType::fvtClass;
+        cast_->typeText = itemName;
+        cast_->readOnly = true;
+        auto value = std::make_unique<TktParamItem>();
+        value->setName("Value");
+        cast_->params.push_back(std::move(value));
+        cast_->callback = [](TktCallArguments& call) { return call.values[0]; };
+    }
+    return cast_.get();
+}
+
 TktClassVariable* findClassItem(const TktScript& script, QByteArrayView name) {
     return dynamic_cast<TktClassVariable*>(script.findName(name));
 }

@@ -115,6 +115,9 @@ public:
                                                      bool readOnly = false);
     // The class's default property, or the nearest ancestor's; none when there is none.
     TktIndexedPropertyHelper* defaultProperty() const;
+    // The class name applied to a value, TCounter(x): a function giving x unchanged, typed by
+    // this class, so that members of the class can follow.
+    TktMethodHelper* castFunction();
 
     TktScript* script = nullptr;
     TktClassVariable* ancestor = nullptr;
@@ -126,6 +129,7 @@ private:
     void readDeclaration(TktHostMethodHelper& member, const QByteArray& declaration);
 
     TktIndexedPropertyHelper* defaultProperty_ = nullptr;
+    std::unique_ptr<TktMethodHelper> cast_;
 
     std::vector<std::unique_ptr<TktCustomVariable>> members_;
     // The host class last found to descend from this one: objects of one class usually come
