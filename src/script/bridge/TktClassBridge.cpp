@@ -17,15 +17,18 @@ namespace {
 } // namespace
 
 Persistent* objectOfValue(const ScriptValue& value, const QByteArray& memberName) {
+    // The fast path first: a live object's handle.
+    const bool handleLike = !value.isArray() && !value.isString();
+    const uint32_t handle = handleLike ? value.toObjectHandle() : 0;
+    HandleTable& table = HandleTable::instance();
+    if (handle != 0)
+        if (Persistent* object = table.find(handle))
+            return object;
     const QString member = codec::decode936(memberName);
-    if (value.isArray() || value.isString())
+    if (!handleLike)
         throw TktRuntimeError(QStringLiteral("Object required to reach '%1'").arg(member));
-    const uint32_t handle = value.toObjectHandle();
     if (handle == 0)
         throw TktRuntimeError(QStringLiteral("Object is nil when reaching '%1'").arg(member));
-    HandleTable& table = HandleTable::instance();
-    if (Persistent* object = table.find(handle))
-        return object;
     if (table.isDead(handle))
         throw TktRuntimeError(
             QStringLiteral("Object has been freed when reaching '%1'").arg(member));
