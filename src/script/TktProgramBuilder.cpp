@@ -1,5 +1,7 @@
 #include "script/TktProgramBuilder.h"
 
+#include "core/Component.h"
+#include "core/Handles.h"
 #include "core/TextCodec.h"
 #include "script/TktMessages.h"
 #include "script/bridge/TktClassBridge.h"
@@ -870,6 +872,35 @@ bool TktProgramBuilder::classMemberItem(TktDesignatorItem& item, const TktDesign
     return true;
 }
 
+bool TktProgramBuilder::componentItem(TktDesignatorItem& item, const TktDesignatorItem& prev,
+                                      const QByteArray& name) {
+    if (prev.kind != TktDesignatorItem::Kind::Item || !prev.item || prev.item->isCallable())
+        return false;
+    const ScriptValue& value = prev.item->storedValue;
+    if (value.isArray() || value.isString() || value.toObjectHandle() == 0)
+        return false;
+    auto* owner = dynamic_cast<Component*>(HandleTable::instance().find(value.toObjectHandle()));
+    Component* child = owner ? owner->FindComponent(nameText(name)) : nullptr;
+    if (!child)
+        return false;
+    // A constant holding the child, kept with the compiled program under a name no script can
+    // write.
+    auto constant = std::make_unique<TktVariable>();
+    const QByteArray hidden = "__component " + upperName(name);
+    constant->setName(hidden);
+    const TktClassVariable* cls = classOfObject(script_, child);
+    constant->valueType = cls ? T::fvtClass : T::fvtVariant;
+    constant->typeText = cls ? cls->itemName : QByteArray("Variant");
+    constant->storedValue = ScriptValue::objectHandle(child->Handle());
+    constant->readOnly = true;
+    TktVariable* added = script_.addNamedItem(hidden, std::move(constant));
+    item.item = added;
+    item.type = added->valueType;
+    item.typeText = added->typeText;
+    item.readOnly = true;
+    return true;
+}
+
 void TktProgramBuilder::lateMemberItem(TktDesignatorItem& item, const QByteArray& name) {
     item.kind = TktDesignatorItem::Kind::LateMember;
     item.lateName = name;
@@ -976,7 +1007,7 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
             item.script = &script_;
             break;
         case T::fvtClass:
-            if (!classMemberItem(item, prev, name)) {
+            if (!classMemberItem(item, prev, name) && !componentItem(item, prev, name)) {
                 if (bracket || !script_.classLateBinding)
                     fail(messageWithName(TktMessage::SIdUndeclared, nameText(name)));
                 lateMemberItem(item, name);

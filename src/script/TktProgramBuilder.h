@@ -74,6 +74,10 @@ private:
     // The hidden variable of the innermost with entry whose object has a member of that name,
     // and the member; false when no entry has one.
     bool withMemberItems(TktDesignator& d, const QByteArray& name, TktScript& target);
+    // A child component, named name, of the object prev holds while compiling (a form's
+    // buttons); false when there is none.
+    bool componentItem(TktDesignatorItem& item, const TktDesignatorItem& prev,
+                       const QByteArray& name);
     // A member found by name in the class of the running object at every use.
     void lateMemberItem(TktDesignatorItem& item, const QByteArray& name);
     void checkArguments(TktDesignatorItem& item, TktScript& target);

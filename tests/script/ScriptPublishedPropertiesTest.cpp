@@ -1,4 +1,5 @@
 #include "ScriptRunSupport.h"
+#include "core/Component.h"
 #include "core/PropertyRegistry.h"
 #include "script/bridge/TktClassBridge.h"
 
@@ -68,6 +69,33 @@ const ClassInfo& TestShape::staticClassInfo() {
     return info;
 }
 
+class TestForm : public Component {
+    BW_DECLARE_CLASS
+public:
+    using Component::Component;
+};
+
+class TestButton : public Component {
+    BW_DECLARE_CLASS
+public:
+    using Component::Component;
+    QString caption;
+};
+
+const ClassInfo& TestForm::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestForm>("TTestForm", &Component::staticClassInfo()).build();
+    return info;
+}
+
+const ClassInfo& TestButton::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestButton>("TTestButton", &Component::staticClassInfo())
+            .string("Caption", &TestButton::caption, &TestButton::caption)
+            .build();
+    return info;
+}
+
 struct ShapeRun : ScriptRun {
     TestShape shape1, shape2;
     ShapeRun(const QString& dialect, const QByteArray& source) : ScriptRun(dialect, source) {
@@ -121,4 +149,28 @@ TEST(ScriptPublishedProperties, AReferenceToAnObjectOfTheWrongClassIsRefused) {
                "try Shape1.Link := v except ShowMessage('refused') end end.");
     EXPECT_EQ(r.run().toStdString(), "refused");
     EXPECT_EQ(r.shape1.link, nullptr);
+}
+
+TEST(ScriptPublishedProperties, ChildComponentsAreReachedThroughTheirOwner) {
+    TestForm form;
+    form.SetName(QStringLiteral("Form1"));
+    auto* button = new TestButton(&form);
+    button->SetName(QStringLiteral("Button1"));
+    ScriptRun r(QStringLiteral("ZuruzaRozuzo"),
+                "begin Form1.Button1.Caption := 'OK'; Form1.button1.Tag := 3;\n"
+                "ShowMessage(Form1.Button1.Name + Form1.Button1.Caption);\n"
+                "ShowMessage(Form1.Button1.Tag) end.");
+    registerPublishedClass(*r.script, Component::staticClassInfo());
+    registerPublishedClass(*r.script, TestForm::staticClassInfo());
+    registerPublishedClass(*r.script, TestButton::staticClassInfo());
+    registerObject(*r.script, "Form1", &form);
+    EXPECT_EQ(r.run().toStdString(), "Button1OK 3");
+    EXPECT_EQ(button->caption.toStdString(), "OK");
+
+    ScriptRun missing(QStringLiteral("ZuruzaRozuzo"), "begin Form1.Button2.Tag := 1 end.");
+    registerPublishedClass(*missing.script, TestForm::staticClassInfo());
+    registerObject(*missing.script, "Form1", &form);
+    EXPECT_FALSE(missing.compile());
+    EXPECT_TRUE(missing.error.contains(QLatin1String("Undeclared identifier: 'Button2'")))
+        << missing.error.toStdString();
 }
