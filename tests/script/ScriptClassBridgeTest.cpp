@@ -349,3 +349,21 @@ TEST(ScriptClassBridge, RegistrationFindsClassesAndMembers) {
     EXPECT_THROW(base->declareMethod("function (", {}), Exception);
     EXPECT_EQ(s.findName("Count"), nullptr); // members stay out of the script's table
 }
+
+TEST(ScriptClassBridge, ClassMembersAreListedForCompletion) {
+    BridgeRun r(zr, "");
+    const QList<QByteArray> members = listClassMembers(*r.script, "ttestlimitedcounter");
+    const QList<QByteArray> expected = {
+        "property Count: Integer",
+        "property Caption: String",
+        "property Active: Boolean",
+        "function Add(N: Integer; Step: Integer = 1): Integer",
+        "procedure TakeCount(var Into: Integer)",
+        "procedure Fail(Msg: String)",
+        "index property Slots(p0: Integer): String",
+        "index property Cell(p0: Integer; p1: Integer): Integer",
+        "property Limit: Integer",
+    };
+    EXPECT_EQ(members, expected);
+    EXPECT_TRUE(listClassMembers(*r.script, "TNoSuchClass").isEmpty());
+}

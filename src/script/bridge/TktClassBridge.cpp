@@ -264,6 +264,34 @@ TktVariable* registerObject(TktScript& script, const QByteArray& name, Persisten
     return script.addNamedItem(name, std::move(v));
 }
 
+QByteArray memberDisplayText(const TktCustomVariable& member) {
+    if (auto* indexed = dynamic_cast<const TktIndexedPropertyHelper*>(&member)) {
+        const qsizetype blank = indexed->declaration.indexOf(' ');
+        return "index property" + (blank >= 0 ? indexed->declaration.mid(blank) : QByteArray());
+    }
+    if (auto* method = dynamic_cast<const TktMethodHelper*>(&member))
+        return method->declaration;
+    if (dynamic_cast<const TktPropertyHelper*>(&member))
+        return "property " + member.itemName + ": " +
+               typeDisplayName(member.valueType, member.typeText);
+    return "event " + member.itemName;
+}
+
+QList<QByteArray> listClassMembers(const TktScript& script, QByteArrayView className) {
+    QList<const TktClassVariable*> lineage;
+    for (const TktClassVariable* c = findClassItem(script, className); c; c = c->ancestor)
+        lineage.append(c);
+    QList<QByteArray> out;
+    for (int i = 0; i < script.itemCount(); ++i) {
+        const auto* c = dynamic_cast<const TktClassVariable*>(script.itemAt(i));
+        if (!c || !lineage.contains(c))
+            continue;
+        for (const auto& member : c->members())
+            out.append(memberDisplayText(*member));
+    }
+    return out;
+}
+
 TktCustomVariable* lateMember(const TktScript& script, const ScriptValue& object,
                               const QByteArray& name) {
     Persistent* self = objectOfValue(object, name);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -119,6 +120,9 @@ public:
     // this class, so that members of the class can follow.
     TktMethodHelper* castFunction();
 
+    // The members in declaration order.
+    const std::vector<std::unique_ptr<TktCustomVariable>>& members() const { return members_; }
+
     TktScript* script = nullptr;
     TktClassVariable* ancestor = nullptr;
     QByteArray ancestorName;
@@ -158,6 +162,14 @@ TktClassVariable* classOfObject(const TktScript& script, const Persistent* objec
 // A variable of the object's registered class holding the object's handle. Throws Exception
 // when no class of the object is registered.
 TktVariable* registerObject(TktScript& script, const QByteArray& name, Persistent* object);
+
+// How the designator lists a member: "property Count: Integer", a method's declaration, an
+// indexed property as "index property Strings(p0: Integer): String".
+QByteArray memberDisplayText(const TktCustomVariable& member);
+// The members of the registered class className and of every registered class it descends
+// from, class by class in the script's table order, as memberDisplayText gives them (code
+// completion after a dot).
+QList<QByteArray> listClassMembers(const TktScript& script, QByteArrayView className);
 
 // The member reached by a late-bound path (a Variant holding an object): looked up in the
 // registration of the object's class at every use, so a member that class lacks raises
