@@ -1,8 +1,8 @@
 #ifdef BW_BWREPORT
 
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 // bwreport script run registers the whole built-in library: formatting, dates, strings and
@@ -19,14 +19,11 @@ TEST(BwreportBuiltIns, ScriptRunHasTheWholeLibrary) {
                           "  StrToInt('x');\n"
                           "end.")
             .toUtf8());
-    QProcess process;
-    process.start(QStringLiteral(BW_BWREPORT), {"script", "run", dir.file("lib.pas")});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
-              QString::fromUtf8(" 3.14|单位\n2024年1月2日\n28\nJohn Smith -1\n"));
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
-              QStringLiteral("'x' is not a valid integer value\n"));
+    const bw::test::ToolRun r =
+        bw::test::runTool(QStringLiteral(BW_BWREPORT), {"script", "run", dir.file("lib.pas")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QString::fromUtf8(" 3.14|单位\n2024年1月2日\n28\nJohn Smith -1\n"));
+    EXPECT_EQ(r.err, QStringLiteral("'x' is not a valid integer value\n"));
 }
 
 #endif

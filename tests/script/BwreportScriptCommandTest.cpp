@@ -2,23 +2,16 @@
 
 #include "core/TextCodec.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using bw::test::ToolRun;
 
 ToolRun bwreport(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(BW_BWREPORT), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return bw::test::runTool(QStringLiteral(BW_BWREPORT), arguments);
 }
 
 } // namespace

@@ -1,23 +1,19 @@
 #include "core/TextCodec.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliResult {
-    int exitCode;
-    QString out;
-    QString err;
-};
+using CliResult = bw::test::ToolRun;
 
+// The voucher tool's output without its final line feed.
 CliResult voucher(const QStringList& arguments) {
-    QProcess p;
-    p.start(QStringLiteral(BW_VOUCHER_EXE), arguments);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
+    CliResult r = bw::test::runTool(QStringLiteral(BW_VOUCHER_EXE), arguments);
+    r.out = r.out.trimmed();
+    r.err = r.err.trimmed();
+    return r;
 }
 
 } // namespace

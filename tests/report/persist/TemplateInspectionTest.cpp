@@ -9,9 +9,10 @@
 
 #include "support/TempDir.h"
 
+#include "support/ToolRun.h"
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace bw::report;
@@ -64,17 +65,10 @@ QString bwreportPath() {
     return QFileInfo(path).isExecutable() ? QFileInfo(path).canonicalFilePath() : QString();
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using bw::test::ToolRun;
 
 ToolRun run(const QStringList& arguments) {
-    QProcess process;
-    process.start(bwreportPath(), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return bw::test::runTool(bwreportPath(), arguments);
 }
 
 } // namespace

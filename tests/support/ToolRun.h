@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace bw::test {
+
+// What a run of one of the project's programs printed and returned.
+struct ToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Runs a built program to its end (a hang fails the test) and collects its UTF-8 output.
+inline ToolRun runTool(const QString& program, const QStringList& arguments,
+                       int timeoutMs = 60000) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(timeoutMs)) << program.toStdString();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace bw::test
