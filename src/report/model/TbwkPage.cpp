@@ -19,6 +19,12 @@ double round8(double value) {
     return std::round(value * 1e8) / 1e8;
 }
 
+// A paper side of no size (or a damaged number) would give a page nothing can be placed on.
+void requirePaperLength(double value) {
+    if (!(value > 0) || !std::isfinite(value))
+        throw Exception(invalidPropertyValueMessage());
+}
+
 } // namespace
 
 // ---- TbwkPage
@@ -134,18 +140,22 @@ void TbwkReportPage::SetPaperSize(int code) {
 }
 
 void TbwkReportPage::SetPaperWidth(double width) {
+    requirePaperLength(width);
     paperWidth_ = round8(width);
     paperSize_ = kCustomPaperSize;
     UpdatePageSize();
 }
 
 void TbwkReportPage::SetPaperHeight(double height) {
+    requirePaperLength(height);
     paperHeight_ = round8(height);
     paperSize_ = kCustomPaperSize;
     UpdatePageSize();
 }
 
 void TbwkReportPage::SetSizeAndDimensions(int code, double width, double height) {
+    requirePaperLength(width);
+    requirePaperLength(height);
     paperSize_ = code;
     paperWidth_ = round8(width);
     paperHeight_ = round8(height);

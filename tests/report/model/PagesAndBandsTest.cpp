@@ -51,6 +51,11 @@ TEST(ReportPage, PaperOrientationAndMargins) {
     EXPECT_EQ(page.PaperSize(), 256);
     EXPECT_DOUBLE_EQ(page.PaperWidth(), 100.12345679);
 
+    // Sizes of nothing are refused and the page keeps its paper.
+    for (double bad : {0.0, -5.0})
+        EXPECT_THROW(page.SetPaperHeight(bad), bw::Exception) << bad;
+    EXPECT_DOUBLE_EQ(page.PaperWidth(), 100.12345679);
+
     page.SetPageCount(3);
     page.SetPageCount(0);
     EXPECT_EQ(page.PageCount(), 3);
