@@ -37,6 +37,9 @@ QStringList VoucherFiles::loadGoods() {
 void VoucherFiles::saveGoods(const QStringList& lines) {
     if (goodsLoaded_ && lines == loadedGoods_)
         return;
+    // A goods file that could not be read is not replaced by the empty list shown instead.
+    if (!goodsLoaded_ && lines.isEmpty() && QFileInfo::exists(goodsFile()))
+        return;
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");

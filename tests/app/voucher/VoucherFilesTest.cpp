@@ -82,6 +82,7 @@ TEST(VoucherFiles, UnreadableGoodsFileReportsAndSettingsStillLoad) {
     const auto state = files.loadStartState();
     EXPECT_FALSE(state.goodsError.isEmpty());
     EXPECT_EQ(state.fields.quantity, "9");
+    EXPECT_NO_THROW(files.saveGoods({})); // nothing typed: the unreadable file is left alone
 }
 
 TEST(VoucherFiles, UndecodableGoodsFileIsNotRewrittenWhenUnchanged) {
