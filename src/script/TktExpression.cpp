@@ -212,7 +212,8 @@ bool TktExpression::feedOperator(const QByteArray& text) {
     return true;
 }
 
-int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int depth) {
+int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int depth,
+                            const TktScript* classes) {
     if (!node)
         return depth;
     if (depth > maxDepth) {
@@ -223,8 +224,8 @@ int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int
     }
     if (node->kind != TktExpressionNode::Kind::Operator)
         return depth;
-    const int dl = typeTree(node->left, errorPlace, depth + 1);
-    const int dr = typeTree(node->right, errorPlace, depth + 1);
+    const int dl = typeTree(node->left, errorPlace, depth + 1, classes);
+    const int dr = typeTree(node->right, errorPlace, depth + 1, classes);
     const T l = node->left ? node->left->type : T::fvtVariant;
     const T r = node->right ? node->right->type : T::fvtVariant;
     const QByteArray lt = node->left ? node->left->typeText : QByteArray();
@@ -236,7 +237,7 @@ int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int
     // Unary operators have their operand on the left; the missing right side counts as
     // Variant, so the left type decides.
     if (!(op == Op::Is && l == T::fvtClass && r == T::fvtClass)) {
-        if (!assignmentCompatible(l, lt, r, rt, true))
+        if (!assignmentCompatible(l, lt, r, rt, true, classes))
             wrong = true;
         else if (l == T::fvtBool)
             wrong = !(op == Op::NonEq || op == Op::Eq || op == Op::Or || op == Op::Xor ||
@@ -261,7 +262,7 @@ int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int
     return std::max(dl, dr);
 }
 
-QByteArray TktExpression::completeTree() {
+QByteArray TktExpression::completeTree(const TktScript* classes) {
     TktExpressionNode* top = root_->left;
     root_ = top;
     QByteArray errorPlace;
@@ -272,7 +273,7 @@ QByteArray TktExpression::completeTree() {
     }
     root_->parent = nullptr;
     current_ = nullptr;
-    typeTree(root_, errorPlace, 0);
+    typeTree(root_, errorPlace, 0, classes);
     type_ = root_->type;
     typeText_ = root_->typeText;
     writable_ = root_->kind == TktExpressionNode::Kind::Designator && !root_->designator->readOnly;

@@ -169,7 +169,7 @@ public:
     bool feedOperator(const QByteArray& lowerText);
     // Completes and types the tree; returns the place of the first operator whose operands do
     // not combine, or an empty text.
-    QByteArray completeTree();
+    QByteArray completeTree(const TktScript* classes = nullptr);
 
     ScriptValue readValue() const { return evaluate(root_); }
     void writeValue(const ScriptValue& value);
@@ -204,7 +204,8 @@ private:
     TktExpressionNode* newNode(TktExpressionNode::Kind kind);
     void feedOperand(TktExpressionNode* node);
     // Types a subtree; records the first bad node's place. Returns the depth.
-    int typeTree(TktExpressionNode* node, QByteArray& errorPlace, int depth);
+    int typeTree(TktExpressionNode* node, QByteArray& errorPlace, int depth,
+                 const TktScript* classes);
 
     std::vector<std::unique_ptr<TktExpressionNode>> nodes_;
     std::vector<std::unique_ptr<TktDesignator>> designators_;

@@ -356,10 +356,7 @@ void TktProgramBuilder::buildStatement(const TktXMLItem& node, TktScript& target
         const TktXMLItem* d = child(node, "dsgn");
         if (!d)
             return;
-        auto designator = buildDesignator(*d, target);
-        if (designator->type != T::fvtVariant && designator->type != T::fvtClass)
-            fail(message(TktMessage::SClassRequired));
-        // Objects are freed by their hosts; without host classes there is nothing to free.
+        auto designator = buildDesignator(*d, target, DesignatorMode::Delete);
         auto s = newStatement<TktCallStmt>(target, node);
         s->designator = std::move(designator);
         addStatement(list, std::move(s), node);
@@ -583,7 +580,7 @@ void TktProgramBuilder::buildUses(const TktXMLItem& node, TktScript& target) {
 
 void TktProgramBuilder::checkAssignable(TktVarType target, const QByteArray& targetText,
                                         TktVarType source, const QByteArray& sourceText) {
-    if (!assignmentCompatible(target, targetText, source, sourceText))
+    if (!assignmentCompatible(target, targetText, source, sourceText, false, &script_))
         fail(message(TktMessage::SIncompatibleTypes) + QStringLiteral(": '") +
              nameText(typeDisplayName(target, targetText)) + QStringLiteral("', '") +
              nameText(typeDisplayName(source, sourceText)) + QLatin1Char('\''));
@@ -732,7 +729,7 @@ std::unique_ptr<TktExpression> TktProgramBuilder::buildExpression(const TktXMLIt
     }
     feedExpression(*e, node, target);
     e->sourcePlace = node.prop("pos");
-    const QByteArray errorPlace = e->completeTree();
+    const QByteArray errorPlace = e->completeTree(&script_);
     if (e->tooDeep) {
         place_ = errorPlace;
         fail(QStringLiteral("Expression nested too deeply"));
@@ -763,7 +760,10 @@ void TktProgramBuilder::feedExpression(TktExpression& e, const TktXMLItem& node,
         } else if (c.name == "set") {
             e.feedSet(buildSet(c, target));
         } else if (c.name == "new") {
-            fail(message(TktMessage::SClassRequired));
+            const TktXMLItem* d = child(c, "dsgn");
+            if (!d)
+                fail(message(TktMessage::SClassRequired));
+            e.feedDesignator(buildDesignator(*d, target, DesignatorMode::Constructor));
         } else if (c.name == "expr") {
             feedExpression(e, c, target);
         }
@@ -869,6 +869,12 @@ bool TktProgramBuilder::classMemberItem(TktDesignatorItem& item, const TktDesign
     item.type = member->valueType;
     item.typeText = member->typeText;
     item.readOnly = member->readOnly;
+    if (member->valueType == T::fvtConstructor) {
+        // A constructor gives an object of the class it was reached through, which may
+        // descend from the class that declares it.
+        item.type = T::fvtClass;
+        item.typeText = prev.typeText;
+    }
     return true;
 }
 
@@ -908,8 +914,8 @@ void TktProgramBuilder::lateMemberItem(TktDesignatorItem& item, const QByteArray
     item.type = T::fvtVariant;
 }
 
-std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLItem& node,
-                                                                  TktScript& target) {
+std::unique_ptr<TktDesignator>
+TktProgramBuilder::buildDesignator(const TktXMLItem& node, TktScript& target, DesignatorMode mode) {
     setPlace(node);
     auto d = std::make_unique<TktDesignator>();
     d->sourcePlace = node.prop("pos");
@@ -956,7 +962,10 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
             continue;
         if (d->items.empty()) {
             TktCustomVariable* v = resolveName(name, target);
-            if (auto* cls = dynamic_cast<TktClassVariable*>(v))
+            auto* cls = dynamic_cast<TktClassVariable*>(v);
+            if (mode == DesignatorMode::Constructor && !cls)
+                fail(message(TktMessage::SClassRequired));
+            if (cls)
                 v = cls->castFunction();
             else if (dynamic_cast<TktTypeVariable*>(v) && v->valueType != T::fvtEnum)
                 fail(messageWithName(TktMessage::SIdUndeclared, nameText(name)));
@@ -968,6 +977,14 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
             if (v->valueType == T::fvtArray && v->storedValue.isArray())
                 item.dimensions = v->storedValue.dimensionCount();
             d->items.push_back(std::move(item));
+            if (mode == DesignatorMode::Constructor) {
+                // new TFoo(args): the arguments that follow go to Create.
+                TktDesignatorItem create;
+                create.place = c.prop("pos");
+                if (!classMemberItem(create, d->items.back(), "Create"))
+                    fail(messageWithName(TktMessage::SIdUndeclared, QStringLiteral("Create")));
+                d->items.push_back(std::move(create));
+            }
             continue;
         }
         TktDesignatorItem& prev = d->items.back();
@@ -1020,6 +1037,18 @@ std::unique_ptr<TktDesignator> TktProgramBuilder::buildDesignator(const TktXMLIt
     }
     if (d->items.empty())
         fail(message(TktMessage::SVarRequired));
+    if (mode == DesignatorMode::Delete) {
+        const TktDesignatorItem& object = d->items.back();
+        TktDesignatorItem free;
+        free.place = object.place;
+        if (object.type == T::fvtVariant)
+            lateMemberItem(free, "Free");
+        else if (object.type != T::fvtClass)
+            fail(message(TktMessage::SClassRequired));
+        else if (!classMemberItem(free, object, "Free"))
+            fail(messageWithName(TktMessage::SIdUndeclared, QStringLiteral("Free")));
+        d->items.push_back(std::move(free));
+    }
     for (TktDesignatorItem& item : d->items) {
         if (item.kind == TktDesignatorItem::Kind::Item && item.item->isCallable())
             checkArguments(item, target);

@@ -65,7 +65,11 @@ private:
     std::unique_ptr<TktExpression> buildExpression(const TktXMLItem& node, TktScript& target);
     void feedExpression(TktExpression& e, const TktXMLItem& node, TktScript& target);
     std::unique_ptr<TktSetExpression> buildSet(const TktXMLItem& node, TktScript& target);
-    std::unique_ptr<TktDesignator> buildDesignator(const TktXMLItem& node, TktScript& target);
+    // Normal mode; constructor mode (after "new": the path must start with a class, whose Create
+    // member takes the arguments); delete mode (the path's object gets its Free member).
+    enum class DesignatorMode { Normal, Constructor, Delete };
+    std::unique_ptr<TktDesignator> buildDesignator(const TktXMLItem& node, TktScript& target,
+                                                   DesignatorMode mode = DesignatorMode::Normal);
     TktCustomVariable* resolveName(const QByteArray& name, TktScript& target);
     // A member of the registered class of prev's type; false when the class has none of that
     // name.

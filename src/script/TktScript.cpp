@@ -111,35 +111,40 @@ TktScript* TktScript::rootScript() {
     return s;
 }
 
-void TktScript::removeOwnedItems(const void* owner) {
-    // Statements refer to items: callers empty the program as well (resetOwnedItems).
+bool TktScript::freeItemsOf(const void* owner) {
+    bool any = false;
     for (auto it = owned_.begin(); it != owned_.end();) {
         if ((*it)->registrar == owner) {
             forget(it->get());
             it = owned_.erase(it);
+            any = true;
         } else {
             ++it;
         }
     }
+    return any;
+}
+
+void TktScript::dropProgram() {
+    main_ = std::make_unique<TktStatement>(this);
+    codeLines_.clear();
+    freeItemsOf(tktProgramRegistrar);
+}
+
+void TktScript::removeOwnedItems(const void* owner) {
+    // The compiled program may refer to what goes: it goes too, and the script must be
+    // compiled again before it runs.
+    if (owner == tktProgramRegistrar || freeItemsOf(owner))
+        dropProgram();
 }
 
 void TktScript::resetOwnedItems(const void* owner) {
-    main_ = std::make_unique<TktStatement>(this);
-    codeLines_.clear();
-    removeOwnedItems(owner);
+    dropProgram();
+    freeItemsOf(owner);
 }
 
 void TktScript::clearProgram() {
-    main_ = std::make_unique<TktStatement>(this);
-    codeLines_.clear();
-    for (auto it = owned_.begin(); it != owned_.end();) {
-        if ((*it)->registrar == tktProgramRegistrar) {
-            forget(it->get());
-            it = owned_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropProgram();
     errorText.clear();
     errorPlace.clear();
     errorUnitName.clear();
@@ -292,8 +297,6 @@ void TktScript::runProgram() {
     main_->runItems();
 }
 
-namespace {
-
 ScriptValue callProcedure(TktProcVariable& proc, const QList<ScriptValue>& args,
                           QList<ScriptValue>* results) {
     const bool recursive = proc.callActive;
@@ -318,8 +321,6 @@ ScriptValue callProcedure(TktProcVariable& proc, const QList<ScriptValue>& args,
         proc.restoreLocals(saved);
     return result;
 }
-
-} // namespace
 
 ScriptValue TktScript::callScriptFunction(const QByteArray& name, const QList<ScriptValue>& args) {
     auto* proc = dynamic_cast<TktProcVariable*>(findOwnName(name));

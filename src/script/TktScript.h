@@ -66,7 +66,8 @@ public:
     // Frees the items that compiling added (host registrations stay), the statements
     // and the code lines; clears the error.
     void clearProgram();
-    // Frees the items whose registrar is owner; resetOwnedItems also empties the program.
+    // Frees the items whose registrar is owner. The compiled program goes with them when
+    // anything was freed (it may refer to them); resetOwnedItems always empties the program.
     void removeOwnedItems(const void* owner);
     void resetOwnedItems(const void* owner);
 
@@ -151,6 +152,10 @@ private:
     void callRunLineHook(const QString& unitName, const QByteArray& place);
     void registerBaseTypes();
     void forget(TktCustomVariable* item);
+    // Frees the items whose registrar is owner; whether there were any.
+    bool freeItemsOf(const void* owner);
+    // Frees the statements and the items compiling added.
+    void dropProgram();
 
     std::vector<std::unique_ptr<TktCustomVariable>> owned_;
     std::vector<TktCustomVariable*> order_;
@@ -159,6 +164,12 @@ private:
     std::vector<TktProcVariable*> procedures_;
     QHash<QString, QSet<int>> codeLines_;
 };
+
+// Calls a procedure of a script from the host (events, callScriptFunction): extra values are
+// ignored, missing ones take their defaults or Null. With results, afterwards it holds the
+// parameters' values (the by-reference results).
+ScriptValue callProcedure(TktProcVariable& proc, const QList<ScriptValue>& args,
+                          QList<ScriptValue>* results = nullptr);
 
 // Marks items registered by the engine itself (base types and constants): clearProgram keeps
 // them.

@@ -1,6 +1,7 @@
 #include "script/TktVariables.h"
 
 #include "script/TktScript.h"
+#include "script/bridge/TktClassBridge.h"
 
 namespace bw::script {
 
@@ -27,7 +28,7 @@ QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText) {
 }
 
 bool assignmentCompatible(TktVarType target, const QByteArray& targetText, TktVarType source,
-                          const QByteArray& sourceText, bool forOperand) {
+                          const QByteArray& sourceText, bool forOperand, const TktScript* classes) {
     using T = TktVarType;
     if (source == T::fvtVariant && target != T::fvtConstructor)
         return true;
@@ -42,8 +43,10 @@ bool assignmentCompatible(TktVarType target, const QByteArray& targetText, TktVa
     case T::fvtString:
         return source == T::fvtChar || source == T::fvtString;
     case T::fvtClass:
-        // Without registered host classes only the same class name matches.
-        return source == T::fvtClass && upperName(sourceText) == upperName(targetText);
+        if (source != T::fvtClass)
+            return false;
+        return upperName(sourceText) == upperName(targetText) ||
+               (classes && classDescendsFrom(*classes, sourceText, targetText));
     case T::fvtArray:
         return source == T::fvtArray;
     case T::fvtVariant:

@@ -31,9 +31,11 @@ enum class TktVarType {
 QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText);
 
 // Whether a value of type source may be assigned to (or, with forOperand, combined as the right
-// operand with) an item of type target.
+// operand with) an item of type target. An object of a class is accepted by its own class and,
+// with classes (the script whose registrations decide), by the classes it descends from.
 bool assignmentCompatible(TktVarType target, const QByteArray& targetText, TktVarType source,
-                          const QByteArray& sourceText, bool forOperand = false);
+                          const QByteArray& sourceText, bool forOperand = false,
+                          const TktScript* classes = nullptr);
 
 // Upper-cases ASCII letters only: names are code page 936 bytes, whose high bytes stay as they
 // are.

@@ -1,4 +1,5 @@
 #include "ScriptRunSupport.h"
+#include "core/Component.h"
 #include "core/Persistent.h"
 #include "core/PropertyRegistry.h"
 #include "script/TktMessages.h"
@@ -35,6 +36,21 @@ public:
 class TestOther : public Persistent {
     BW_DECLARE_CLASS
 };
+
+// An object with events of three kinds.
+class TestButton : public Persistent {
+    BW_DECLARE_CLASS
+public:
+    std::function<void(Persistent*)> onClick;
+    std::function<void(Persistent*, int&, int)> onKeyDown;
+    std::function<void(Persistent*, bool&)> onCloseQuery;
+};
+
+const ClassInfo& TestButton::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestButton>("TTestButton", &Persistent::staticClassInfo()).build();
+    return info;
+}
 
 const ClassInfo& TestCounter::staticClassInfo() {
     static const ClassInfo info =
@@ -111,7 +127,14 @@ struct BridgeRun : ScriptRun {
                 return ScriptValue(call.values[0].toInt() * 10 + call.values[1].toInt());
             },
             true);
+        c->createInstance = [] { return new TestCounter; };
+        c->declareConstructor("constructor Create(Start: Integer = 0)",
+                              [](Persistent* self, TktCallArguments& call) {
+                                  counter(self)->count = call.values[0].toInt();
+                                  return ScriptValue::null();
+                              });
         TktClassVariable* l = registerHostClass(s, "TTestLimitedCounter", "TTestCounter");
+        l->createInstance = [] { return new TestLimitedCounter; };
         l->declareProperty("Limit", "Integer", [](Persistent* self) {
             return ScriptValue(static_cast<TestLimitedCounter*>(self)->limit);
         });
@@ -248,10 +271,12 @@ TEST(ScriptClassBridge, ClassNamesCastValues) {
         SCOPED_TRACE(c.source);
         EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
     }
-    BridgeRun r(zr, "begin ShowMessage(TTestCounter.Count) end.");
-    EXPECT_FALSE(r.compile());
-    EXPECT_TRUE(r.error.contains(QLatin1String("Not enough actual parameters")))
-        << r.error.toStdString();
+    // The class name alone is a new object of the class, when the class can make one.
+    EXPECT_EQ(runBridge(zr, "begin ShowMessage(TTestCounter.Count) end.").toStdString(), "0");
+    EXPECT_EQ(runBridge(zr, "var O: TTestOther; begin try O := TTestOther except "
+                            "ShowMessage(ExceptionMessage) end end.")
+                  .toStdString(),
+              "Objects of class TTestOther cannot be created by a script");
 }
 
 TEST(ScriptClassBridge, ArgumentsMayUseTheSameMemberOfAnotherObject) {
@@ -354,6 +379,7 @@ TEST(ScriptClassBridge, ClassMembersAreListedForCompletion) {
     BridgeRun r(zr, "");
     const QList<QByteArray> members = listClassMembers(*r.script, "ttestlimitedcounter");
     const QList<QByteArray> expected = {
+        "procedure Free",
         "property Count: Integer",
         "property Caption: String",
         "property Active: Boolean",
@@ -362,8 +388,232 @@ TEST(ScriptClassBridge, ClassMembersAreListedForCompletion) {
         "procedure Fail(Msg: String)",
         "index property Slots(p0: Integer): String",
         "index property Cell(p0: Integer; p1: Integer): Integer",
+        "function Create(Start: Integer = 0): Constructor",
         "property Limit: Integer",
     };
     EXPECT_EQ(members, expected);
     EXPECT_TRUE(listClassMembers(*r.script, "TNoSuchClass").isEmpty());
+}
+
+TEST(ScriptClassBridge, ConstructorsMakeObjectsAndFreeReleasesThem) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* output;
+    } cases[] = {
+        // Create initialises the new object and gives it typed by the class it was reached
+        // through; an object of a descendant class is accepted by its ancestor's variables.
+        {zr,
+         "var C: TTestCounter; L: TTestLimitedCounter; begin\n"
+         "C := TTestCounter.Create(3); ShowMessage(C.Add(1));\n"
+         "L := TTestLimitedCounter.Create; ShowMessage(L.Limit); C.Free;\n"
+         "try ShowMessage(C.Count) except ShowMessage(ExceptionMessage) end;\n"
+         "C := L; ShowMessage(TTestCounter.Create(7).Count) end.",
+         "4 10 Object has been freed when reaching 'Count' 7"},
+        {js,
+         "var c = new TTestCounter(5); ShowMessage(c.Count); delete c; "
+         "try { c.Count = 1; } except { ShowMessage(ExceptionMessage); } "
+         "var d = new TTestLimitedCounter; ShowMessage(d.Limit);",
+         "5 Object has been freed when reaching 'Count' 10"},
+        {vpp, "{ TTestCounter c = new TTestCounter(2); ShowMessage(c.Add(2)); delete c; }", "4"},
+        {zu, "Set c = New TTestCounter\nc.Count = 4\nShowMessage(c.Count)\nc.Free", "4"},
+        // Objects the host made are the host's to free.
+        {zr, "begin try Counter1.Free except ShowMessage(ExceptionMessage) end end.",
+         "An object of class TTestCounter belongs to the program and cannot be freed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
+    }
+
+    // Objects the script made and kept are freed with its program (the leak checker of the
+    // test build would report them otherwise); a freed host object is not freed twice.
+    BridgeRun r(zr, "var C: TTestCounter; begin C := TTestCounter.Create(1); "
+                    "C := TTestLimitedCounter.Create end.");
+    EXPECT_EQ(r.run().toStdString(), "");
+    r.script->clearProgram();
+}
+
+TEST(ScriptClassBridge, ConstructorAndDeleteMistakesAreCompileErrors) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {js, "var x = new Counter1;", "Class type required"},
+        {js, "var x = 1; delete x;", ""}, // a Variant: Free is looked up when running
+        {vpp, "{ int i = 0; delete i; }", "Class type required"},
+        {zr, "var L: TTestLimitedCounter; begin L := Counter1 end.",
+         "Incompatible types: 'TTestLimitedCounter', 'TTestCounter'"},
+        {zr, "var C: TTestCounter; begin C := Other1 end.",
+         "Incompatible types: 'TTestCounter', 'TTestOther'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        BridgeRun r(c.dialect, c.source);
+        if (*c.error == 0) {
+            EXPECT_TRUE(r.compile()) << r.error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(r.compile());
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
+    }
+}
+
+namespace {
+
+// A script with a button whose events can be bound.
+struct EventRun : BridgeRun {
+    std::unique_ptr<TestButton> button = std::make_unique<TestButton>();
+
+    EventRun(const QString& dialect, const QByteArray& source) : BridgeRun(dialect, source) {
+        TktClassVariable* b = registerHostClass(*script, "TTestButton");
+        b->declareEvent<TktNotifyEvent>("OnClick", [](Persistent* self, const auto& adapter) {
+            static_cast<TestButton*>(self)->onClick =
+                adapter ? TktCustomEvent::bind<TktNotifyEvent, Persistent*>(adapter) : nullptr;
+        });
+        b->declareEvent<TktKeyEvent>("OnKeyDown", [](Persistent* self, const auto& adapter) {
+            static_cast<TestButton*>(self)->onKeyDown =
+                adapter ? TktCustomEvent::bind<TktKeyEvent, Persistent*, int&, int>(adapter)
+                        : nullptr;
+        });
+        b->declareEvent<TktCloseQueryEvent>(
+            "OnCloseQuery", [](Persistent* self, const auto& adapter) {
+                static_cast<TestButton*>(self)->onCloseQuery =
+                    adapter ? TktCustomEvent::bind<TktCloseQueryEvent, Persistent*, bool&>(adapter)
+                            : nullptr;
+            });
+        registerObject(*script, "Button1", button.get());
+    }
+};
+
+} // namespace
+
+TEST(ScriptClassBridge, EventsCallTheBoundProcedures) {
+    const char* pas =
+        "procedure Clicked(Sender: TObject);\n"
+        "begin ShowMessage('click ' + IntToStr(Counter1.Add(1)));\n"
+        "  if Sender = Button1 then ShowMessage('from button') end;\n"
+        "procedure KeyDown(Sender: TObject; var Key: Integer; Shift: Integer);\n"
+        "begin ShowMessage(Key + Shift); Key := 0 end;\n"
+        "procedure CloseQuery(Sender: TObject; var CanClose: Boolean);\n"
+        "begin CanClose := False end;\n"
+        "begin Button1.OnClick := 'Clicked'; Button1.OnKeyDown := @KeyDown;\n"
+        "  Button1.OnCloseQuery := 'closequery'; ShowMessage('[' + Button1.OnClick + ']') end.";
+    EventRun r(zr, pas);
+    ASSERT_EQ(r.run().toStdString(), "[]");
+    ASSERT_TRUE(r.button->onClick && r.button->onKeyDown && r.button->onCloseQuery);
+    r.output.clear();
+    r.button->onClick(r.button.get());
+    int key = 65;
+    r.button->onKeyDown(r.button.get(), key, 2);
+    bool canClose = true;
+    r.button->onCloseQuery(r.button.get(), canClose);
+    EXPECT_EQ(r.output.join(QLatin1Char(' ')).toStdString(), "click 1 from button 67");
+    EXPECT_EQ(key, 0);
+    EXPECT_FALSE(canClose);
+
+    // A recompiled program drops its adapters: the host's handler does nothing any more.
+    auto stale = r.button->onClick;
+    r.output.clear();
+    r.script->clearProgram();
+    ASSERT_TRUE(r.compile()) << r.error.toStdString();
+    stale(r.button.get());
+    EXPECT_TRUE(r.output.isEmpty());
+}
+
+TEST(ScriptClassBridge, EventBindingErrorsAndRemoval) {
+    const struct {
+        QString dialect;
+        const char* source;
+        const char* output;
+    } cases[] = {
+        {zr,
+         "var Clicked: Integer; begin try Button1.OnClick := 'NoSuchProc' except "
+         "ShowMessage(ExceptionMessage) end; try Button1.OnClick := 'Clicked' except "
+         "ShowMessage(ExceptionMessage) end end.",
+         "Event handler must be a procedure Event handler must be a procedure"},
+        // A handler that fires its own event again is not called a second time.
+        {js,
+         "function Again(Sender) { ShowMessage(\"in\"); Button1.Click(); } "
+         "Button1.OnClick = \"Again\"; Button1.Click(); Button1.OnClick = \"0\"; "
+         "Button1.Click(); ShowMessage(\"done\");",
+         "in done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EventRun r(c.dialect, c.source);
+        findClassItem(*r.script, "TTestButton")
+            ->declareMethod("procedure Click", [](Persistent* self, TktCallArguments&) {
+                auto* b = static_cast<TestButton*>(self);
+                if (b->onClick)
+                    b->onClick(b);
+                return ScriptValue::null();
+            });
+        EXPECT_EQ(r.run().toStdString(), c.output);
+    }
+}
+
+namespace {
+
+class TestFormBase : public Component {
+    BW_DECLARE_CLASS
+};
+
+class TestForm : public TestFormBase {
+    BW_DECLARE_CLASS
+};
+
+const ClassInfo& TestFormBase::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestFormBase>("TForm", &Component::staticClassInfo()).build();
+    return info;
+}
+
+const ClassInfo& TestForm::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TestForm>("TTestForm", &TestFormBase::staticClassInfo()).build();
+    return info;
+}
+
+} // namespace
+
+TEST(ScriptClassBridge, FormsRegisterTheirChildComponents) {
+    auto form = std::make_unique<TestForm>();
+    form->SetName(QStringLiteral("Form1"));
+    auto* ok = new TestForm; // any component will do as a child
+    ok->SetName(QStringLiteral("OkButton"));
+    form->InsertComponent(ok);
+    BridgeRun r(zr, "var F: TForm; begin F := Form1; ShowMessage(Form1.OkButton.Tag);\n"
+                    "Form1.OkButton.Tag := 5; ShowMessage(Form1.OkButton.Tag); ShowMessage(F = "
+                    "Form1) end.");
+    registerPublishedClass(*r.script, TestFormBase::staticClassInfo());
+    TktClassVariable* formClass = registerForm(*r.script, form.get());
+    ASSERT_NE(formClass, nullptr);
+    EXPECT_EQ(formClass->ancestorName, "TForm");
+    EXPECT_EQ(r.run().toStdString(), "0 5 True");
+    EXPECT_EQ(ok->Tag(), 5);
+
+    // A component of an unregistered class that is no form, module or frame is skipped.
+    Component plain;
+    plain.SetName(QStringLiteral("Plain1"));
+    TktScript s;
+    EXPECT_EQ(registerForm(s, &plain), nullptr);
+    EXPECT_EQ(s.findName("Plain1"), nullptr);
+}
+
+TEST(ScriptClassBridge, RemovingRegistrationsDropsTheProgramThatUsesThem) {
+    BridgeRun r(zr, "procedure P; begin ShowMessage(Counter1.Count) end; begin P end.");
+    static const char owner = 0;
+    r.script->registrar = &owner;
+    TestCounter extra;
+    registerObject(*r.script, "Extra1", &extra);
+    r.script->registrar = nullptr;
+    ASSERT_EQ(r.run().toStdString(), "0");
+    r.script->removeOwnedItems(&owner);
+    // The procedure went with the program, so the host cannot call into freed items.
+    EXPECT_EQ(r.script->findName("P"), nullptr);
+    EXPECT_TRUE(r.script->callScriptFunction("P", {}).isNull());
+    r.output.clear();
+    EXPECT_EQ(r.run().toStdString(), "0");
 }

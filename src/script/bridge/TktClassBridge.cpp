@@ -1,5 +1,6 @@
 #include "script/bridge/TktClassBridge.h"
 
+#include "core/Component.h"
 #include "core/Handles.h"
 #include "core/Persistent.h"
 #include "core/PropertyRegistry.h"
@@ -12,6 +13,79 @@ namespace {
 
 [[noreturn]] void undeclared(const QByteArray& name) {
     throw TktRuntimeError(messageWithName(TktMessage::SIdUndeclared, codec::decode936(name)));
+}
+
+// The objects a script's classes made (TFoo.Create, new TFoo). They belong to the compiled
+// program: what the script neither freed nor handed to an owner is freed with the program, so
+// nothing leaks and no host object is freed twice (handles tell which objects still live).
+class TktCreatedObjects : public TktCustomVariable {
+public:
+    ~TktCreatedObjects() override {
+        HandleTable& table = HandleTable::instance();
+        for (const uint32_t handle : handles)
+            if (Persistent* object = table.find(handle))
+                if (!ownedElsewhere(object))
+                    delete object;
+    }
+    static bool ownedElsewhere(const Persistent* object) {
+        const auto* component = dynamic_cast<const Component*>(object);
+        return component && component->Owner();
+    }
+    std::vector<uint32_t> handles;
+};
+
+constexpr const char* createdObjectsName = "__created objects";
+
+TktCreatedObjects& createdObjects(TktScript& script) {
+    if (auto* list = dynamic_cast<TktCreatedObjects*>(script.findOwnName(createdObjectsName)))
+        return *list;
+    auto list = std::make_unique<TktCreatedObjects>();
+    list->setName(createdObjectsName);
+    TktCreatedObjects* added = script.addNamedItem(createdObjectsName, std::move(list));
+    added->registrar = tktProgramRegistrar; // freed with the program
+    return *added;
+}
+
+// An adapter bound to an object's event, kept in the script's table with the compiled program.
+class TktEventAdapterItem : public TktCustomVariable {
+public:
+    std::shared_ptr<TktCustomEvent> adapter;
+};
+
+// TObject.Free: frees an object the script made, or a component that an owner holds (it leaves
+// its owner as it goes). Any other object belongs to the host, which frees it itself.
+ScriptValue freeObject(TktScript& script, Persistent* self) {
+    auto& created = createdObjects(script).handles;
+    const uint32_t handle = self->Handle();
+    const auto it = std::find(created.begin(), created.end(), handle);
+    if (it == created.end() && !TktCreatedObjects::ownedElsewhere(self))
+        throw TktRuntimeError(
+            QStringLiteral("An object of class %1 belongs to the program and cannot be freed")
+                .arg(self->classInfo()->Name));
+    if (it != created.end())
+        created.erase(it);
+    delete self;
+    return ScriptValue::null();
+}
+
+TktClassVariable* rootClass(TktScript& script) {
+    if (TktClassVariable* existing = findClassItem(script, "TObject"))
+        return existing;
+    // The root lives as long as the script: other registrations refer to it as their ancestor.
+    const void* saved = script.registrar;
+    script.registrar = tktBaseRegistrar;
+    auto c = std::make_unique<TktClassVariable>();
+    c->setName("TObject");
+    c->valueType = TktVarType::fvtClass;
+    c->typeText = "TObject";
+    c->readOnly = true;
+    c->script = &script;
+    TktClassVariable* root = script.addNamedItem("TObject", std::move(c));
+    root->declareMethod("procedure Free", [&script](Persistent* self, TktCallArguments&) {
+        return freeObject(script, self);
+    });
+    script.registrar = saved;
+    return root;
 }
 
 } // namespace
@@ -66,6 +140,43 @@ TktHostMethodHelper::TktHostMethodHelper() {
     callback = [this](TktCallArguments& call) {
         return hostCallback ? hostCallback(self_, call) : ScriptValue(int32_t(0));
     };
+}
+
+TktConstructorHelper::TktConstructorHelper() {
+    callback = [this](TktCallArguments& call) {
+        if (hostCallback)
+            hostCallback(self_, call);
+        return ScriptValue::objectHandle(self_->Handle());
+    };
+}
+
+TktEventHelper::TktEventHelper() {
+    valueType = TktVarType::fvtString;
+    typeText = "String";
+}
+
+void TktEventHelper::writeValue(const ScriptValue& value) {
+    TktScript& script = *ownerClass->script;
+    const QByteArray procName = value.toByteString();
+    TktProcVariable* handler = nullptr;
+    if (procName != "0") {
+        handler = dynamic_cast<TktProcVariable*>(script.findName(procName));
+        if (!handler)
+            throw TktRuntimeError(message(TktMessage::SEventError));
+    }
+    // One adapter per object and event: binding again replaces the previous one.
+    const QByteArray key = "__event " + QByteArray::number(self_->Handle()) + ' ' + itemUpperName;
+    if (auto* old = dynamic_cast<TktEventAdapterItem*>(script.findOwnName(key))) {
+        script.removeNamedItem(old);
+        delete old;
+    }
+    std::shared_ptr<TktCustomEvent> adapter = install ? install(self_, handler) : nullptr;
+    if (!adapter)
+        return;
+    auto item = std::make_unique<TktEventAdapterItem>();
+    item->setName(key);
+    item->adapter = std::move(adapter);
+    script.addNamedItem(key, std::move(item))->registrar = tktProgramRegistrar;
 }
 
 TktIndexedPropertyHelper::TktIndexedPropertyHelper() {
@@ -166,6 +277,53 @@ TktHostMethodHelper* TktClassVariable::declareMethod(const QByteArray& declarati
     return addMember(std::move(m));
 }
 
+TktConstructorHelper* TktClassVariable::declareConstructor(const QByteArray& declaration,
+                                                           TktMethodCallback callback) {
+    // "constructor Create(AOwner: TComponent)" reads as "function Create(AOwner: TComponent):
+    // Constructor".
+    const QByteArray trimmed = declaration.trimmed();
+    const qsizetype blank = trimmed.indexOf(' ');
+    const QByteArray rest = blank < 0 ? QByteArray() : trimmed.mid(blank);
+    auto m = std::make_unique<TktConstructorHelper>();
+    readDeclaration(*m, "function" + rest + ": Constructor");
+    m->valueType = TktVarType::fvtConstructor;
+    m->typeText = "Constructor";
+    m->hostCallback = std::move(callback);
+    return addMember(std::move(m));
+}
+
+TktEventHelper* TktClassVariable::declareEventMember(const QByteArray& name,
+                                                     TktEventHelper::Installer install) {
+    auto e = std::make_unique<TktEventHelper>();
+    e->setName(name);
+    e->install = std::move(install);
+    return addMember(std::move(e));
+}
+
+TktComponentHelper* TktClassVariable::declareComponent(Component* component) {
+    auto m = std::make_unique<TktComponentHelper>();
+    m->setName(codec::encode936(component->Name()));
+    const TktClassVariable* cls = classOfObject(*script, component);
+    m->valueType = cls ? TktVarType::fvtClass : TktVarType::fvtVariant;
+    m->typeText = cls ? cls->itemName : QByteArray("Variant");
+    m->storedValue = ScriptValue::objectHandle(component->Handle());
+    m->readOnly = true;
+    return addMember(std::move(m));
+}
+
+ScriptValue TktClassVariable::newInstance() {
+    if (!createInstance)
+        throw TktRuntimeError(QStringLiteral("Objects of class %1 cannot be created by a script")
+                                  .arg(codec::decode936(itemName)));
+    Persistent* object = createInstance();
+    if (!object)
+        throw TktRuntimeError(QStringLiteral("Objects of class %1 cannot be created by a script")
+                                  .arg(codec::decode936(itemName)));
+    const uint32_t handle = object->Handle();
+    createdObjects(*script).handles.push_back(handle);
+    return ScriptValue::objectHandle(handle);
+}
+
 TktIndexedPropertyHelper* TktClassVariable::declareIndexedProperty(const QByteArray& name,
                                                                    const QByteArray& paramTypes,
                                                                    const QByteArray& typeName,
@@ -212,10 +370,15 @@ TktMethodHelper* TktClassVariable::castFunction() {
         cast_->valueType = TktVarType::fvtClass;
         cast_->typeText = itemName;
         cast_->readOnly = true;
+        // TFoo(x) types x as TFoo; TFoo alone makes a new object for a constructor to follow.
         auto value = std::make_unique<TktParamItem>();
         value->setName("Value");
+        value->hasDefault = true;
+        value->defaultValue = ScriptValue::null();
         cast_->params.push_back(std::move(value));
-        cast_->callback = [](TktCallArguments& call) { return call.values[0]; };
+        cast_->callback = [this](TktCallArguments& call) {
+            return call.values[0].isNull() ? newInstance() : call.values[0];
+        };
     }
     return cast_.get();
 }
@@ -228,6 +391,9 @@ TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
                                     const QByteArray& ancestorName) {
     if (TktClassVariable* existing = findClassItem(script, name))
         return existing;
+    TktClassVariable* root = rootClass(script);
+    if (upperName(name) == "TOBJECT")
+        return root;
     auto c = std::make_unique<TktClassVariable>();
     c->setName(name);
     c->valueType = TktVarType::fvtClass;
@@ -235,9 +401,8 @@ TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
     c->readOnly = true;
     c->registrar = script.registrar;
     c->script = &script;
-    c->ancestorName = ancestorName;
-    if (!ancestorName.isEmpty())
-        c->ancestor = findClassItem(script, ancestorName);
+    c->ancestorName = ancestorName.isEmpty() ? QByteArray("TObject") : ancestorName;
+    c->ancestor = findClassItem(script, c->ancestorName);
     return script.addNamedItem(name, std::move(c));
 }
 
@@ -262,6 +427,38 @@ TktVariable* registerObject(TktScript& script, const QByteArray& name, Persisten
     v->storedValue = ScriptValue::objectHandle(object->Handle());
     v->registrar = script.registrar;
     return script.addNamedItem(name, std::move(v));
+}
+
+TktClassVariable* registerForm(TktScript& script, Component* component) {
+    TktClassVariable* cls = findClassItem(script, codec::encode936(component->classInfo()->Name));
+    if (!cls) {
+        QByteArray ancestorName;
+        for (const ClassInfo* info = component->classInfo()->Parent; info && ancestorName.isEmpty();
+             info = info->Parent)
+            for (const char* root : {"TForm", "TDataModule", "TFrame"})
+                if (info->Name == QLatin1String(root))
+                    ancestorName = root;
+        if (ancestorName.isEmpty())
+            return nullptr;
+        cls =
+            registerHostClass(script, codec::encode936(component->classInfo()->Name), ancestorName);
+    }
+    for (int i = 0; i < component->ComponentCount(); ++i) {
+        Component* child = component->Components(i);
+        if (!child->Name().isEmpty())
+            cls->declareComponent(child);
+    }
+    registerObject(script, codec::encode936(component->Name()), component);
+    return cls;
+}
+
+bool classDescendsFrom(const TktScript& script, QByteArrayView sourceName,
+                       QByteArrayView targetName) {
+    const QByteArray target = upperName(targetName);
+    for (const TktClassVariable* c = findClassItem(script, sourceName); c; c = c->ancestor)
+        if (c->itemUpperName == target)
+            return true;
+    return false;
 }
 
 QByteArray memberDisplayText(const TktCustomVariable& member) {

@@ -2,6 +2,7 @@
 
 #include "script/TktScript.h"
 #include "script/TktVariables.h"
+#include "script/bridge/TktEvents.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,6 +13,7 @@
 
 namespace bw {
 class ClassInfo;
+class Component;
 class Persistent;
 } // namespace bw
 
@@ -83,6 +85,43 @@ public:
     void writeAt(std::vector<ScriptValue> indexes, const ScriptValue& value);
 };
 
+// A constructor: a method whose callback (which may be empty) initialises the object the class
+// name made, and whose value is that object. Its static type is fvtConstructor; the designator
+// types the result by the class it was reached through.
+class TktConstructorHelper : public TktHostMethodHelper {
+public:
+    TktConstructorHelper();
+};
+
+// A named child component of a registered form or module; its value is the component.
+class TktComponentHelper : public TktCustomVariable, public TktMemberHelper {
+public:
+    bool isPlainVariable() const override { return false; }
+    void writeValue(const ScriptValue&) override {}
+
+private:
+    const QByteArray& memberName() const override { return itemName; }
+};
+
+// An event of a host class. Writing the name of a script procedure binds it (an adapter of the
+// event's kind is made and handed to the host's installer); writing "0" removes the handler;
+// reading gives the empty string.
+class TktEventHelper : public TktCustomVariable, public TktMemberHelper {
+public:
+    // Makes the adapter for handler (none removes the handler) and installs it on the object.
+    using Installer =
+        std::function<std::shared_ptr<TktCustomEvent>(Persistent* self, TktProcVariable* handler)>;
+
+    TktEventHelper();
+    ScriptValue readValue() override { return ScriptValue(QByteArray()); }
+    void writeValue(const ScriptValue& value) override;
+
+    Installer install;
+
+private:
+    const QByteArray& memberName() const override { return itemName; }
+};
+
 // A registered host class: its name (the host's class name, as Persistent::classInfo() gives
 // it), its ancestor's registration and its members. Variables declared with the class name
 // get the class type and hold object handles.
@@ -114,6 +153,34 @@ public:
                                                      const QByteArray& typeName,
                                                      TktMethodCallback callback,
                                                      bool readOnly = false);
+    // A constructor from a declaration such as "constructor Create(AOwner: TComponent)",
+    // registered as the function Create with the result type Constructor. Its callback gets
+    // the new object and initialises it; its result is ignored.
+    TktConstructorHelper* declareConstructor(const QByteArray& declaration,
+                                             TktMethodCallback callback = {});
+    // An event; install receives the object and the adapter (null to remove the handler) and
+    // stores TktCustomEvent::bind of it as the object's handler, for example
+    //   c->declareEvent<TktNotifyEvent>("OnClick", [](Persistent* self, auto adapter) {
+    //       button(self)->OnClick = adapter ? TktCustomEvent::bind<TktNotifyEvent, Persistent*>(
+    //                                             adapter) : nullptr; });
+    template <class Adapter>
+    TktEventHelper* declareEvent(
+        const QByteArray& name,
+        std::function<void(Persistent* self, const std::shared_ptr<Adapter>& adapter)> install) {
+        return declareEventMember(
+            name, [install = std::move(install)](Persistent* self, TktProcVariable* handler) {
+                std::shared_ptr<Adapter> adapter;
+                if (handler)
+                    adapter = std::make_shared<Adapter>(self, *handler);
+                install(self, adapter);
+                return std::shared_ptr<TktCustomEvent>(adapter);
+            });
+    }
+    TktEventHelper* declareEventMember(const QByteArray& name, TktEventHelper::Installer install);
+    // A member named like the component whose value is the component, typed by its registered
+    // class (Variant when none is registered).
+    TktComponentHelper* declareComponent(Component* component);
+
     // The class's default property, or the nearest ancestor's; none when there is none.
     TktIndexedPropertyHelper* defaultProperty() const;
     // The class name applied to a value, TCounter(x): a function giving x unchanged, typed by
@@ -122,6 +189,14 @@ public:
 
     // The members in declaration order.
     const std::vector<std::unique_ptr<TktCustomVariable>>& members() const { return members_; }
+
+    // Makes a new, not yet constructed object of the host class; empty when scripts cannot
+    // create objects of the class.
+    std::function<Persistent*()> createInstance;
+    // The class name used as a value without a cast argument: a new object from createInstance,
+    // kept with the script's program until it is freed by the script or taken by an owner.
+    // Raises a TktRuntimeError when the class cannot create objects.
+    ScriptValue newInstance();
 
     TktScript* script = nullptr;
     TktClassVariable* ancestor = nullptr;
@@ -142,9 +217,9 @@ private:
     QHash<QByteArray, TktCustomVariable*> byUpperName_;
 };
 
-// Registers a host class under its own name with the registration of ancestorName (none when
-// empty or unknown) as its ancestor. An existing registration of that name is returned as it
-// is.
+// Registers a host class under its own name with the registration of ancestorName as its
+// ancestor: "TObject" (the root every script sees, with its Free method) when empty, none when
+// unknown. An existing registration of that name is returned as it is.
 TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
                                     const QByteArray& ancestorName = QByteArray());
 // Registers a class of the published-property registry with every published property as a
@@ -154,6 +229,15 @@ TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
 // Integer. Methods and kinds without a script type (lists, records) are left out. The ancestor is
 // the registry's parent class.
 TktClassVariable* registerPublishedClass(TktScript& script, const ClassInfo& info);
+// Registers the component's class when it is not registered yet, as a descendant of "TForm",
+// "TDataModule" or "TFrame" when it is one (a component of another unregistered class is
+// skipped: none is returned), adds every owned child component as a member of that class, and
+// registers the component itself as an object under its name.
+TktClassVariable* registerForm(TktScript& script, Component* component);
+// Whether the registered class sourceName is the registered class targetName or descends from
+// it (names compared without regard to ASCII case).
+bool classDescendsFrom(const TktScript& script, QByteArrayView sourceName,
+                       QByteArrayView targetName);
 // The registered class of that name, or none.
 TktClassVariable* findClassItem(const TktScript& script, QByteArrayView name);
 // The registration of the object's class, or of its nearest registered ancestor; none when

@@ -182,8 +182,14 @@ TktClassVariable* registerPublishedClass(TktScript& script, const ClassInfo& inf
     const QByteArray name = codec::encode936(info.Name);
     if (TktClassVariable* existing = findClassItem(script, name))
         return existing;
-    TktClassVariable* cls = registerHostClass(
-        script, name, info.Parent ? codec::encode936(info.Parent->Name) : QByteArray());
+    // The ancestors first, so that their registrations are the class's ancestors: a variable
+    // of an ancestor class accepts the object, and code completion lists the lineage.
+    const TktClassVariable* parent =
+        info.Parent ? registerPublishedClass(script, *info.Parent) : nullptr;
+    TktClassVariable* cls =
+        registerHostClass(script, name, parent ? parent->itemName : QByteArray());
+    if (info.Create)
+        cls->createInstance = [create = info.Create] { return create(nullptr); };
     for (const PropertyInfo& property : info.Properties) {
         TktVarType type;
         QByteArray typeText;
