@@ -6,6 +6,7 @@
 #include "core/TextCodec.h"
 #include "platform/UiServices.h"
 #include "report/model/AtomicFile.h"
+#include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkDialogComponent.h"
 #include "report/persist/PropDataValues.h"
@@ -194,7 +195,8 @@ void TbwkReport::SetGlobalDataSources(GlobalDataSourcesFn list) {
     g_globalDataSources = std::move(list);
 }
 
-TbwkReport::TbwkReport(bw::Component* AOwner) : TbwkComponent(AOwner) {
+TbwkReport::TbwkReport(bw::Component* AOwner)
+    : TbwkComponent(AOwner), calc_(std::make_unique<TbwkCalcContext>(*this)) {
     timer_ = new QTimer();
     timer_->setSingleShot(true);
     timer_->setInterval(50);
@@ -214,6 +216,7 @@ TbwkReport::~TbwkReport() {
     delete timer_;
     timer_ = nullptr;
     runState_.reset(); // the engine's and the script's state may point into the tree
+    calc_.reset();
     if (previewWindow_)
         previewWindow_->Close();
     SetPreview(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScriptValue.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkDataSetItems.h"
@@ -20,8 +21,13 @@ namespace bw {
 class IniFile;
 }
 
+namespace bw::script {
+class TktScript;
+}
+
 namespace bw::report {
 
+class TbwkCalcContext;
 class TbwkReportComponent;
 
 // The root of a report tree and the object applications use: pages, the data-source list,
@@ -136,6 +142,31 @@ public:
     // Reports the errors by EngineOptions.NewSilentMode (message box, nothing, exception).
     void ShowErrors(const QString& text);
 
+    // ---- calculation: names, expressions and script events (see TbwkCalcContext.h)
+    TbwkCalcContext& CalcContext() { return *calc_; }
+    // The report's script, with the built-in functions.
+    bw::script::TktScript& Script();
+    // Resolves a plain name (Alias."Field", system, report, global and script variables).
+    bool GetValue(const QString& name, ScriptValue& value);
+    // Evaluates a name or expression; errors raise TbwkCalcError ("Object: message", also in
+    // Errors).
+    ScriptValue Calc(const QString& expr);
+    ScriptValue Calc(const QString& expr, bw::script::TktScript& script);
+    // Calc for a running script: errors read "Error in Calc expression: ..." and are only raised.
+    ScriptValue CalcFromScript(const QString& expr);
+    // Registers the report's objects and functions with its script and compiles ScriptText;
+    // false with clScrError in Errors when it does not compile.
+    bool PrepareScript();
+    void DoNotifyEvent(TbwkComponent* object, const QString& eventName, bool always = false);
+    void DoParamEvent(const QString& eventName, QList<ScriptValue>& args, bool always = false);
+    // The host's OnBeforePrint / OnAfterPrint, then the object's procedure of that event.
+    void DoBeforePrint(TbwkReportComponent* object);
+    void DoAfterPrint(TbwkReportComponent* object);
+    // A click on a view in the preview: its OnPreviewClick (OnPreviewDblClick) procedure with
+    // (view, button, shift, Modified), then the host's OnClickObject (OnDblClickObject).
+    void DoPreviewClick(TbwkReportComponent* view, int button, int shift, bool& modified,
+                        bool doubleClick);
+
     // ---- data sources
     // The source of the DataSets entry whose source's user name is alias (ASCII case ignored).
     TbwkComponent* GetDataset(const QString& alias) const;
@@ -211,6 +242,7 @@ private:
     std::unique_ptr<TbwkProgressWindow> progressWindow_;
     std::unique_ptr<TbwkReport> ancestor_;
     std::unique_ptr<TbwkReportRunState> runState_;
+    std::unique_ptr<TbwkCalcContext> calc_;
     // Ancestor files being loaded (canonical paths), to stop a chain that loops.
     QStringList ancestorChain_;
     LoadKind loadKind_ = LoadKind::Normal;

@@ -1,0 +1,44 @@
+#include "report/model/ReportScriptClasses.h"
+
+#include "core/PropertyRegistry.h"
+#include "core/TextCodec.h"
+#include "report/model/TbwkReport.h"
+#include "script/bridge/TktClassBridge.h"
+
+namespace bw::report {
+
+using bw::script::TktCallArguments;
+using bw::script::TktClassVariable;
+using bw::script::TktScript;
+
+TktClassVariable* RegisterReportScriptClass(TktScript& script, const ClassInfo& info) {
+    if (TktClassVariable* existing = bw::script::findClassItem(script, codec::encode936(info.Name)))
+        return existing;
+    if (info.Parent)
+        RegisterReportScriptClass(script, *info.Parent);
+    return bw::script::registerPublishedClass(script, info);
+}
+
+void RegisterReportScriptObject(TktScript& script, const QByteArray& name, Persistent* object) {
+    RegisterReportScriptClass(script, *object->classInfo());
+    bw::script::registerObject(script, name, object);
+}
+
+void RegisterReportScriptMembers(TktScript& script) {
+    TktClassVariable* cls = RegisterReportScriptClass(script, TbwkReport::staticClassInfo());
+    if (cls->findMember("Calc"))
+        return;
+    cls->declareMethod("function Calc(const Expr: String): Variant",
+                       [](Persistent* self, TktCallArguments& call) {
+                           auto* report = static_cast<TbwkReport*>(self);
+                           return report->CalcFromScript(call.values.at(0).toWideString());
+                       });
+    cls->declareProperty(
+        "Terminated", "Boolean",
+        [](Persistent* self) { return ScriptValue(static_cast<TbwkReport*>(self)->Terminated()); },
+        [](Persistent* self, const ScriptValue& value) {
+            static_cast<TbwkReport*>(self)->SetTerminated(value.toBool());
+        });
+}
+
+} // namespace bw::report

@@ -1,0 +1,461 @@
+#include "report/model/TbwkCalcContext.h"
+
+#include "core/TextCodec.h"
+#include "core/VariantConversion.h"
+#include "report/model/ReportScriptClasses.h"
+#include "report/model/TbwkDataSet.h"
+#include "report/model/TbwkReport.h"
+#include "report/model/TbwkVariables.h"
+#include "report/persist/Resources.h"
+#include "script/TktMessages.h"
+#include "script/TktScript.h"
+#include "script/bridge/TktClassBridge.h"
+#include "script/builtins/TktBuiltIns.h"
+
+#include <mutex>
+
+namespace bw::report {
+
+using bw::script::TktCallArguments;
+using bw::script::TktCustomVariable;
+using bw::script::TktProcVariable;
+using bw::script::TktScript;
+
+namespace {
+
+std::shared_ptr<bw::script::TktDialogHost>& dialogsSlot() {
+    static std::shared_ptr<bw::script::TktDialogHost> dialogs;
+    return dialogs;
+}
+
+// A script value as the report's variables keep values.
+QVariant variantOf(const ScriptValue& value) {
+    using bw::ValueKind;
+    if (value.isArray())
+        return value.toWideString();
+    switch (value.kind()) {
+    case ValueKind::Empty:
+    case ValueKind::Null:
+        return QVariant();
+    case ValueKind::Boolean:
+        return value.toBool();
+    case ValueKind::Date:
+        return fromDateDays(value.toDouble());
+    case ValueKind::String:
+    case ValueKind::OleStr:
+        return value.toWideString();
+    default:
+        break;
+    }
+    if (value.isInteger())
+        return qlonglong(value.toInt64());
+    if (value.isNumeric())
+        return value.toDouble();
+    return value.toWideString();
+}
+
+QString macroText(const TktCallArguments& call, size_t index) {
+    if (index >= call.values.size())
+        return QString();
+    const ScriptValue& v = call.values[index];
+    // A macro argument arrives as its source text; a missing one as its default value.
+    return v.kind() == bw::ValueKind::String ? codec::decode936(v.toByteString())
+                                             : v.toWideString();
+}
+
+// The error-line hook of the data sources: the object being evaluated in that report.
+void installCurrentObjectHook() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SetCurrentObjectNameHook([](const TbwkComponent* report) {
+            auto* r = dynamic_cast<const TbwkReport*>(report);
+            return r ? r->ActiveObjectName : QString();
+        });
+    });
+}
+
+} // namespace
+
+TbwkCalcContext::TbwkCalcContext(TbwkReport& report) : report_(report) {
+    installCurrentObjectHook();
+}
+
+TbwkCalcContext::~TbwkCalcContext() {
+    // The cache's script refers to the report's script: it goes first.
+    cache_.reset();
+    script_.reset();
+}
+
+void TbwkCalcContext::SetScriptDialogs(std::shared_ptr<bw::script::TktDialogHost> dialogs) {
+    dialogsSlot() = std::move(dialogs);
+}
+
+TktScript& TbwkCalcContext::Script() {
+    if (!script_) {
+        script_ = std::make_unique<TktScript>();
+        auto host = std::make_shared<bw::script::TktBuiltInHost>();
+        if (dialogsSlot())
+            host->dialogs = dialogsSlot();
+        bw::script::addBuiltInFunctions(*script_, host);
+        cache_ = std::make_unique<TbwkExpressionCache>(*script_);
+    }
+    return *script_;
+}
+
+TbwkExpressionCache& TbwkCalcContext::ExpressionCache() {
+    Script();
+    return *cache_;
+}
+
+// ---- names -----------------------------------------------------------------------------------
+
+bool TbwkCalcContext::GetValue(const QString& name, ScriptValue& value) {
+    value = ScriptValue();
+
+    // Alias."Field": only this exact form (see GetDatasetAndField) reads a field directly.
+    TbwkComponent* source = nullptr;
+    QString field;
+    if (report_.GetDatasetAndField(name, source, field) && !field.isEmpty())
+        if (auto* dataSet = dynamic_cast<TbwkDataSet*>(source)) {
+            value = dataSet->GetValue(field);
+            if (value.isNull() && report_.EngineOptions.ConvertNulls) {
+                switch (dataSet->GetFieldType(field)) {
+                case fftNumeric:
+                    value = ScriptValue(int32_t(0));
+                    break;
+                case fftString:
+                    value = ScriptValue(QString());
+                    break;
+                case fftBoolean:
+                    value = ScriptValue(false);
+                    break;
+                }
+            }
+            return true;
+        }
+
+    const QStringList& system = report_.SystemVariables();
+    for (int i = 0; i < system.size(); ++i) {
+        if (system[i].compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        switch (i) {
+        case 0:
+            value = ScriptValue::date(engine_.StartDate);
+            break;
+        case 1:
+            value = ScriptValue::date(engine_.StartTime);
+            break;
+        case 2:
+            value = ScriptValue(int32_t(engine_.LogicalPageNo));
+            break;
+        case 3:
+            value = ScriptValue(int32_t(engine_.PageCursor + 1));
+            break;
+        case 4:
+            value = ScriptValue(int32_t(engine_.LogicalTotalPages));
+            break;
+        case 5:
+            value = ScriptValue(int32_t(engine_.TotalPages));
+            break;
+        case 6:
+            value = ScriptValue(int32_t(engine_.DataLine));
+            break;
+        case 7:
+            value = ScriptValue(int32_t(engine_.DataLineThrough));
+            break;
+        default: // CopyName#: the copy's name, which printing keeps in a global variable
+            value = scriptValueFromVariant(GlobalVariables().Variable(QStringLiteral("CopyName0")));
+            break;
+        }
+        return true;
+    }
+
+    if (report_.OnGetValue) {
+        QVariant hostValue;
+        report_.OnGetValue(name, hostValue);
+        if (hostValue.isValid()) {
+            value = scriptValueFromVariant(hostValue);
+            return true;
+        }
+    }
+
+    const int index = report_.Variables().IndexOf(name);
+    if (index >= 0 && !report_.Variables().Items(index)->IsCategory())
+        return variableValue(index, value);
+
+    const int global = GlobalVariables().IndexOf(name);
+    if (global >= 0 && !GlobalVariables().Items(global)->IsCategory()) {
+        value = scriptValueFromVariant(GlobalVariables().Items(global)->Value);
+        return true;
+    }
+
+    // Script variables; texts that are no name (most expressions) are not looked up.
+    if (script_ && bw::Component::IsValidIdent(name)) {
+        TktCustomVariable* item = script_->findName(codec::encode936(name));
+        if (item && !item->isCallable() && !dynamic_cast<bw::script::TktTypeVariable*>(item)) {
+            value = item->readValue();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TbwkCalcContext::variableValue(int index, ScriptValue& value) {
+    const TbwkVariable* variable = report_.Variables().Items(index);
+    const QVariant& stored = variable->Value;
+    if (stored.typeId() != QMetaType::QString) {
+        value = scriptValueFromVariant(stored);
+        return true;
+    }
+    const QString text = stored.toString();
+    // A text of several lines is text; so is an empty one (it is no expression).
+    if (text.contains(QLatin1String("\r\n")) || text.trimmed().isEmpty()) {
+        value = ScriptValue(text);
+        return true;
+    }
+    for (const QString& name : evaluatingVariables_)
+        if (name.compare(variable->Name, Qt::CaseInsensitive) == 0)
+            throw bw::Exception(
+                QStringLiteral("Variable '%1' refers to itself").arg(variable->Name));
+    evaluatingVariables_.append(variable->Name);
+    struct Pop {
+        QStringList& list;
+        ~Pop() { list.removeLast(); }
+    } pop{evaluatingVariables_};
+    value = hostCalc(text);
+    return true;
+}
+
+// ---- evaluating ------------------------------------------------------------------------------
+
+ScriptValue TbwkCalcContext::Calc(const QString& expr) {
+    return calc(expr, Script(), Caller::Host);
+}
+
+ScriptValue TbwkCalcContext::Calc(const QString& expr, TktScript& script) {
+    Script();
+    return calc(expr, script, Caller::Host);
+}
+
+ScriptValue TbwkCalcContext::CalcFromScript(const QString& expr) {
+    return calc(expr, Script(), Caller::RunningScript);
+}
+
+ScriptValue TbwkCalcContext::hostCalc(const QString& expr) {
+    return calc(expr, Script(), ScriptRunning() ? Caller::RunningScript : Caller::Host);
+}
+
+ScriptValue TbwkCalcContext::calc(const QString& expr, TktScript& script, Caller caller) {
+    QString error;
+    ScriptValue value;
+    try {
+        if (GetValue(expr, value))
+            return value;
+        value = cache_->Evaluate(expr, script, error);
+    } catch (const TbwkCalcError&) {
+        throw; // reported where it happened
+    } catch (const bw::Exception& e) {
+        error = e.message();
+    }
+    if (error.isEmpty())
+        return value;
+    if (caller == Caller::RunningScript)
+        throw bw::Exception(QStringLiteral("Error in Calc expression: ") + error);
+    const QString message = report_.ActiveObjectName.isEmpty()
+                                ? error
+                                : report_.ActiveObjectName + QStringLiteral(": ") + error;
+    report_.AddError(message);
+    throw TbwkCalcError(message);
+}
+
+// ---- preparing the script --------------------------------------------------------------------
+
+bool TbwkCalcContext::PrepareScript() {
+    TktScript& script = Script();
+    cache_->Clear();
+    cache_->SetLanguage(report_.ScriptLanguage);
+    // (The engine empties its own notification list when it starts.)
+
+    valueVariable_ = selfVariable_ = nullptr;
+    scriptError_.clear();
+    script.clearProgram();
+    script.resetOwnedItems(&report_);
+    struct Registrar {
+        TktScript& script;
+        const void* previous;
+        ~Registrar() { script.registrar = previous; }
+    } registrar{script, script.registrar};
+    script.registrar = &report_;
+    script.isMainProgram = true;
+
+    for (TbwkComponent* object : report_.AllObjects()) {
+        object->SetState(bw::Component::csDesigning, false);
+        // (Picture views get their printing flag here once they exist.)
+        if (!object->Name().isEmpty())
+            RegisterReportScriptObject(script, codec::encode936(object->Name()), object);
+    }
+    RegisterReportScriptMembers(script);
+    RegisterReportScriptObject(script, "Report", &report_);
+    if (engine_.Engine)
+        RegisterReportScriptObject(script, "Engine", engine_.Engine);
+    if (engine_.Outline)
+        RegisterReportScriptObject(script, "Outline", engine_.Outline);
+
+    valueVariable_ = script.registerVariable("Value", "Variant", ScriptValue::null());
+    QByteArray selfType = "Variant";
+    if (const ClassInfo* view = ClassRegistry::instance().find(u"TbwkView")) {
+        RegisterReportScriptClass(script, *view);
+        selfType = "TbwkView";
+    }
+    selfVariable_ = script.registerVariable("Self", selfType, ScriptValue::null());
+    registerFunctions(script);
+
+    QString source;
+    for (const QString& line : report_.ScriptText)
+        source += line + QStringLiteral("\r\n");
+    script.text = codec::encode936(source);
+    script.syntaxType = report_.ScriptLanguage;
+    if (!script.compileProgram()) {
+        QString text = Resources().Get(QStringLiteral("clScrError"));
+        for (const QString& part : {QString::fromLatin1(script.errorPlace), script.errorText}) {
+            const qsizetype at = text.indexOf(QLatin1String("%s"));
+            if (at >= 0)
+                text.replace(at, 2, part);
+        }
+        scriptError_ = text;
+        report_.AddError(text);
+        return false;
+    }
+    return true;
+}
+
+void TbwkCalcContext::registerFunctions(TktScript& script) {
+    script.registerFunction("function Get(Name: String): Variant", [this](TktCallArguments& call) {
+        const QString name = call.values.at(0).toWideString();
+        ScriptValue value;
+        if (GetValue(name, value))
+            return value;
+        const qsizetype paren = name.indexOf(u'(');
+        const QString head = (paren < 0 ? name : name.left(paren)).trimmed().toUpper();
+        for (const char* aggregate : {"SUM", "MIN", "MAX", "AVG", "COUNT"})
+            if (head == QLatin1String(aggregate))
+                return hostCalc(name);
+        report_.AddError(Resources().Get(QStringLiteral("clUnknownVar")) + u' ' + name);
+        return ScriptValue();
+    });
+    script.registerFunction("procedure Set(Name: String; Value: Variant)",
+                            [this](TktCallArguments& call) {
+                                report_.Variables().SetVariable(call.values.at(0).toWideString(),
+                                                                variantOf(call.values.at(1)));
+                                return ScriptValue();
+                            });
+    script.registerFunction(
+        "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant",
+        [this](TktCallArguments& call) {
+            const ScriptValue condition = hostCalc(macroText(call, 0));
+            const bool chosen = !condition.isNull() && !condition.isEmpty() &&
+                                ScriptValue::equals(condition, ScriptValue(true));
+            return hostCalc(macroText(call, chosen ? 1 : 2));
+        });
+    for (const char* name : {"SUM", "AVG", "MIN", "MAX"}) {
+        const QString function = QString::fromLatin1(name);
+        script.registerFunction(
+            "macrofunction " + QByteArray(name) +
+                "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+            [this, function](TktCallArguments& call) {
+                return aggregate(function, macroText(call, 0), macroText(call, 1),
+                                 macroText(call, 2));
+            });
+    }
+    script.registerFunction("macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant",
+                            [this](TktCallArguments& call) {
+                                return aggregate(QStringLiteral("COUNT"), QString(),
+                                                 macroText(call, 0), macroText(call, 1));
+                            });
+}
+
+ScriptValue TbwkCalcContext::aggregate(const QString& function, const QString& expr,
+                                       const QString& band, const QString& flags) {
+    const ScriptValue bandValue =
+        band.trimmed().isEmpty() ? ScriptValue(int32_t(0)) : hostCalc(band);
+    const int flagsValue = flags.trimmed().isEmpty() ? 0 : hostCalc(flags).toInt();
+    if (!engine_.AggregateResult)
+        throw bw::Exception(
+            QStringLiteral("The aggregate function %1 is not available: no report engine is "
+                           "running")
+                .arg(function));
+    return engine_.AggregateResult(function, expr, bandValue, flagsValue);
+}
+
+// ---- running ---------------------------------------------------------------------------------
+
+void TbwkCalcContext::RunMainBlock() {
+    TktScript& script = Script();
+    ++scriptDepth_;
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{scriptDepth_};
+    script.runProgram();
+}
+
+void TbwkCalcContext::ResetScript() {
+    if (!script_)
+        return;
+    cache_->Clear();
+    valueVariable_ = selfVariable_ = nullptr;
+    script_->clearProgram();
+    script_->resetOwnedItems(&report_);
+}
+
+void TbwkCalcContext::StopScript() {
+    if (script_)
+        script_->stopProgram();
+}
+
+void TbwkCalcContext::reportEventError(const TbwkComponent* object, const QString& message) {
+    const QString name = object ? object->Name() : QString();
+    report_.AddError(name.isEmpty() ? message : name + QStringLiteral(": ") + message);
+}
+
+void TbwkCalcContext::DoNotifyEvent(TbwkComponent* object, const QString& eventName, bool always) {
+    if (eventName.isEmpty() || !(engine_.Running || always))
+        return;
+    QList<ScriptValue> args{object ? ScriptValue::objectHandle(object->Handle())
+                                   : ScriptValue::objectHandle(0)};
+    DoParamEvent(eventName, args, true, object);
+}
+
+void TbwkCalcContext::DoParamEvent(const QString& eventName, QList<ScriptValue>& args, bool always,
+                                   const TbwkComponent* object) {
+    if (eventName.isEmpty() || !(engine_.Running || always))
+        return;
+    TktScript& script = Script();
+    const QByteArray name = codec::encode936(eventName);
+    TktCustomVariable* item = script.findOwnName(name);
+    if (!dynamic_cast<TktProcVariable*>(item)) {
+        using bw::script::TktMessage;
+        reportEventError(object,
+                         item ? bw::script::message(TktMessage::SEventError)
+                              : bw::script::messageWithName(TktMessage::SIdUndeclared, eventName));
+        return;
+    }
+    ++scriptDepth_;
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{scriptDepth_};
+    try {
+        script.callScriptFunctionVar(name, args);
+    } catch (const TbwkCalcError&) {
+        throw;
+    } catch (const bw::Exception& e) {
+        const QString objectName = object ? object->Name() : QString();
+        const QString message =
+            objectName.isEmpty() ? e.message() : objectName + QStringLiteral(": ") + e.message();
+        report_.AddError(message);
+        throw TbwkCalcError(message);
+    }
+}
+
+} // namespace bw::report

@@ -1,0 +1,400 @@
+// The report as the context of expressions, names and script events: fields, system variables,
+// report and global variables, the expression cache and the report's script.
+
+#include "core/Error.h"
+#include "core/TextCodec.h"
+#include "platform/SqlDataset.h"
+#include "report/model/TbwkBand.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkDBDataset.h"
+#include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
+#include "report/model/TbwkScriptRunner.h"
+#include "report/model/TbwkVariables.h"
+#include "script/TktScript.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace bw::report;
+using bw::ScriptValue;
+
+namespace {
+
+QString text(const ScriptValue& v) {
+    return v.toWideString();
+}
+
+class CalcContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bw::platform::SqlConnection c;
+        c.database = dir.file("data.db");
+        c.createFile = true;
+        table = std::make_unique<bw::platform::SqlDataset>(
+            c, "select * from danwei order by Note desc");
+        table->execute("create table danwei (\"单位名称\" varchar(50), Qty integer, Note "
+                       "varchar(20))");
+        table->execute("insert into danwei values ('P-1', 1, 'first')");
+        table->execute("insert into danwei values ('P-2', null, null)");
+        source = new TbwkDBDataset(&report);
+        source->SetName("bwkDBDataset1");
+        source->SetDataSet(table.get());
+        report.DataSets().Add()->SetDataSet(source);
+        source->BeginRun();
+        source->Open();
+        source->First();
+        report.ActiveObjectName = "Memo1";
+    }
+
+    ScriptValue calc(const QString& expr) { return report.Calc(expr); }
+    TbwkExpressionCache& cache() { return report.CalcContext().ExpressionCache(); }
+    TbwkEngineState& engine() { return report.CalcContext().EngineState(); }
+
+    // Prepares the report with a script; fails the test when it does not compile.
+    void prepare(const QString& script) {
+        report.ScriptText = script.split(u'\n');
+        ASSERT_TRUE(report.PrepareScript()) << report.Errors().join("\n").toStdString();
+    }
+
+    bw::test::TempDir dir;
+    std::unique_ptr<bw::platform::SqlDataset> table;
+    TbwkReport report;
+    TbwkDBDataset* source = nullptr;
+};
+
+} // namespace
+
+TEST_F(CalcContextTest, AFieldReferenceReadsTheCurrentRecordWithoutCompiling) {
+    EXPECT_EQ(text(calc(QStringLiteral("bwkDBDataset1.\"单位名称\""))), "P-1");
+    EXPECT_EQ(text(calc(QStringLiteral("BWKDBDATASET1.\"单位名称\""))), "P-1");
+    source->Next();
+    EXPECT_EQ(text(calc(QStringLiteral("bwkDBDataset1.\"单位名称\""))), "P-2");
+    EXPECT_EQ(cache().Count(), 0);
+}
+
+TEST_F(CalcContextTest, OnlyTheExactFieldFormSkipsTheCompiler) {
+    prepare("begin\nend.");
+    // A field inside an expression is an expression (a bracketed field reads through Get).
+    EXPECT_EQ(calc(QStringLiteral("<bwkDBDataset1.\"Qty\"> + 1")).toInt(), 2);
+    EXPECT_EQ(cache().Count(), 1);
+    // Without the brackets it does not compile: an error, never a silent null.
+    EXPECT_THROW(calc(QStringLiteral("bwkDBDataset1.\"Qty\" + 1")), TbwkCalcError);
+    // An unknown alias is no field either.
+    EXPECT_THROW(calc(QStringLiteral("Nothing.\"Qty\"")), TbwkCalcError);
+}
+
+TEST_F(CalcContextTest, ConvertNullsGivesTheFieldTypesEmptyValue) {
+    source->Next(); // the record of nulls
+    report.EngineOptions.ConvertNulls = true;
+    const ScriptValue qty = calc("bwkDBDataset1.\"Qty\"");
+    EXPECT_TRUE(qty.isNumeric());
+    EXPECT_EQ(qty.toInt(), 0);
+    const ScriptValue note = calc("bwkDBDataset1.\"Note\"");
+    EXPECT_TRUE(note.isString());
+    EXPECT_EQ(text(note), "");
+    report.EngineOptions.ConvertNulls = false;
+    EXPECT_TRUE(calc("bwkDBDataset1.\"Qty\"").isNull());
+    EXPECT_TRUE(calc("bwkDBDataset1.\"Note\"").isNull());
+}
+
+TEST_F(CalcContextTest, SystemVariablesReadTheEngineState) {
+    struct Case {
+        const char* name;
+        int before, during;
+    };
+    engine().LogicalPageNo = 2;
+    engine().PageCursor = 2;
+    engine().LogicalTotalPages = 4;
+    engine().TotalPages = 5;
+    engine().DataLine = 6;
+    engine().DataLineThrough = 7;
+    for (const Case& c : {Case{"Page", 0, 2}, Case{"Page#", 0, 3}, Case{"TotalPages", 0, 4},
+                          Case{"totalpages#", 0, 5}, Case{"Line", 0, 6}, Case{"LINE#", 0, 7}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(calc(c.name).toInt(), c.during);
+        TbwkReport fresh;
+        EXPECT_EQ(fresh.Calc(c.name).toInt(), c.before);
+    }
+    engine().StartDate = 45000;
+    EXPECT_EQ(calc("Date").kind(), bw::ValueKind::Date);
+    EXPECT_EQ(calc("Date").toDouble(), 45000);
+    GlobalVariables().SetVariable("CopyName0", QStringLiteral("副本"));
+    EXPECT_EQ(text(calc("CopyName#")), QStringLiteral("副本"));
+    GlobalVariables().DeleteVariable("CopyName0");
+    EXPECT_EQ(cache().Count(), 0);
+}
+
+TEST_F(CalcContextTest, VariablesHostValuesAndScriptVariables) {
+    report.Variables().SetVariable("Sum", QStringLiteral("2+3"));
+    report.Variables().SetVariable("Lines", QStringLiteral("2+3\r\nsecond"));
+    report.Variables().SetVariable("Number", 7);
+    report.Variables().SetVariable("Blank", QString());
+    report.Variables().SetVariable("Nested", QStringLiteral("<Sum> * 2"));
+    GlobalVariables().SetVariable("GlobalOne", QStringLiteral("2+3"));
+    prepare("var Counter: Integer;\nbegin\n  Counter := 41\nend.");
+    report.CalcContext().RunMainBlock();
+
+    EXPECT_EQ(calc("Sum").toInt(), 5);
+    EXPECT_EQ(text(calc("Lines")), "2+3\r\nsecond");
+    EXPECT_EQ(calc("Number").toInt(), 7);
+    EXPECT_EQ(text(calc("Blank")), "");
+    EXPECT_EQ(calc("Nested").toInt(), 10);
+    EXPECT_EQ(text(calc("GlobalOne")), "2+3"); // global values are taken as they are
+    EXPECT_EQ(calc("Counter").toInt(), 41);
+    GlobalVariables().DeleteVariable("GlobalOne");
+
+    int asked = 0;
+    report.OnGetValue = [&](const QString& name, QVariant& value) {
+        ++asked;
+        if (name == "Host")
+            value = 99;
+    };
+    EXPECT_EQ(calc("Host").toInt(), 99);
+    EXPECT_EQ(calc("Sum").toInt(), 5); // the host declined: the variable answers
+    EXPECT_GT(asked, 1);
+    EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join("\n").toStdString();
+}
+
+TEST_F(CalcContextTest, AVariableThatRefersToItselfIsAnErrorLine) {
+    prepare("begin\nend.");
+    report.Variables().SetVariable("A", QStringLiteral("<B> + 1"));
+    report.Variables().SetVariable("B", QStringLiteral("<A> + 1"));
+    report.Variables().SetVariable("Self1", QStringLiteral("<Self1>"));
+    for (const char* name : {"A", "Self1"}) {
+        SCOPED_TRACE(name);
+        report.ClearErrors();
+        try {
+            calc(name);
+            ADD_FAILURE() << "no error";
+        } catch (const TbwkCalcError& e) {
+            EXPECT_TRUE(e.message().startsWith("Memo1: ")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("refers to itself")) << e.message().toStdString();
+        }
+        EXPECT_EQ(report.Errors().size(), 1) << report.Errors().join("\n").toStdString();
+    }
+}
+
+TEST_F(CalcContextTest, TheCacheGrowsOneFunctionPerExpressionText) {
+    prepare("begin\nend.");
+    EXPECT_EQ(calc("1+2").toInt(), 3);
+    EXPECT_EQ(calc("1+2").toInt(), 3);
+    EXPECT_EQ(cache().Count(), 1);
+    EXPECT_EQ(cache().FunctionName("1+2"), "bwtf0");
+    EXPECT_EQ(calc("2*3").toInt(), 6);
+    EXPECT_EQ(cache().FunctionName("2*3"), "bwtf1");
+    // Exact texts: expressions that differ in letter case are different.
+    EXPECT_EQ(text(calc("'a'")), "a");
+    EXPECT_EQ(text(calc("'A'")), "A");
+    EXPECT_EQ(cache().Count(), 4);
+    // A text that does not compile adds nothing and spoils nothing.
+    EXPECT_THROW(calc("1 +"), TbwkCalcError);
+    EXPECT_EQ(calc("10-1").toInt(), 9);
+    EXPECT_EQ(cache().FunctionName("10-1"), "bwtf4");
+    EXPECT_EQ(calc("1+2").toInt(), 3);
+    // Every preparation starts an empty cache.
+    prepare("begin\nend.");
+    EXPECT_EQ(cache().Count(), 0);
+    EXPECT_EQ(calc("2*3").toInt(), 6);
+    EXPECT_EQ(cache().FunctionName("2*3"), "bwtf0");
+}
+
+TEST_F(CalcContextTest, TheWrapperOfEachDialectCompiles) {
+    struct Case {
+        const char* language;
+        const char* wrapper;
+        const char* expr;
+        const char* empty; // a report script with nothing in it
+    };
+    const Case cases[] = {
+        {"ZuruzaRozuzo", "function bwtf0: Variant; begin Result := 7 div 2 end; begin end.",
+         "7 div 2", "begin\nend."},
+        {"V++Evevir", "Variant bwtf0() { return 7 / 2; } {}", "7 / 2", "{}"},
+        {"ZavedUvozid", "function bwtf0\r\nreturn 7 \\ 2\r\nend function", "7 \\ 2", ""},
+        {"JScript", "function bwtf0() { return 7 / 2; }", "7 / 2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(TbwkExpressionCache::WrapperText(c.language, 0, c.expr), c.wrapper);
+        report.ScriptLanguage = c.language;
+        prepare(c.empty);
+        const ScriptValue v = calc(c.expr);
+        EXPECT_NEAR(v.toDouble(), QByteArray(c.expr).contains('/') ? 3.5 : 3, 1e-9);
+        EXPECT_EQ(cache().FunctionName(c.expr), "bwtf0");
+    }
+}
+
+TEST_F(CalcContextTest, IifEvaluatesOnlyTheChosenBranch) {
+    prepare("begin\nend.");
+    EXPECT_EQ(calc("IIF(False, 1/0, 2)").toInt(), 2);
+    EXPECT_EQ(calc("IIF(1 < 2, 'yes', 1/0)").toWideString(), "yes");
+    EXPECT_EQ(calc("IIF(<bwkDBDataset1.\"Qty\"> = 1, 'one', 'other')").toWideString(), "one");
+    EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join("\n").toStdString();
+    EXPECT_THROW(calc("IIF(True, 1/0, 2)"), TbwkCalcError);
+}
+
+TEST_F(CalcContextTest, ErrorsCarryTheObjectName) {
+    prepare("begin\nend.");
+    try {
+        calc("1 +");
+        ADD_FAILURE() << "no error";
+    } catch (const TbwkCalcError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Memo1: 运算式错误 '1 +': ")))
+            << e.message().toStdString();
+        EXPECT_EQ(report.Errors(), QStringList{e.message()});
+    }
+    report.ClearErrors();
+    EXPECT_THROW(calc("1 div 0"), TbwkCalcError);
+    EXPECT_EQ(report.Errors(), QStringList{"Memo1: Division by zero"});
+
+    // From a running script: only raised, with its own prefix.
+    report.ClearErrors();
+    try {
+        report.CalcFromScript("1 div 0");
+        ADD_FAILURE() << "no error";
+    } catch (const bw::Exception& e) {
+        EXPECT_EQ(e.message(), "Error in Calc expression: Division by zero");
+    }
+    EXPECT_TRUE(report.Errors().isEmpty());
+
+    // Without an active object the message is the error alone.
+    report.ActiveObjectName.clear();
+    EXPECT_THROW(calc("Undeclared1"), TbwkCalcError);
+    ASSERT_EQ(report.Errors().size(), 1);
+    EXPECT_TRUE(report.Errors()[0].startsWith(QStringLiteral("运算式错误 'Undeclared1': ")));
+}
+
+TEST_F(CalcContextTest, GetSetAndTheAggregatesWithoutEngine) {
+    prepare("begin\n  Set('Made', 6 * 7)\nend.");
+    report.CalcContext().RunMainBlock();
+    EXPECT_EQ(report.Variables().Variable("Made").toInt(), 42);
+    EXPECT_EQ(calc("Get('bwkDBDataset1.\"单位名称\"')").toWideString(), "P-1");
+    // An unknown name is an error line, not an exception.
+    EXPECT_TRUE(calc("Get('NoSuchThing')").isEmpty());
+    EXPECT_EQ(report.Errors(), QStringList{QStringLiteral("未知的变量或数据库字段: NoSuchThing")});
+    report.ClearErrors();
+    for (const char* expr : {"SUM(<bwkDBDataset1.\"Qty\">)", "COUNT(0, 1)", "Get('avg (1)')"}) {
+        SCOPED_TRACE(expr);
+        try {
+            calc(expr);
+            ADD_FAILURE() << "no error";
+        } catch (const TbwkCalcError& e) {
+            EXPECT_TRUE(e.message().contains("not available")) << e.message().toStdString();
+        }
+    }
+    // The engine plugs its results in.
+    engine().AggregateResult = [](const QString& f, const QString& expr, const ScriptValue& band,
+                                  int flags) {
+        return ScriptValue(f + "|" + expr + "|" + band.toWideString() + "|" +
+                           QString::number(flags));
+    };
+    EXPECT_EQ(text(calc("SUM(<bwkDBDataset1.\"Qty\">, 0, 1 + 1)")),
+              "SUM|<bwkDBDataset1.\"Qty\">|0|2");
+    EXPECT_EQ(text(calc("COUNT")), "COUNT||0|0");
+}
+
+TEST_F(CalcContextTest, PrepareScriptReportsCompileErrors) {
+    report.ScriptText = {"begin", "  x := 1", "end."};
+    EXPECT_FALSE(report.PrepareScript());
+    ASSERT_EQ(report.Errors().size(), 1);
+    EXPECT_TRUE(report.Errors()[0].startsWith(QStringLiteral("Script 错误在 2:4: ")))
+        << report.Errors()[0].toStdString();
+    // The runner turns it into the preparation's failure.
+    TbwkScriptRunner runner;
+    EXPECT_THROW(runner.PrepareScript(report), bw::Exception);
+}
+
+namespace {
+
+// A report with a page and a band whose events name procedures of the report's script.
+class CalcEventsTest : public CalcContextTest {
+protected:
+    void SetUp() override {
+        CalcContextTest::SetUp();
+        page = new TbwkReportPage(&report);
+        page->SetName("Page1");
+        band = new TbwkMasterData(page);
+        band->SetName("MasterData1");
+        band->SetHeight(20);
+        report.ActiveObjectName.clear();
+    }
+    TbwkReportPage* page = nullptr;
+    TbwkMasterData* band = nullptr;
+};
+
+} // namespace
+
+TEST_F(CalcEventsTest, ObjectEventsRunTheirProceduresWithTheReportsObjects) {
+    prepare(R"(procedure BandBefore(Sender: TbwkComponent);
+begin
+  MasterData1.Height := MasterData1.Height + 5;
+  Set('Seen', Sender.Name + ' ' + IntToStr(Report.Calc('1+2')) + ' ' + Page1.Name)
+end;
+
+procedure ViewClick(View: TbwkComponent; Button, Shift: Integer; var Modified: Boolean);
+begin
+  Modified := (Button = 1) and (Shift = 4) and (View = MasterData1)
+end;
+
+procedure Dialogs(var Show: Boolean);
+begin
+  Show := False
+end;
+
+begin
+end.)");
+    band->OnBeforePrint = "BandBefore";
+    QStringList host;
+    report.OnBeforePrint = [&](TbwkReportComponent* o) { host << "before " + o->Name(); };
+
+    report.DoBeforePrint(band); // the engine is not running: only the host hears it
+    EXPECT_EQ(band->Height(), 20);
+    engine().Running = true;
+    report.DoBeforePrint(band);
+    EXPECT_EQ(band->Height(), 25);
+    EXPECT_EQ(report.Variables().Variable("Seen").toString(), "MasterData1 3 Page1");
+    EXPECT_EQ(host, QStringList({"before MasterData1", "before MasterData1"}));
+    engine().Running = false;
+
+    band->OnPreviewClick = "ViewClick";
+    bool hostModified = false;
+    report.OnClickObject = [&](TbwkComponent*, int, int, bool& modified) {
+        hostModified = modified;
+    };
+    bool modified = false;
+    report.DoPreviewClick(band, 1, 4, modified, false); // preview clicks always run
+    EXPECT_TRUE(modified);
+    EXPECT_TRUE(hostModified);
+
+    QList<ScriptValue> args{ScriptValue(true)};
+    report.DoParamEvent("Dialogs", args, true);
+    EXPECT_FALSE(args[0].toBool());
+    EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join("\n").toStdString();
+}
+
+TEST_F(CalcEventsTest, BrokenEventsGiveErrorLinesWithTheObjectsName) {
+    prepare("procedure Fails(Sender: TbwkComponent);\nbegin\n  Sender.Tag := 1 div 0\nend;\n"
+            "begin\nend.");
+    band->OnBeforePrint = "Missing";
+    engine().Running = true;
+    report.DoBeforePrint(band);
+    EXPECT_EQ(report.Errors(), QStringList{"MasterData1: Undeclared identifier: 'Missing'"});
+
+    report.ClearErrors();
+    band->OnBeforePrint = "Fails";
+    EXPECT_THROW(report.DoBeforePrint(band), TbwkCalcError);
+    EXPECT_EQ(report.Errors(), QStringList{"MasterData1: Division by zero"});
+}
+
+TEST_F(CalcEventsTest, TheScriptRunnerPreparesAndRunsTheMainBlock) {
+    report.ScriptText = {"begin", "  Set('Ran', MasterData1.Height)", "end."};
+    report.EngineOptions.NewSilentMode = simSilent;
+    report.EngineOptions.DestroyForms = false; // keep what the script did
+    auto saved = SetReportRunner(std::make_unique<TbwkScriptRunner>());
+    EXPECT_FALSE(report.PrepareReport());
+    SetReportRunner(std::move(saved));
+    EXPECT_EQ(report.Variables().Variable("Ran").toInt(), 20);
+    // Until the engine exists the run itself fails with a clear message.
+    EXPECT_TRUE(report.Errors().contains("No report engine is part of the program"))
+        << report.Errors().join("\n").toStdString();
+}
