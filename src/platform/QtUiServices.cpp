@@ -1,6 +1,8 @@
 #include "platform/QtUiServices.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -68,6 +70,17 @@ MessageButton QtUiServices::messageBox(const QString& text, const QString& capti
 
 void QtUiServices::showError(const QString& text) {
     messageBox(text, QString(), MessageIcon::Error, Ok);
+}
+
+bool QtUiServices::inputText(const QString& caption, const QString& prompt, QString& value) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(QApplication::activeWindow(),
+                              caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
+                              prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = answer;
+    return ok;
 }
 
 } // namespace bw::platform

@@ -10,6 +10,7 @@ public:
     MessageButton messageBox(const QString& text, const QString& caption, MessageIcon icon,
                              MessageButtons buttons) override;
     void showError(const QString& text) override;
+    bool inputText(const QString& caption, const QString& prompt, QString& value) override;
 };
 
 } // namespace bw::platform

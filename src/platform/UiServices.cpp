@@ -59,6 +59,15 @@ void RecordingUiServices::showError(const QString& text) {
     shown_.push_back({text, QString(), MessageIcon::Error, Ok});
 }
 
+bool RecordingUiServices::inputText(const QString& caption, const QString& prompt, QString& value) {
+    shown_.push_back({prompt, caption, MessageIcon::Question, NoButton});
+    if (texts_.empty())
+        return false;
+    value = texts_.front();
+    texts_.erase(texts_.begin());
+    return true;
+}
+
 QStringList RecordingUiServices::texts() const {
     QStringList result;
     for (const Shown& s : shown_)

@@ -33,6 +33,12 @@ public:
                                      MessageButtons buttons) = 0;
     // The platform's error box for an exception's message.
     virtual void showError(const QString& text) = 0;
+    // Asks for one line of text, starting from value; false when the user cancels (value is
+    // then unchanged). Without a window nobody can answer: cancelled.
+    virtual bool inputText(const QString& caption, const QString& prompt, QString& value) {
+        (void)caption, (void)prompt, (void)value;
+        return false;
+    }
 
     // Shorthand for an information box with a single OK button.
     void showInfo(const QString& text, const QString& caption = {}) {
@@ -70,7 +76,12 @@ public:
                              MessageButtons buttons) override;
     void showError(const QString& text) override;
 
+    // Text input records its prompt like a message (icon Question, no buttons) and takes the
+    // next queued text; none queued cancels.
+    bool inputText(const QString& caption, const QString& prompt, QString& value) override;
+
     void queueAnswer(MessageButton answer) { answers_.push_back(answer); }
+    void queueText(const QString& text) { texts_.push_back(text); }
     const std::vector<Shown>& shown() const { return shown_; }
     // The texts shown, in order.
     QStringList texts() const;
@@ -79,6 +90,7 @@ public:
 private:
     std::vector<Shown> shown_;
     std::vector<MessageButton> answers_;
+    std::vector<QString> texts_;
 };
 
 } // namespace bw::platform
