@@ -40,6 +40,8 @@ public:
     static constexpr int Proceed = -1;
     int parse(const QStringList& arguments, int minPositional, int maxPositional);
     QString value(const QString& option) const { return parser_.value(option); }
+    // Every value of an option given more than once.
+    QStringList values(const QString& option) const { return parser_.values(option); }
     bool isSet(const QString& option) const { return parser_.isSet(option); }
     QStringList positional() const { return parser_.positionalArguments(); }
 
