@@ -533,6 +533,11 @@ TEST(ScriptClassBridge, EventBindingErrorsAndRemoval) {
          "ShowMessage(ExceptionMessage) end; try Button1.OnClick := 'Clicked' except "
          "ShowMessage(ExceptionMessage) end end.",
          "Event handler must be a procedure Event handler must be a procedure"},
+        // A handler with fewer parameters than the event has arguments gets the first ones.
+        {zu,
+         "Sub KeyDown(Sender)\nShowMessage(Sender.Count)\nEnd Sub\n"
+         "Button1.OnKeyDown = \"KeyDown\"\nButton1.PressKey",
+         "0 65"},
         // A handler that fires its own event again is not called a second time.
         {js,
          "function Again(Sender) { ShowMessage(\"in\"); Button1.Click(); } "
@@ -548,6 +553,13 @@ TEST(ScriptClassBridge, EventBindingErrorsAndRemoval) {
                 auto* b = static_cast<TestButton*>(self);
                 if (b->onClick)
                     b->onClick(b);
+                return ScriptValue::null();
+            });
+        findClassItem(*r.script, "TTestButton")
+            ->declareMethod("procedure PressKey", [&r](Persistent* self, TktCallArguments&) {
+                int key = 65;
+                static_cast<TestButton*>(self)->onKeyDown(r.counter1.get(), key, 0);
+                r.output.append(QString::number(key));
                 return ScriptValue::null();
             });
         EXPECT_EQ(r.run().toStdString(), c.output);
