@@ -153,14 +153,24 @@ QString runBridge(const QString& dialect, const QByteArray& source) {
     return r.run();
 }
 
+// A script of one dialect and the output it must give (or the error it must report).
+struct OutputCase {
+    QString dialect;
+    const char* source;
+    const char* output;
+};
+
+template <size_t N> void expectOutputs(const OutputCase (&cases)[N]) {
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
+    }
+}
+
 } // namespace
 
 TEST(ScriptClassBridge, PropertiesAndMethodsOfHostObjectsInEveryDialect) {
-    const struct {
-        QString dialect;
-        const char* source;
-        const char* output;
-    } cases[] = {
+    const OutputCase cases[] = {
         // Typed object variables: members bound when compiling.
         {zr,
          "var C: TTestCounter; n: Integer;\n"
@@ -189,18 +199,11 @@ TEST(ScriptClassBridge, PropertiesAndMethodsOfHostObjectsInEveryDialect) {
          "ShowMessage(c.Limit)\nShowMessage(c.Add(1))",
          "5 10 1"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
-    }
+    expectOutputs(cases);
 }
 
 TEST(ScriptClassBridge, IndexedAndDefaultProperties) {
-    const struct {
-        QString dialect;
-        const char* source;
-        const char* output;
-    } cases[] = {
+    const OutputCase cases[] = {
         {zr,
          "begin Counter1.Slots[1] := 'ab'; Counter1[2] := 'cd'; Limited1[1] := 'l';\n"
          "ShowMessage(Counter1[1] + Counter1.Slots[2] + Limited1.Slots[1]);\n"
@@ -222,18 +225,11 @@ TEST(ScriptClassBridge, IndexedAndDefaultProperties) {
          "2))",
          "z 12"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
-    }
+    expectOutputs(cases);
 }
 
 TEST(ScriptClassBridge, WithListsReachMembers) {
-    const struct {
-        QString dialect;
-        const char* source;
-        const char* output;
-    } cases[] = {
+    const OutputCase cases[] = {
         // The innermost entry with such a member wins; other names keep their meaning.
         {zr,
          "var Count: Integer; begin Count := 9;\n"
@@ -247,18 +243,11 @@ TEST(ScriptClassBridge, WithListsReachMembers) {
          "end end.",
          "5"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
-    }
+    expectOutputs(cases);
 }
 
 TEST(ScriptClassBridge, ClassNamesCastValues) {
-    const struct {
-        QString dialect;
-        const char* source;
-        const char* output;
-    } cases[] = {
+    const OutputCase cases[] = {
         {zr,
          "var C: TTestCounter; v: Variant; begin C := TTestCounter(Limited1); C.Count := 4;\n"
          "v := Limited1; ShowMessage(TTestLimitedCounter(v).Limit + TTestCounter(v).Count);\n"
@@ -267,10 +256,7 @@ TEST(ScriptClassBridge, ClassNamesCastValues) {
          "14 Undeclared identifier: 'Count'"},
         {js, "var v = Limited1; ShowMessage(TTestCounter(v).Add(2));", "2"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
-    }
+    expectOutputs(cases);
     // The class name alone is a new object of the class, when the class can make one.
     EXPECT_EQ(runBridge(zr, "begin ShowMessage(TTestCounter.Count) end.").toStdString(), "0");
     EXPECT_EQ(runBridge(zr, "var O: TTestOther; begin try O := TTestOther except "
@@ -312,11 +298,7 @@ TEST(ScriptClassBridge, MemberMistakesAreCompileErrors) {
 }
 
 TEST(ScriptClassBridge, WrongNilAndFreedObjectsRaiseCatchableErrors) {
-    const struct {
-        QString dialect;
-        const char* source;
-        const char* output;
-    } cases[] = {
+    const OutputCase cases[] = {
         // A late-bound path checks the object's class at every use.
         {js,
          "var v = Counter1; ShowMessage(v.Count); v = Other(); "
@@ -338,10 +320,7 @@ TEST(ScriptClassBridge, WrongNilAndFreedObjectsRaiseCatchableErrors) {
         {js, "var v = Counter1; try { v.Add(); } except { ShowMessage(ExceptionMessage); }",
          "Not enough actual parameters"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
-    }
+    expectOutputs(cases);
 
     // The object dies between compiling and running: its handle is dead, not reused.
     BridgeRun r(zr, "begin try ShowMessage(Counter1.Count) except ShowMessage(ExceptionMessage) "
@@ -396,11 +375,7 @@ TEST(ScriptClassBridge, ClassMembersAreListedForCompletion) {
 }
 
 TEST(ScriptClassBridge, ConstructorsMakeObjectsAndFreeReleasesThem) {
-    const struct {
-        QString dialect;
-        const char* source;
-        const char* output;
-    } cases[] = {
+    const OutputCase cases[] = {
         // Create initialises the new object and gives it typed by the class it was reached
         // through; an object of a descendant class is accepted by its ancestor's variables.
         {zr,
@@ -421,10 +396,7 @@ TEST(ScriptClassBridge, ConstructorsMakeObjectsAndFreeReleasesThem) {
         {zr, "begin try Counter1.Free except ShowMessage(ExceptionMessage) end end.",
          "An object of class TTestCounter belongs to the program and cannot be freed"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(runBridge(c.dialect, c.source).toStdString(), c.output);
-    }
+    expectOutputs(cases);
 
     // Objects the script made and kept are freed with its program (the leak checker of the
     // test build would report them otherwise); a freed host object is not freed twice.
@@ -523,11 +495,7 @@ TEST(ScriptClassBridge, EventsCallTheBoundProcedures) {
 }
 
 TEST(ScriptClassBridge, EventBindingErrorsAndRemoval) {
-    const struct {
-        QString dialect;
-        const char* source;
-        const char* output;
-    } cases[] = {
+    const OutputCase cases[] = {
         {zr,
          "var Clicked: Integer; begin try Button1.OnClick := 'NoSuchProc' except "
          "ShowMessage(ExceptionMessage) end; try Button1.OnClick := 'Clicked' except "
