@@ -112,11 +112,12 @@ TbwkExpressionCache& TbwkCalcContext::ExpressionCache() {
 bool TbwkCalcContext::GetValue(const QString& name, ScriptValue& value) {
     value = ScriptValue();
 
-    // Alias."Field": only this exact form (see GetDatasetAndField) reads a field directly.
-    TbwkComponent* source = nullptr;
-    QString field;
-    if (report_.GetDatasetAndField(name, source, field) && !field.isEmpty())
-        if (auto* dataSet = dynamic_cast<TbwkDataSet*>(source)) {
+    // Alias."Field": only this exact form reads a field directly.
+    // A copy (shared strings): a host callback of the source may evaluate and add texts.
+    const FieldReference reference = fieldReference(name);
+    if (!reference.field.isEmpty())
+        if (auto* dataSet = dynamic_cast<TbwkDataSet*>(report_.GetDataset(reference.alias))) {
+            const QString& field = reference.field;
             value = dataSet->GetValue(field);
             if (value.isNull() && report_.EngineOptions.ConvertNulls) {
                 switch (dataSet->GetFieldType(field)) {
@@ -198,6 +199,25 @@ bool TbwkCalcContext::GetValue(const QString& name, ScriptValue& value) {
         }
     }
     return false;
+}
+
+const TbwkCalcContext::FieldReference& TbwkCalcContext::fieldReference(const QString& text) {
+    static const FieldReference none;
+    if (!text.endsWith(u'"'))
+        return none;
+    auto it = fieldReferences_.constFind(text);
+    if (it != fieldReferences_.cend())
+        return *it;
+    // The text ends in a double quote and its first ." splits it (as GetDatasetAndField does).
+    FieldReference reference;
+    const qsizetype split = text.indexOf(QLatin1String(".\""));
+    if (split >= 0 && split + 2 <= text.size() - 1) {
+        reference.alias = text.left(split);
+        reference.field = text.mid(split + 2, text.size() - split - 3);
+    }
+    if (fieldReferences_.size() >= 10000) // texts built at run time must not grow it forever
+        fieldReferences_.clear();
+    return *fieldReferences_.insert(text, reference);
 }
 
 bool TbwkCalcContext::variableValue(int index, ScriptValue& value) {

@@ -3,6 +3,7 @@
 #include "core/ScriptValue.h"
 #include "report/model/TbwkExpressionCache.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -128,6 +129,13 @@ private:
     TbwkEngineState engine_;
     bw::script::TktCustomVariable* valueVariable_ = nullptr;
     bw::script::TktCustomVariable* selfVariable_ = nullptr;
+    // Alias."Field" texts already split into alias and field name (an empty alias: not of that
+    // form), so reading a field allocates nothing.
+    struct FieldReference {
+        QString alias, field;
+    };
+    const FieldReference& fieldReference(const QString& text);
+    QHash<QString, FieldReference> fieldReferences_;
     // Report variables being evaluated, to stop a variable that refers to itself.
     QStringList evaluatingVariables_;
     int scriptDepth_ = 0;

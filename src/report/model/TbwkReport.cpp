@@ -744,7 +744,13 @@ TbwkComponent* TbwkReport::FindDataSource(const QString& name, const TbwkDataSet
 TbwkComponent* TbwkReport::GetDataset(const QString& alias) const {
     for (int i = 0; i < dataSets_.Count(); ++i) {
         TbwkComponent* source = dataSets_.Items(i)->DataSet();
-        if (source && SameName(DataSourceUserName(source), alias))
+        if (!source)
+            continue;
+        // Expressions look sources up at every field they read: a data source's own user name
+        // is taken directly, without the property lookup.
+        const auto* dataSet = dynamic_cast<const TbwkDataSet*>(source);
+        if (dataSet && !dataSet->UserName().isEmpty() ? SameName(dataSet->UserName(), alias)
+                                                      : SameName(DataSourceUserName(source), alias))
             return source;
     }
     return nullptr;
