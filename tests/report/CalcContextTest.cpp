@@ -199,6 +199,18 @@ TEST_F(CalcContextTest, TheCacheGrowsOneFunctionPerExpressionText) {
     EXPECT_EQ(cache().FunctionName("2*3"), "bwtf0");
 }
 
+TEST_F(CalcContextTest, AnotherScriptGivesTheNamesOfItsOwn) {
+    prepare("begin\nend.");
+    // A script of its own (a dialog page's) whose names the report's script does not have.
+    bw::script::TktScript dialog(&report.Script());
+    dialog.registerVariable("Local", "Integer", ScriptValue(int32_t(21)));
+    EXPECT_EQ(report.Calc("Local * 2", dialog).toInt(), 42);
+    // Its functions bind that script's items and are not kept: the script may go first.
+    EXPECT_EQ(cache().Count(), 0);
+    EXPECT_THROW(calc("Local * 2"), TbwkCalcError);
+    EXPECT_EQ(report.Calc("Local * 2", dialog).toInt(), 42);
+}
+
 TEST_F(CalcContextTest, TheWrapperOfEachDialectCompiles) {
     struct Case {
         const char* language;
@@ -370,6 +382,15 @@ end.)");
     report.DoParamEvent("Dialogs", args, true);
     EXPECT_FALSE(args[0].toBool());
     EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join("\n").toStdString();
+}
+
+TEST_F(CalcEventsTest, TheEngineAndOutlineObjectsAreRegisteredWhenTheyExist) {
+    prepare("begin\nend.");
+    EXPECT_THROW(calc("Engine.Name"), TbwkCalcError);
+    engine().Engine = band; // stands in for the engine object
+    engine().Outline = page;
+    prepare("begin\nend.");
+    EXPECT_EQ(text(calc("Engine.Name + Outline.Name")), "MasterData1Page1");
 }
 
 TEST_F(CalcEventsTest, BrokenEventsGiveErrorLinesWithTheObjectsName) {

@@ -42,12 +42,13 @@ QByteArray TbwkExpressionCache::FunctionName(const QString& text) const {
     return it == functions_.cend() ? QByteArray() : it->name;
 }
 
-const TbwkExpressionCache::Entry* TbwkExpressionCache::compile(const QString& text,
-                                                               QString& errorText) {
+std::optional<TbwkExpressionCache::Entry>
+TbwkExpressionCache::compile(const QString& text, bool keep, QString& errorText) {
     const QByteArray name = "bwtf" + QByteArray::number(nextNumber_);
     script_->syntaxType = language_;
     script_->text = WrapperText(language_, nextNumber_, codec::encode936(text));
     const bool compiled = script_->compileProgram();
+    // Of equal names the newest is found: this compile's function.
     auto* function = dynamic_cast<TktProcVariable*>(script_->findOwnName(name));
     if (!compiled || !function) {
         // The half-built function goes; the functions compiled before stay usable.
@@ -57,14 +58,14 @@ const TbwkExpressionCache::Entry* TbwkExpressionCache::compile(const QString& te
         }
         errorText = Resources().Get(QStringLiteral("clExprError")) + QStringLiteral(" '") + text +
                     QStringLiteral("': ") + script_->errorText;
-        return nullptr;
+        return std::nullopt;
     }
-    ++nextNumber_;
-    Entry& entry = functions_[text];
-    entry.name = name;
-    entry.function = function;
-    entry.scope = script_->parentScope;
-    return &entry;
+    Entry entry{name, function};
+    if (keep) {
+        ++nextNumber_;
+        functions_.insert(text, entry);
+    }
+    return entry;
 }
 
 ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script,
@@ -83,16 +84,26 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
     } restore{*script_, mainScript_, mainScript_.isMainProgram};
     script_->parentScope = &script;
 
-    const Entry* entry = nullptr;
-    const auto it = functions_.constFind(text);
-    if (it != functions_.cend() && it->scope == &script)
-        entry = &*it;
-    else if (!(entry = compile(text, errorText)))
+    const bool keep = &script == &mainScript_;
+    std::optional<Entry> entry;
+    const auto it = keep ? functions_.constFind(text) : functions_.cend();
+    if (it != functions_.cend())
+        entry = *it;
+    else if (!(entry = compile(text, keep, errorText)))
         return ScriptValue::null();
+    // A function compiled for another script is freed after its one call.
+    struct Drop {
+        TktScript& cache;
+        TktProcVariable* function;
+        ~Drop() {
+            if (function) {
+                cache.removeNamedItem(function);
+                delete function;
+            }
+        }
+    } drop{*script_, keep ? nullptr : entry->function};
 
-    // Copied: a nested evaluation may add entries and move this one.
     TktProcVariable& function = *entry->function;
-    const QByteArray name = entry->name;
     mainScript_.isMainProgram = false;
     try {
         if (!function.callActive) {
@@ -101,7 +112,7 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
         }
         // Evaluated again from inside itself (through Get or Calc): the call keeps the outer
         // call's locals.
-        return script_->callScriptFunction(name, {});
+        return script_->callScriptFunction(entry->name, {});
     } catch (const TbwkCalcError&) {
         throw;
     } catch (const bw::Exception& e) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace bw::script {
 class TktScript;
@@ -27,7 +28,10 @@ public:
 // parent scope is the evaluating script, so the functions see the report's objects, variables
 // and functions.
 //
-// Texts are keyed exactly: 'a' and 'A' are different expressions.
+// Texts are keyed exactly: 'a' and 'A' are different expressions. Only functions compiled against
+// the report's own script are kept: the items of another script (a dialog page's) are bound into
+// its functions, and that script may be gone by the next evaluation, so its expressions compile
+// for each evaluation and are dropped afterwards.
 class TbwkExpressionCache {
 public:
     // mainScript: the report's script, whose main-program flag is cleared while a function runs
@@ -59,11 +63,9 @@ private:
     struct Entry {
         QByteArray name;
         bw::script::TktProcVariable* function = nullptr;
-        // The script whose names the function was compiled against: its items are bound into
-        // the function, so another script compiles the text again.
-        const bw::script::TktScript* scope = nullptr;
     };
-    const Entry* compile(const QString& text, QString& errorText);
+    // Compiles text as the next function; keep adds it to the list (and the number advances).
+    std::optional<Entry> compile(const QString& text, bool keep, QString& errorText);
 
     bw::script::TktScript& mainScript_;
     std::unique_ptr<bw::script::TktScript> script_;
