@@ -407,6 +407,14 @@ TEST_F(CalcEventsTest, BrokenEventsGiveErrorLinesWithTheObjectsName) {
     EXPECT_EQ(report.Errors(), QStringList{"MasterData1: Division by zero"});
 }
 
+TEST_F(CalcEventsTest, TerminatedStopsTheRunningScript) {
+    prepare("var I: Integer;\nbegin\n  I := 0;\n  while True do\n  begin\n    I := I + 1;\n"
+            "    if I = 1000 then Report.Terminated := True\n  end\nend.");
+    report.CalcContext().RunMainBlock(); // returns: the loop was stopped
+    EXPECT_TRUE(report.Terminated());
+    EXPECT_EQ(calc("I").toInt(), 1000);
+}
+
 TEST_F(CalcEventsTest, TheScriptRunnerPreparesAndRunsTheMainBlock) {
     report.ScriptText = {"begin", "  Set('Ran', MasterData1.Height)", "end."};
     report.EngineOptions.NewSilentMode = simSilent;

@@ -300,9 +300,11 @@ QString TbwkReport::GetDescription() const {
 
 void TbwkReport::SetTerminated(bool value) {
     terminated_ = value;
-    if (value)
+    if (value) {
+        calc_->StopScript();
         if (TbwkReportRunner* runner = ReportRunner())
             runner->StopScript(*this);
+    }
 }
 
 void TbwkReport::rebuildSystemVariables() {
@@ -985,6 +987,8 @@ void TbwkReport::DesignReport(bool modal, bool mdiChild) {
         ReportWindows().CreateDesignerWindow(*this, mdiChild, false);
     if (!window)
         return; // no designer is part of the program
+    // The designer edits the objects the script knows: its registrations go.
+    calc_->ResetScript();
     if (TbwkReportRunner* runner = ReportRunner())
         runner->ResetScript(*this);
     Modified = false;
