@@ -109,9 +109,14 @@ TEST_F(BwreportCalc, ErrorsGoToStandardErrorWithExitOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith("Script 错误在 2:")) << r.err.toStdString();
 
-    r = calc(dir.file("missing.bwt"), "1");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_FALSE(r.err.isEmpty());
+    // Templates that do not load (completely) are not evaluated.
+    dir.write("broken.bwt", "<TbwkReport><TbwkNoSuchClass Name=\"X\"/></TbwkReport>");
+    for (const QString& name : {"missing.bwt", "broken.bwt"}) {
+        r = calc(dir.file(name), "1");
+        EXPECT_EQ(r.exitCode, 1) << name.toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
 
     // A bad query is an error too, not a crash.
     r = bw::test::runTool(bwreportPath(), {"calc", file, "1", "--db", dir.file("data.db"),

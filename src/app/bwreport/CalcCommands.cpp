@@ -31,8 +31,8 @@ const char* usage =
     "EXPRESSION is what a text object holds between its brackets: a field\n"
     "(bwkDBDataset1.\"单位名称\"), a system or report variable (Page#, Total), or an\n"
     "expression in the report's script language (<bwkDBDataset1.\"Qty\"> * 2).\n"
-    "Errors (the template's load errors included) go to standard error; the exit status is\n"
-    "then 1.\n\n"
+    "Errors go to standard error with the exit status 1; a template with load errors is not\n"
+    "evaluated.\n\n"
     "Options:\n"
     "  --db DATABASE       An SQLite file or a Qt Sql connection string such as\n"
     "                      \"driver=QPSQL;host=127.0.0.1;database=NAME;user=USER\".\n"
@@ -110,10 +110,15 @@ int runCalc(const QStringList& arguments) {
         if (!QFileInfo(templatePath).isFile())
             throw bw::FileError(QStringLiteral("Cannot open file \"%1\".")
                                     .arg(QDir::toNativeSeparators(templatePath)));
+        // Load errors are printed here, not shown through the message box.
+        report->EngineOptions.NewSilentMode = simSilent;
         report->LoadFromFile(templatePath, true);
-        // Load errors are reported; what could be read is still evaluated.
-        errors = report->Errors();
-        report->ClearErrors();
+        // A template that did not load completely is not evaluated: its values could mislead.
+        if (!report->Errors().isEmpty()) {
+            for (const QString& error : report->Errors())
+                printError(error);
+            return Failed;
+        }
 
         bw::platform::SqlConnection connection;
         if (!datasets.isEmpty())
