@@ -4,6 +4,8 @@
 #include "platform/Fonts.h"
 #include "platform/QtUiServices.h"
 #include "platform/UiServices.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/UiScriptDialogs.h"
 
 #include <QApplication>
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("超市提货单打印"));
     bw::platform::installFontSubstitutions();
     bw::platform::setUi(std::make_unique<bw::platform::QtUiServices>());
+    // Report scripts show ShowMessage, InputBox and MessageDlg as the window's own dialogs.
+    bw::report::TbwkCalcContext::SetScriptDialogs(std::make_shared<bw::report::UiScriptDialogs>());
 
     const QString folder = bw::voucher::appFolderFor(dirOption(arguments));
     if (folder.isEmpty()) {
