@@ -205,9 +205,9 @@ const TbwkCalcContext::FieldReference& TbwkCalcContext::fieldReference(const QSt
     static const FieldReference none;
     if (!text.endsWith(u'"'))
         return none;
-    auto it = fieldReferences_.constFind(text);
-    if (it != fieldReferences_.cend())
-        return *it;
+    const auto it = fieldReferences_.find(text);
+    if (it != fieldReferences_.end())
+        return it->second;
     // The text ends in a double quote and its first ." splits it (as GetDatasetAndField does).
     FieldReference reference;
     const qsizetype split = text.indexOf(QLatin1String(".\""));
@@ -217,7 +217,7 @@ const TbwkCalcContext::FieldReference& TbwkCalcContext::fieldReference(const QSt
     }
     if (fieldReferences_.size() >= 10000) // texts built at run time must not grow it forever
         fieldReferences_.clear();
-    return *fieldReferences_.insert(text, reference);
+    return fieldReferences_.insert_or_assign(text, reference).first->second;
 }
 
 bool TbwkCalcContext::variableValue(int index, ScriptValue& value) {

@@ -3,12 +3,12 @@
 #include "core/ScriptValue.h"
 #include "report/model/TbwkExpressionCache.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace bw {
 class Persistent;
@@ -135,7 +135,7 @@ private:
         QString alias, field;
     };
     const FieldReference& fieldReference(const QString& text);
-    QHash<QString, FieldReference> fieldReferences_;
+    std::unordered_map<QString, FieldReference, TbwkTextHash> fieldReferences_;
     // Report variables being evaluated, to stop a variable that refers to itself.
     QStringList evaluatingVariables_;
     int scriptDepth_ = 0;

@@ -38,8 +38,8 @@ void TbwkExpressionCache::Clear() {
 }
 
 QByteArray TbwkExpressionCache::FunctionName(const QString& text) const {
-    const auto it = functions_.constFind(text);
-    return it == functions_.cend() ? QByteArray() : it->name;
+    const auto it = functions_.find(text);
+    return it == functions_.end() ? QByteArray() : it->second.name;
 }
 
 std::optional<TbwkExpressionCache::Entry>
@@ -63,7 +63,7 @@ TbwkExpressionCache::compile(const QString& text, bool keep, QString& errorText)
     Entry entry{name, function};
     if (keep) {
         ++nextNumber_;
-        functions_.insert(text, entry);
+        functions_.insert_or_assign(text, entry);
     }
     return entry;
 }
@@ -86,9 +86,9 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
 
     const bool keep = &script == &mainScript_;
     std::optional<Entry> entry;
-    const auto it = keep ? functions_.constFind(text) : functions_.cend();
-    if (it != functions_.cend())
-        entry = *it;
+    const auto it = keep ? functions_.find(text) : functions_.end();
+    if (it != functions_.end())
+        entry = it->second;
     else if (!(entry = compile(text, keep, errorText)))
         return ScriptValue::null();
     // A function compiled for another script is freed after its one call.

@@ -3,10 +3,10 @@
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace bw::script {
 class TktScript;
@@ -20,6 +20,17 @@ namespace bw::report {
 class TbwkCalcError : public bw::Exception {
 public:
     using bw::Exception::Exception;
+};
+
+// A hash of expression texts that is cheap for the short texts reports hold (FNV-1a over the
+// UTF-16 code units); the tables looked up at every evaluation use it.
+struct TbwkTextHash {
+    size_t operator()(const QString& text) const noexcept {
+        uint64_t h = 14695981039346656037ull;
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return size_t(h);
+    }
 };
 
 // The compiled expressions of one report. Every new expression text becomes one more function
@@ -70,7 +81,7 @@ private:
     bw::script::TktScript& mainScript_;
     std::unique_ptr<bw::script::TktScript> script_;
     QString language_ = QStringLiteral("ZuruzaRozuzo");
-    QHash<QString, Entry> functions_;
+    std::unordered_map<QString, Entry, TbwkTextHash> functions_;
     int nextNumber_ = 0;
 };
 
