@@ -111,10 +111,10 @@ TEST_F(BwreportCalc, ErrorsGoToStandardErrorWithExitOne) {
 
     // Templates that do not load (completely) are not evaluated.
     dir.write("broken.bwt", "<TbwkReport><TbwkNoSuchClass Name=\"X\"/></TbwkReport>");
-    for (const QString& name : {"missing.bwt", "broken.bwt"}) {
+    for (const char* name : {"missing.bwt", "broken.bwt"}) {
         r = calc(dir.file(name), "1");
-        EXPECT_EQ(r.exitCode, 1) << name.toStdString();
-        EXPECT_FALSE(r.err.isEmpty()) << name.toStdString();
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_FALSE(r.err.isEmpty()) << name;
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
 
