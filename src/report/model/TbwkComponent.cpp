@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QRecursiveMutex>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -117,9 +118,22 @@ QList<TbwkComponent*> TbwkComponent::AllObjects() const {
 }
 
 TbwkComponent* TbwkComponent::FindObject(const QString& name) const {
-    for (TbwkComponent* object : AllObjects())
-        if (SameName(object->Name(), name))
-            return object;
+    // The same depth-first order as AllObjects, without building the list: loading checks every
+    // new name against the whole report, so this runs once per object.
+    QVarLengthArray<std::pair<const QList<TbwkComponent*>*, qsizetype>, 16> stack;
+    stack.append({&objects_, 0});
+    while (!stack.isEmpty()) {
+        auto& [list, at] = stack.last();
+        if (at >= list->size()) {
+            stack.removeLast();
+            continue;
+        }
+        TbwkComponent* child = list->at(at++);
+        if (SameName(child->Name(), name))
+            return child;
+        if (!child->objects_.isEmpty())
+            stack.append({&child->objects_, 0});
+    }
     return nullptr;
 }
 
