@@ -3,7 +3,6 @@
 
 #include "CommandLine.h"
 #include "report/persist/Resources.h"
-#include "script/TktMessages.h"
 
 #include <QCoreApplication>
 
@@ -26,10 +25,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     // The library's texts first, so every message the commands print is the library's own; the
     // script engine's messages follow them.
-    bw::report::Resources().SetScriptMessagesHook([](const bw::report::TbwkResources& r) {
-        for (const QString& key : bw::report::TbwkResources::ScriptMessageNames())
-            bw::script::setMessage(key, r.Get(key));
-    });
+    bw::report::Resources().FeedScriptMessages();
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
         printError(toolHelp());

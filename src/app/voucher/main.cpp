@@ -6,6 +6,7 @@
 #include "platform/UiServices.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/UiScriptDialogs.h"
+#include "report/persist/Resources.h"
 
 #include <QApplication>
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("超市提货单打印"));
     bw::platform::installFontSubstitutions();
     bw::platform::setUi(std::make_unique<bw::platform::QtUiServices>());
+    bw::report::Resources().FeedScriptMessages();
     // Report scripts show ShowMessage, InputBox and MessageDlg as the window's own dialogs.
     bw::report::TbwkCalcContext::SetScriptDialogs(std::make_shared<bw::report::UiScriptDialogs>());
 

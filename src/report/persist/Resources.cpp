@@ -1,9 +1,12 @@
 #include "report/persist/Resources.h"
 
+#include "script/TktMessages.h"
+
 #include "core/Error.h"
 #include "core/TextCodec.h"
 #include "report/persist/XMLDocument.h"
 #include "report/persist/XMLEscape.h"
+#include "script/TktMessages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -148,6 +151,13 @@ void TbwkResources::SetScriptMessagesHook(ScriptMessagesHook hook) {
     // The built-in texts are loaded already: hand them over at once.
     if (scriptMessagesHook_)
         scriptMessagesHook_(*this);
+}
+
+void TbwkResources::FeedScriptMessages() {
+    SetScriptMessagesHook([](const TbwkResources& r) {
+        for (const QString& key : ScriptMessageNames())
+            bw::script::setMessage(key, r.Get(key));
+    });
 }
 
 const QStringList& TbwkResources::ScriptMessageNames() {

@@ -60,6 +60,9 @@ public:
     using ScriptMessagesHook = std::function<void(const TbwkResources&)>;
     void SetScriptMessagesHook(ScriptMessagesHook hook);
     static const QStringList& ScriptMessageNames();
+    // Programs call this at start: the script engine's messages follow the library's texts
+    // from now on (Chinese by default, and whatever a loaded resource file says).
+    void FeedScriptMessages();
 
     int Count() const { return values_.Count(); }
     const TWideStrings& Values() const { return values_; }
