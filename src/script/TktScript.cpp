@@ -18,6 +18,7 @@ TktScript::TktScript(TktScript* parent) : parentScope(parent), main_(new TktStat
 }
 
 TktScript::~TktScript() {
+    freeRetired();
     main_.reset();
     names_.clear();
     order_.clear();
@@ -113,9 +114,12 @@ TktScript* TktScript::rootScript() {
 
 bool TktScript::freeItemsOf(const void* owner) {
     bool any = false;
+    TktScript* root = rootScript();
     for (auto it = owned_.begin(); it != owned_.end();) {
         if ((*it)->registrar == owner) {
             forget(it->get());
+            if (root->busy_ > 0)
+                root->retiredItems_.push_back(std::move(*it));
             it = owned_.erase(it);
             any = true;
         } else {
@@ -126,9 +130,36 @@ bool TktScript::freeItemsOf(const void* owner) {
 }
 
 void TktScript::dropProgram() {
+    TktScript* root = rootScript();
+    if (root->busy_ > 0)
+        root->retiredStatements_.push_back(std::move(main_));
     main_ = std::make_unique<TktStatement>(this);
     codeLines_.clear();
     freeItemsOf(tktProgramRegistrar);
+}
+
+void TktScript::freeRetired() {
+    // Moved out first: freeing may run host code (an object the script made is deleted) that
+    // removes more.
+    while (!retiredStatements_.empty() || !retiredItems_.empty()) {
+        auto statements = std::move(retiredStatements_);
+        auto items = std::move(retiredItems_);
+        retiredStatements_.clear();
+        retiredItems_.clear();
+        statements.clear();
+        // Items may refer to each other: the newest first, as the destructor frees them.
+        while (!items.empty())
+            items.pop_back();
+    }
+}
+
+TktScript::BusyScope::BusyScope(TktScript& script) : root_(*script.rootScript()) {
+    ++root_.busy_;
+}
+
+TktScript::BusyScope::~BusyScope() {
+    if (--root_.busy_ == 0)
+        root_.freeRetired();
 }
 
 void TktScript::removeOwnedItems(const void* owner) {
@@ -245,6 +276,7 @@ TktCustomVariable* TktScript::registerVariable(const QByteArray& name, const QBy
 }
 
 bool TktScript::compileProgram() {
+    const BusyScope busy(*this);
     errorText.clear();
     errorPlace.clear();
     errorUnitName.clear();
@@ -284,6 +316,7 @@ bool TktScript::compileProgram() {
 }
 
 void TktScript::runProgram() {
+    const BusyScope busy(*this);
     struct Reset {
         TktScript& s;
         ~Reset() {

@@ -147,6 +147,21 @@ public:
     // Longest string an operation may build before "String too long" is raised.
     static constexpr qsizetype maxStringLength = 512 * 1024 * 1024;
 
+    // Marks the script tree busy while it compiles, runs or runs one of its procedures. What is
+    // removed from it meanwhile (registrations, the compiled program, from a host callback or a
+    // handler) leaves the name tables at once but is freed only when the outermost scope ends:
+    // the statements and items still on the stack must stay valid until they return.
+    class BusyScope {
+    public:
+        explicit BusyScope(TktScript& script);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        TktScript& root_;
+    };
+
 private:
     void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item);
     void callRunLineHook(const QString& unitName, const QByteArray& place);
@@ -156,6 +171,8 @@ private:
     bool freeItemsOf(const void* owner);
     // Frees the statements and the items compiling added.
     void dropProgram();
+    // Frees what was removed while the script was busy.
+    void freeRetired();
 
     std::vector<std::unique_ptr<TktCustomVariable>> owned_;
     std::vector<TktCustomVariable*> order_;
@@ -163,6 +180,10 @@ private:
     std::unique_ptr<TktStatement> main_;
     std::vector<TktProcVariable*> procedures_;
     QHash<QString, QSet<int>> codeLines_;
+    // On the root script: the busy scopes open, and what was removed while any was.
+    int busy_ = 0;
+    std::vector<std::unique_ptr<TktStatement>> retiredStatements_;
+    std::vector<std::unique_ptr<TktCustomVariable>> retiredItems_;
 };
 
 // Calls a procedure of a script from the host (events, callScriptFunction): extra values are

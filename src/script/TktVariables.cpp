@@ -154,6 +154,8 @@ TktProcVariable::~TktProcVariable() = default;
 
 ScriptValue TktProcVariable::readValue() {
     DepthGuard depth;
+    // Keeps this procedure alive should a host call or a handler remove the program meanwhile.
+    const TktScript::BusyScope busy(*localScope);
     const bool wasActive = callActive;
     callActive = true;
     if (isFunction)

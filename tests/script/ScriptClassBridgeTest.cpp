@@ -597,3 +597,39 @@ TEST(ScriptClassBridge, RemovingRegistrationsDropsTheProgramThatUsesThem) {
     r.output.clear();
     EXPECT_EQ(r.run().toStdString(), "0");
 }
+
+TEST(ScriptClassBridge, WhatIsRemovedWhileTheScriptRunsLivesUntilTheRunReturns) {
+    // A host call in the middle of the program drops the registrations the program uses, or
+    // the program itself: the names go at once, the run finishes with what it compiled, and
+    // the items and statements are freed afterwards (the address checker of the test build
+    // would report them used after free otherwise). The same when the host called in.
+    static const char owner = 0;
+    for (const bool dropRegistrations : {true, false}) {
+        for (const bool hostCalls : {false, true}) {
+            SCOPED_TRACE(dropRegistrations ? "registrations" : "program");
+            SCOPED_TRACE(hostCalls ? "host call" : "run");
+            TestCounter extra;
+            BridgeRun r(zr, "procedure P; begin ShowMessage(Extra1.Count); Drop; "
+                            "ShowMessage(Extra1.Add(2)) end;\nbegin P end.");
+            r.script->registrar = &owner;
+            registerObject(*r.script, "Extra1", &extra);
+            r.script->registrar = nullptr;
+            r.script->registerFunction("procedure Drop", [&](TktCallArguments&) {
+                if (dropRegistrations)
+                    r.script->removeOwnedItems(&owner);
+                else
+                    r.script->clearProgram();
+                return ScriptValue::null();
+            });
+            if (hostCalls) {
+                ASSERT_TRUE(r.compile()) << r.error.toStdString();
+                r.script->callScriptFunction("P", {});
+                EXPECT_EQ(r.output.join(QLatin1Char(' ')).toStdString(), "0 2");
+            } else {
+                EXPECT_EQ(r.run().toStdString(), "0 2");
+            }
+            EXPECT_EQ(r.script->findName("P"), nullptr);
+            EXPECT_EQ(r.script->findName("Extra1") == nullptr, dropRegistrations);
+        }
+    }
+}
