@@ -937,6 +937,7 @@ TktProgramBuilder::buildDesignator(const TktXMLItem& node, TktScript& target, De
                 index.type = last.type == T::fvtArray ? last.elementType : T::fvtVariant;
                 index.elementType = last.elementType;
                 index.dimensions = last.dimensions;
+                index.readOnly = index.kind == TktDesignatorItem::Kind::ArrayIndex && last.readOnly;
                 index.script = &script_; // a Variant may hold an object with a default property
                 d->items.push_back(std::move(index));
             }
@@ -1005,6 +1006,9 @@ TktProgramBuilder::buildDesignator(const TktXMLItem& node, TktScript& target, De
                 fail(message(TktMessage::SStringError));
             item.kind = TktDesignatorItem::Kind::StringIndex;
             item.type = T::fvtChar;
+            // A character is written back through the string's own item: a constant or a
+            // function result cannot take it.
+            item.readOnly = prev.readOnly;
             break;
         case T::fvtArray:
             if (!bracket)
@@ -1013,6 +1017,7 @@ TktProgramBuilder::buildDesignator(const TktXMLItem& node, TktScript& target, De
             item.type = prev.elementType;
             item.elementType = prev.elementType;
             item.dimensions = prev.dimensions;
+            item.readOnly = prev.readOnly;
             break;
         case T::fvtVariant:
             if (!bracket) {

@@ -288,6 +288,9 @@ TEST(ScriptClassBridge, MemberMistakesAreCompileErrors) {
         {"begin ShowMessage(Counter1.Cell[1]) end.", "Not enough actual parameters"},
         {"begin Counter1.Cell[1, 2] := 5 end.", "Left side cannot be assigned to"},
         {"begin ShowMessage(Other1[1]) end.", "Class TTestOther does not have a default property"},
+        // A character goes back through the string's own item, which must take it.
+        {"const S = 'abc'; begin S[1] := 'x' end.", "Left side cannot be assigned to"},
+        {"begin IntToStr(12)[1] := 'x' end.", "Left side cannot be assigned to"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
