@@ -211,6 +211,22 @@ TEST_F(CalcContextTest, AnotherScriptGivesTheNamesOfItsOwn) {
     EXPECT_EQ(report.Calc("Local * 2", dialog).toInt(), 42);
 }
 
+TEST_F(CalcContextTest, AFunctionOfAnotherScriptSurvivesWhatItsCallDoes) {
+    prepare("begin\nend.");
+    bw::script::TktScript dialog(&report.Script());
+    // A report variable that does not compile, evaluated while the dialog's function runs: its
+    // failed compile must not take the running function for its own.
+    report.Variables().SetVariable("Broken", QStringLiteral("1 +"));
+    EXPECT_THROW(report.Calc("<Broken> + 1", dialog), TbwkCalcError);
+    // A call that prepares the report again, emptying the cache under the running function.
+    dialog.registerFunction("function Reprepare: Integer", [&](bw::script::TktCallArguments&) {
+        report.PrepareScript();
+        return ScriptValue(int32_t(7));
+    });
+    EXPECT_EQ(report.Calc("Reprepare + 1", dialog).toInt(), 8);
+    EXPECT_EQ(report.Calc("Reprepare + 2", dialog).toInt(), 9);
+}
+
 TEST_F(CalcContextTest, TheWrapperOfEachDialectCompiles) {
     struct Case {
         const char* language;

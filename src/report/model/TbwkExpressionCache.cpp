@@ -32,6 +32,7 @@ QByteArray TbwkExpressionCache::WrapperText(const QString& language, int number,
 }
 
 void TbwkExpressionCache::Clear() {
+    ++clears_;
     functions_.clear();
     nextNumber_ = 0;
     script_->clearProgram();
@@ -47,14 +48,19 @@ TbwkExpressionCache::compile(const QString& text, bool keep, QString& errorText)
     const QByteArray name = "bwtf" + QByteArray::number(nextNumber_);
     script_->syntaxType = language_;
     script_->text = WrapperText(language_, nextNumber_, codec::encode936(text));
+    // An item of that name may exist already: the function of an expression evaluated for
+    // another script, still running while this one compiles. It is not this compile's.
+    bw::script::TktCustomVariable* const before = script_->findOwnName(name);
     const bool compiled = script_->compileProgram();
-    // Of equal names the newest is found: this compile's function.
-    auto* function = dynamic_cast<TktProcVariable*>(script_->findOwnName(name));
+    // Of equal names the newest is found: this compile's function, if it made one.
+    bw::script::TktCustomVariable* const made = script_->findOwnName(name);
+    auto* function = made != before ? dynamic_cast<TktProcVariable*>(made) : nullptr;
     if (!compiled || !function) {
-        // The half-built function goes; the functions compiled before stay usable.
-        if (bw::script::TktCustomVariable* item = script_->findOwnName(name)) {
-            script_->removeNamedItem(item);
-            delete item;
+        // The half-built function goes; the functions compiled before stay usable. A text that
+        // does not parse builds nothing, and then there is nothing to free.
+        if (made && made != before) {
+            script_->removeNamedItem(made);
+            delete made;
         }
         errorText = Resources().Get(QStringLiteral("clExprError")) + QStringLiteral(" '") + text +
                     QStringLiteral("': ") + script_->errorText;
@@ -72,16 +78,18 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
                                           QString& errorText) {
     errorText.clear();
     // The cache script looks names up through the evaluating script, and goes back to the
-    // report's script afterwards, so it never keeps a scope that may be freed.
+    // scope it had afterwards: the report's script, or the script of an evaluation still
+    // running around this one. So it never keeps a scope that may be freed.
     struct Restore {
         TktScript& cache;
+        TktScript* scope;
         TktScript& main;
         bool wasMainProgram;
         ~Restore() {
-            cache.parentScope = &main;
+            cache.parentScope = scope;
             main.isMainProgram = wasMainProgram;
         }
-    } restore{*script_, mainScript_, mainScript_.isMainProgram};
+    } restore{*script_, script_->parentScope, mainScript_, mainScript_.isMainProgram};
     script_->parentScope = &script;
 
     const bool keep = &script == &mainScript_;
@@ -91,17 +99,20 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
         entry = it->second;
     else if (!(entry = compile(text, keep, errorText)))
         return ScriptValue::null();
-    // A function compiled for another script is freed after its one call.
+    // A function compiled for another script is freed after its one call, unless the call
+    // cleared the cache (a preparation): the program, this function with it, is gone then.
     struct Drop {
         TktScript& cache;
         TktProcVariable* function;
+        const int& clears;
+        int clearsBefore;
         ~Drop() {
-            if (function) {
+            if (function && clears == clearsBefore) {
                 cache.removeNamedItem(function);
                 delete function;
             }
         }
-    } drop{*script_, keep ? nullptr : entry->function};
+    } drop{*script_, keep ? nullptr : entry->function, clears_, clears_};
 
     TktProcVariable& function = *entry->function;
     mainScript_.isMainProgram = false;

@@ -83,6 +83,8 @@ private:
     QString language_ = QStringLiteral("ZuruzaRozuzo");
     std::unordered_map<QString, Entry, TbwkTextHash> functions_;
     int nextNumber_ = 0;
+    // How often the cache was cleared: a call that cleared it must not free its function again.
+    int clears_ = 0;
 };
 
 } // namespace bw::report
