@@ -262,7 +262,7 @@ TEST_F(CalcContextTest, IifEvaluatesOnlyTheChosenBranch) {
 }
 
 TEST_F(CalcContextTest, ErrorsCarryTheObjectName) {
-    prepare("begin\nend.");
+    prepare("function F: Variant;\nbegin\n  Result := Report.Calc('F')\nend;\nbegin\nend.");
     try {
         calc("1 +");
         ADD_FAILURE() << "no error";
@@ -284,6 +284,12 @@ TEST_F(CalcContextTest, ErrorsCarryTheObjectName) {
         EXPECT_EQ(e.message(), "Error in Calc expression: Division by zero");
     }
     EXPECT_TRUE(report.Errors().isEmpty());
+
+    // Calc calling itself until the stack runs out: one prefix, not one per level.
+    EXPECT_THROW(calc("F"), TbwkCalcError);
+    ASSERT_EQ(report.Errors().size(), 1);
+    EXPECT_EQ(report.Errors()[0], "Memo1: Error in Calc expression: Stack overflow");
+    report.ClearErrors();
 
     // Without an active object the message is the error alone.
     report.ActiveObjectName.clear();

@@ -279,8 +279,12 @@ ScriptValue TbwkCalcContext::calc(const QString& expr, TktScript& script, Caller
     }
     if (error.isEmpty())
         return value;
-    if (caller == Caller::RunningScript)
-        throw bw::Exception(QStringLiteral("Error in Calc expression: ") + error);
+    if (caller == Caller::RunningScript) {
+        // A Calc inside the expression failed the same way: its message already says so (one
+        // prefix, however deep the Calc calls nest).
+        static const QString prefix = QStringLiteral("Error in Calc expression: ");
+        throw bw::Exception(error.startsWith(prefix) ? error : prefix + error);
+    }
     const QString message = report_.ActiveObjectName.isEmpty()
                                 ? error
                                 : report_.ActiveObjectName + QStringLiteral(": ") + error;
