@@ -173,6 +173,18 @@ TEST_F(CalcContextTest, AVariableThatRefersToItselfIsAnErrorLine) {
         }
         EXPECT_EQ(report.Errors().size(), 1) << report.Errors().join("\n").toStdString();
     }
+    // A long chain without a cycle ends in an error line too, not in a native stack overflow.
+    const int links = 20000;
+    for (int i = 0; i < links; ++i) {
+        TbwkVariable* v = report.Variables().Add();
+        v->Name = QStringLiteral("Link%1").arg(i);
+        v->Value = i + 1 < links ? QStringLiteral("Link%1").arg(i + 1) : QStringLiteral("1");
+    }
+    report.ClearErrors();
+    EXPECT_THROW(calc("Link0"), TbwkCalcError);
+    ASSERT_EQ(report.Errors().size(), 1);
+    EXPECT_TRUE(report.Errors()[0].contains("nested too deeply"))
+        << report.Errors()[0].toStdString();
 }
 
 TEST_F(CalcContextTest, TheCacheGrowsOneFunctionPerExpressionText) {

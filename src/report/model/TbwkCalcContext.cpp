@@ -237,6 +237,12 @@ bool TbwkCalcContext::variableValue(int index, ScriptValue& value) {
         if (name.compare(variable->Name, Qt::CaseInsensitive) == 0)
             throw bw::Exception(
                 QStringLiteral("Variable '%1' refers to itself").arg(variable->Name));
+    // A long chain of variables naming each other recurses natively for every link: it ends
+    // with an error line long before the stack does.
+    constexpr qsizetype maxVariableDepth = 1000;
+    if (evaluatingVariables_.size() >= maxVariableDepth)
+        throw bw::Exception(QStringLiteral("Variable '%1' is nested too deeply in other variables")
+                                .arg(variable->Name));
     evaluatingVariables_.append(variable->Name);
     struct Pop {
         QStringList& list;
