@@ -14,6 +14,14 @@ namespace {
     throw ValueOperationError(QStringLiteral("String index out of range"));
 }
 
+// A late-bound write to a member that cannot take a value (a method, a property without
+// setter, a read-only indexed property) fails as the same write fails to compile when the
+// class is known.
+void checkWritable(const TktCustomVariable& member) {
+    if (member.readOnly)
+        throw TktRuntimeError(message(TktMessage::SLeftCantAssigned));
+}
+
 } // namespace
 
 ScriptValue stringCharAt(const ScriptValue& text, int index) {
@@ -306,14 +314,13 @@ void TktDesignator::writePrefix(size_t count, const ScriptValue& value) {
     if (last.kind == TktDesignatorItem::Kind::LateMember) {
         const ScriptValue object = readPrefix(count - 1);
         TktCustomVariable* member = lateMember(*last.script, object, last.lateName);
+        checkWritable(*member);
         if (auto* property = dynamic_cast<TktIndexedPropertyHelper*>(member)) {
             std::vector<ScriptValue> values = indexValues(*property, last); // v.Items(i) := x
             property->bindObject(object);
             property->writeAt(std::move(values), value);
             return;
         }
-        if (member->isCallable())
-            return;
         if (!last.args.empty())
             throw TktRuntimeError(message(TktMessage::STooManyParams));
         if (auto* helper = dynamic_cast<TktMemberHelper*>(member))
@@ -336,6 +343,7 @@ void TktDesignator::writePrefix(size_t count, const ScriptValue& value) {
             property = lateIndexedProperty(count - 1, object, skipsMember);
         }
         if (property) {
+            checkWritable(*property);
             std::vector<ScriptValue> values = indexValues(*property, last);
             property->bindObject(object);
             property->writeAt(std::move(values), value);

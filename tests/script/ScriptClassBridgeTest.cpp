@@ -322,6 +322,13 @@ TEST(ScriptClassBridge, WrongNilAndFreedObjectsRaiseCatchableErrors) {
         // Late-bound calls check their arguments when the member is found.
         {js, "var v = Counter1; try { v.Add(); } except { ShowMessage(ExceptionMessage); }",
          "Not enough actual parameters"},
+        // Late-bound writes to members that take no value fail as their typed forms do.
+        {js,
+         "var v = Counter1; try { v.Active = true; } except { ShowMessage(ExceptionMessage); } "
+         "try { v.Cell[1, 2] = 5; } except { ShowMessage(ExceptionMessage); } "
+         "try { v.Add = 5; } except { ShowMessage(ExceptionMessage); }",
+         "Left side cannot be assigned to Left side cannot be assigned to Left side cannot be "
+         "assigned to"},
     };
     expectOutputs(cases);
 
