@@ -340,11 +340,23 @@ TEST_F(CalcContextTest, GetSetAndTheAggregatesWithoutEngine) {
 }
 
 TEST_F(CalcContextTest, PrepareScriptReportsCompileErrors) {
-    report.ScriptText = {"begin", "  x := 1", "end."};
+    report.ScriptText = {"var G: Integer;", "procedure P(Sender: TObject);",
+                         "begin",           "  G := 1;",
+                         "  x := 1",        "end;",
+                         "begin",           "end."};
     EXPECT_FALSE(report.PrepareScript());
     ASSERT_EQ(report.Errors().size(), 1);
-    EXPECT_TRUE(report.Errors()[0].startsWith(QStringLiteral("Script 错误在 2:4: ")))
+    EXPECT_TRUE(report.Errors()[0].startsWith(QStringLiteral("Script 错误在 5:4: ")))
         << report.Errors()[0].toStdString();
+    EXPECT_EQ(report.Script().errorPlace, "5:4");
+    // Nothing of the half-built program runs afterwards.
+    report.ClearErrors();
+    QList<ScriptValue> args{ScriptValue(int32_t(1))};
+    report.DoParamEvent("P", args, true);
+    EXPECT_EQ(report.Errors(), QStringList{"Undeclared identifier: 'P'"});
+    EXPECT_THROW(calc("G"), TbwkCalcError);
+    report.ClearErrors();
+    report.ScriptText = {"begin", "  x := 1", "end."};
     // The runner turns it into the preparation's failure.
     TbwkScriptRunner runner;
     EXPECT_THROW(runner.PrepareScript(report), bw::Exception);

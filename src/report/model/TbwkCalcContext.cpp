@@ -354,6 +354,15 @@ bool TbwkCalcContext::PrepareScript() {
         }
         scriptError_ = text;
         report_.AddError(text);
+        // What the compiler built before the error must not run: an event or an expression
+        // would call half-built procedures. The registrations stay; the error stays readable.
+        const QString errorText = script.errorText;
+        const QByteArray errorPlace = script.errorPlace;
+        const QString errorUnit = script.errorUnitName;
+        script.clearProgram();
+        script.errorText = errorText;
+        script.errorPlace = errorPlace;
+        script.errorUnitName = errorUnit;
         return false;
     }
     return true;
