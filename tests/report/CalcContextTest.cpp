@@ -451,6 +451,26 @@ TEST_F(CalcEventsTest, BrokenEventsGiveErrorLinesWithTheObjectsName) {
     band->OnBeforePrint = "Fails";
     EXPECT_THROW(report.DoBeforePrint(band), TbwkCalcError);
     EXPECT_EQ(report.Errors(), QStringList{"MasterData1: Division by zero"});
+
+    // Procedures that free their own object: before failing, and in a preview click.
+    prepare("var X: Integer;\n"
+            "procedure Kill(Sender: TbwkComponent);\nbegin\n  Sender.Free;\n  X := 1 div 0\nend;\n"
+            "procedure KillClick(View: TbwkComponent; Button, Shift: Integer; var Modified: "
+            "Boolean);\nbegin\n  View.Free;\n  Modified := True\nend;\nbegin\nend.");
+    auto* second = new TbwkMasterData(page);
+    second->SetName("MasterData2");
+    second->OnPreviewClick = "KillClick";
+    bool heard = false;
+    report.OnClickObject = [&](TbwkComponent*, int, int, bool&) { heard = true; };
+    bool modified = false;
+    report.DoPreviewClick(second, 1, 0, modified, false);
+    EXPECT_TRUE(modified);
+    EXPECT_FALSE(heard); // the view is gone
+    report.ClearErrors();
+    band->OnBeforePrint = "Kill";
+    EXPECT_THROW(report.DoBeforePrint(band), TbwkCalcError);
+    EXPECT_EQ(report.Errors(), QStringList{"MasterData1: Division by zero"});
+    EXPECT_EQ(page->Objects().size(), 0);
 }
 
 TEST_F(CalcEventsTest, TerminatedStopsTheRunningScript) {

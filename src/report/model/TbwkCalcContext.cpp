@@ -479,6 +479,8 @@ void TbwkCalcContext::DoParamEvent(const QString& eventName, QList<ScriptValue>&
                               : bw::script::messageWithName(TktMessage::SIdUndeclared, eventName));
         return;
     }
+    // The name now: the procedure may free its object (Sender.Free) before it fails.
+    const QString objectName = object ? object->Name() : QString();
     ++scriptDepth_;
     struct Depth {
         int& depth;
@@ -489,7 +491,6 @@ void TbwkCalcContext::DoParamEvent(const QString& eventName, QList<ScriptValue>&
     } catch (const TbwkCalcError&) {
         throw;
     } catch (const bw::Exception& e) {
-        const QString objectName = object ? object->Name() : QString();
         const QString message =
             objectName.isEmpty() ? e.message() : objectName + QStringLiteral(": ") + e.message();
         report_.AddError(message);

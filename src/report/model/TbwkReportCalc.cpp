@@ -59,12 +59,14 @@ void TbwkReport::DoPreviewClick(TbwkReportComponent* view, int button, int shift
         return;
     QList<ScriptValue> args{ScriptValue::objectHandle(view->Handle()), ScriptValue(int32_t(button)),
                             ScriptValue(int32_t(shift)), ScriptValue(modified)};
+    // The procedure may free the view: the host then hears nothing of it.
+    const Ref<TbwkReportComponent> alive(view);
     calc_->DoParamEvent(doubleClick ? view->OnPreviewDblClick : view->OnPreviewClick, args, true,
                         view);
     if (args.size() > 3)
         modified = args[3].toBool();
     const auto& callback = doubleClick ? OnDblClickObject : OnClickObject;
-    if (callback)
+    if (callback && alive)
         callback(view, button, shift, modified);
 }
 
