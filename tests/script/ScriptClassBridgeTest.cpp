@@ -364,6 +364,32 @@ TEST(ScriptClassBridge, RegistrationFindsClassesAndMembers) {
     EXPECT_EQ(s.findName("Count"), nullptr); // members stay out of the script's table
 }
 
+TEST(ScriptClassBridge, AncestorsAreFoundByNameWhateverTheOrderOfRegistration) {
+    TktScript s;
+    static const char report = 0;
+    // The descendant first: it takes its ancestor once that is registered.
+    TktClassVariable* derived = registerHostClass(s, "TTestLimitedCounter", "TTestCounter");
+    EXPECT_EQ(derived->ancestor, nullptr);
+    s.registrar = &report;
+    TktClassVariable* base = registerHostClass(s, "TTestCounter");
+    base->declareProperty("Count", "Integer", {});
+    s.registrar = nullptr;
+    EXPECT_EQ(derived->ancestor, base);
+    EXPECT_NE(derived->findMember("Count"), nullptr);
+    // The ancestor's registrations go (as a report's go before it prepares again): the
+    // descendant keeps no freed ancestor, and takes the next registration of the name.
+    s.removeOwnedItems(&report);
+    EXPECT_EQ(derived->ancestor, nullptr);
+    EXPECT_EQ(derived->findMember("Count"), nullptr);
+    base = registerHostClass(s, "TTestCounter");
+    EXPECT_EQ(derived->ancestor, base);
+    // Two classes naming each other do not make a cycle.
+    TktClassVariable* a = registerHostClass(s, "TCycleA", "TCycleB");
+    TktClassVariable* b = registerHostClass(s, "TCycleB", "TCycleA");
+    EXPECT_TRUE(a->ancestor == nullptr || b->ancestor == nullptr);
+    EXPECT_EQ(a->findMember("Missing"), nullptr);
+}
+
 TEST(ScriptClassBridge, ClassMembersAreListedForCompletion) {
     BridgeRun r(zr, "");
     const QList<QByteArray> members = listClassMembers(*r.script, "ttestlimitedcounter");

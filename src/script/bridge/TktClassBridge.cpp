@@ -7,6 +7,8 @@
 #include "core/TextCodec.h"
 #include "script/TktMessages.h"
 
+#include <algorithm>
+
 namespace bw::script {
 
 namespace {
@@ -198,6 +200,63 @@ void TktIndexedPropertyHelper::writeAt(std::vector<ScriptValue> indexes, const S
         call.values.push_back(conv.converted(value));
     }
     hostCallback(self_, call);
+}
+
+TktClassVariable::~TktClassVariable() {
+    if (ancestor)
+        unlinkFrom(ancestor->descendants_);
+    if (root_)
+        unlinkFrom(root_->waiting_);
+    // The descendants look for their ancestor again: an older registration of the name may
+    // remain; otherwise they wait for the next one.
+    const std::vector<TktClassVariable*> descendants = std::move(descendants_);
+    for (TktClassVariable* d : descendants) {
+        d->ancestor = nullptr;
+        d->root_ = root_ == this ? nullptr : d->root_;
+        d->linkAncestor();
+    }
+    for (TktClassVariable* w : waiting_)
+        w->root_ = nullptr;
+}
+
+void TktClassVariable::unlinkFrom(std::vector<TktClassVariable*>& list) const {
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void TktClassVariable::linkAncestor() {
+    ancestor = nullptr;
+    if (ancestorName.isEmpty())
+        return;
+    TktClassVariable* found = findClassItem(*script, ancestorName);
+    // A class never becomes its own ancestor, not even through others.
+    for (const TktClassVariable* c = found; c; c = c->ancestor)
+        if (c == this)
+            found = nullptr;
+    if (found) {
+        ancestor = found;
+        found->descendants_.push_back(this);
+    } else if (root_ && root_ != this) {
+        root_->waiting_.push_back(this);
+    }
+}
+
+void TktClassVariable::adoptWaitingDescendants() {
+    if (!root_)
+        return;
+    std::vector<TktClassVariable*>& waiting = root_->waiting_;
+    for (size_t i = 0; i < waiting.size();) {
+        TktClassVariable* w = waiting[i];
+        bool cycle = w == this;
+        for (const TktClassVariable* c = this; c && !cycle; c = c->ancestor)
+            cycle = c == w;
+        if (!cycle && upperName(w->ancestorName) == itemUpperName) {
+            waiting.erase(waiting.begin() + qsizetype(i));
+            w->ancestor = this;
+            descendants_.push_back(w);
+        } else {
+            ++i;
+        }
+    }
 }
 
 TktCustomVariable* TktClassVariable::findMember(QByteArrayView name) const {
@@ -402,8 +461,11 @@ TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
     c->registrar = script.registrar;
     c->script = &script;
     c->ancestorName = ancestorName.isEmpty() ? QByteArray("TObject") : ancestorName;
-    c->ancestor = findClassItem(script, c->ancestorName);
-    return script.addNamedItem(name, std::move(c));
+    c->root_ = root;
+    TktClassVariable* added = script.addNamedItem(name, std::move(c));
+    added->linkAncestor();
+    added->adoptWaitingDescendants();
+    return added;
 }
 
 TktClassVariable* classOfObject(const TktScript& script, const Persistent* object) {

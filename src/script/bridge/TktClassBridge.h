@@ -127,6 +127,19 @@ private:
 // get the class type and hold object handles.
 class TktClassVariable : public TktTypeVariable {
 public:
+    TktClassVariable() = default;
+    // Classes that descend from this one lose it as their ancestor (another registration of
+    // the name takes its place when there is one), so none keeps a freed ancestor.
+    ~TktClassVariable() override;
+    TktClassVariable(const TktClassVariable&) = delete;
+    TktClassVariable& operator=(const TktClassVariable&) = delete;
+
+    // Sets ancestor to the registration of ancestorName. Without one the class waits on the
+    // root class, and a registration of that name made later becomes its ancestor.
+    void linkAncestor();
+    // Becomes the ancestor of the waiting classes that name it.
+    void adoptWaitingDescendants();
+
     // The member of that name (ignoring ASCII case), else the ancestor's, else none.
     TktCustomVariable* findMember(QByteArrayView name) const;
     // Whether the object's class is this class or descends from it.
@@ -203,9 +216,19 @@ public:
     QByteArray ancestorName;
 
 private:
+    friend TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
+                                               const QByteArray& ancestorName);
     template <class T> T* addMember(std::unique_ptr<T> member);
     // Parses a declaration into member, which keeps its own callback.
     void readDeclaration(TktHostMethodHelper& member, const QByteArray& declaration);
+
+    void unlinkFrom(std::vector<TktClassVariable*>& list) const;
+
+    // The classes whose ancestor is this one; on the root class (TObject) also the classes
+    // whose ancestor is not registered, which every class sees through root_.
+    std::vector<TktClassVariable*> descendants_;
+    std::vector<TktClassVariable*> waiting_;
+    TktClassVariable* root_ = nullptr;
 
     TktIndexedPropertyHelper* defaultProperty_ = nullptr;
     std::unique_ptr<TktMethodHelper> cast_;
