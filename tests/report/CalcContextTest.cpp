@@ -437,6 +437,11 @@ TEST_F(CalcEventsTest, TheEngineAndOutlineObjectsAreRegisteredWhenTheyExist) {
     engine().Outline = page;
     prepare("begin\nend.");
     EXPECT_EQ(text(calc("Engine.Name + Outline.Name")), "MasterData1Page1");
+    // An engine freed before the next preparation is not registered.
+    delete band;
+    prepare("begin\nend.");
+    EXPECT_THROW(calc("Engine.Name"), TbwkCalcError);
+    EXPECT_EQ(text(calc("Outline.Name")), "Page1");
 }
 
 TEST_F(CalcEventsTest, BrokenEventsGiveErrorLinesWithTheObjectsName) {

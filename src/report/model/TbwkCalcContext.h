@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Ref.h"
 #include "core/ScriptValue.h"
 #include "report/model/TbwkExpressionCache.h"
 
@@ -43,9 +44,9 @@ struct TbwkEngineState {
     int DataLine = 0;
     int DataLineThrough = 0;
     // The objects scripts know as "Engine" and "Outline"; registered when present (the engine
-    // and the prepared pages set them).
-    bw::Persistent* Engine = nullptr;
-    bw::Persistent* Outline = nullptr;
+    // and the prepared pages set them). They clear themselves when the object is freed.
+    bw::Ref<bw::Persistent> Engine;
+    bw::Ref<bw::Persistent> Outline;
     // The result of an aggregate function (SUM, AVG, MIN, MAX, COUNT) for the engine's current
     // state; without it the aggregate functions raise "not available".
     using AggregateFn = std::function<ScriptValue(const QString& function, const QString& expr,
