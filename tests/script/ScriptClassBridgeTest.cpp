@@ -609,6 +609,9 @@ TEST(ScriptClassBridge, FormsRegisterTheirChildComponents) {
     EXPECT_EQ(formClass->ancestorName, "TForm");
     EXPECT_EQ(r.run().toStdString(), "0 5 True");
     EXPECT_EQ(ok->Tag(), 5);
+    // Registered again (each preparation does), the child is still one member.
+    registerForm(*r.script, form.get());
+    EXPECT_EQ(listClassMembers(*r.script, "TTestForm").count("event OkButton"), 1);
 
     // A component of an unregistered class that is no form, module or frame is skipped.
     Component plain;

@@ -360,14 +360,21 @@ TktEventHelper* TktClassVariable::declareEventMember(const QByteArray& name,
 }
 
 TktComponentHelper* TktClassVariable::declareComponent(Component* component) {
-    auto m = std::make_unique<TktComponentHelper>();
-    m->setName(codec::encode936(component->Name()));
+    const QByteArray name = codec::encode936(component->Name());
+    // A form registered again (each time its script is prepared) updates its children's
+    // members instead of adding them once more.
+    auto* m = dynamic_cast<TktComponentHelper*>(byUpperName_.value(upperName(name)));
+    if (!m) {
+        auto added = std::make_unique<TktComponentHelper>();
+        added->setName(name);
+        added->readOnly = true;
+        m = addMember(std::move(added));
+    }
     const TktClassVariable* cls = classOfObject(*script, component);
     m->valueType = cls ? TktVarType::fvtClass : TktVarType::fvtVariant;
     m->typeText = cls ? cls->itemName : QByteArray("Variant");
     m->storedValue = ScriptValue::objectHandle(component->Handle());
-    m->readOnly = true;
-    return addMember(std::move(m));
+    return m;
 }
 
 ScriptValue TktClassVariable::newInstance() {
