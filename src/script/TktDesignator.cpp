@@ -115,8 +115,11 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
     QVarLengthArray<ScriptValue, 4> values;
     values.resize(qsizetype(n));
     for (size_t i = 0; i < n; ++i) {
-        if (target->macroCall)
-            values[qsizetype(i)] = ScriptValue(item.args[i]->sourceText);
+        // A macro takes the source text of what the script wrote; an argument filled in from
+        // the parameter's default has none and passes the default value.
+        const TktExpression& arg = *item.args[i];
+        if (target->macroCall && !arg.sourceText.isEmpty())
+            values[qsizetype(i)] = ScriptValue(arg.sourceText);
         else
             values[qsizetype(i)] = item.args[i]->readValue();
     }

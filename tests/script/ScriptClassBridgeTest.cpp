@@ -342,6 +342,18 @@ TEST(ScriptClassBridge, WrongNilAndFreedObjectsRaiseCatchableErrors) {
               "Object has been freed when reaching 'Count'");
 }
 
+TEST(ScriptClassBridge, MacroCallsGetTheTextWrittenAndTheDefaultsOfWhatIsLeftOut) {
+    // Each argument as the script wrote it, as a string; an omitted one as its default value.
+    BridgeRun r(zr, "begin ShowMessage(M(1 + 2)); ShowMessage(M(Counter1.Count, 7)) end.");
+    r.script->registerFunction(
+        "macrofunction M(X: Variant; Y: Integer = 5): Variant", [](TktCallArguments& call) {
+            const bool text = call.values[1].kind() == ValueKind::String;
+            return ScriptValue(call.values[0].toByteString() + (text ? " text " : " value ") +
+                               call.values[1].toByteString());
+        });
+    EXPECT_EQ(r.run().toStdString(), "1 + 2 value 5 Counter1.Count text 7");
+}
+
 TEST(ScriptClassBridge, RegistrationFindsClassesAndMembers) {
     TktScript s;
     TktClassVariable* base = registerHostClass(s, "TTestCounter");
