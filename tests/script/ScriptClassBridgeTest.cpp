@@ -446,6 +446,23 @@ TEST(ScriptClassBridge, ConstructorsMakeObjectsAndFreeReleasesThem) {
     };
     expectOutputs(cases);
 
+    // A constructor whose host code runs script code that constructs another object still
+    // gives its own object.
+    {
+        BridgeRun r(zr,
+                    "function Inner: Integer; begin Result := TTestCounter.Create(2).Count end;\n"
+                    "begin ShowMessage(TTestCounter.Create(1).Count) end.");
+        findClassItem(*r.script, "TTestCounter")
+            ->declareConstructor("constructor Create(Start: Integer)",
+                                 [&r](Persistent* self, TktCallArguments& call) {
+                                     counter(self)->count = call.values[0].toInt();
+                                     if (call.values[0].toInt() == 1)
+                                         r.script->callScriptFunction("Inner", {});
+                                     return ScriptValue::null();
+                                 });
+        EXPECT_EQ(r.run().toStdString(), "1");
+    }
+
     // Objects the script made and kept are freed with its program (the leak checker of the
     // test build would report them otherwise); a freed host object is not freed twice.
     BridgeRun r(zr, "var C: TTestCounter; begin C := TTestCounter.Create(1); "

@@ -146,9 +146,13 @@ TktHostMethodHelper::TktHostMethodHelper() {
 
 TktConstructorHelper::TktConstructorHelper() {
     callback = [this](TktCallArguments& call) {
+        // The object is taken before the callback runs: it may run script code that binds this
+        // member to another object.
+        Persistent* const self = self_;
+        const uint32_t handle = self->Handle();
         if (hostCallback)
-            hostCallback(self_, call);
-        return ScriptValue::objectHandle(self_->Handle());
+            hostCallback(self, call);
+        return ScriptValue::objectHandle(handle);
     };
 }
 
