@@ -143,6 +143,20 @@ TEST(ScriptPublishedProperties, EveryScriptableKindReadsAndWrites) {
     }
 }
 
+TEST(ScriptPublishedProperties, ValuesOutsideAnEnumerationOrSetAreRefused) {
+    // The host's fields are of the enumeration's own type: other values never reach them.
+    ShapeRun r(QStringLiteral("ZuruzaRozuzo"),
+               "begin Shape1.Align := 1; Shape1.Style := 3;\n"
+               "try Shape1.Align := 2 except ShowMessage(ExceptionMessage) end;\n"
+               "try Shape1.Align := -1 except ShowMessage('negative') end;\n"
+               "try Shape1.Style := 4 except ShowMessage(ExceptionMessage) end end.");
+    EXPECT_EQ(r.run().toStdString(),
+              "2 is not a value of TTestAlign for property 'Align' negative 4 is not a value of "
+              "TTestStyles for property 'Style'");
+    EXPECT_EQ(r.shape1.align, 1);
+    EXPECT_EQ(r.shape1.style, 3);
+}
+
 TEST(ScriptPublishedProperties, AReferenceToAnObjectOfTheWrongClassIsRefused) {
     ShapeRun r(QStringLiteral("ZuruzaRozuzo"),
                "var v: Variant; begin v := Shape1.Font;\n"

@@ -43,6 +43,22 @@ QVariant variantFromScriptValue(const ScriptValue& v) {
     }
 }
 
+// The value for an enumeration or set property: only its named values (set: combinations of
+// its flags) reach the host, whose fields are of the enumeration's own type.
+int64_t ordinalInRange(const PropertyInfo& p, const ScriptValue& value) {
+    const int64_t v = value.toInt64();
+    const qsizetype n = p.ElementNames.size();
+    if (n == 0)
+        return v;
+    const bool ok = p.Kind == PropertyKind::Set ? (v >= 0 && (n >= 63 || v < (int64_t(1) << n)))
+                                                : (v >= 0 && v < n);
+    if (!ok)
+        throw TktRuntimeError(QStringLiteral("%1 is not a value of %2 for property '%3'")
+                                  .arg(v)
+                                  .arg(p.TypeName, p.Name));
+    return v;
+}
+
 Persistent* objectOrNone(const ScriptValue& value, const QByteArray& name) {
     if (!value.isArray() && value.toObjectHandle() == 0)
         return nullptr;
@@ -150,6 +166,9 @@ TktPropertySetter setterOf(const Info& p) {
             };
         [[fallthrough]];
     case PropertyKind::Set:
+        return [p](Persistent* self, const ScriptValue& v) {
+            p->SetOrdinal(self, ordinalInRange(*p, v));
+        };
     case PropertyKind::Integer:
         return [p](Persistent* self, const ScriptValue& v) { p->SetOrdinal(self, v.toInt()); };
     case PropertyKind::Int64:
