@@ -134,6 +134,7 @@ void TktScript::dropProgram() {
     if (root->busy_ > 0)
         root->retiredStatements_.push_back(std::move(main_));
     main_ = std::make_unique<TktStatement>(this);
+    ++programDrops_;
     codeLines_.clear();
     freeItemsOf(tktProgramRegistrar);
 }
@@ -306,8 +307,15 @@ bool TktScript::compileProgram() {
         errorText = e.message();
         return false;
     }
+    const unsigned drops = programDrops_;
     TktProgramBuilder builder(*this, parser.declareVars(), parser.dialect());
     builder.buildProgram(parser.syntaxTree().root());
+    if (programDrops_ != drops) {
+        // What was built before the drop refers to removed items: none of it may run.
+        dropProgram();
+        errorText = QStringLiteral("The script's registrations changed while it was compiled");
+        return false;
+    }
     if (errorText.isEmpty()) {
         errorPlace.clear();
         return true;

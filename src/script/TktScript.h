@@ -180,6 +180,9 @@ private:
     std::unique_ptr<TktStatement> main_;
     std::vector<TktProcVariable*> procedures_;
     QHash<QString, QSet<int>> codeLines_;
+    // How often the program was dropped: a compile that sees it dropped under it (a host
+    // function called for a constant removed registrations) fails.
+    unsigned programDrops_ = 0;
     // On the root script: the busy scopes open, and what was removed while any was.
     int busy_ = 0;
     std::vector<std::unique_ptr<TktStatement>> retiredStatements_;

@@ -700,4 +700,21 @@ TEST(ScriptClassBridge, WhatIsRemovedWhileTheScriptRunsLivesUntilTheRunReturns) 
             EXPECT_EQ(r.script->findName("Extra1") == nullptr, dropRegistrations);
         }
     }
+
+    // A host function called for a constant while compiling drops the registrations: what was
+    // built before refers to them, so the compile fails and keeps none of it.
+    TestCounter extra;
+    BridgeRun r(zr, "procedure P; begin ShowMessage(Extra1.Count) end;\n"
+                    "const X = Drop;\nbegin P end.");
+    r.script->registrar = &owner;
+    registerObject(*r.script, "Extra1", &extra);
+    r.script->registrar = nullptr;
+    r.script->registerFunction("function Drop: Integer", [&](TktCallArguments&) {
+        r.script->removeOwnedItems(&owner);
+        return ScriptValue(int32_t(1));
+    });
+    EXPECT_FALSE(r.compile());
+    EXPECT_TRUE(r.error.contains(QLatin1String("registrations changed"))) << r.error.toStdString();
+    EXPECT_EQ(r.script->findName("P"), nullptr);
+    EXPECT_TRUE(r.script->callScriptFunction("P", {}).isNull());
 }
