@@ -391,7 +391,9 @@ void TktDesignator::writeValue(const ScriptValue& value) {
     case Kind::ArrayElement: {
         const Indexes idx = indexes(items[1]);
         ScriptValue& stored = variable->storedValue;
-        if (!stored.isArray() || idx.size() > 3)
+        if (!stored.isArray()) // fails as reading it does, and as the general path does
+            throw ValueOperationError(QStringLiteral("Invalid variant operation"));
+        if (idx.size() > 3)
             return;
         if (items[1].elementType != TktVarType::fvtVariant) {
             TktVariable conv;

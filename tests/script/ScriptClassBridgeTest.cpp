@@ -354,6 +354,41 @@ TEST(ScriptClassBridge, MacroCallsGetTheTextWrittenAndTheDefaultsOfWhatIsLeftOut
     EXPECT_EQ(r.run().toStdString(), "1 + 2 value 5 Counter1.Count text 7");
 }
 
+TEST(ScriptClassBridge, IndexesOutsideTheValueAreCatchableErrors) {
+    // Each statement fails inside its own try; the values are left as they were.
+    const char* const range = "String index out of range";
+    const char* const bounds = "Variant array index out of bounds";
+    const struct {
+        const char* statement;
+        const char* error;
+    } cases[] = {
+        {"ShowMessage(s[0])", range},
+        {"ShowMessage(s[4])", range},
+        {"s[4] := 'x'", range},
+        {"s[1] := ''", range},
+        {"Counter1.Caption[3] := 'x'", range},
+        {"ShowMessage(Counter1[1][1])", range}, // an empty string through the default property
+        {"v[9] := 'x'", range},
+        {"ShowMessage(a[3])", bounds},
+        {"a[0] := 1", bounds},
+        {"ShowMessage(a[1, 1])", bounds},
+        // An array variable given a value that is no array fails on writes as on reads.
+        {"b := v; b[1] := 1", "Invalid variant operation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QByteArray source =
+            QByteArray("var s: String; v: Variant; a: array[1..2] of Integer;\n"
+                       "b: array of Integer;\n"
+                       "begin s := 'abc'; v := 'abc'; Counter1.Caption := 'ab';\n"
+                       "try ") +
+            c.statement +
+            " except ShowMessage(ExceptionMessage) end;\n"
+            "ShowMessage(s + v + Counter1.Caption) end.";
+        EXPECT_EQ(runBridge(zr, source).toStdString(), std::string(c.error) + " abcabcab");
+    }
+}
+
 TEST(ScriptClassBridge, RegistrationFindsClassesAndMembers) {
     TktScript s;
     TktClassVariable* base = registerHostClass(s, "TTestCounter");
