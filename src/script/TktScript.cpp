@@ -340,6 +340,9 @@ void TktScript::runProgram() {
 
 ScriptValue callProcedure(TktProcVariable& proc, const QList<ScriptValue>& args,
                           QList<ScriptValue>* results) {
+    // The parameters are read after the call: the procedure must outlive a program dropped
+    // while it ran.
+    const TktScript::BusyScope busy(*proc.localScope);
     const bool recursive = proc.callActive;
     TktProcVariable::SavedLocals saved;
     if (recursive)

@@ -736,6 +736,21 @@ TEST(ScriptClassBridge, WhatIsRemovedWhileTheScriptRunsLivesUntilTheRunReturns) 
         }
     }
 
+    // A handler the host calls drops the program: its by-reference results still come back.
+    {
+        EventRun r(zr,
+                   "procedure KeyDown(Sender: TObject; var Key: Integer; Shift: Integer);\n"
+                   "begin Drop; Key := Key + 1 end;\nbegin Button1.OnKeyDown := 'KeyDown' end.");
+        r.script->registerFunction("procedure Drop", [&r](TktCallArguments&) {
+            r.script->clearProgram();
+            return ScriptValue::null();
+        });
+        ASSERT_EQ(r.run().toStdString(), "");
+        int key = 1;
+        r.button->onKeyDown(r.button.get(), key, 0);
+        EXPECT_EQ(key, 2);
+    }
+
     // A host function called for a constant while compiling drops the registrations: what was
     // built before refers to them, so the compile fails and keeps none of it.
     TestCounter extra;
