@@ -8,23 +8,19 @@
 #include "report/model/TbwkReport.h"
 #include "script/TktVariables.h"
 
+#include "support/BenchApplication.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using bw::bench::ensureApplication;
+
 using bw::report::TbwkReport;
 
 constexpr int kCalls = 1000000;
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_report";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
 
 // A prepared report with the voucher source bwkDBDataset1 open at its first record.
 struct CalcFixture {

@@ -6,19 +6,14 @@
 
 #include "support/SqliteRows.h"
 
+#include "support/BenchApplication.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Qt's database drivers need an application object; the benchmark main does not make one.
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_report";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
+using bw::bench::ensureApplication;
 
 void BM_TbwkDBDataset(benchmark::State& state) {
     ensureApplication();
