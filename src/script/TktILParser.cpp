@@ -387,6 +387,7 @@ std::unique_ptr<TktXMLItem> TktILParser::parseUnit(const QString& unitName, bool
     const QByteArray source = readUnitSource(unitName);
     if (source.isEmpty())
         return nullptr;
+    context_.unitSources.insert(unitName, source);
     TktCompileContext& context = context_;
     TktILParser unit(context);
     unit.loadDialect(dialectName_);

@@ -5,6 +5,7 @@
 #include "script/grammar/Grammar.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,9 @@ struct TktCompileContext {
     QStringList unitSearchPath{QString()};
     // Supplies the source of an included unit instead of reading a file (code page 936 text).
     std::function<std::optional<QByteArray>(const QString& unitName)> getUnit;
+    // The source of every unit the parse included, by unit name: places in the tree refer to
+    // it (expressions keep their source text, which macro calls pass).
+    QHash<QString, QByteArray> unitSources;
 
     // The first syntax error of the last parse: text, "line:column", and the unit it is in
     // (empty for the main text).

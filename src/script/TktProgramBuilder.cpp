@@ -46,8 +46,9 @@ qsizetype offsetOf(const QByteArray& text, const QByteArray& place) {
 
 } // namespace
 
-TktProgramBuilder::TktProgramBuilder(TktScript& script, bool declareVars, const QString& dialect)
-    : script_(script), declareVars_(declareVars),
+TktProgramBuilder::TktProgramBuilder(TktScript& script, bool declareVars, const QString& dialect,
+                                     const QHash<QString, QByteArray>* unitSources)
+    : script_(script), declareVars_(declareVars), unitSources_(unitSources),
       breakEndsCase_(dialect.compare(QLatin1String("V++Evevir"), Qt::CaseInsensitive) == 0 ||
                      dialect.compare(QLatin1String("JScript"), Qt::CaseInsensitive) == 0) {}
 
@@ -721,11 +722,20 @@ std::unique_ptr<TktExpression> TktProgramBuilder::buildExpression(const TktXMLIt
     setPlace(node);
     auto e = std::make_unique<TktExpression>();
     e->sourcePlace = node.prop("pos");
-    if (unitName_.isEmpty()) {
-        const qsizetype from = offsetOf(script_.text, node.prop("pos"));
-        const qsizetype to = offsetOf(script_.text, node.prop("pos1"));
+    const QByteArray* source = &script_.text;
+    if (!unitName_.isEmpty()) {
+        source = nullptr;
+        if (unitSources_) {
+            const auto it = unitSources_->constFind(unitName_);
+            if (it != unitSources_->constEnd())
+                source = &*it;
+        }
+    }
+    if (source) {
+        const qsizetype from = offsetOf(*source, node.prop("pos"));
+        const qsizetype to = offsetOf(*source, node.prop("pos1"));
         if (from >= 0 && to >= from)
-            e->sourceText = script_.text.mid(from, to - from);
+            e->sourceText = source->mid(from, to - from);
     }
     feedExpression(*e, node, target);
     e->sourcePlace = node.prop("pos");

@@ -4,6 +4,7 @@
 #include "script/TktXMLDocument.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -18,7 +19,10 @@ public:
     // declareVars: names must be declared before use (otherwise undeclared names become
     // Variant variables of the script).
     // dialect: the dialect the tree was made in (a break ends a switch in the C-like ones).
-    TktProgramBuilder(TktScript& script, bool declareVars, const QString& dialect = QString());
+    // unitSources: the text of each included unit by name (expressions in units keep their
+    // source text from it).
+    TktProgramBuilder(TktScript& script, bool declareVars, const QString& dialect = QString(),
+                      const QHash<QString, QByteArray>* unitSources = nullptr);
     ~TktProgramBuilder();
 
     // Builds the program from the root element of a syntax tree; false on error.
@@ -100,6 +104,7 @@ private:
 
     TktScript& script_;
     bool declareVars_;
+    const QHash<QString, QByteArray>* unitSources_;
     bool breakEndsCase_;
     QString unitName_;
     QByteArray place_;

@@ -308,7 +308,7 @@ bool TktScript::compileProgram() {
         return false;
     }
     const unsigned drops = programDrops_;
-    TktProgramBuilder builder(*this, parser.declareVars(), parser.dialect());
+    TktProgramBuilder builder(*this, parser.declareVars(), parser.dialect(), &context.unitSources);
     builder.buildProgram(parser.syntaxTree().root());
     if (programDrops_ != drops) {
         // What was built before the drop refers to removed items: none of it may run.

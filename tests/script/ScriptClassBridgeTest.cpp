@@ -352,6 +352,15 @@ TEST(ScriptClassBridge, MacroCallsGetTheTextWrittenAndTheDefaultsOfWhatIsLeftOut
                                call.values[1].toByteString());
         });
     EXPECT_EQ(r.run().toStdString(), "1 + 2 value 5 Counter1.Count text 7");
+
+    // The same inside a unit: the text comes from the unit's source.
+    BridgeRun unit(zr, "uses 'u.pas'; begin ShowMessage(F) end.");
+    unit.script->registerFunction("macrofunction M(X: Variant): Variant",
+                                  [](TktCallArguments& call) { return call.values[0]; });
+    unit.script->onGetUnit = [](TktScript&, const QString&, QByteArray& text) {
+        text = "function F: Variant; begin Result := M(Counter1.Count * 2) end; begin end.";
+    };
+    EXPECT_EQ(unit.run().toStdString(), "Counter1.Count * 2");
 }
 
 TEST(ScriptClassBridge, IndexesOutsideTheValueAreCatchableErrors) {
