@@ -71,10 +71,12 @@ QByteArray upperName(QByteArrayView name) {
 TktCustomVariable::~TktCustomVariable() = default;
 
 int TktCustomVariable::requiredParamCount() const {
+    // Arguments are given in order: every parameter up to the last one without a default must
+    // be given, even when an earlier one has a default.
     int n = 0;
-    for (const auto& p : params)
-        if (!p->hasDefault)
-            ++n;
+    for (int i = 0; i < int(params.size()); ++i)
+        if (!params[i]->hasDefault)
+            n = i + 1;
     return n;
 }
 

@@ -341,6 +341,10 @@ TEST(ScriptInterpreter, FunctionsRegisteredFromDeclarations) {
     EXPECT_EQ(copy->valueType, TktVarType::fvtString);
     EXPECT_TRUE(
         script.registerFunction("macrofunction M(S: String = 'a''b'): String", {})->macroCall);
+    // Arguments go in order: a parameter without default after one with a default is required.
+    EXPECT_EQ(script.registerFunction("function G(A: Integer = 1; B: Integer): Integer", {})
+                  ->requiredParamCount(),
+              2);
     EXPECT_THROW(script.registerFunction("function (", {}), Exception);
     EXPECT_THROW(script.registerFunction("function F(a: Integer", {}), Exception);
 }
