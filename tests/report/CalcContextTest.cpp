@@ -311,9 +311,14 @@ TEST_F(CalcContextTest, ErrorsCarryTheObjectName) {
 }
 
 TEST_F(CalcContextTest, GetSetAndTheAggregatesWithoutEngine) {
-    prepare("begin\n  Set('Made', 6 * 7)\nend.");
+    prepare("begin\n  Set('Made', 6 * 7);\n"
+            "  try Set(' Category', 1) except Set('Refused', ExceptionMessage) end\nend.");
     report.CalcContext().RunMainBlock();
     EXPECT_EQ(report.Variables().Variable("Made").toInt(), 42);
+    // Names that are no variable names (empty, or a category's leading blank) are refused.
+    EXPECT_EQ(report.Variables().Variable("Refused").toString(),
+              "Set: ' Category' is not a variable name");
+    EXPECT_EQ(report.Variables().IndexOf(QStringLiteral(" Category")), -1);
     EXPECT_EQ(calc("Get('bwkDBDataset1.\"单位名称\"')").toWideString(), "P-1");
     // An unknown name is an error line, not an exception.
     EXPECT_TRUE(calc("Get('NoSuchThing')").isEmpty());

@@ -382,12 +382,15 @@ void TbwkCalcContext::registerFunctions(TktScript& script) {
         report_.AddError(Resources().Get(QStringLiteral("clUnknownVar")) + u' ' + name);
         return ScriptValue();
     });
-    script.registerFunction("procedure Set(Name: String; Value: Variant)",
-                            [this](TktCallArguments& call) {
-                                report_.Variables().SetVariable(call.values.at(0).toWideString(),
-                                                                variantOf(call.values.at(1)));
-                                return ScriptValue();
-                            });
+    script.registerFunction(
+        "procedure Set(Name: String; Value: Variant)", [this](TktCallArguments& call) {
+            const QString name = call.values.at(0).toWideString();
+            // A name starting with a blank is a category of the list.
+            if (name.isEmpty() || name.startsWith(u' '))
+                throw bw::Exception(QStringLiteral("Set: '%1' is not a variable name").arg(name));
+            report_.Variables().SetVariable(name, variantOf(call.values.at(1)));
+            return ScriptValue();
+        });
     script.registerFunction(
         "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant",
         [this](TktCallArguments& call) {
