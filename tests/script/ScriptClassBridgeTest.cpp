@@ -549,6 +549,7 @@ struct EventRun : BridgeRun {
 
     EventRun(const QString& dialect, const QByteArray& source) : BridgeRun(dialect, source) {
         TktClassVariable* b = registerHostClass(*script, "TTestButton");
+        b->createInstance = [] { return new TestButton; };
         b->declareEvent<TktNotifyEvent>("OnClick", [](Persistent* self, const auto& adapter) {
             static_cast<TestButton*>(self)->onClick =
                 adapter ? TktCustomEvent::bind<TktNotifyEvent, Persistent*>(adapter) : nullptr;
@@ -610,6 +611,14 @@ TEST(ScriptClassBridge, EventBindingErrorsAndRemoval) {
          "ShowMessage(ExceptionMessage) end; try Button1.OnClick := 'Clicked' except "
          "ShowMessage(ExceptionMessage) end end.",
          "Event handler must be a procedure Event handler must be a procedure"},
+        // Binding the events of many objects that are freed again keeps the live bindings.
+        {zr,
+         "procedure Clicked(Sender: TObject); begin ShowMessage('live') end;\n"
+         "var i: Integer; b: TTestButton;\n"
+         "begin Button1.OnClick := 'Clicked';\n"
+         "  for i := 1 to 300 do begin b := TTestButton; b.OnClick := 'Clicked'; b.Free end;\n"
+         "  Button1.Click end.",
+         "live"},
         // A handler with fewer parameters than the event has arguments gets the first ones.
         {zu,
          "Sub KeyDown(Sender)\nShowMessage(Sender.Count)\nEnd Sub\n"

@@ -48,11 +48,41 @@ TktCreatedObjects& createdObjects(TktScript& script) {
     return *added;
 }
 
-// An adapter bound to an object's event, kept in the script's table with the compiled program.
-class TktEventAdapterItem : public TktCustomVariable {
+// The adapters bound to objects' events, one per object and event, kept in the script's table
+// with the compiled program. Adapters of objects that were freed since are dropped whenever the
+// list has doubled, so a script binding the events of many short-lived objects stays bounded.
+class TktEventAdapters : public TktCustomVariable {
 public:
-    std::shared_ptr<TktCustomEvent> adapter;
+    using Key = std::pair<uint32_t, QByteArray>; // object handle, upper-case event name
+
+    void bind(const Key& key, std::shared_ptr<TktCustomEvent> adapter) {
+        adapters_.remove(key);
+        if (!adapter)
+            return;
+        if (adapters_.size() >= sweepAt_) {
+            const HandleTable& table = HandleTable::instance();
+            adapters_.removeIf([&](const auto& entry) { return !table.find(entry.key().first); });
+            sweepAt_ = std::max<qsizetype>(64, 2 * adapters_.size());
+        }
+        adapters_.insert(key, std::move(adapter));
+    }
+
+private:
+    QHash<Key, std::shared_ptr<TktCustomEvent>> adapters_;
+    qsizetype sweepAt_ = 64;
 };
+
+constexpr const char* eventAdaptersName = "__event adapters";
+
+TktEventAdapters& eventAdapters(TktScript& script) {
+    if (auto* list = dynamic_cast<TktEventAdapters*>(script.findOwnName(eventAdaptersName)))
+        return *list;
+    auto list = std::make_unique<TktEventAdapters>();
+    list->setName(eventAdaptersName);
+    TktEventAdapters* added = script.addNamedItem(eventAdaptersName, std::move(list));
+    added->registrar = tktProgramRegistrar; // freed with the program
+    return *added;
+}
 
 // TObject.Free: frees an object the script made, or a component that an owner holds (it leaves
 // its owner as it goes). Any other object belongs to the host, which frees it itself.
@@ -171,18 +201,9 @@ void TktEventHelper::writeValue(const ScriptValue& value) {
             throw TktRuntimeError(message(TktMessage::SEventError));
     }
     // One adapter per object and event: binding again replaces the previous one.
-    const QByteArray key = "__event " + QByteArray::number(self_->Handle()) + ' ' + itemUpperName;
-    if (auto* old = dynamic_cast<TktEventAdapterItem*>(script.findOwnName(key))) {
-        script.removeNamedItem(old);
-        delete old;
-    }
+    const uint32_t handle = self_->Handle();
     std::shared_ptr<TktCustomEvent> adapter = install ? install(self_, handler) : nullptr;
-    if (!adapter)
-        return;
-    auto item = std::make_unique<TktEventAdapterItem>();
-    item->setName(key);
-    item->adapter = std::move(adapter);
-    script.addNamedItem(key, std::move(item))->registrar = tktProgramRegistrar;
+    eventAdapters(script).bind({handle, itemUpperName}, std::move(adapter));
 }
 
 TktIndexedPropertyHelper::TktIndexedPropertyHelper() {
