@@ -128,6 +128,7 @@ TEST_F(CalcContextTest, SystemVariablesReadTheEngineState) {
 TEST_F(CalcContextTest, VariablesHostValuesAndScriptVariables) {
     report.Variables().SetVariable("Sum", QStringLiteral("2+3"));
     report.Variables().SetVariable("Lines", QStringLiteral("2+3\r\nsecond"));
+    report.Variables().SetVariable("LfLines", QStringLiteral("2+3\nsecond"));
     report.Variables().SetVariable("Number", 7);
     report.Variables().SetVariable("Blank", QString());
     report.Variables().SetVariable("Nested", QStringLiteral("<Sum> * 2"));
@@ -137,6 +138,7 @@ TEST_F(CalcContextTest, VariablesHostValuesAndScriptVariables) {
 
     EXPECT_EQ(calc("Sum").toInt(), 5);
     EXPECT_EQ(text(calc("Lines")), "2+3\r\nsecond");
+    EXPECT_EQ(text(calc("LfLines")), "2+3\nsecond");
     EXPECT_EQ(calc("Number").toInt(), 7);
     EXPECT_EQ(text(calc("Blank")), "");
     EXPECT_EQ(calc("Nested").toInt(), 10);

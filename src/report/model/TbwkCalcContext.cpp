@@ -228,8 +228,9 @@ bool TbwkCalcContext::variableValue(int index, ScriptValue& value) {
         return true;
     }
     const QString text = stored.toString();
-    // A text of several lines is text; so is an empty one (it is no expression).
-    if (text.contains(QLatin1String("\r\n")) || text.trimmed().isEmpty()) {
+    // A text of several lines is text; so is an empty one (it is no expression). Texts edited
+    // on this platform may break lines with a line feed alone.
+    if (text.contains(u'\n') || text.trimmed().isEmpty()) {
         value = ScriptValue(text);
         return true;
     }
