@@ -36,16 +36,20 @@ public:
     std::vector<uint32_t> handles;
 };
 
-constexpr const char* createdObjectsName = "__created objects";
+// The script's item of that hidden name (a blank keeps scripts from naming it), made on first
+// use and freed with the compiled program.
+template <class T> T& programItem(TktScript& script, const QByteArray& name) {
+    if (auto* item = dynamic_cast<T*>(script.findOwnName(name)))
+        return *item;
+    auto item = std::make_unique<T>();
+    item->setName(name);
+    T* added = script.addNamedItem(name, std::move(item));
+    added->registrar = tktProgramRegistrar;
+    return *added;
+}
 
 TktCreatedObjects& createdObjects(TktScript& script) {
-    if (auto* list = dynamic_cast<TktCreatedObjects*>(script.findOwnName(createdObjectsName)))
-        return *list;
-    auto list = std::make_unique<TktCreatedObjects>();
-    list->setName(createdObjectsName);
-    TktCreatedObjects* added = script.addNamedItem(createdObjectsName, std::move(list));
-    added->registrar = tktProgramRegistrar; // freed with the program
-    return *added;
+    return programItem<TktCreatedObjects>(script, "__created objects");
 }
 
 // The adapters bound to objects' events, one per object and event, kept in the script's table
@@ -72,16 +76,8 @@ private:
     qsizetype sweepAt_ = 64;
 };
 
-constexpr const char* eventAdaptersName = "__event adapters";
-
 TktEventAdapters& eventAdapters(TktScript& script) {
-    if (auto* list = dynamic_cast<TktEventAdapters*>(script.findOwnName(eventAdaptersName)))
-        return *list;
-    auto list = std::make_unique<TktEventAdapters>();
-    list->setName(eventAdaptersName);
-    TktEventAdapters* added = script.addNamedItem(eventAdaptersName, std::move(list));
-    added->registrar = tktProgramRegistrar; // freed with the program
-    return *added;
+    return programItem<TktEventAdapters>(script, "__event adapters");
 }
 
 // TObject.Free: frees an object the script made, or a component that an owner holds (it leaves
