@@ -29,6 +29,24 @@ void printError(const QString& text) {
     write(stderr, text);
 }
 
+int runSubcommand(const QString& groupName, const QString& groupHelp, const QStringList& arguments,
+                  const QList<std::pair<QStringList, CommandRunner>>& commands) {
+    if (arguments.isEmpty()) {
+        printError(groupHelp);
+        return WrongUsage;
+    }
+    const QString& command = arguments.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        printOut(groupHelp);
+        return Done;
+    }
+    for (const auto& [names, run] : commands)
+        if (names.contains(command))
+            return run(command, arguments.mid(1));
+    printError(QStringLiteral("Unknown command '%1 %2'.\n\n").arg(groupName, command) + groupHelp);
+    return WrongUsage;
+}
+
 bool registerGroup(const CommandGroup& group) {
     registry().append(group);
     return true;

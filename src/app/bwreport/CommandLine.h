@@ -24,6 +24,12 @@ struct CommandGroup {
     std::function<int(const QStringList& arguments)> run;
 };
 
+// Runs the command named by the first argument with the arguments after it: no command shows
+// the group's help as wrong usage, "--help" shows it as done, an unknown name is wrong usage.
+using CommandRunner = std::function<int(const QString& command, const QStringList& arguments)>;
+int runSubcommand(const QString& groupName, const QString& groupHelp, const QStringList& arguments,
+                  const QList<std::pair<QStringList, CommandRunner>>& commands);
+
 // Adds a group; called from a static registrar in the group's source file.
 bool registerGroup(const CommandGroup& group);
 const QList<CommandGroup>& groups();

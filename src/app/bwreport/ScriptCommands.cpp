@@ -171,21 +171,11 @@ int runProgramCommand(const QStringList& arguments) {
 }
 
 int runScriptGroup(const QStringList& arguments) {
-    if (arguments.isEmpty()) {
-        printError(groupHelp());
-        return WrongUsage;
-    }
-    const QString& command = arguments.first();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        printOut(groupHelp());
-        return Done;
-    }
-    if (command == QLatin1String("tree") || command == QLatin1String("check"))
-        return runCommand(command, arguments.mid(1));
-    if (command == QLatin1String("run"))
-        return runProgramCommand(arguments.mid(1));
-    printError(QStringLiteral("Unknown command 'script %1'.\n\n").arg(command) + groupHelp());
-    return WrongUsage;
+    return runSubcommand(QStringLiteral("script"), groupHelp(), arguments,
+                         {{{QStringLiteral("tree"), QStringLiteral("check")}, runCommand},
+                          {{QStringLiteral("run")}, [](const QString&, const QStringList& rest) {
+                               return runProgramCommand(rest);
+                           }}});
 }
 
 const bool registered = registerGroup(

@@ -130,19 +130,8 @@ int runCommand(const QString& command, const QStringList& arguments) {
 }
 
 int runTemplateGroup(const QStringList& arguments) {
-    if (arguments.isEmpty()) {
-        printError(groupHelp());
-        return WrongUsage;
-    }
-    const QString& command = arguments.first();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        printOut(groupHelp());
-        return Done;
-    }
-    if (command == QLatin1String("check") || command == QLatin1String("resave"))
-        return runCommand(command, arguments.mid(1));
-    printError(QStringLiteral("Unknown command 'template %1'.\n\n").arg(command) + groupHelp());
-    return WrongUsage;
+    return runSubcommand(QStringLiteral("template"), groupHelp(), arguments,
+                         {{{QStringLiteral("check"), QStringLiteral("resave")}, runCommand}});
 }
 
 const bool registered = registerGroup(
