@@ -63,6 +63,18 @@ QString macroText(const TktCallArguments& call, size_t index) {
                                              : v.toWideString();
 }
 
+// Counts a run of the report's script (its main block or an event procedure) while it lasts.
+class ScriptRunScope {
+public:
+    explicit ScriptRunScope(int& depth) : depth_(depth) { ++depth_; }
+    ~ScriptRunScope() { --depth_; }
+    ScriptRunScope(const ScriptRunScope&) = delete;
+    ScriptRunScope& operator=(const ScriptRunScope&) = delete;
+
+private:
+    int& depth_;
+};
+
 // The error-line hook of the data sources: the object being evaluated in that report.
 void installCurrentObjectHook() {
     static std::once_flag once;
@@ -434,11 +446,7 @@ ScriptValue TbwkCalcContext::aggregate(const QString& function, const QString& e
 
 void TbwkCalcContext::RunMainBlock() {
     TktScript& script = Script();
-    ++scriptDepth_;
-    struct Depth {
-        int& depth;
-        ~Depth() { --depth; }
-    } depth{scriptDepth_};
+    const ScriptRunScope running(scriptDepth_);
     script.runProgram();
 }
 
@@ -485,11 +493,7 @@ void TbwkCalcContext::DoParamEvent(const QString& eventName, QList<ScriptValue>&
     }
     // The name now: the procedure may free its object (Sender.Free) before it fails.
     const QString objectName = object ? object->Name() : QString();
-    ++scriptDepth_;
-    struct Depth {
-        int& depth;
-        ~Depth() { --depth; }
-    } depth{scriptDepth_};
+    const ScriptRunScope running(scriptDepth_);
     try {
         script.callScriptFunctionVar(name, args);
     } catch (const TbwkCalcError&) {
