@@ -1,7 +1,6 @@
 #include "report/model/ReportScriptClasses.h"
 
 #include "core/PropertyRegistry.h"
-#include "core/TextCodec.h"
 #include "report/model/TbwkReport.h"
 #include "script/bridge/TktClassBridge.h"
 
@@ -12,10 +11,7 @@ using bw::script::TktClassVariable;
 using bw::script::TktScript;
 
 TktClassVariable* RegisterReportScriptClass(TktScript& script, const ClassInfo& info) {
-    if (TktClassVariable* existing = bw::script::findClassItem(script, codec::encode936(info.Name)))
-        return existing;
-    if (info.Parent)
-        RegisterReportScriptClass(script, *info.Parent);
+    // The published-class registration brings the ancestors first and keeps existing ones.
     return bw::script::registerPublishedClass(script, info);
 }
 

@@ -96,7 +96,6 @@ public:
 // A named child component of a registered form or module; its value is the component.
 class TktComponentHelper : public TktCustomVariable, public TktMemberHelper {
 public:
-    bool isPlainVariable() const override { return false; }
     void writeValue(const ScriptValue&) override {}
 
 private:
