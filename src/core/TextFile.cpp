@@ -1,10 +1,10 @@
 #include "core/TextFile.h"
 
 #include "core/Error.h"
+#include "core/FileIO.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bw::textfile {
 
@@ -49,13 +49,7 @@ QByteArray readAll(const QString& path) {
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    SaveFileAtomically(path, [&bytes](QIODevice& file) { file.write(bytes); });
 }
 
 } // namespace bw::textfile

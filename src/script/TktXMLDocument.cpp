@@ -1,9 +1,9 @@
 #include "script/TktXMLDocument.h"
 
 #include "core/Error.h"
+#include "core/FileIO.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace bw::script {
@@ -382,7 +382,7 @@ QByteArray TktXMLDocument::saveToBytes() const {
 
 void TktXMLDocument::loadFromStream(QIODevice& stream) {
     const qint64 start = stream.pos();
-    const QByteArray bytes = stream.readAll();
+    const QByteArray bytes = ReadRest(stream);
     const qsizetype used = parse(bytes);
     if (!stream.isSequential())
         stream.seek(start + used);
@@ -403,14 +403,7 @@ void TktXMLDocument::loadFromFile(const QString& path) {
 }
 
 void TktXMLDocument::saveToFile(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    saveToStream(file);
-    if (!file.commit())
-        throw FileError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    SaveFileAtomically(path, [this](QIODevice& file) { saveToStream(file); });
 }
 
 } // namespace bw::script

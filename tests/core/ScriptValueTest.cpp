@@ -80,6 +80,7 @@ TEST(ScriptValue, NumberConversions) {
     EXPECT_THROW(ScriptValue("2000/2/30").convertedTo(ValueKind::Date), bw::ConvertError);
     try {
         ScriptValue("abc").toInt();
+        ADD_FAILURE() << "a text that is no number converted to an integer";
     } catch (const bw::ConvertError& e) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("Could not convert variant of type (String) into type (Integer)"));

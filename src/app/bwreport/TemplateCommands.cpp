@@ -4,15 +4,15 @@
 #include "CommandLine.h"
 
 #include "core/Error.h"
+#include "core/FileIO.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkReport.h"
+#include "report/model/TemplateInspection.h"
 #include "report/persist/Resources.h"
-#include "report/persist/TemplateInspection.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 #include <optional>
 
@@ -108,16 +108,8 @@ int runCommand(const QString& command, const QStringList& arguments) {
             printError(QStringLiteral("\"%1\" was not written.")
                            .arg(QDir::toNativeSeparators(files.at(1))));
         } else if (root) {
-            QSaveFile out(files.at(1));
-            if (!out.open(QIODevice::WriteOnly))
-                throw bw::FileError(
-                    QStringLiteral("Cannot create file \"%1\". %2")
-                        .arg(QDir::toNativeSeparators(files.at(1)), out.errorString()));
-            root->SaveToStream(out);
-            if (!out.commit())
-                throw bw::FileError(
-                    QStringLiteral("Cannot write file \"%1\". %2")
-                        .arg(QDir::toNativeSeparators(files.at(1)), out.errorString()));
+            bw::SaveFileAtomically(files.at(1),
+                                   [root](QIODevice& out) { root->SaveToStream(out); });
         } else {
             printError(QStringLiteral("Nothing could be loaded; \"%1\" was not written.")
                            .arg(QDir::toNativeSeparators(files.at(1))));

@@ -153,7 +153,8 @@ void TForm1::createControls() {
     FlatButton3 = button("FlatButton3", 272, 240, QStringLiteral("打印预览"));
     FlatButton7 = button("FlatButton7", 176, 280, QStringLiteral("模板修改"));
     FlatButton4 = button("FlatButton4", 272, 280, QStringLiteral("退出软件"));
-    // Preview and template editing arrive with the report library.
+    // No preview window or designer is registered with the report library in this program: the
+    // buttons that would open them stay off.
     FlatButton3->setEnabled(false);
     FlatButton7->setEnabled(false);
 

@@ -19,7 +19,7 @@ std::unique_ptr<TbwkReportWindows>& windowsSlot() {
 
 } // namespace
 
-int TbwkReportWindows::AskInheritanceConflict(TbwkReport&) {
+std::optional<TbwkInheritConflicts> TbwkReportWindows::AskInheritanceConflict(TbwkReport&) {
     // The plain form of the question: Yes drops the duplicates (the first choice), No renames
     // them, Cancel keeps the report as it was.
     const TbwkResources& r = Resources();
@@ -31,11 +31,11 @@ int TbwkReportWindows::AskInheritanceConflict(TbwkReport&) {
     switch (ui().messageBox(text, r.Get(QStringLiteral("6000")), MessageIcon::Error,
                             Yes | No | Cancel)) {
     case Yes:
-        return 1;
+        return TbwkInheritConflicts::Drop;
     case No:
-        return 2;
+        return TbwkInheritConflicts::Rename;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 

@@ -19,6 +19,9 @@ class TbwkReport;
 
 enum TbwkProgressType : int { ptRunning, ptExporting, ptPrinting };
 
+// What becomes of a report's objects whose names a template it inherits from has too.
+enum class TbwkInheritConflicts { Ask, Drop, Rename };
+
 // What the engine and the script keep for one report: its script run-time, expression cache,
 // engine and prepared pages. The runner makes it; the report owns it and frees it first when it
 // is destroyed.
@@ -111,8 +114,8 @@ public:
     }
     // The password dialog; nothing for a cancelled prompt (or none available).
     virtual std::optional<QString> AskPassword(TbwkReport& report) { return std::nullopt; }
-    // The inheritance conflict question: 1 drop the duplicates, 2 rename them, 0 cancelled.
-    virtual int AskInheritanceConflict(TbwkReport& report);
+    // The inheritance conflict question: Drop or Rename the duplicates; nothing when cancelled.
+    virtual std::optional<TbwkInheritConflicts> AskInheritanceConflict(TbwkReport& report);
     // Lets pending window messages run (progress notifications).
     virtual void ProcessEvents() {}
 };

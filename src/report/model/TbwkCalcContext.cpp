@@ -1,8 +1,10 @@
 #include "report/model/TbwkCalcContext.h"
 
+#include "core/MessageText.h"
 #include "core/TextCodec.h"
 #include "core/VariantConversion.h"
 #include "report/model/ReportScriptClasses.h"
+#include "report/model/SystemVariables.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkVariables.h"
@@ -126,7 +128,7 @@ bool TbwkCalcContext::GetValue(const QString& name, ScriptValue& value) {
 
     // Alias."Field": only this exact form reads a field directly.
     // A copy (shared strings): a host callback of the source may evaluate and add texts.
-    const FieldReference reference = fieldReference(name);
+    const TbwkFieldReference reference = fieldReference(name);
     if (!reference.field.isEmpty())
         if (auto* dataSet = dynamic_cast<TbwkDataSet*>(report_.GetDataset(reference.alias))) {
             const QString& field = reference.field;
@@ -147,39 +149,8 @@ bool TbwkCalcContext::GetValue(const QString& name, ScriptValue& value) {
             return true;
         }
 
-    const QStringList& system = report_.SystemVariables();
-    for (int i = 0; i < system.size(); ++i) {
-        if (system[i].compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        switch (i) {
-        case 0:
-            value = ScriptValue::date(engine_.StartDate);
-            break;
-        case 1:
-            value = ScriptValue::date(engine_.StartTime);
-            break;
-        case 2:
-            value = ScriptValue(int32_t(engine_.LogicalPageNo));
-            break;
-        case 3:
-            value = ScriptValue(int32_t(engine_.PageCursor + 1));
-            break;
-        case 4:
-            value = ScriptValue(int32_t(engine_.LogicalTotalPages));
-            break;
-        case 5:
-            value = ScriptValue(int32_t(engine_.TotalPages));
-            break;
-        case 6:
-            value = ScriptValue(int32_t(engine_.DataLine));
-            break;
-        case 7:
-            value = ScriptValue(int32_t(engine_.DataLineThrough));
-            break;
-        default: // CopyName#: the copy's name, which printing keeps in a global variable
-            value = scriptValueFromVariant(GlobalVariables().Variable(QStringLiteral("CopyName0")));
-            break;
-        }
+    if (const TbwkSystemVariable* system = FindSystemVariable(name)) {
+        value = system->read(engine_);
         return true;
     }
 
@@ -213,23 +184,17 @@ bool TbwkCalcContext::GetValue(const QString& name, ScriptValue& value) {
     return false;
 }
 
-const TbwkCalcContext::FieldReference& TbwkCalcContext::fieldReference(const QString& text) {
-    static const FieldReference none;
+const TbwkFieldReference& TbwkCalcContext::fieldReference(const QString& text) {
+    static const TbwkFieldReference none;
     if (!text.endsWith(u'"'))
         return none;
     const auto it = fieldReferences_.find(text);
     if (it != fieldReferences_.end())
         return it->second;
-    // The text ends in a double quote and its first ." splits it (as GetDatasetAndField does).
-    FieldReference reference;
-    const qsizetype split = text.indexOf(QLatin1String(".\""));
-    if (split >= 0 && split + 2 <= text.size() - 1) {
-        reference.alias = text.left(split);
-        reference.field = text.mid(split + 2, text.size() - split - 3);
-    }
     if (fieldReferences_.size() >= 10000) // texts built at run time must not grow it forever
         fieldReferences_.clear();
-    return fieldReferences_.insert_or_assign(text, reference).first->second;
+    return fieldReferences_.insert_or_assign(text, SplitFieldReference(text).value_or(none))
+        .first->second;
 }
 
 bool TbwkCalcContext::variableValue(int index, ScriptValue& value) {
@@ -359,12 +324,9 @@ bool TbwkCalcContext::PrepareScript() {
     script.text = codec::encode936(source);
     script.syntaxType = report_.ScriptLanguage;
     if (!script.compileProgram()) {
-        QString text = Resources().Get(QStringLiteral("clScrError"));
-        for (const QString& part : {QString::fromLatin1(script.errorPlace), script.errorText}) {
-            const qsizetype at = text.indexOf(QLatin1String("%s"));
-            if (at >= 0)
-                text.replace(at, 2, part);
-        }
+        const QString text =
+            FillMessage(Resources().Get(QStringLiteral("clScrError")),
+                        {QString::fromLatin1(script.errorPlace), script.errorText});
         scriptError_ = text;
         report_.AddError(text);
         // What the compiler built before the error must not run: an event or an expression

@@ -2,6 +2,7 @@
 
 #include "core/Ref.h"
 #include "core/ScriptValue.h"
+#include "report/model/FieldReference.h"
 #include "report/model/TbwkExpressionCache.h"
 
 #include <QList>
@@ -130,13 +131,10 @@ private:
     TbwkEngineState engine_;
     bw::script::TktCustomVariable* valueVariable_ = nullptr;
     bw::script::TktCustomVariable* selfVariable_ = nullptr;
-    // Alias."Field" texts already split into alias and field name (an empty alias: not of that
+    // Alias."Field" texts already split into alias and field name (an empty field: not of that
     // form), so reading a field allocates nothing.
-    struct FieldReference {
-        QString alias, field;
-    };
-    const FieldReference& fieldReference(const QString& text);
-    std::unordered_map<QString, FieldReference, TbwkTextHash> fieldReferences_;
+    const TbwkFieldReference& fieldReference(const QString& text);
+    std::unordered_map<QString, TbwkFieldReference, TbwkTextHash> fieldReferences_;
     // Report variables being evaluated, to stop a variable that refers to itself.
     QStringList evaluatingVariables_;
     int scriptDepth_ = 0;

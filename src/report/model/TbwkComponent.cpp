@@ -1,9 +1,9 @@
 #include "report/model/TbwkComponent.h"
 
 #include "core/Numbers.h"
+#include "report/model/XMLSerializer.h"
 #include "report/persist/Resources.h"
 #include "report/persist/XMLEscape.h"
-#include "report/persist/XMLSerializer.h"
 
 #include <QBuffer>
 #include <QRecursiveMutex>
@@ -385,14 +385,13 @@ void TbwkComponent::AlignChildren() {
     }
 }
 
-void TbwkComponent::SaveToStream(QIODevice& stream, bool saveChildren, bool saveDefaultValues,
-                                 bool writeClassNames) {
+void TbwkComponent::SaveToStream(QIODevice& stream, TbwkSaveOptions options) {
     TbwkXMLSerializer serializer(stream);
     serializer.Owner = Report();
-    serializer.WriteDefaults = saveDefaultValues;
+    serializer.WriteDefaults = options.testFlag(TbwkSaveOption::DefaultValues);
     if (classInfo()->HasFlag(kClassReport))
         serializer.AncestorLookup = AncestorLookup();
-    serializer.WriteRootComponent(this, saveChildren, nullptr, writeClassNames);
+    serializer.WriteRootComponent(this, options);
 }
 
 void TbwkComponent::LoadFromStream(QIODevice& stream) {
@@ -426,17 +425,18 @@ void TbwkComponent::Assign(const bw::Persistent* source) {
         return;
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    const_cast<TbwkComponent*>(from)->SaveToStream(buffer, false, true);
+    const_cast<TbwkComponent*>(from)->SaveToStream(buffer, TbwkSaveOption::DefaultValues);
     buffer.seek(0);
     LoadFromStream(buffer);
 }
 
-void TbwkComponent::AssignAll(const TbwkComponent* source, bool writeClassNames) {
+void TbwkComponent::AssignAll(const TbwkComponent* source, TbwkSaveOptions options) {
     if (!source)
         return;
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    const_cast<TbwkComponent*>(source)->SaveToStream(buffer, true, false, writeClassNames);
+    const_cast<TbwkComponent*>(source)->SaveToStream(
+        buffer, (options & TbwkSaveOption::ClassNames) | TbwkSaveOption::Children);
     buffer.seek(0);
     LoadFromStream(buffer);
 }

@@ -4,6 +4,7 @@
 #include "core/PropertyRegistry.h"
 #include "core/Ref.h"
 #include "report/model/ReportClassFlags.h"
+#include "report/model/SaveOptions.h"
 #include "report/model/TbwkFont.h"
 
 #include <QByteArray>
@@ -167,8 +168,8 @@ public:
     // Frees every child; a child from an ancestor report stays and is cleared instead.
     virtual void Clear();
     // The object (with children: the subtree) as a template document.
-    virtual void SaveToStream(QIODevice& stream, bool saveChildren = true,
-                              bool saveDefaultValues = false, bool writeClassNames = false);
+    virtual void SaveToStream(QIODevice& stream,
+                              TbwkSaveOptions options = TbwkSaveOption::Children);
     // Clear, then read a template document into this object. Errors are collected, never
     // thrown (a broken document is one error line); see LastLoadErrors.
     virtual void LoadFromStream(QIODevice& stream);
@@ -176,7 +177,7 @@ public:
     // with every load). Sources that are no report objects are ignored.
     virtual void Assign(const bw::Persistent* source);
     // The same with the whole subtree.
-    void AssignAll(const TbwkComponent* source, bool writeClassNames = false);
+    void AssignAll(const TbwkComponent* source, TbwkSaveOptions options = {});
     // The attribute text a prepared page stores for this object against its template object.
     virtual QByteArray GetDiff(const TbwkComponent* reference) const;
 

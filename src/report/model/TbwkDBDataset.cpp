@@ -1,5 +1,6 @@
 #include "report/model/TbwkDBDataset.h"
 
+#include "core/MessageText.h"
 #include "core/VariantConversion.h"
 #include "platform/Dataset.h"
 #include "report/persist/Resources.h"
@@ -77,8 +78,7 @@ void TbwkDBDataset::SetDataSet(platform::Dataset* dataset) {
 
 void TbwkDBDataset::requireDataSet() const {
     if (!dataSet_)
-        throw Exception(
-            Resources().Get(QStringLiteral("dbNotConn")).replace(QStringLiteral("%s"), Name()));
+        throw Exception(FillMessage(Resources().Get(QStringLiteral("dbNotConn")), Name()));
 }
 
 void TbwkDBDataset::restoreHandlers() {

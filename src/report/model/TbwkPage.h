@@ -1,9 +1,9 @@
 #pragma once
 
 #include "report/model/TbwkComponent.h"
+#include "report/model/TbwkFrame.h"
+#include "report/model/TbwkPicture.h"
 #include "report/model/TbwkReportOptions.h"
-#include "report/views/TbwkFrame.h"
-#include "report/views/TbwkPicture.h"
 
 #include <QStringList>
 

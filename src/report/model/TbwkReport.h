@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ErrorList.h"
 #include "core/ScriptValue.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkComponent.h"
@@ -97,10 +98,11 @@ public:
     // None clears the report's set; otherwise it copies the set and applies it.
     void SetStyles(const TbwkStyles* styles);
     // Sorted ignoring letter case, without duplicates.
-    const QStringList& Errors() const { return errors_; }
+    const QStringList& Errors() const { return errors_.lines(); }
     void AddError(const QString& message);
     void ClearErrors() { errors_.clear(); }
-    const QStringList& SystemVariables() const { return systemVariables_; }
+    // The names of the system variables (SystemVariables.h), in the designer's order.
+    const QStringList& SystemVariables() const;
 
     // ---- run-time state
     QString FileName;
@@ -124,20 +126,24 @@ public:
     // unless exceptionIfNotFound, which throws bw::FileError.
     bool LoadFromFile(const QString& fileName, bool exceptionIfNotFound = false);
     void LoadFromStream(QIODevice& stream) override;
-    // Atomic: a failed save leaves the old file. A ParentReport with a drive letter is first made
-    // relative to the file's folder.
+    // Atomic: a failed save leaves the old file. ParentReport is first stored in the form that
+    // works beside the file: a Windows path with a drive letter becomes its file name, an
+    // absolute path becomes relative to the file's folder.
     void SaveToFile(const QString& fileName);
-    void SaveToStream(QIODevice& stream, bool saveChildren = true, bool saveDefaultValues = false,
-                      bool writeClassNames = false) override;
+    // The password is written in its stored form; a preview control is never written.
+    void SaveToStream(QIODevice& stream,
+                      TbwkSaveOptions options = TbwkSaveOption::Children) override;
 
     bool PrepareReport(bool clearLastReport = true);
     void ShowReport(bool clearLastReport = true);
     void ShowPreparedReport();
     void DesignReport(bool modal = true, bool mdiChild = false);
     bool DesignPreviewPage();
-    // Turns the report into a child of a template (mode 0 asks on conflicts, 1 drops
-    // duplicates, any other renames them); true when the inheritance was made.
-    bool InheritFromTemplate(const QString& templateName, int mode = 0);
+    // Turns the report into a child of a template; objects whose names the template has too are
+    // dropped or renamed as conflicts says (Ask asks through ReportWindows, where cancelling
+    // keeps the report as it was). True when the inheritance was made.
+    bool InheritFromTemplate(const QString& templateName,
+                             TbwkInheritConflicts conflicts = TbwkInheritConflicts::Ask);
 
     // Reports the errors by EngineOptions.NewSilentMode (message box, nothing, exception).
     void ShowErrors(const QString& text);
@@ -217,15 +223,20 @@ public:
     static void ResetDataPageClass();
 
 private:
-    enum class LoadKind { Normal, Reload, Ancestor };
+    // Normal: a user's load (asks for the password, reports errors). Reload: the report's own
+    // snapshot back. Ancestor: an ancestor template read into this report. Copy: a snapshot
+    // into another report, whose tree already holds the ancestors' objects, so ParentReport
+    // is only kept, not loaded.
+    enum class LoadKind { Normal, Reload, Ancestor, Copy };
     void loadTemplate(QIODevice& stream, LoadKind kind);
     void ensureDataPage();
     void loadAncestor(const QString& name);
     QString findAncestorFile(const QString& name) const;
     void clearAncestorMarks();
     bool runPreparation();
-    void rebuildSystemVariables();
-    void copyTreeInto(TbwkReport& target);
+    // Shows the collected errors under the "clErrors" heading, by ShowErrors.
+    void reportErrors();
+    void copyTreeInto(TbwkReport& target, LoadKind kind);
 
     QString parentReport_;
     Ref<TbwkComponent> dataSet_;
@@ -234,8 +245,7 @@ private:
     TbwkDataSetItems dataSets_{this};
     TbwkVariables variables_;
     TbwkStyles styles_{this};
-    QStringList errors_;
-    QStringList systemVariables_;
+    bw::ErrorList errors_;
     bool terminated_ = false;
     bool designerOpen_ = false;
     TbwkPreviewWindow* previewWindow_ = nullptr;

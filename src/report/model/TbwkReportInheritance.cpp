@@ -1,19 +1,24 @@
-// Turning a report into a child of a template (TbwkReport::InheritFromTemplate): the template
-// becomes the ancestor, and the report's own objects, script and data sources are merged over
-// it.
+// Inherited reports: loading the ancestor template a report names in ParentReport (whose
+// objects the report then holds as ancestor objects, with a copy of the ancestor's tree to
+// compare against when saving), and turning a report into a child of a template
+// (InheritFromTemplate), where the report's own objects, script and data sources are merged
+// over the template.
 #include "report/model/TbwkReport.h"
 
-#include "report/persist/XMLSerializer.h"
+#include "report/model/TemplatePaths.h"
+#include "report/model/XMLSerializer.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace bw::report {
 
 namespace {
-
-enum ConflictAction { kCancel = 0, kDrop = 1, kRename = 2 };
 
 // The dialect's line comment: every appended line of the old script gets one, so a closing
 // comment mark inside the old script cannot end the comment early.
@@ -25,12 +30,12 @@ QString lineComment(const QString& language) {
 
 struct Merge {
     TbwkReport& report;
-    ConflictAction action;
+    TbwkInheritConflicts action;
     TbwkXMLSerializer serializer;
     QHash<QString, QString> renamed; // folded old name -> new name
     QList<TbwkComponent*> created;
 
-    Merge(TbwkReport& r, ConflictAction a) : report(r), action(a) { serializer.Owner = &r; }
+    Merge(TbwkReport& r, TbwkInheritConflicts a) : report(r), action(a) { serializer.Owner = &r; }
 
     void children(const TbwkComponent& source, TbwkComponent& target) {
         for (const TbwkComponent* child : source.Objects()) {
@@ -40,7 +45,7 @@ struct Merge {
                 children(*child, *existing); // the template's page receives the objects
                 continue;
             }
-            if (existing && action == kDrop)
+            if (existing && action == TbwkInheritConflicts::Drop)
                 continue; // dropped with its children
             const ClassInfo* cls = child->classInfo();
             if (!cls->Create)
@@ -97,21 +102,130 @@ struct Merge {
 
 } // namespace
 
-bool TbwkReport::InheritFromTemplate(const QString& templateName, int mode) {
+// ---- ancestor templates ---------------------------------------------------------------------
+
+void TbwkReport::clearAncestorMarks() {
+    for (TbwkComponent* object : AllObjects()) {
+        object->SetState(csAncestor, false);
+        object->Ancestor = false;
+    }
+}
+
+TbwkComponent::AncestorLookupFn TbwkReport::AncestorLookup() const {
+    if (!ancestor_)
+        return {};
+    const TbwkReport* self = this;
+    TbwkReport* ancestor = ancestor_.get();
+    return [self, ancestor](const QString& name) -> TbwkComponent* {
+        if (name.isEmpty() || SameName(name, self->Name()))
+            return ancestor;
+        return ancestor->FindObject(name);
+    };
+}
+
+QString TbwkReport::findAncestorFile(const QString& name) const {
+    QStringList folders;
+    if (!FileName.isEmpty())
+        folders << QFileInfo(FileName).absolutePath();
+    folders << GetApplicationFolder();
+    return template_paths::FindFile(name, folders);
+}
+
+void TbwkReport::SetParentReport(const QString& value) {
+    ancestor_.reset();
+    if (value.isEmpty()) {
+        clearAncestorMarks();
+        parentReport_.clear();
+        return;
+    }
+    if (loadKind_ == LoadKind::Copy) {
+        parentReport_ = template_paths::WithSlashes(value);
+        return;
+    }
+    loadAncestor(template_paths::WithSlashes(value));
+}
+
+void TbwkReport::loadAncestor(const QString& name) {
+    parentReport_ = name; // also when the ancestor cannot be loaded: saving keeps the name
+    constexpr int kMaxDepth = 32;
+    if (ancestorChain_.size() >= kMaxDepth) {
+        AddError(QStringLiteral("The chain of parent reports is too deep at \"%1\"").arg(name));
+        return;
+    }
+    const QScopedValueRollback keepFileName(FileName);
+    if (OnLoadTemplate) {
+        ancestorChain_.append(name);
+        const auto leave = qScopeGuard([this] { ancestorChain_.removeLast(); });
+        const QScopedValueRollback kindScope(loadKind_, LoadKind::Ancestor);
+        OnLoadTemplate(*this, name);
+    } else {
+        const QString path = findAncestorFile(name);
+        if (path.isEmpty()) {
+            AddError(QStringLiteral("Cannot find the parent report \"%1\"").arg(name));
+            return;
+        }
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        const QString own =
+            FileName.isEmpty() ? QString() : QFileInfo(FileName).canonicalFilePath();
+        if (ancestorChain_.contains(canonical) || canonical == own) {
+            QStringList cycle;
+            if (!own.isEmpty())
+                cycle << QFileInfo(own).fileName();
+            for (const QString& link : ancestorChain_)
+                cycle << QFileInfo(link).fileName();
+            cycle << QFileInfo(canonical).fileName();
+            AddError(QStringLiteral("The parent reports form a cycle (%1): \"%2\" is not loaded")
+                         .arg(cycle.join(QStringLiteral(" -> ")), name));
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            AddError(QStringLiteral("Cannot open file \"%1\". %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+            return;
+        }
+        ancestorChain_.append(canonical);
+        const auto leave = qScopeGuard([this] { ancestorChain_.removeLast(); });
+        loadTemplate(file, LoadKind::Ancestor);
+    }
+    // Objects from deeper ancestors carry their marks already; the copy keeps them as they are.
+    auto copy = std::make_unique<TbwkReport>();
+    copyTreeInto(*copy, LoadKind::Copy);
+    ancestor_ = std::move(copy);
+    for (TbwkComponent* object : AllObjects())
+        object->SetState(csAncestor, true);
+    parentReport_ = name;
+}
+
+void TbwkReport::copyTreeInto(TbwkReport& target, LoadKind kind) {
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        const QScopedValueRollback<std::unique_ptr<TbwkReport>> noAncestor(ancestor_, nullptr);
+        SaveToStream(buffer, TbwkSaveOption::Children | TbwkSaveOption::ClassNames);
+    }
+    buffer.seek(0);
+    const QScopedValueRollback silent(target.EngineOptions.NewSilentMode, simSilent);
+    target.loadTemplate(buffer, kind);
+}
+
+// ---- turning a report into a child of a template --------------------------------------------
+
+bool TbwkReport::InheritFromTemplate(const QString& templateName, TbwkInheritConflicts conflicts) {
     const QFileInfo templateInfo(templateName);
     if (!FileName.isEmpty() &&
         templateInfo.absoluteFilePath() == QFileInfo(FileName).absoluteFilePath())
         return false;
 
     TbwkReport copy;
-    copyTreeInto(copy);
+    copyTreeInto(copy, LoadKind::Reload);
     const QStringList oldScript = ScriptText;
     QList<QPair<QString, Ref<TbwkComponent>>> oldEntries;
     for (int i = 0; i < dataSets_.Count(); ++i)
         oldEntries.append(
             {dataSets_.Items(i)->DataSetName(), Ref<TbwkComponent>(dataSets_.Items(i)->DataSet())});
     auto restore = [&] {
-        copy.copyTreeInto(*this);
+        copy.copyTreeInto(*this, LoadKind::Reload);
         for (const auto& entry : oldEntries)
             if (TbwkDataSetItem* item = dataSets_.FindByName(entry.first); item && entry.second)
                 item->SetDataSet(entry.second);
@@ -121,10 +235,10 @@ bool TbwkReport::InheritFromTemplate(const QString& templateName, int mode) {
         FileName.isEmpty()
             ? templateInfo.absoluteFilePath()
             : QFileInfo(FileName).absoluteDir().relativeFilePath(templateInfo.absoluteFilePath());
-    const QStringList errorsBefore = errors_;
+    const bw::ErrorList errorsBefore = errors_;
     SetParentReport(name);
     if (!ancestor_) {
-        const QStringList failure = errors_;
+        const QStringList failure = errors_.lines();
         restore();
         errors_ = errorsBefore;
         AppendErrors(failure);
@@ -135,15 +249,16 @@ bool TbwkReport::InheritFromTemplate(const QString& templateName, int mode) {
     for (const TbwkComponent* object : copy.AllObjects())
         if (!object->classInfo()->HasFlag(kClassPage) && FindObject(object->Name()))
             conflict = true;
-    ConflictAction action = mode == 1 ? kDrop : kRename;
-    if (mode == 0)
-        action = conflict ? ConflictAction(ReportWindows().AskInheritanceConflict(*this)) : kDrop;
-    if (action != kDrop && action != kRename) {
+    std::optional<TbwkInheritConflicts> action = conflicts;
+    if (conflicts == TbwkInheritConflicts::Ask)
+        action =
+            conflict ? ReportWindows().AskInheritanceConflict(*this) : TbwkInheritConflicts::Drop;
+    if (!action || *action == TbwkInheritConflicts::Ask) {
         restore();
         return false;
     }
 
-    Merge merge(*this, action);
+    Merge merge(*this, *action);
     merge.children(copy, *this);
 
     // The template's script, then the old one, commented line by line.

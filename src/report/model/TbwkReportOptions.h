@@ -116,7 +116,7 @@ public:
 };
 
 // The report's picture: its encoded "Data" (graphic class name and stored form, see
-// PropDataValues.h), kept as bytes until the picture views give it a graphic.
+// PropDataValues.h), kept as the stored bytes and decoded by whatever shows it.
 class TbwkReportPicture : public Persistent {
     BW_DECLARE_CLASS
 

@@ -2,13 +2,13 @@
 
 #include "core/Component.h"
 #include "core/Error.h"
+#include "core/FileIO.h"
 #include "core/TextCodec.h"
-#include "report/model/AtomicFile.h"
 #include "report/model/TbwkComponent.h"
+#include "report/model/XMLSerializer.h"
 #include "report/persist/XMLDocument.h"
 #include "report/persist/XMLEscape.h"
 #include "report/persist/XMLItem.h"
-#include "report/persist/XMLSerializer.h"
 
 namespace bw::report {
 

@@ -1,10 +1,10 @@
 #include "report/model/TbwkVariables.h"
 
 #include "core/Error.h"
-#include "report/model/AtomicFile.h"
+#include "core/FileIO.h"
+#include "report/model/XMLSerializer.h"
 #include "report/persist/XMLDocument.h"
 #include "report/persist/XMLItem.h"
-#include "report/persist/XMLSerializer.h"
 
 namespace bw::report {
 

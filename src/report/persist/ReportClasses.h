@@ -6,9 +6,9 @@
 #include <QStringView>
 
 // The classes the template serializer may create from element names. The library's own classes
-// are listed in RegisterLibraryReportClasses (LibraryReportClasses.cpp), which runs on the first
-// lookup, so no static initialiser has to survive the linker; optional parts (dot-matrix, rich
-// text) and host programs add theirs with RegisterReportClass at start-up. Classes that are
+// are listed in RegisterLibraryReportClasses (report/LibraryReportClasses.cpp), which runs on the
+// first lookup, so no static initialiser has to survive the linker; optional parts (dot-matrix,
+// rich text) and host programs add theirs with RegisterReportClass at start-up. Classes that are
 // known but must not come from templates (data sources) stay out.
 namespace bw::report {
 
@@ -19,8 +19,8 @@ void RegisterReportClass(const ClassInfo& info);
 const ClassInfo* FindReportClass(QStringView name);
 QList<const ClassInfo*> ReportClasses();
 
-// Registers the report library's own template classes; defined in LibraryReportClasses.cpp,
-// where each part of the library adds its classes as they are built.
+// Registers the report library's own template classes; defined in
+// report/LibraryReportClasses.cpp, above the library's folders.
 void RegisterLibraryReportClasses();
 
 } // namespace bw::report

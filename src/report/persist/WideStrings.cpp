@@ -1,10 +1,10 @@
 #include "report/persist/WideStrings.h"
 
 #include "core/Error.h"
+#include "core/FileIO.h"
 #include "core/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace bw::report {
 
@@ -124,7 +124,7 @@ QList<QByteArray> TWideStrings::ToAnsiLines() const {
 }
 
 void TWideStrings::LoadFromStream(QIODevice& stream) {
-    const QByteArray bytes = stream.readAll();
+    const QByteArray bytes = ReadRest(stream);
     if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
         const qsizetype units = (bytes.size() - 2) / 2;
         QString text(units, Qt::Uninitialized);
@@ -159,14 +159,7 @@ void TWideStrings::SaveToStream(QIODevice& stream) const {
 }
 
 void TWideStrings::SaveToFile(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(
-            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
-    SaveToStream(file);
-    if (!file.commit())
-        throw FileError(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    SaveFileAtomically(fileName, [this](QIODevice& file) { SaveToStream(file); });
 }
 
 } // namespace bw::report

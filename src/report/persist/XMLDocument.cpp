@@ -1,11 +1,11 @@
 #include "report/persist/XMLDocument.h"
 
 #include "core/Error.h"
+#include "core/FileIO.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace bw::report {
@@ -83,14 +83,7 @@ void TbwkXMLDocument::LoadFromFile(const QString& fileName, bool AllowPartialLoa
 }
 
 void TbwkXMLDocument::SaveToFile(const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(
-            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
-    SaveToStream(file);
-    if (!file.commit())
-        throw FileError(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    SaveFileAtomically(fileName, [this](QIODevice& file) { SaveToStream(file); });
 }
 
 void TbwkXMLDocument::ensureSpillFile() {

@@ -51,12 +51,20 @@ TbwkXMLReader::~TbwkXMLReader() {
         stream_.seek(bufferStart_ + index_);
 }
 
+qint64 TbwkXMLReader::readBlock(char* into) {
+    const qint64 got = stream_.read(into, kBlockSize);
+    if (got < 0) // a failed read is no end of the document
+        throw FileError(
+            QStringLiteral("Cannot read the XML document: %1").arg(stream_.errorString()));
+    return got;
+}
+
 bool TbwkXMLReader::fill() {
     bufferStart_ += buffer_.size();
     index_ = 0;
     buffer_.resize(kBlockSize);
-    const qint64 got = stream_.read(buffer_.data(), kBlockSize);
-    buffer_.resize(got > 0 ? qsizetype(got) : 0);
+    const qint64 got = readBlock(buffer_.data());
+    buffer_.resize(qsizetype(got));
     return !buffer_.isEmpty();
 }
 
@@ -69,8 +77,8 @@ bool TbwkXMLReader::ensure(qsizetype count) {
     index_ = 0;
     const qsizetype kept = buffer_.size();
     buffer_.resize(kept + kBlockSize);
-    const qint64 got = stream_.read(buffer_.data() + kept, kBlockSize);
-    buffer_.resize(kept + (got > 0 ? qsizetype(got) : 0));
+    const qint64 got = readBlock(buffer_.data() + kept);
+    buffer_.resize(kept + qsizetype(got));
     return buffer_.size() >= count;
 }
 

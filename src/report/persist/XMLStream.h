@@ -59,6 +59,8 @@ private:
     bool readItem(TbwkXMLItem& item, XMLUnloadMode mode, int depth, bool keepTag);
     // Reads the next tag (comments skipped) into name and text; false at the end of the stream.
     bool readTag(QByteArray& name, QByteArray& text);
+    // One block from the stream; throws FileError when the read fails.
+    qint64 readBlock(char* into);
     bool fill();
     bool ensure(qsizetype count);
     void skipComment();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "report/model/TbwkFrame.h"
 #include "report/model/TbwkReportComponent.h"
-#include "report/views/TbwkFrame.h"
 
 namespace bw::report {
 

@@ -2,9 +2,10 @@
 // that loop, names from Windows templates, and InheritFromTemplate's merge.
 #include "ReportDocumentSupport.h"
 
+#include "support/StreamBytes.h"
 #include "support/TempDir.h"
 
-#include <QBuffer>
+#include <QScopeGuard>
 
 using namespace bw::report;
 using namespace bw::report::test;
@@ -17,13 +18,6 @@ QByteArray parentTemplate() {
         R"(<TbwkTestMasterData Name="Band1" Height="40">)"
         R"(<TbwkTestMemoView Name="Memo1" Left="10" Width="50" Text="parent"/>)"
         R"(</TbwkTestMasterData></TbwkTestPage></TbwkReport>)");
-}
-
-QByteArray saved(TbwkReport& report) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    report.SaveToStream(buffer);
-    return buffer.data();
 }
 
 QByteArray elementOf(const QByteArray& document, const QByteArray& name) {
@@ -58,7 +52,7 @@ TEST_F(ReportDocumentTest, ChildTemplateReadsOverItsAncestorAndWritesOnlyDiffere
     EXPECT_FALSE(memo2->IsAncestorObject());
     EXPECT_EQ(report.ScriptText, QStringList({"begin", "end."}));
 
-    const QByteArray out = saved(report);
+    const QByteArray out = bw::test::savedBytes(report);
     EXPECT_TRUE(out.contains(R"(ParentReport="parent.bwt")"));
     EXPECT_FALSE(out.contains("ScriptText")) << out.constData();
     EXPECT_EQ(elementOf(out, "Page1"), R"(<inherited Name="Page1")");
@@ -70,12 +64,12 @@ TEST_F(ReportDocumentTest, ChildTemplateReadsOverItsAncestorAndWritesOnlyDiffere
     TbwkReport again;
     again.LoadFromFile(dir.file("child2.bwt"));
     EXPECT_TRUE(again.Errors().isEmpty()) << again.Errors().join('\n').toStdString();
-    EXPECT_EQ(saved(again), out);
+    EXPECT_EQ(bw::test::savedBytes(again), out);
 
     // An empty ParentReport ends the inheritance: everything is written in full.
     report.SetParentReport(QString());
     EXPECT_FALSE(memo1->IsAncestorObject());
-    EXPECT_TRUE(elementOf(saved(report), "Memo1").startsWith("<TbwkTestMemoView"));
+    EXPECT_TRUE(elementOf(bw::test::savedBytes(report), "Memo1").startsWith("<TbwkTestMemoView"));
 }
 
 TEST_F(ReportDocumentTest, AncestorsThatLoopOrAreMissingGiveAnErrorLine) {
@@ -89,7 +83,8 @@ TEST_F(ReportDocumentTest, AncestorsThatLoopOrAreMissingGiveAnErrorLine) {
         const char* file;
         const char* error;
     };
-    for (const Case& c : {Case{"self.bwt", "refers back"}, Case{"a.bwt", "refers back"},
+    for (const Case& c : {Case{"self.bwt", "form a cycle (self.bwt -> self.bwt)"},
+                          Case{"a.bwt", "form a cycle (a.bwt -> b.bwt -> a.bwt)"},
                           Case{"lost.bwt", "Cannot find the parent report \"nowhere.bwt\""}}) {
         TbwkReport report;
         report.EngineOptions.NewSilentMode = simSilent;
@@ -98,11 +93,60 @@ TEST_F(ReportDocumentTest, AncestorsThatLoopOrAreMissingGiveAnErrorLine) {
             << c.file << ": " << report.Errors().join('\n').toStdString();
         EXPECT_EQ(report.AncestorReport() != nullptr, QByteArray(c.file) == "a.bwt");
     }
+    // Loaded from a stream, the report has no file of its own to recognise: the cycle is found
+    // among the ancestors (the templates are found in the application folder).
+    const QString appFolder = TbwkReport::GetApplicationFolder();
+    const auto restoreFolder = qScopeGuard([&] { TbwkReport::SetApplicationFolder(appFolder); });
+    TbwkReport::SetApplicationFolder(dir.path());
+    for (const char* file : {"self.bwt", "a.bwt"}) {
+        TbwkReport report;
+        report.EngineOptions.NewSilentMode = simSilent;
+        bw::test::loadBytes(report, dir.read(file));
+        EXPECT_TRUE(report.Errors().join('\n').contains("form a cycle"))
+            << file << ": " << report.Errors().join('\n').toStdString();
+    }
     // The name stays, so saving does not lose the link.
     TbwkReport lost;
     lost.EngineOptions.NewSilentMode = simSilent;
     lost.LoadFromFile(dir.file("lost.bwt"));
     EXPECT_EQ(lost.ParentReport(), "nowhere.bwt");
+}
+
+TEST_F(ReportDocumentTest, AChainOfThreeAncestorsLoadsAndSavesOnlyTheChildsDifferences) {
+    bw::test::TempDir dir;
+    dir.write("grand.bwt", parentTemplate());
+    dir.write("parent.bwt", templateText(R"(<TbwkReport ParentReport="grand.bwt">)"
+                                         R"(<inherited Name="Page1"><inherited Name="Band1">)"
+                                         R"(<inherited Name="Memo1" Left="20"/>)"
+                                         R"(<TbwkTestMemoView Name="Memo2" Text="middle"/>)"
+                                         R"(</inherited></inherited></TbwkReport>)"));
+    dir.write("child.bwt", templateText(R"(<TbwkReport ParentReport="parent.bwt">)"
+                                        R"(<inherited Name="Page1"><inherited Name="Band1">)"
+                                        R"(<inherited Name="Memo2" Left="30"/>)"
+                                        R"(<TbwkTestMemoView Name="Memo3" Text="own"/>)"
+                                        R"(</inherited></inherited></TbwkReport>)"));
+    TbwkReport report;
+    report.EngineOptions.NewSilentMode = simSilent;
+    ASSERT_TRUE(report.LoadFromFile(dir.file("child.bwt")));
+    EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join('\n').toStdString();
+    TbwkComponent* memo1 = report.FindObject("Memo1");
+    TbwkComponent* memo2 = report.FindObject("Memo2");
+    TbwkComponent* memo3 = report.FindObject("Memo3");
+    ASSERT_TRUE(memo1 && memo2 && memo3);
+    EXPECT_DOUBLE_EQ(memo1->Left(), 20);
+    EXPECT_DOUBLE_EQ(memo2->Left(), 30);
+    EXPECT_TRUE(memo1->IsAncestorObject() && memo2->IsAncestorObject());
+    EXPECT_FALSE(memo3->IsAncestorObject());
+
+    const QByteArray out = bw::test::savedBytes(report);
+    EXPECT_EQ(elementOf(out, "Memo1"), R"(<inherited Name="Memo1"/)") << out.constData();
+    EXPECT_EQ(elementOf(out, "Memo2"), R"(<inherited Name="Memo2" Left="30"/)");
+    EXPECT_TRUE(elementOf(out, "Memo3").startsWith("<TbwkTestMemoView"));
+    dir.write("again.bwt", out);
+    TbwkReport again;
+    again.EngineOptions.NewSilentMode = simSilent;
+    again.LoadFromFile(dir.file("again.bwt"));
+    EXPECT_EQ(bw::test::savedBytes(again), out);
 }
 
 TEST_F(ReportDocumentTest, WindowsAncestorNamesAreFoundBesideTheReport) {
@@ -136,20 +180,22 @@ TEST_F(ReportDocumentTest, InheritFromTemplateMergesDropsOrRenamesDuplicates) {
                            R"(<TbwkTestMasterData Name="Band1" Height="80" Child="Band2"/>)"
                            R"(<TbwkTestMasterData Name="Band2"/>)"
                            R"(<TbwkTestMemoView Name="Mine"/></TbwkTestPage></TbwkReport>)"));
+    using C = TbwkInheritConflicts;
     struct Case {
-        int mode;
-        int answer;
+        TbwkInheritConflicts conflicts;
+        std::optional<TbwkInheritConflicts> answer;
         bool made;
         const char* band1Name; // what became of my Band1
     };
-    for (const Case& c : {Case{1, 0, true, nullptr}, Case{2, 0, true, "TestMasterData1"},
-                          Case{0, 2, true, "TestMasterData1"}, Case{0, 0, false, "Band1"}}) {
+    for (const Case& c :
+         {Case{C::Drop, {}, true, nullptr}, Case{C::Rename, {}, true, "TestMasterData1"},
+          Case{C::Ask, C::Rename, true, "TestMasterData1"}, Case{C::Ask, {}, false, "Band1"}}) {
         TbwkReport report;
         report.LoadFromFile(dir.file("mine.bwt"));
         windows->conflictAnswer = c.answer;
         windows->conflictAsked = 0;
-        EXPECT_EQ(report.InheritFromTemplate(dir.file("parent.bwt"), c.mode), c.made);
-        EXPECT_EQ(windows->conflictAsked, c.mode == 0 ? 1 : 0);
+        EXPECT_EQ(report.InheritFromTemplate(dir.file("parent.bwt"), c.conflicts), c.made);
+        EXPECT_EQ(windows->conflictAsked, c.conflicts == C::Ask ? 1 : 0);
         EXPECT_NE(report.FindObject("Mine"), nullptr);
         if (!c.made) {
             EXPECT_TRUE(report.ParentReport().isEmpty());

@@ -7,6 +7,8 @@
 #include "report/persist/ReportClasses.h"
 #include "report/views/TbwkSubreport.h"
 
+#include "support/StreamBytes.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -14,13 +16,6 @@
 using namespace bw::report;
 
 namespace {
-
-QByteArray saved(TbwkComponent& root) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    root.SaveToStream(buffer);
-    return buffer.data();
-}
 
 // The attribute text of the element that starts with `start`, up to its ">" or "/>".
 QByteArray element(const QByteArray& xml, const QByteArray& start) {
@@ -62,7 +57,7 @@ TEST(PageTemplate, VoucherLayoutRoundTrips) {
     header->PrintOnFirstPage = false;
     band->SetChild(nullptr);
 
-    const QByteArray xml = saved(report);
+    const QByteArray xml = bw::test::savedBytes(report);
     EXPECT_EQ(element(xml, "<TbwkReportPage"),
               "<TbwkReportPage Name=\"Page1\" Orientation=\"poLandscape\" PaperWidth=\"279.4\" "
               "PaperHeight=\"215.9\" PaperSize=\"1\" LeftMargin=\"5\" RightMargin=\"5\" "
@@ -78,10 +73,7 @@ TEST(PageTemplate, VoucherLayoutRoundTrips) {
 
     // Reload into a new report: the binding comes back through the source's user name.
     TbwkReport copy;
-    QBuffer in;
-    in.setData(xml);
-    in.open(QIODevice::ReadOnly);
-    copy.LoadFromStream(in);
+    bw::test::loadBytes(copy, xml);
     EXPECT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
     auto* page2 = dynamic_cast<TbwkReportPage*>(copy.FindObject("Page1"));
     auto* band2 = dynamic_cast<TbwkMasterData*>(copy.FindObject("Band3"));
@@ -92,13 +84,10 @@ TEST(PageTemplate, VoucherLayoutRoundTrips) {
     EXPECT_EQ(band2->DataSet(), &source);
     EXPECT_FALSE(header2->PrintOnFirstPage);
     // The loaded report gained its data page; from then on saving and loading change nothing.
-    const QByteArray again = saved(copy);
+    const QByteArray again = bw::test::savedBytes(copy);
     TbwkReport third;
-    QBuffer in2;
-    in2.setData(again);
-    in2.open(QIODevice::ReadOnly);
-    third.LoadFromStream(in2);
-    EXPECT_EQ(saved(third).toStdString(), again.toStdString());
+    bw::test::loadBytes(third, again);
+    EXPECT_EQ(bw::test::savedBytes(third).toStdString(), again.toStdString());
 }
 
 TEST(PageTemplate, AnAbsentDataSourceKeepsItsNameThroughAResave) {
@@ -117,7 +106,7 @@ TEST(PageTemplate, AnAbsentDataSourceKeepsItsNameThroughAResave) {
     ASSERT_TRUE(band);
     EXPECT_EQ(band->DataSet(), nullptr);
     EXPECT_EQ(band->DataSetName(), "NoSuchSource");
-    EXPECT_TRUE(saved(report).contains("DataSetName=\"NoSuchSource\""));
+    EXPECT_TRUE(bw::test::savedBytes(report).contains("DataSetName=\"NoSuchSource\""));
 }
 
 TEST(PageTemplate, FrameAndBackgroundPictureSurviveAResave) {
@@ -135,7 +124,7 @@ TEST(PageTemplate, FrameAndBackgroundPictureSurviveAResave) {
     image.save(&png, "PNG");
     page->BackPicture().SetData({"TPNGObject", png.data()});
 
-    const QByteArray xml = saved(report);
+    const QByteArray xml = bw::test::savedBytes(report);
     const QByteArray attributes = element(xml, "<TbwkReportPage");
     EXPECT_TRUE(attributes.contains("BackPicture.PropData=\"")) << attributes.constData();
     EXPECT_TRUE(attributes.contains(" Color=\"16777215\""));
@@ -144,10 +133,7 @@ TEST(PageTemplate, FrameAndBackgroundPictureSurviveAResave) {
         << attributes.constData();
 
     TbwkReport copy;
-    QBuffer in;
-    in.setData(xml);
-    in.open(QIODevice::ReadOnly);
-    copy.LoadFromStream(in);
+    bw::test::loadBytes(copy, xml);
     EXPECT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
     auto* page2 = dynamic_cast<TbwkReportPage*>(copy.FindObject("Page1"));
     ASSERT_TRUE(page2);
@@ -155,7 +141,7 @@ TEST(PageTemplate, FrameAndBackgroundPictureSurviveAResave) {
     EXPECT_EQ(page2->Frame().TopLine().Color, 0);
     EXPECT_EQ(page2->Frame().TopLine().Width, 2);
     EXPECT_EQ(page2->BackPicture().Image().size(), QSize(4, 3));
-    EXPECT_EQ(element(saved(copy), "<TbwkReportPage"), attributes);
+    EXPECT_EQ(element(bw::test::savedBytes(copy), "<TbwkReportPage"), attributes);
 }
 
 TEST(PageTemplate, SubreportsLinkTheirPageBothWays) {
@@ -173,15 +159,12 @@ TEST(PageTemplate, SubreportsLinkTheirPageBothWays) {
     EXPECT_EQ(page2->Subreport(), sub);
     EXPECT_FALSE(sub->BehaviourFlags() & csoPreviewVisible);
 
-    const QByteArray xml = saved(report);
+    const QByteArray xml = bw::test::savedBytes(report);
     EXPECT_EQ(element(xml, "<TbwkSubreport"),
               "<TbwkSubreport Name=\"Subreport1\" Left=\"10\" Top=\"5\" Width=\"200\" "
               "Height=\"40\" ShowHint=\"False\" Page=\"Page2\"");
     TbwkReport copy;
-    QBuffer in;
-    in.setData(xml);
-    in.open(QIODevice::ReadOnly);
-    copy.LoadFromStream(in);
+    bw::test::loadBytes(copy, xml);
     EXPECT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
     auto* sub2 = dynamic_cast<TbwkSubreport*>(copy.FindObject("Subreport1"));
     auto* page2copy = dynamic_cast<TbwkReportPage*>(copy.FindObject("Page2"));

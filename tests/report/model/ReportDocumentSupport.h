@@ -79,7 +79,7 @@ struct FakeWindows : TbwkReportWindows {
     int passwordAsked = 0;
     bool previewWindow = false;
     bool designer = false;
-    int conflictAnswer = 1;
+    std::optional<TbwkInheritConflicts> conflictAnswer = TbwkInheritConflicts::Drop;
     int conflictAsked = 0;
     // Runs inside a modal preview (the preview's message loop).
     std::function<void()> duringModalPreview;
@@ -93,7 +93,7 @@ struct FakeWindows : TbwkReportWindows {
         ++passwordAsked;
         return password;
     }
-    int AskInheritanceConflict(TbwkReport&) override {
+    std::optional<TbwkInheritConflicts> AskInheritanceConflict(TbwkReport&) override {
         ++conflictAsked;
         return conflictAnswer;
     }

@@ -3,13 +3,14 @@
 // data-source list, preparing, showing and designing through the service interfaces.
 #include "ReportDocumentSupport.h"
 
+#include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "core/TextCodec.h"
-#include "report/model/AtomicFile.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/persist/Resources.h"
 #include "report/persist/XMLEscape.h"
 
+#include "support/StreamBytes.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>
@@ -20,20 +21,6 @@ using namespace bw::report;
 using namespace bw::report::test;
 
 namespace {
-
-QByteArray saved(TbwkReport& report) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    report.SaveToStream(buffer);
-    return buffer.data();
-}
-
-void load(TbwkReport& report, const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    report.LoadFromStream(buffer);
-}
 
 QByteArray rootTag(const QByteArray& document) {
     const qsizetype start = document.indexOf("<TbwkReport");
@@ -48,7 +35,7 @@ QString errorsText(const QStringList& lines) {
 
 TEST_F(ReportDocumentTest, NewReportWritesTheDeclaredDefaultsRule) {
     TbwkReport report;
-    const QByteArray root = rootTag(saved(report));
+    const QByteArray root = rootTag(bw::test::savedBytes(report));
     // In order; only what has no declared default or differs from it.
     const QList<QByteArray> expected = {"Version=\"4.8.27\"",
                                         "DotMatrixReport=\"False\"",
@@ -121,13 +108,14 @@ TEST_F(ReportDocumentTest, LoadTakesOnlyTheTemplatesShareOfTheOptions) {
     report.EngineOptions.NewSilentMode = simSilent;
     report.ShowProgress = false;
     report.IniFile = "host.ini";
-    load(report,
-         templateText(R"(<TbwkReport Version="1.0" PreviewOptions.Modal="False" )"
-                      R"(PreviewOptions.OutlineVisible="True" PreviewOptions.OutlineWidth="200" )"
-                      R"(PreviewOptions.Zoom="2" EngineOptions.ConvertNulls="False" )"
-                      R"(EngineOptions.DoublePass="True" EngineOptions.NewSilentMode="simReThrow" )"
-                      R"(EngineOptions.MaxMemSize="3" ShowProgress="True" IniFile="x.ini" )"
-                      R"(PrintOptions.Copies="4" ScriptLanguage="JScript"/>)"));
+    bw::test::loadBytes(
+        report,
+        templateText(R"(<TbwkReport Version="1.0" PreviewOptions.Modal="False" )"
+                     R"(PreviewOptions.OutlineVisible="True" PreviewOptions.OutlineWidth="200" )"
+                     R"(PreviewOptions.Zoom="2" EngineOptions.ConvertNulls="False" )"
+                     R"(EngineOptions.DoublePass="True" EngineOptions.NewSilentMode="simReThrow" )"
+                     R"(EngineOptions.MaxMemSize="3" ShowProgress="True" IniFile="x.ini" )"
+                     R"(PrintOptions.Copies="4" ScriptLanguage="JScript"/>)"));
     EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join('\n').toStdString();
     EXPECT_EQ(report.Version(), "4.8.27");
     EXPECT_TRUE(report.PreviewOptions.Modal);
@@ -146,19 +134,21 @@ TEST_F(ReportDocumentTest, LoadTakesOnlyTheTemplatesShareOfTheOptions) {
 
 TEST_F(ReportDocumentTest, DataPageIsAddedFirstUnderAFreeName) {
     TbwkReport report;
-    load(report, templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
+    bw::test::loadBytes(report,
+                        templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
     ASSERT_EQ(report.PagesCount(), 2);
     EXPECT_EQ(report.Pages(0)->classInfo(), &TestDataPage::staticClassInfo());
     EXPECT_EQ(report.Pages(0)->Name(), "Data");
     EXPECT_EQ(report.Pages(1)->Name(), "Page1");
     EXPECT_EQ(report.Pages(2), nullptr);
 
-    load(report, templateText(R"(<TbwkReport><TbwkTestPage Name="Data"/></TbwkReport>)"));
+    bw::test::loadBytes(report,
+                        templateText(R"(<TbwkReport><TbwkTestPage Name="Data"/></TbwkReport>)"));
     ASSERT_EQ(report.PagesCount(), 2);
     EXPECT_EQ(report.Pages(0)->Name(), "Data1");
 
     // One that the template has is kept where it is, and not doubled on the next load.
-    load(report, saved(report));
+    bw::test::loadBytes(report, bw::test::savedBytes(report));
     EXPECT_EQ(report.PagesCount(), 2);
     EXPECT_EQ(report.Pages(0)->Name(), "Data1");
 }
@@ -166,7 +156,8 @@ TEST_F(ReportDocumentTest, DataPageIsAddedFirstUnderAFreeName) {
 TEST_F(ReportDocumentTest, MissingFileLeavesTheReportEmpty) {
     bw::test::TempDir dir;
     TbwkReport report;
-    load(report, templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
+    bw::test::loadBytes(report,
+                        templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
     report.ScriptText = {"x"};
     EXPECT_FALSE(report.LoadFromFile(dir.file("none.bwt")));
     EXPECT_EQ(report.PagesCount(), 0);
@@ -213,7 +204,7 @@ TEST_F(ReportDocumentTest, BrokenFilesAreReportedBySilentMode) {
 TEST_F(ReportDocumentTest, PasswordIsStoredShiftedAndCheckedOnce) {
     TbwkReport report;
     report.ReportOptions.Password = "secret";
-    const QByteArray bytes = saved(report);
+    const QByteArray bytes = bw::test::savedBytes(report);
     EXPECT_TRUE(bytes.contains("ReportOptions.Password=\"i[Yh[j\"")) << bytes.constData();
     EXPECT_EQ(report.ReportOptions.Password, "secret");
 
@@ -227,7 +218,7 @@ TEST_F(ReportDocumentTest, PasswordIsStoredShiftedAndCheckedOnce) {
         windows->password = c.answer;
         windows->passwordAsked = 0;
         ui->clear();
-        load(other, bytes);
+        bw::test::loadBytes(other, bytes);
         EXPECT_EQ(windows->passwordAsked, 1);
         if (c.accepted) {
             EXPECT_EQ(other.ReportOptions.Password, "secret");
@@ -235,7 +226,7 @@ TEST_F(ReportDocumentTest, PasswordIsStoredShiftedAndCheckedOnce) {
             EXPECT_TRUE(other.Errors().isEmpty());
             EXPECT_EQ(other.PagesCount(), 1); // the data page
             // Accepted once: the same report does not ask again.
-            load(other, bytes);
+            bw::test::loadBytes(other, bytes);
             EXPECT_EQ(windows->passwordAsked, 1);
         } else {
             EXPECT_EQ(other.Errors(), QStringList({"Invalid password"}));
@@ -269,7 +260,8 @@ TEST_F(ReportDocumentTest, PasswordsBeyondAsciiSurviveTheirStoredForm) {
 
 TEST_F(ReportDocumentTest, RoundTripKeepsListsOptionsAndScript) {
     TbwkReport report;
-    load(report, templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
+    bw::test::loadBytes(report,
+                        templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
     report.ScriptText = {"begin", "  x := '<&\">';", "end."};
     report.ReportOptions.Description = {"line 1", "行 2"};
     report.ReportOptions.Author = "作者";
@@ -283,11 +275,11 @@ TEST_F(ReportDocumentTest, RoundTripKeepsListsOptionsAndScript) {
     style->Color = 255;
     style->Font()->SetSize(14);
 
-    const QByteArray first = saved(report);
+    const QByteArray first = bw::test::savedBytes(report);
     TbwkReport copy;
-    load(copy, first);
+    bw::test::loadBytes(copy, first);
     EXPECT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
-    EXPECT_EQ(saved(copy), first);
+    EXPECT_EQ(bw::test::savedBytes(copy), first);
     EXPECT_EQ(copy.ScriptText, report.ScriptText);
     EXPECT_EQ(copy.ReportOptions.Description, report.ReportOptions.Description);
     EXPECT_EQ(copy.ReportOptions.Author, "作者");
@@ -311,11 +303,11 @@ TEST_F(ReportDocumentTest, DataSourcesBindByUserNameAndDropOutWhenFreed) {
     source->SetName("Query1");
     source->SetUserName("Goods");
     auto* report = new TbwkReport(&window);
-    load(*report, templateText(R"(<TbwkReport DataSetName="Goods" PropData=")" + [] {
+    bw::test::loadBytes(*report, templateText(R"(<TbwkReport DataSetName="Goods" PropData=")" + [] {
         TbwkReport r;
         r.DataSets().Add()->SetDataSetName("goods");
         r.DataSets().Add()->SetDataSetName("Missing");
-        const QByteArray s = saved(r);
+        const QByteArray s = bw::test::savedBytes(r);
         const qsizetype at = s.indexOf("PropData=\"") + 10;
         return s.mid(at, s.indexOf('"', at) - at);
     }() + R"("/>)"));
@@ -361,7 +353,8 @@ TEST_F(ReportDocumentTest, DataSourcesBindByUserNameAndDropOutWhenFreed) {
 
 TEST_F(ReportDocumentTest, PrepareRestoresTheTemplateAndReportsFailures) {
     TbwkReport report;
-    load(report, templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
+    bw::test::loadBytes(report,
+                        templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
     report.ReportOptions.Password = "pw";
     report.ReportOptions.AcceptedPassword = "pw";
     QStringList callbacks;
@@ -508,11 +501,11 @@ TEST_F(ReportDocumentTest, SettingsStoreAndFailedSavesKeepTheOldFile) {
     TbwkReport::SetApplicationFolder(QString());
 
     dir.write("a.bwt", "old");
-    EXPECT_THROW(SaveFileAtomically(dir.file("a.bwt"),
-                                    [](QIODevice& f) {
-                                        f.write("partial");
-                                        throw bw::Exception("disk full");
-                                    }),
+    EXPECT_THROW(bw::SaveFileAtomically(dir.file("a.bwt"),
+                                        [](QIODevice& f) {
+                                            f.write("partial");
+                                            throw bw::Exception("disk full");
+                                        }),
                  bw::Exception);
     EXPECT_EQ(dir.read("a.bwt"), "old");
     EXPECT_THROW(report.SaveToFile(dir.file("no/such/folder/a.bwt")), bw::FileError);
@@ -522,11 +515,11 @@ TEST_F(ReportDocumentTest, SettingsStoreAndFailedSavesKeepTheOldFile) {
 
 TEST_F(ReportDocumentTest, DialogComponentsMoveOntoANewDataPage) {
     TbwkReport report;
-    load(report,
-         templateText(R"(<TbwkReport><TbwkTestPage Name="Page1">)"
-                      R"(<TbwkTestDialogComponent Name="Db1"/><TbwkTestMasterData Name="B">)"
-                      R"(<TbwkTestDialogComponent Name="Db2"/></TbwkTestMasterData>)"
-                      R"(</TbwkTestPage></TbwkReport>)"));
+    bw::test::loadBytes(
+        report, templateText(R"(<TbwkReport><TbwkTestPage Name="Page1">)"
+                             R"(<TbwkTestDialogComponent Name="Db1"/><TbwkTestMasterData Name="B">)"
+                             R"(<TbwkTestDialogComponent Name="Db2"/></TbwkTestMasterData>)"
+                             R"(</TbwkTestPage></TbwkReport>)"));
     EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join('\n').toStdString();
     TbwkComponent* data = report.Pages(0);
     ASSERT_EQ(data->Name(), "Data");
@@ -541,9 +534,10 @@ TEST_F(ReportDocumentTest, DialogComponentsMoveOntoANewDataPage) {
 TEST_F(ReportDocumentTest, BadOptionValuesCostAnErrorLineAndKeepTheDefault) {
     TbwkReport report;
     report.EngineOptions.NewSilentMode = simSilent;
-    load(report, templateText(R"(<TbwkReport PrintOptions.PrintMode="7" )"
-                              R"(PreviewOptions.Buttons="-1" PrintOptions.Copies="x" )"
-                              R"(PreviewOptions.OutlineWidth="99999999999"/>)"));
+    bw::test::loadBytes(report,
+                        templateText(R"(<TbwkReport PrintOptions.PrintMode="7" )"
+                                     R"(PreviewOptions.Buttons="-1" PrintOptions.Copies="x" )"
+                                     R"(PreviewOptions.OutlineWidth="99999999999"/>)"));
     EXPECT_EQ(report.Errors().size(), 4) << report.Errors().join('\n').toStdString();
     EXPECT_EQ(report.PrintOptions.PrintMode, pmDefault);
     EXPECT_EQ(report.PreviewOptions.Buttons, kDefaultPreviewButtons);
@@ -555,7 +549,8 @@ TEST_F(ReportDocumentTest, NoPromptInThreadSafeModeAndInfoOnlyKeepsTheDescriptio
     TbwkReport source;
     source.ReportOptions.Password = "pw";
     source.ReportOptions.Author = "作者";
-    load(source, templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
+    bw::test::loadBytes(source,
+                        templateText(R"(<TbwkReport><TbwkTestPage Name="Page1"/></TbwkReport>)"));
     source.ReportOptions.Password = "pw";
     source.ReportOptions.Author = "作者";
     QBuffer buffer;
@@ -564,14 +559,14 @@ TEST_F(ReportDocumentTest, NoPromptInThreadSafeModeAndInfoOnlyKeepsTheDescriptio
 
     TbwkReport threadSafe;
     threadSafe.EngineOptions.ThreadSafeMode = true;
-    load(threadSafe, buffer.data());
+    bw::test::loadBytes(threadSafe, buffer.data());
     EXPECT_EQ(windows->passwordAsked, 0);
     EXPECT_EQ(threadSafe.ReportOptions.Password, "pw");
     EXPECT_NE(threadSafe.FindObject("Page1"), nullptr);
 
     TbwkReport info;
     info.ReportOptions.InfoOnly = true;
-    load(info, buffer.data());
+    bw::test::loadBytes(info, buffer.data());
     EXPECT_EQ(windows->passwordAsked, 0);
     EXPECT_EQ(info.ReportOptions.Author, "作者");
     EXPECT_TRUE(info.ReportOptions.Password.isEmpty());

@@ -4,6 +4,7 @@
 #include "report/model/TbwkStyles.h"
 #include "report/model/TbwkVariables.h"
 
+#include "support/StreamBytes.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>
@@ -16,13 +17,6 @@ namespace {
 void fill(TbwkVariables& vars, const QStringList& names) {
     for (const QString& name : names)
         vars.Add()->Name = name;
-}
-
-template <class T> void loadText(T& target, const QByteArray& text) {
-    QBuffer buffer;
-    buffer.setData(text);
-    buffer.open(QIODevice::ReadOnly);
-    target.LoadFromStream(buffer);
 }
 
 QStringList names(const TbwkVariables& vars) {
@@ -101,13 +95,14 @@ TEST(Variables, FilesRoundTripAndOtherRootsGiveNothing) {
     EXPECT_EQ(names(back), names(vars));
     EXPECT_EQ(back.Variable("名称").toString(), "[a] & \"b\"\r\nline 2");
 
-    loadText(back, "<?xml version=\"1.0\"?><style><item Name=\"A\" Value=\"1\"/></style>");
+    bw::test::loadBytes(back,
+                        "<?xml version=\"1.0\"?><style><item Name=\"A\" Value=\"1\"/></style>");
     EXPECT_EQ(back.Count(), 0);
     // Element names compare ignoring case; other children are skipped.
-    loadText(back, "<?xml version=\"1.0\"?><Variables><ITEM Name=\"A\" Value=\"1\"/>"
-                   "<other Name=\"B\"/></Variables>");
+    bw::test::loadBytes(back, "<?xml version=\"1.0\"?><Variables><ITEM Name=\"A\" Value=\"1\"/>"
+                              "<other Name=\"B\"/></Variables>");
     EXPECT_EQ(names(back), QStringList({"A"}));
-    EXPECT_THROW(loadText(back, "not xml"), bw::Exception);
+    EXPECT_THROW(bw::test::loadBytes(back, "not xml"), bw::Exception);
     EXPECT_EQ(back.Count(), 0);
     EXPECT_THROW(back.LoadFromFile(dir.file("missing.xml")), bw::FileError);
 }
@@ -177,8 +172,9 @@ TEST(Styles, FilesRoundTripAndOtherRootsLeaveThemEmpty) {
 
 TEST(Styles, FramesOfStyleFilesSurviveALoadAndASave) {
     TbwkStyles set;
-    loadText(set, "<?xml version=\"1.0\"?><style Name=\"S\"><item Name=\"Boxed\" Color=\"255\" "
-                  "Frame.Typ=\"15\" Frame.Width=\"2\" Font.Size=\"12\"/></style>");
+    bw::test::loadBytes(
+        set, "<?xml version=\"1.0\"?><style Name=\"S\"><item Name=\"Boxed\" Color=\"255\" "
+             "Frame.Typ=\"15\" Frame.Width=\"2\" Font.Size=\"12\"/></style>");
     ASSERT_EQ(set.Count(), 1);
     EXPECT_EQ(set.Items(0)->FrameAttributes, R"( Frame.Typ="15" Frame.Width="2")");
     QBuffer buffer;

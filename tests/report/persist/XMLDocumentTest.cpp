@@ -201,6 +201,7 @@ TEST(XMLDocument, BadInputIsAnInvalidFormat) {
     try {
         TbwkXMLDocument doc;
         load(doc, "junk");
+        ADD_FAILURE() << "a document that is no XML loaded";
     } catch (const TbwkInvalidXMLException& e) {
         EXPECT_EQ(e.message(), "Invalid file format");
     }

@@ -4,10 +4,12 @@
 
 #include "core/TextCodec.h"
 #include "report/model/TbwkDialogComponent.h"
+#include "report/model/XMLSerializer.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
 #include "report/persist/XMLDocument.h"
-#include "report/persist/XMLSerializer.h"
+
+#include "support/StreamBytes.h"
 
 #include <QBuffer>
 #include <functional>
@@ -21,18 +23,8 @@ namespace {
 
 const QByteArray kUnitName = bw::codec::encode936(QString::fromUtf8("单位名称"));
 
-QByteArray save(TbwkComponent& object, bool children = true) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    object.SaveToStream(buffer, children);
-    return buffer.data();
-}
-
 QStringList load(TbwkComponent& object, const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    object.LoadFromStream(buffer);
+    bw::test::loadBytes(object, bytes);
     return object.LastLoadErrors();
 }
 
@@ -173,16 +165,13 @@ std::vector<ExampleRow> exampleRows() {
 
 TEST_F(Serializer, WorkedExampleAttributesElementByElement) {
     buildVoucher();
-    const QByteArray xml = save(*report);
+    const QByteArray xml = bw::test::savedBytes(*report);
     ASSERT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>")) << xml.constData();
     EXPECT_TRUE(xml.contains("\n  <TbwkTestPage Name=\"Page1\""));
     EXPECT_TRUE(xml.contains("\n      <TbwkTestMemoView Name=\"Memo1\""));
 
     TbwkXMLDocument doc;
-    QBuffer buffer;
-    buffer.setData(xml);
-    buffer.open(QIODevice::ReadOnly);
-    doc.LoadFromStream(buffer);
+    bw::test::loadBytes(doc, xml);
     for (const ExampleRow& row : exampleRows()) {
         const TbwkXMLItem* item =
             row.element.isEmpty() ? doc.Root() : findElement(doc.Root(), row.element);
@@ -195,11 +184,11 @@ TEST_F(Serializer, WorkedExampleAttributesElementByElement) {
 
 TEST_F(Serializer, SavingAndReloadingGivesTheSameTree) {
     buildVoucher();
-    const QByteArray first = save(*report);
+    const QByteArray first = bw::test::savedBytes(*report);
     TestReport copy(&window);
     EXPECT_TRUE(load(copy, first).isEmpty()) << load(copy, first).join('\n').toStdString();
     EXPECT_EQ(treeOf(copy), treeOf(*report));
-    EXPECT_EQ(save(copy), first);
+    EXPECT_EQ(bw::test::savedBytes(copy), first);
 
     auto* memo = static_cast<TestMemo*>(copy.FindObject("Memo1"));
     EXPECT_EQ(memo->DataField, QString::fromUtf8("单位名称"));
@@ -449,8 +438,8 @@ TEST_F(Serializer, ReferencesResolveAfterTheWholeTreeAndFailuresAreReported) {
     EXPECT_EQ(band1->DataSet.get(), dataset); // through the report's owner
     EXPECT_EQ(band2->Child.get(), nullptr);   // would close a cycle
     // A name that resolves to nothing leaves the reference unset without a message.
-    EXPECT_EQ(errors, QStringList({"Circular child reference is not allowed",
-                                   "Invalid property value"}));
+    EXPECT_EQ(errors,
+              QStringList({"Circular child reference is not allowed", "Invalid property value"}));
 }
 
 TEST_F(Serializer, BrokenDocumentsBecomeOneErrorLine) {
@@ -477,7 +466,7 @@ TEST_F(Serializer, StringsFollowTheHeaderEncodingAndTextIsAlwaysUtf8) {
     EXPECT_EQ(memo->Lines.Strings(0), QString::fromUtf8("单位名称"));
 
     // Saved again, the string is code page 936 and the text stays UTF-8.
-    const QByteArray saved = save(*report);
+    const QByteArray saved = bw::test::savedBytes(*report);
     EXPECT_TRUE(saved.contains("DataField=\"" + kUnitName + '"'));
     EXPECT_TRUE(saved.contains("Text=\"" + utf8 + '"'));
 }
@@ -496,11 +485,11 @@ TEST_F(Serializer, InheritedElementsMatchAncestorObjectsByName) {
         c->SetState(bw::Component::csAncestor, true);
 
     // Saved with ancestor objects as "inherited" (unless class names are asked for).
-    const QByteArray xml = save(*report);
+    const QByteArray xml = bw::test::savedBytes(*report);
     EXPECT_TRUE(xml.contains("<inherited Name=\"Memo1\""));
     QBuffer named;
     named.open(QIODevice::WriteOnly);
-    report->SaveToStream(named, true, false, true);
+    report->SaveToStream(named, TbwkSaveOption::Children | TbwkSaveOption::ClassNames);
     EXPECT_TRUE(named.data().contains("<TbwkTestMemoView Name=\"Memo1\""));
 
     const QStringList errors =

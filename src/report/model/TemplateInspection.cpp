@@ -1,13 +1,13 @@
-#include "report/persist/TemplateInspection.h"
+#include "report/model/TemplateInspection.h"
 
 #include "core/Error.h"
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "report/model/TbwkReport.h"
+#include "report/model/XMLSerializer.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
 #include "report/persist/XMLDocument.h"
-#include "report/persist/XMLSerializer.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "report/views/TbwkFrame.h"
+#include "report/model/TbwkFrame.h"
 
 #include "core/Numbers.h"
 

@@ -1,4 +1,4 @@
-#include "report/persist/XMLSerializer.h"
+#include "report/model/XMLSerializer.h"
 
 #include "core/Component.h"
 #include "core/Error.h"
@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -115,13 +116,7 @@ void TbwkXMLSerializer::SetGlobalFormLookup(GlobalFormLookupFn lookup) {
 }
 
 void TbwkXMLSerializer::AddError(const QString& message) {
-    auto less = [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    };
-    auto at = std::lower_bound(errors_.begin(), errors_.end(), message, less);
-    if (at != errors_.end() && at->compare(message, Qt::CaseInsensitive) == 0)
-        return;
-    errors_.insert(at, message);
+    errors_.add(message);
 }
 
 QString TbwkXMLSerializer::decodeString(const QByteArray& bytes) const {
@@ -134,8 +129,8 @@ QString TbwkXMLSerializer::describe(const QByteArray& attribute) const {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-void TbwkXMLSerializer::WriteRootComponent(TbwkComponent* root, bool saveChildren,
-                                           TbwkXMLItem* target, bool writeClassNames) {
+void TbwkXMLSerializer::WriteRootComponent(TbwkComponent* root, TbwkSaveOptions options,
+                                           TbwkXMLItem* target) {
     if (!Owner)
         Owner = root;
     std::unique_ptr<TbwkXMLDocument> document;
@@ -144,25 +139,26 @@ void TbwkXMLSerializer::WriteRootComponent(TbwkComponent* root, bool saveChildre
         document->IndentOutput = true;
         target = document->Root();
     }
-    writeElement(target, root, true, saveChildren, writeClassNames);
+    writeElement(target, root, true, options);
     if (document && stream_)
         document->SaveToStream(*stream_);
 }
 
 void TbwkXMLSerializer::writeElement(TbwkXMLItem* item, TbwkComponent* object, bool isRoot,
-                                     bool saveChildren, bool writeClassNames) {
+                                     TbwkSaveOptions options) {
     TbwkComponent* ancestor = AncestorLookup ? AncestorLookup(object->Name()) : nullptr;
-    const bool inherited = !isRoot && !writeClassNames && object->IsAncestorObject();
+    const bool inherited =
+        !isRoot && !options.testFlag(TbwkSaveOption::ClassNames) && object->IsAncestorObject();
     item->Name = inherited ? QByteArray("inherited") : object->classInfo()->Name.toLatin1();
     QByteArray text;
     if (!isRoot)
         text = attribute("Name", escapedAnsi(object->Name()));
     text += ObjToXML(object, QByteArray(), ancestor);
     item->Text = text;
-    if (!saveChildren)
+    if (!options.testFlag(TbwkSaveOption::Children))
         return;
     for (TbwkComponent* child : object->Objects())
-        writeElement(item->Add(), child, false, true, writeClassNames);
+        writeElement(item->Add(), child, false, options);
 }
 
 QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& prefix,
@@ -432,23 +428,21 @@ void TbwkXMLSerializer::readElement(const TbwkXMLItem* item, TbwkComponent* pare
         }
     }
 
-    const QString saved = context_;
-    context_ = object->Name().isEmpty() ? object->classInfo()->Name : object->Name();
+    const QScopedValueRollback contextScope(
+        context_, object->Name().isEmpty() ? object->classInfo()->Name : object->Name());
     object->BeingLoaded = true;
     applyAttributes(item->Text, object, true);
     state.read.append(Ref<TbwkComponent>(object));
     for (int i = 0; i < item->Count(); ++i)
         readElement(item->Items(i), object, root, state);
-    context_ = saved;
 }
 
 void TbwkXMLSerializer::XMLToObj(const QByteArray& text, Persistent* object) {
-    const QString saved = context_;
     auto* component = dynamic_cast<bw::Component*>(object);
-    context_ =
-        component && !component->Name().isEmpty() ? component->Name() : object->classInfo()->Name;
+    const QScopedValueRollback contextScope(context_, component && !component->Name().isEmpty()
+                                                          ? component->Name()
+                                                          : object->classInfo()->Name);
     applyAttributes(text, object, false);
-    context_ = saved;
 }
 
 void TbwkXMLSerializer::applyAttributes(const QByteArray& text, Persistent* object, bool skipName) {
@@ -760,11 +754,10 @@ TbwkComponent* TbwkXMLSerializer::ReadComponentStr(bw::Component* owner, const Q
         return nullptr;
     }
     made.release();
-    TbwkComponent* savedOwner = Owner;
-    if (!Owner)
-        Owner = object->Report() ? object->Report() : object;
-    const QString savedContext = context_;
-    context_ = className;
+    const QScopedValueRollback ownerScope(Owner, Owner              ? Owner
+                                                 : object->Report() ? object->Report()
+                                                                    : object);
+    const QScopedValueRollback contextScope(context_, className);
     object->BeingLoaded = true;
     applyAttributes(trimmed.mid(blank), object, false);
     resolveReferences();
@@ -776,21 +769,15 @@ TbwkComponent* TbwkXMLSerializer::ReadComponentStr(bw::Component* owner, const Q
             AddError(e.message());
         }
     }
-    Owner = savedOwner;
-    context_ = savedContext;
     return object;
 }
 
 void TbwkXMLSerializer::ReadPersistentStr(TbwkComponent* root, Persistent* object,
                                           const QByteArray& text) {
-    TbwkComponent* savedOwner = Owner;
-    Owner = root;
-    const QString savedContext = context_;
-    context_ = object->classInfo()->Name;
+    const QScopedValueRollback ownerScope(Owner, root);
+    const QScopedValueRollback contextScope(context_, object->classInfo()->Name);
     applyAttributes(text, object, false);
     resolveReferences();
-    Owner = savedOwner;
-    context_ = savedContext;
 }
 
 void TbwkXMLSerializer::CopyFixups(QList<PendingRef>& list) const {

@@ -8,10 +8,10 @@
 
 namespace bw::report {
 
-// The report library's template classes, in the order the file format lists them. Each part of
-// the library adds its classes here when it is built (one RegisterReportClass line per class,
-// with the class's header included above): the report document, the pages, the bands, the
-// views. Until then templates report those classes as unknown.
+// The report library's template classes, in the order the file format lists them: one
+// RegisterReportClass line per class, with the class's header included above. This file sits
+// above the library's folders, so it may name a class of any of them; a class not listed here
+// is unknown to templates.
 void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkReport::staticClassInfo());
     RegisterReportClass(TbwkStyleItem::staticClassInfo());

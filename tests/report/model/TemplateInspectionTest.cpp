@@ -3,9 +3,9 @@
 #include "../model/ReportTestClasses.h"
 
 #include "report/model/TbwkReport.h"
+#include "report/model/TemplateInspection.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
-#include "report/persist/TemplateInspection.h"
 
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "report/views/TbwkPicture.h"
+#include "report/model/TbwkPicture.h"
 
 #include "core/PropData.h"
 

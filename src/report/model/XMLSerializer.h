@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/ErrorList.h"
 #include "core/PropertyRegistry.h"
 #include "core/Ref.h"
+#include "report/model/SaveOptions.h"
 
 #include <QByteArray>
 #include <QList>
@@ -63,14 +65,15 @@ public:
     AncestorLookupFn AncestorLookup;
 
     // Sorted (ignoring letter case), without duplicates.
-    const QStringList& Errors() const { return errors_; }
+    const QStringList& Errors() const { return errors_.lines(); }
     void AddError(const QString& message);
     QList<PendingRef> PendingRefs;
 
-    // Builds the root's element (with children: the whole subtree) in target, or, without a
-    // target, an indented document written to the stream.
-    void WriteRootComponent(TbwkComponent* root, bool saveChildren = true,
-                            TbwkXMLItem* target = nullptr, bool writeClassNames = false);
+    // Builds the root's element (with Children: the whole subtree) in target, or, without a
+    // target, an indented document written to the stream. Of options, Children and ClassNames
+    // count here; DefaultValues is WriteDefaults.
+    void WriteRootComponent(TbwkComponent* root, TbwkSaveOptions options = TbwkSaveOption::Children,
+                            TbwkXMLItem* target = nullptr);
     // Reads the element tree of source, or of a document loaded from the stream, into root.
     void ReadRootComponent(TbwkComponent* root, TbwkXMLItem* source = nullptr);
 
@@ -101,8 +104,8 @@ public:
 
 private:
     struct ReadState;
-    void writeElement(TbwkXMLItem* item, TbwkComponent* object, bool isRoot, bool saveChildren,
-                      bool writeClassNames);
+    void writeElement(TbwkXMLItem* item, TbwkComponent* object, bool isRoot,
+                      TbwkSaveOptions options);
     void readElement(const TbwkXMLItem* item, TbwkComponent* parent, TbwkComponent* root,
                      ReadState& state);
     void applyAttributes(const QByteArray& text, Persistent* object, bool skipName);
@@ -120,7 +123,7 @@ private:
     QString describe(const QByteArray& attribute) const;
 
     QIODevice* stream_ = nullptr;
-    QStringList errors_;
+    bw::ErrorList errors_;
     QString context_; // the object being read, for error lines
 };
 

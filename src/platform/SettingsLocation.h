@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace bw::platform {
+
+// The INI file behind a settings store name. A name beginning with "\Software\" (a per-user
+// registry key on the system the settings were designed for) maps to an INI file under the
+// user's configuration folder, "\Software\X\Y" to $XDG_CONFIG_HOME/X/Y.ini, whose sections are
+// the key's subkeys; any other name is the INI file of that name.
+QString SettingsFilePath(const QString& storeName);
+
+} // namespace bw::platform
