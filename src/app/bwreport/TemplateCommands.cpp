@@ -5,6 +5,7 @@
 
 #include "core/Error.h"
 #include "core/FileIO.h"
+#include "core/TextFile.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkReport.h"
@@ -12,7 +13,7 @@
 #include "report/persist/Resources.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <memory>
 #include <optional>
 
@@ -66,14 +67,6 @@ private:
     std::optional<QString> password_;
 };
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw bw::FileError(QStringLiteral("Cannot open file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return file.readAll();
-}
-
 int runCommand(const QString& command, const QStringList& arguments) {
     const bool check = command == QLatin1String("check");
     CommandParser parser(commandHelp(command));
@@ -89,8 +82,8 @@ int runCommand(const QString& command, const QStringList& arguments) {
             ? std::optional<QString>(parser.value(QStringLiteral("password")))
             : std::nullopt));
     try {
-        const QByteArray bytes = readFile(files.at(0));
-        TbwkLoadedTemplate loaded = LoadTemplate(bytes);
+        const QByteArray bytes = bw::textfile::readAll(files.at(0));
+        TbwkLoadedTemplate loaded = LoadTemplate(bytes, QFileInfo(files.at(0)).absoluteFilePath());
         const QStringList& errors = loaded.Errors;
         TbwkComponent* root = loaded.Root.get();
         for (const QString& error : errors)
@@ -103,9 +96,11 @@ int runCommand(const QString& command, const QStringList& arguments) {
             if (auto* report = dynamic_cast<TbwkReport*>(root))
                 for (const QString& line : ReportSettingLines(*report))
                     printOut(line);
-        } else if (root && errors.contains(Resources().Get(QStringLiteral("Invalid password")))) {
-            // The report was cleared: writing it would only produce an empty template.
-            printError(QStringLiteral("\"%1\" was not written.")
+        } else if (root && !errors.isEmpty()) {
+            // What failed to load (an unknown class, a missing ancestor, a wrong password that
+            // cleared the report) is missing from the tree: writing it would lose it.
+            printError(QStringLiteral("\"%1\" was not written: the template did not load "
+                                      "without errors.")
                            .arg(QDir::toNativeSeparators(files.at(1))));
         } else if (root) {
             bw::SaveFileAtomically(files.at(1),

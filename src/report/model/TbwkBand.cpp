@@ -121,15 +121,15 @@ const ClassInfo& TbwkDataBand::staticClassInfo() {
     using D = TbwkDataBand;
     static const ClassInfo info = [] {
         ClassBuilder<D> b("TbwkDataBand", &TbwkBand::staticClassInfo());
-        allowSplitChildKeep(b);
-        // KeepChild belongs after KeepTogether's neighbours in the list below; re-declaring keeps
-        // the first position, so the order is the published one.
+        flag(b, "AllowSplit", &TbwkBand::AllowSplit);
+        child(b);
         b.integer("Columns", &D::Columns, &D::Columns).defaultValue(0);
         b.floating("ColumnWidth", &D::ColumnWidth, &D::ColumnWidth);
         b.floating("ColumnGap", &D::ColumnGap, &D::ColumnGap);
         b.reference<TbwkDataSet>("DataSet", &D::DataSet, &D::SetDataSet, "TbwkDataSet");
         b.string("DataSetName", &D::DataSetName, &D::SetDataSetName);
         b.boolean("FooterAfterEach", &D::FooterAfterEach, &D::FooterAfterEach).defaultValue(0);
+        flag(b, "KeepChild", &TbwkBand::KeepChild);
         b.boolean("KeepFooter", &D::KeepFooter, &D::KeepFooter).defaultValue(0);
         b.boolean("KeepHeader", &D::KeepHeader, &D::KeepHeader).defaultValue(0);
         flag(b, "KeepTogether", &TbwkBand::KeepTogether);

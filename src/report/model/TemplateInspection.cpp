@@ -41,7 +41,7 @@ void addLines(const TbwkComponent& object, int level, QStringList& lines) {
 
 } // namespace
 
-TbwkLoadedTemplate LoadTemplate(const QByteArray& bytes) {
+TbwkLoadedTemplate LoadTemplate(const QByteArray& bytes, const QString& fileName) {
     TbwkLoadedTemplate result;
     QString formatError;
     const QByteArray rootClass = rootElementName(bytes, &formatError);
@@ -74,8 +74,10 @@ TbwkLoadedTemplate LoadTemplate(const QByteArray& bytes) {
     buffer.open(QIODevice::ReadOnly);
     auto* report = dynamic_cast<TbwkReport*>(result.Root.get());
     const TbwkSilentMode silentMode = report ? report->EngineOptions.NewSilentMode : simSilent;
-    if (report)
+    if (report) {
         report->EngineOptions.NewSilentMode = simSilent;
+        report->FileName = fileName;
+    }
     result.Root->LoadFromStream(buffer);
     if (report)
         report->EngineOptions.NewSilentMode = silentMode;

@@ -20,7 +20,9 @@ struct TbwkLoadedTemplate {
     QStringList Errors;
 };
 
-TbwkLoadedTemplate LoadTemplate(const QByteArray& bytes);
+// fileName is where the bytes come from, when they come from a file: a report looks its
+// ancestor templates up beside it.
+TbwkLoadedTemplate LoadTemplate(const QByteArray& bytes, const QString& fileName = QString());
 
 // One line per object in document order: class and name (the root its class only), indented
 // two blanks per level.

@@ -8,12 +8,12 @@
 #include "report/model/TbwkComponent.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
+#include "report/persist/WideStrings.h"
 #include "report/persist/XMLDocument.h"
 #include "report/persist/XMLEscape.h"
 
 #include <QHash>
 #include <QIODevice>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <algorithm>
@@ -501,10 +501,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
                 const QString text = p->Kind == PropertyKind::StringList
                                          ? decodeString(value)
                                          : bw::codec::decode936(value);
-                p->SetLines(target,
-                            text.isEmpty()
-                                ? QStringList()
-                                : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+                p->SetLines(target, SplitTextLines(text));
                 return;
             }
             break;

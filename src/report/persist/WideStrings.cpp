@@ -78,8 +78,8 @@ QString TWideStrings::Text() const {
     return text;
 }
 
-void TWideStrings::SetText(const QString& text) {
-    Clear();
+QStringList SplitTextLines(const QString& text) {
+    QStringList lines;
     const QChar* p = text.constData();
     const QChar* end = p + text.size();
     while (p < end) {
@@ -90,7 +90,7 @@ void TWideStrings::SetText(const QString& text) {
                 break;
             ++p;
         }
-        Add(QString(start, p - start));
+        lines.append(QString(start, p - start));
         if (p < end && p->unicode() == 0)
             ++p;
         if (p < end && p->unicode() == u'\r')
@@ -100,6 +100,13 @@ void TWideStrings::SetText(const QString& text) {
         if (p < end && p->unicode() == u'\x2028')
             ++p;
     }
+    return lines;
+}
+
+void TWideStrings::SetText(const QString& text) {
+    Clear();
+    for (const QString& line : SplitTextLines(text))
+        Add(line);
 }
 
 void TWideStrings::Assign(const TWideStrings& other) {

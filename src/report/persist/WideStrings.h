@@ -9,6 +9,11 @@ class QIODevice;
 
 namespace bw::report {
 
+// The lines of a text as a string list's Text reads them: a line ends at NUL, CR, LF or U+2028;
+// after it one CR, then one LF, then one U+2028 are skipped when present in that order. A final
+// line break makes no empty last line; an empty text gives no lines.
+QStringList SplitTextLines(const QString& text);
+
 // An ordered list of UTF-16 lines, each with an optional reference: the text of text objects.
 //
 // Text joins the lines with CR LF after every line (the last one too); setting Text splits at
@@ -35,9 +40,7 @@ public:
     int IndexOf(const QString& line) const;
 
     QString Text() const;
-    // Clears the list and splits text into lines: a line ends at NUL, CR, LF or U+2028; after
-    // it one CR, then one LF, then one U+2028 are skipped when present in that order. A final
-    // line break makes no empty last line; an empty text gives no lines.
+    // Clears the list and splits text into lines (SplitTextLines).
     void SetText(const QString& text);
 
     void Assign(const TWideStrings& other);

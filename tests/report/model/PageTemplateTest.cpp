@@ -177,3 +177,41 @@ TEST(PageTemplate, SubreportsLinkTheirPageBothWays) {
     delete sub; // and freeing the subreport clears the page's
     EXPECT_EQ(page2->Subreport(), nullptr);
 }
+
+TEST(PageTemplate, AStringListTextEndingInALineBreakMakesNoEmptyLastLine) {
+    // Lines are joined with CR LF and one final CR LF is dropped when written; read back, a
+    // final break is no empty line, so the text comes back as a template writes it.
+    struct Case {
+        QByteArray attribute;
+        QStringList lines;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {R"(ScriptText.Text="begin&#13;&#10;end.&#13;&#10;")",
+         {"begin", "end."},
+         R"(ScriptText.Text="begin&#13;&#10;end.")"},
+        {R"(ReportOptions.Description.Text="x&#13;&#10;&#13;&#10;")",
+         {"x", ""},
+         R"(ReportOptions.Description.Text="x&#13;&#10;")"},
+        {R"(ScriptText.Text="a&#10;b&#13;c")",
+         {"a", "b", "c"},
+         R"(ScriptText.Text="a&#13;&#10;b&#13;&#10;c")"},
+    };
+    for (const Case& c : cases) {
+        TbwkReport report;
+        report.EngineOptions.NewSilentMode = simSilent;
+        bw::test::loadBytes(report, "<?xml version=\"1.0\"?><TbwkReport " + c.attribute + "/>");
+        const QStringList lines =
+            c.attribute.startsWith("Script") ? report.ScriptText : report.ReportOptions.Description;
+        EXPECT_EQ(lines, c.lines) << c.attribute.constData();
+        EXPECT_TRUE(bw::test::savedBytes(report).contains(c.written)) << c.attribute.constData();
+    }
+
+    TbwkReport report;
+    bw::test::loadBytes(report,
+                        "<?xml version=\"1.0\"?><TbwkReport><TbwkReportPage Name=\"P\" "
+                        "ColumnPositions.Text=\"0&#13;&#10;89.80&#13;&#10;\"/></TbwkReport>");
+    auto* page = dynamic_cast<TbwkReportPage*>(report.FindObject("P"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ColumnPositions, QStringList({"0", "89.80"}));
+}

@@ -131,3 +131,31 @@ TEST(Bands, NumbersChildrenAndColumns) {
     data->SetRowCount(2);
     EXPECT_EQ(data->VirtualDataSet()->RecordCount(), 2);
 }
+
+TEST(Bands, DataBandPropertiesComeInTheirPublishedOrder) {
+    // The order templates write them in: KeepChild after FooterAfterEach, not after Child.
+    const QStringList published = {"AllowSplit",
+                                   "Child",
+                                   "Columns",
+                                   "ColumnWidth",
+                                   "ColumnGap",
+                                   "DataSet",
+                                   "DataSetName",
+                                   "FooterAfterEach",
+                                   "KeepChild",
+                                   "KeepFooter",
+                                   "KeepHeader",
+                                   "KeepTogether",
+                                   "OutlineText",
+                                   "PrintChildIfInvisible",
+                                   "PrintIfDetailEmpty",
+                                   "RowCount",
+                                   "StartNewPage",
+                                   "Stretched",
+                                   "OnMasterDetail"};
+    QStringList order; // the data band's properties in the class's order, inherited ones left out
+    for (const bw::PropertyInfo& p : TbwkDataBand::staticClassInfo().Properties)
+        if (published.contains(p.Name))
+            order << p.Name;
+    EXPECT_EQ(order.join(' ').toStdString(), published.join(' ').toStdString());
+}

@@ -1,6 +1,6 @@
 // Loading templates without a host program (what "bwreport template" does), on the test classes,
 // and the tool's process contract: streams, exit codes, files written.
-#include "../model/ReportTestClasses.h"
+#include "ReportTestClasses.h"
 
 #include "report/model/TbwkReport.h"
 #include "report/model/TemplateInspection.h"
@@ -139,4 +139,38 @@ TEST(TemplateCommands, CheckPrintsTheReportSettingsAndNeedsThePassword) {
           "Variable Sum1 = [a]"})
         EXPECT_TRUE(lines.contains(line)) << line << "\n" << check.out.toStdString();
     EXPECT_TRUE(check.out.contains("Style Title = Color=\"255\" Font.")) << check.out.toStdString();
+}
+
+TEST(TemplateCommands, AnInheritedTemplateFindsItsAncestorBesideItAndResaveLosesNothing) {
+    if (bwreportPath().isEmpty())
+        GTEST_SKIP() << "bwreport is not built in this build folder";
+    bw::test::TempDir dir;
+    dir.write("base.bwt", kHeader + R"(<TbwkReport><TbwkReportPage Name="Page1">)"
+                                    R"(<TbwkMasterData Name="MD1" Height="40"/>)"
+                                    R"(</TbwkReportPage></TbwkReport>)");
+    const QByteArray child = kHeader +
+                             R"(<TbwkReport ParentReport="base.bwt">)"
+                             R"(<inherited Name="Page1"><inherited Name="MD1" Height="50"/>)"
+                             R"(<TbwkMasterData Name="MD2" Height="30"/>)"
+                             R"(</inherited></TbwkReport>)";
+    dir.write("child.bwt", child);
+
+    // The tool runs in another folder: the ancestor is found beside the child.
+    const ToolRun check = run({"template", "check", dir.file("child.bwt")});
+    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains("TbwkMasterData MD2")) << check.out.toStdString();
+    const ToolRun resave = run({"template", "resave", dir.file("child.bwt"), dir.file("out.bwt")});
+    EXPECT_EQ(resave.exitCode, 0) << resave.err.toStdString();
+    const QByteArray out = dir.read("out.bwt");
+    for (const char* kept : {R"(<inherited Name="Page1")", R"(<inherited Name="MD1" Height="50")",
+                             R"(<TbwkMasterData Name="MD2")"})
+        EXPECT_TRUE(out.contains(kept)) << kept << "\n" << out.constData();
+
+    // Without the ancestor the child's objects cannot be read: nothing is written.
+    QFile::remove(dir.file("base.bwt"));
+    const ToolRun lost = run({"template", "resave", dir.file("child.bwt"), dir.file("lost.bwt")});
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_TRUE(lost.err.contains("Cannot find the parent report")) << lost.err.toStdString();
+    EXPECT_FALSE(dir.exists("lost.bwt"));
+    EXPECT_EQ(dir.read("child.bwt"), child);
 }
