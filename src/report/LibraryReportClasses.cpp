@@ -4,6 +4,9 @@
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
+#include "report/views/TbwkLineView.h"
+#include "report/views/TbwkPictureView.h"
+#include "report/views/TbwkShapeView.h"
 #include "report/views/TbwkSubreport.h"
 
 namespace bw::report {
@@ -21,6 +24,10 @@ void RegisterLibraryReportClasses() {
     for (const ClassInfo* band : BandClasses())
         RegisterReportClass(*band);
     RegisterReportClass(TbwkSubreport::staticClassInfo());
+    RegisterReportClass(TbwkShapeView::staticClassInfo());
+    RegisterReportClass(TbwkCustomLineView::staticClassInfo());
+    RegisterReportClass(TbwkLineView::staticClassInfo());
+    RegisterReportClass(TbwkPictureView::staticClassInfo());
 }
 
 } // namespace bw::report

@@ -1,7 +1,8 @@
-// bwreport template check|resave: load a report template the way the designer does, report
-// every collected load error, and show the object tree or save the (possibly partial) tree.
+// bwreport template check|resave|draw: load a report template the way the designer does, report
+// every collected load error, and show the object tree, save the tree again or draw a page.
 
 #include "CommandLine.h"
+#include "TemplateDrawCommand.h"
 
 #include "core/Error.h"
 #include "core/FileIO.h"
@@ -28,9 +29,10 @@ QString groupHelp() {
         "Commands:\n"
         "  check FILE      Load the template; print the load errors on standard error, the\n"
         "                  object tree and the report's settings on standard output.\n"
-        "  resave IN OUT   Load IN and save it to OUT (also when errors were collected, as the\n"
-        "                  designer saves a partly loaded template).\n\n"
-        "Both exit with 1 when loading collected errors. A protected template needs\n"
+        "  resave IN OUT   Load IN and save it to OUT in the current format (only when it\n"
+        "                  loaded without errors, so nothing is lost).\n"
+        "  draw FILE       Draw a page of the template, without data, into a PNG image.\n\n"
+        "Each exits with 1 when loading collected errors. A protected template needs\n"
         "--password TEXT; without it the load fails with \"Invalid password\".\n"
         "\"bwreport template COMMAND --help\" shows the options of a command.");
 }
@@ -49,8 +51,9 @@ QString commandHelp(const QString& command) {
                               "  -h, --help       Show this help.");
     return QStringLiteral("Usage: bwreport template resave IN OUT\n\n"
                           "Loads the template IN and writes it to OUT in the current format.\n"
-                          "OUT is written even when errors were collected; the errors are\n"
-                          "printed on standard error and the exit status is 1.\n\n"
+                          "When loading collected errors, they are printed on standard error,\n"
+                          "OUT is not written (what failed to load would be lost) and the exit\n"
+                          "status is 1.\n\n"
                           "Options:\n"
                           "  --password TEXT  The password of a protected template.\n"
                           "  -h, --help       Show this help.");
@@ -118,7 +121,10 @@ int runCommand(const QString& command, const QStringList& arguments) {
 
 int runTemplateGroup(const QStringList& arguments) {
     return runSubcommand(QStringLiteral("template"), groupHelp(), arguments,
-                         {{{QStringLiteral("check"), QStringLiteral("resave")}, runCommand}});
+                         {{{QStringLiteral("check"), QStringLiteral("resave")}, runCommand},
+                          {{QStringLiteral("draw")}, [](const QString&, const QStringList& rest) {
+                               return runTemplateDraw(rest);
+                           }}});
 }
 
 const bool registered = registerGroup(

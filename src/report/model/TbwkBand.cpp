@@ -1,5 +1,6 @@
 #include "report/model/TbwkBand.h"
 
+#include "platform/Canvas.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkPage.h"
 #include "report/persist/Resources.h"
@@ -104,8 +105,9 @@ QString TbwkBand::GetDescription() const {
     return Resources().Get(QStringLiteral("obBand"));
 }
 
-void TbwkBand::Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
+void TbwkBand::Draw(bw::platform::Canvas& target, double scaleX, double scaleY, double offsetX,
                     double offsetY) {
+    QPainter& canvas = target.painter();
     const QRectF box(offsetX + Left() * scaleX, offsetY + Top() * scaleY, Width() * scaleX,
                      Height() * scaleY);
     canvas.save();
@@ -150,7 +152,6 @@ TbwkDataBand::TbwkDataBand(bw::Component* AOwner)
     : TbwkBand(AOwner), virtualDataSet_(std::make_unique<TbwkUserDataSet>()) {
     virtualDataSet_->RangeEnd = reCount;
     virtualDataSet_->RangeEndCount = rowCount_;
-    dataSet_.onCleared([this] { dataSetName_.clear(); });
 }
 
 TbwkDataBand::~TbwkDataBand() = default;
@@ -161,21 +162,19 @@ void TbwkDataBand::SetRowCount(int count) {
 }
 
 TbwkDataSet* TbwkDataBand::DataSet() const {
-    return static_cast<TbwkDataSet*>(dataSet_.get());
+    return dataSet_.get();
 }
 
 void TbwkDataBand::SetDataSet(TbwkDataSet* source) {
-    dataSet_ = source;
-    dataSetName_ = source ? source->UserName() : QString();
+    dataSet_.set(source);
 }
 
 QString TbwkDataBand::DataSetName() const {
-    return DataSet() ? DataSet()->UserName() : dataSetName_;
+    return dataSet_.name();
 }
 
 void TbwkDataBand::SetDataSetName(const QString& name) {
-    dataSetName_ = name;
-    dataSet_ = LookupDataSource(this, name, DataSet());
+    dataSet_.setName(name);
 }
 
 void TbwkDataBand::SetCurColumn(int column) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/model/DataSourceLink.h"
 #include "report/model/TbwkReportComponent.h"
 
 #include <memory>
@@ -49,7 +50,7 @@ public:
 
     QString GetDescription() const override;
     // Bands are outlined by the designer; the printed output is their views.
-    void Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
+    void Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
               double offsetY) override;
 
 private:
@@ -90,8 +91,7 @@ public:
 private:
     int rowCount_ = 0;
     int curColumn_ = 1;
-    Ref<TbwkComponent> dataSet_;
-    QString dataSetName_;
+    TbwkDataSourceLink dataSet_{this};
     std::unique_ptr<TbwkUserDataSet> virtualDataSet_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/PropData.h"
+#include "platform/Canvas.h"
 
 #include <QFont>
 #include <QPainter>
@@ -55,8 +56,9 @@ void TbwkDialogComponent::DefineProperties(PropDataFiler& filer) {
         [this](PropDataWriter& w) { w.writeInteger(roundedPosition(Top())); }, true);
 }
 
-void TbwkDialogComponent::Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
-                               double offsetY) {
+void TbwkDialogComponent::Draw(bw::platform::Canvas& target, double scaleX, double scaleY,
+                               double offsetX, double offsetY) {
+    QPainter& canvas = target.painter();
     const QRectF box(offsetX + Left() * scaleX, offsetY + Top() * scaleY, kSize * scaleX,
                      kSize * scaleY);
     canvas.save();

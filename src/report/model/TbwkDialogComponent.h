@@ -28,7 +28,7 @@ public:
 
     void DefineProperties(PropDataFiler& filer) override;
     // A raised box with the name centred below it in Tahoma 8.
-    void Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
+    void Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
               double offsetY) override;
 
 private:

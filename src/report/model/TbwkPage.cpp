@@ -116,7 +116,6 @@ const ClassInfo& TbwkReportPage::staticClassInfo() {
 TbwkReportPage::TbwkReportPage(bw::Component* AOwner) : TbwkPage(AOwner) {
     SetNameStem(QStringLiteral("Page"));
     UpdatePageSize();
-    dataSet_.onCleared([this] { dataSetName_.clear(); });
 }
 
 TbwkReportPage::~TbwkReportPage() = default;
@@ -201,22 +200,19 @@ void TbwkReportPage::SetPageCount(int count) {
 }
 
 TbwkDataSet* TbwkReportPage::DataSet() const {
-    return static_cast<TbwkDataSet*>(dataSet_.get());
+    return dataSet_.get();
 }
 
 void TbwkReportPage::SetDataSet(TbwkDataSet* source) {
-    dataSet_ = source;
-    dataSetName_ = source ? source->UserName() : QString();
+    dataSet_.set(source);
 }
 
 QString TbwkReportPage::DataSetName() const {
-    return DataSet() ? DataSet()->UserName() : dataSetName_;
+    return dataSet_.name();
 }
 
 void TbwkReportPage::SetDataSetName(const QString& name) {
-    // The name stays even when no source answers to it yet, so saving keeps the binding.
-    dataSetName_ = name;
-    dataSet_ = LookupDataSource(this, name, DataSet());
+    dataSet_.setName(name);
 }
 
 void TbwkReportPage::SetDefaults() {
@@ -302,20 +298,5 @@ QString TbwkDialogPage::GetDescription() const {
 }
 
 // ---- data-source lookup
-
-TbwkDataSet* LookupDataSource(const TbwkComponent* object, const QString& name,
-                              TbwkDataSet* previous) {
-    if (name.isEmpty())
-        return nullptr;
-    const auto* report = dynamic_cast<const TbwkReport*>(object->Report());
-    if (!report)
-        return previous;
-    auto* found = dynamic_cast<TbwkDataSet*>(report->FindDataSource(name));
-    // Through the global list a name nobody answers to keeps the old source; through the
-    // report's own entries it leaves none.
-    if (!found && report->EngineOptions.UseGlobalDataSetList)
-        return previous;
-    return found;
-}
 
 } // namespace bw::report

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/model/DataSourceLink.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkFrame.h"
 #include "report/model/TbwkPicture.h"
@@ -103,8 +104,7 @@ private:
     int pageCount_ = 1;
     TbwkFrame frame_;
     TbwkPicture backPicture_;
-    Ref<TbwkComponent> dataSet_;
-    QString dataSetName_;
+    TbwkDataSourceLink dataSet_{this};
     Ref<TbwkComponent> subreport_;
 };
 
@@ -126,10 +126,5 @@ public:
     explicit TbwkDialogPage(bw::Component* AOwner = nullptr);
     QString GetDescription() const override;
 };
-
-// The data source a report object names: through the report it belongs to (which knows whether
-// the global list or its own entries count), keeping `previous` when there is no report.
-TbwkDataSet* LookupDataSource(const TbwkComponent* object, const QString& name,
-                              TbwkDataSet* previous);
 
 } // namespace bw::report

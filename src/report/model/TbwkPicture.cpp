@@ -2,6 +2,9 @@
 
 #include "core/PropData.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace bw::report {
 
 const ClassInfo& TbwkPicture::staticClassInfo() {
@@ -12,10 +15,20 @@ const ClassInfo& TbwkPicture::staticClassInfo() {
 
 void TbwkPicture::SetData(const TbwkPictureData& data) {
     data_ = data;
+    image_ = QImage();
+    decoded_ = false;
 }
 
 QImage TbwkPicture::Image() const {
-    if (IsEmpty())
+    if (!decoded_) {
+        image_ = decode();
+        decoded_ = true;
+    }
+    return image_;
+}
+
+QImage TbwkPicture::decode() const {
+    if (IsEmpty() || IsMetafile())
         return {};
     QByteArray file = data_.Stored;
     // Bitmaps and JPEG images are stored as a counted file; other codecs store the file itself.
@@ -26,7 +39,11 @@ QImage TbwkPicture::Image() const {
             return {};
         }
     }
-    return QImage::fromData(file);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kDecodeLimitMiB); // a header that lies about the size is refused
+    return reader.read();
 }
 
 void TbwkPicture::DefineProperties(PropDataFiler& filer) {

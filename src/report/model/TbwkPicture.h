@@ -18,13 +18,22 @@ public:
     const TbwkPictureData& Data() const { return data_; }
     void SetData(const TbwkPictureData& data);
     void Clear() { SetData({}); }
-    // The graphic as an image; a null image when empty or when the codec cannot read it.
+    // The graphic as an image, decoded once; a null image when empty, for a metafile (which no
+    // codec here reads) or when the codec cannot read it.
     QImage Image() const;
+    // A Windows metafile (placeable WMF or EMF): kept byte for byte, not drawn.
+    bool IsMetafile() const { return data_.GraphicClass == "TMetafile"; }
 
     void DefineProperties(PropDataFiler& filer) override;
 
 private:
+    // Decoded images larger than this (in MiB of pixels) are refused.
+    static constexpr int kDecodeLimitMiB = 256;
+    QImage decode() const;
+
     TbwkPictureData data_;
+    mutable QImage image_;
+    mutable bool decoded_ = false;
 };
 
 } // namespace bw::report

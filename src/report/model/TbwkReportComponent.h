@@ -4,7 +4,9 @@
 
 #include <QRectF>
 
-class QPainter;
+namespace bw::platform {
+class Canvas;
+}
 
 namespace bw::report {
 
@@ -22,8 +24,8 @@ public:
     // Filled and used by the engine; references, so a freed object simply drops out.
     QList<Ref<TbwkReportComponent>> ObjectsBelow;
 
-    // Draws at offset + scale × position.
-    virtual void Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
+    // Draws at offset + scale × position, in the canvas's device pixels.
+    virtual void Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
                       double offsetY) = 0;
     // Keeps the bounds in SavedBounds.
     virtual void BeforePrint();

@@ -1,5 +1,6 @@
 #include "report/views/TbwkSubreport.h"
 
+#include "platform/Canvas.h"
 #include "platform/Fonts.h"
 #include "report/model/TbwkPage.h"
 #include "report/persist/Resources.h"
@@ -44,8 +45,9 @@ QString TbwkSubreport::GetDescription() const {
     return Resources().Get(QStringLiteral("obSubRep"));
 }
 
-void TbwkSubreport::Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
+void TbwkSubreport::Draw(bw::platform::Canvas& target, double scaleX, double scaleY, double offsetX,
                          double offsetY) {
+    QPainter& canvas = target.painter();
     const QRectF box(offsetX + AbsLeft() * scaleX, offsetY + AbsTop() * scaleY, Width() * scaleX,
                      Height() * scaleY);
     canvas.save();

@@ -23,7 +23,7 @@ public:
 
     QString GetDescription() const override;
     // A frame on all four sides, silver fill and the name in Tahoma 8.
-    void Draw(QPainter& canvas, double scaleX, double scaleY, double offsetX,
+    void Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
               double offsetY) override;
 
 private:

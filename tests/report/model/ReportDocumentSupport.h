@@ -32,7 +32,7 @@ public:
     explicit TestStyledMemo(bw::Component* owner = nullptr) : TbwkReportComponent(owner) {}
     QString Style;
     int Color = 0x1FFFFFFF;
-    void Draw(QPainter&, double, double, double, double) override {}
+    void Draw(bw::platform::Canvas&, double, double, double, double) override {}
 };
 
 // A non-visual component as the database components are.

@@ -65,7 +65,7 @@ public:
     TestBand* ChildValue() const { return Child; }
     // Refuses a chain of child bands that comes back to this band.
     void SetChild(TestBand* band);
-    void Draw(QPainter&, double, double, double, double) override {}
+    void Draw(bw::platform::Canvas&, double, double, double, double) override {}
 };
 
 // A picture sub-object whose content travels as the encoded "Data" property.
@@ -95,7 +95,7 @@ public:
     TbwkAlign GetAlign() const override { return TbwkAlign(Align); }
     QString ObjectText() const override { return Lines.Text(); }
     void SetObjectText(const QString& text) override { Lines.SetText(text); }
-    void Draw(QPainter&, double, double, double, double) override {}
+    void Draw(bw::platform::Canvas&, double, double, double, double) override {}
     int loadedCalls = 0;
     void Loaded() override {
         ++loadedCalls;
@@ -114,7 +114,7 @@ public:
     int Align = baNone;
     QVariant Value;
     TbwkAlign GetAlign() const override { return TbwkAlign(Align); }
-    void Draw(QPainter&, double, double, double, double) override {}
+    void Draw(bw::platform::Canvas&, double, double, double, double) override {}
 };
 
 } // namespace bw::report::test

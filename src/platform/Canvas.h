@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QVector>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace bw::platform {
+
+// Pen styles of the drawing layer (the order of the platform's pen style numbers).
+enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear };
+
+// Brush styles, in the order report templates number them (bsSolid = 0 ... bsDiagCross = 7).
+enum class BrushStyle {
+    Solid,
+    Clear,
+    Horizontal,
+    Vertical,
+    FDiagonal,
+    BDiagonal,
+    Cross,
+    DiagCross
+};
+
+// Line ends of a geometric pen.
+enum class PenCap { Square, Flat, Round };
+
+// What a canvas draws on: printers and PDF files get smoothed pictures, and the designer's
+// marks are left off.
+enum class CanvasTarget { Screen, Image, Printer };
+
+// The one drawing surface of the report library: report objects draw in integer device pixels
+// through it, on screen widgets, images, PDF files and printers alike. It fixes the pixel
+// rules the report layouts were made for, in one place:
+// - a rectangle, ellipse or fill given as (left, top, right, bottom) covers the pixels from
+//   left to right - 1 and top to bottom - 1 (right and bottom are outside);
+// - a 1-pixel line from A to B covers A and stops one pixel before B;
+// - a wider pen is centred on the line; pen widths are device pixels, so the caller scales them;
+// - straight lines, rectangles and fills are drawn without antialiasing (exact pixels);
+//   ellipses, rounded corners and slanted polygon edges are smoothed on every target but
+//   images made for pixel comparison (AntialiasCurves off).
+// Scale and offset are the caller's: the canvas only sees device pixels.
+class Canvas {
+public:
+    explicit Canvas(QPainter& painter, CanvasTarget target = CanvasTarget::Screen);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    QPainter& painter() { return painter_; }
+    CanvasTarget target() const { return target_; }
+    bool isPrinter() const { return target_ == CanvasTarget::Printer; }
+    // Whether curves are smoothed (on by default).
+    void setAntialiasCurves(bool on) { antialiasCurves_ = on; }
+
+    // ---- pen and brush
+    // Width in device pixels (below 1 counts as 1, above 2000 as 2000). Dashed styles use the
+    // platform's patterns.
+    void setPen(QColor color, int width = 1, PenStyle style = PenStyle::Solid);
+    // A geometric pen: any width, with line ends, and optionally a user dash pattern of two
+    // lengths in pixels (dash, gap; a dash of 0 with round ends draws dots).
+    void setGeometricPen(QColor color, int width, PenCap cap, std::vector<qreal> pattern = {});
+    void setBrush(QColor color, BrushStyle style = BrushStyle::Solid);
+    void setClearBrush() { setBrush(QColor(), BrushStyle::Clear); }
+    // The colour that fills the gaps of dashed pens and hatch brushes; none leaves them clear.
+    void setBackground(QColor color);
+
+    // ---- lines and shapes (device pixels)
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+    void line(int x1, int y1, int x2, int y2) {
+        moveTo(x1, y1);
+        lineTo(x2, y2);
+    }
+    // A line of n parallel 1-pixel lines, offsets -(n div 2) .. n - 1 - (n div 2), moved
+    // vertically for a line that is more horizontal than vertical, else horizontally.
+    void thickLine(int x1, int y1, int x2, int y2, int n);
+    void rectangle(int left, int top, int right, int bottom);
+    void fillRect(int left, int top, int right, int bottom, QColor color);
+    void roundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
+    void ellipse(int left, int top, int right, int bottom);
+    void polygon(const QVector<QPoint>& points);
+    void polyline(const QVector<QPoint>& points);
+    void setPixel(int x, int y, QColor color);
+
+    // ---- clipping
+    // Restores the clip it was made at when it goes.
+    class ClipScope {
+    public:
+        explicit ClipScope(Canvas& canvas);
+        ~ClipScope();
+        ClipScope(const ClipScope&) = delete;
+        ClipScope& operator=(const ClipScope&) = delete;
+
+    private:
+        Canvas& canvas_;
+        bool hadClip_;
+        QRegion saved_;
+    };
+    void intersectClip(const QRect& rect);
+    // Whether any part of rect can show through the current clip.
+    bool rectVisible(const QRect& rect) const;
+
+    // ---- pictures
+    // Draws the image stretched into target; smooth asks for filtered scaling.
+    void drawImage(const QRect& target, const QImage& image, bool smooth);
+
+private:
+    void applyPen();
+    void strokeWith(bool smooth, const std::function<void()>& draw);
+
+    QPainter& painter_;
+    CanvasTarget target_;
+    bool antialiasCurves_ = true;
+    QPoint current_;
+    QColor penColor_ = Qt::black;
+    int penWidth_ = 1;
+    PenStyle penStyle_ = PenStyle::Solid;
+    bool geometric_ = false;
+    PenCap cap_ = PenCap::Square;
+    std::vector<qreal> pattern_;
+    QColor background_;
+};
+
+} // namespace bw::platform
