@@ -27,18 +27,25 @@ QImage TbwkPicture::Image() const {
     return image_;
 }
 
-QImage TbwkPicture::decode() const {
-    if (IsEmpty() || IsMetafile())
+QByteArray TbwkPicture::FileBytes() const {
+    if (IsEmpty())
         return {};
-    QByteArray file = data_.Stored;
-    // Bitmaps and JPEG images are stored as a counted file; other codecs store the file itself.
-    if (data_.GraphicClass == "TBitmap" || data_.GraphicClass == "TJPEGImage") {
+    // Bitmaps, JPEG images and metafiles are stored as a counted file; other formats store the
+    // file itself.
+    if (data_.GraphicClass == "TBitmap" || data_.GraphicClass == "TJPEGImage" || IsMetafile()) {
         try {
-            file = FileFromCountedForm(data_.Stored);
+            return FileFromCountedForm(data_.Stored);
         } catch (const Exception&) {
             return {};
         }
     }
+    return data_.Stored;
+}
+
+QImage TbwkPicture::decode() const {
+    if (IsEmpty() || IsMetafile())
+        return {};
+    QByteArray file = FileBytes();
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -21,6 +21,9 @@ public:
     // The graphic as an image, decoded once; a null image when empty, for a metafile (which no
     // codec here reads) or when the codec cannot read it.
     QImage Image() const;
+    // The graphic as a file of its format (the stored form without its length in front where
+    // the format stores one); empty when empty or when the stored form is broken.
+    QByteArray FileBytes() const;
     // A Windows metafile (placeable WMF or EMF): kept byte for byte, not drawn.
     bool IsMetafile() const { return data_.GraphicClass == "TMetafile"; }
 

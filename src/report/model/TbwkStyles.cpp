@@ -32,13 +32,17 @@ QByteArray nameAttribute(const QString& name) {
 
 const ClassInfo& TbwkStyleItem::staticClassInfo() {
     using T = TbwkStyleItem;
-    static const ClassInfo info = ClassBuilder<T>("TbwkStyleItem", &Persistent::staticClassInfo())
-                                      .creatable()
-                                      .string("Name", &T::Name, &T::SetName)
-                                      .integer("Color", &T::Color, &T::Color, "TColor")
-                                      .defaultValue(0x1FFFFFFF)
-                                      .subObject("Font", &T::Font, &TbwkFont::staticClassInfo())
-                                      .build();
+    static const ClassInfo info =
+        ClassBuilder<T>("TbwkStyleItem", &Persistent::staticClassInfo())
+            .creatable()
+            .string("Name", &T::Name, &T::SetName)
+            .integer("Color", &T::Color, &T::Color, "TColor")
+            .defaultValue(0x1FFFFFFF)
+            .subObject("Font", &T::Font, &TbwkFont::staticClassInfo())
+            .subObject(
+                "Frame", [](const T& t) -> const TbwkFrame& { return t.Frame(); },
+                &TbwkFrame::staticClassInfo())
+            .build();
     return info;
 }
 
@@ -65,30 +69,15 @@ void TbwkStyleItem::Assign(const TbwkStyleItem& other) {
     name_ = other.name_;
     Color = other.Color;
     font_->Assign(*other.font_);
-    FrameAttributes = other.FrameAttributes;
+    frame_.Assign(other.frame_);
 }
 
 QByteArray TbwkStyleItem::ToXML(TbwkXMLSerializer& serializer) {
-    return serializer.ObjToXML(this) + FrameAttributes;
+    return serializer.ObjToXML(this);
 }
 
 void TbwkStyleItem::FromXML(TbwkXMLSerializer& serializer, const QByteArray& text) {
     serializer.XMLToObj(text, this);
-    // Attributes are ' name="value"'; values never hold a raw double quote.
-    FrameAttributes.clear();
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype eq = text.indexOf("=\"", i);
-        if (eq < 0)
-            break;
-        const qsizetype end = text.indexOf('"', eq + 2);
-        if (end < 0)
-            break;
-        const QByteArray name = text.mid(i, eq - i).trimmed();
-        if (name.startsWith("Frame."))
-            FrameAttributes += ' ' + name + text.mid(eq, end - eq + 1);
-        i = end + 1;
-    }
 }
 
 // ---- style set -------------------------------------------------------------------------------
@@ -129,6 +118,10 @@ void ApplyStyleTo(TbwkComponent& object, const TbwkStyleItem& style) {
     if (const PropertyInfo* color = object.classInfo()->FindProperty(u"Color");
         color && color->Kind == PropertyKind::Integer && color->SetOrdinal)
         color->SetOrdinal(&object, style.Color);
+    if (const PropertyInfo* frame = object.classInfo()->FindProperty(u"Frame");
+        frame && frame->Kind == PropertyKind::SubObject && frame->GetObject)
+        if (auto* target = dynamic_cast<TbwkFrame*>(frame->GetObject(&object)))
+            target->Assign(style.Frame());
     object.SetFont(*style.Font());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/PropertyRegistry.h"
 #include "report/model/TbwkFont.h"
+#include "report/model/TbwkFrame.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,8 +17,8 @@ namespace bw::report {
 class TbwkComponent;
 class TbwkStyles;
 
-// A named bundle of fill colour and font that text objects refer to by name (their Style).
-// The frame joins it with the views, which define frames.
+// A named bundle of fill colour, font and frame that text objects refer to by name (their
+// Style).
 class TbwkStyleItem : public Persistent {
     BW_DECLARE_CLASS
 
@@ -32,12 +33,10 @@ public:
     void CreateUniqueName();
     int32_t Color = 0x1FFFFFFF; // clTransparent
     TbwkFont* Font() const { return font_.get(); }
+    TbwkFrame& Frame() { return frame_; }
+    const TbwkFrame& Frame() const { return frame_; }
     void Assign(const TbwkStyleItem& other);
     TbwkStyles* Collection() const { return collection_; }
-
-    // The frame's attributes (" Frame.Typ=\"15\" ..."), kept as read until styles have a frame
-    // object of their own, so files keep their frames through a load and a save.
-    QByteArray FrameAttributes;
 
     // The item's attribute text as files and templates carry it, and the reverse.
     QByteArray ToXML(class TbwkXMLSerializer& serializer);
@@ -47,6 +46,7 @@ private:
     TbwkStyles* collection_ = nullptr;
     QString name_;
     std::unique_ptr<TbwkFont> font_ = std::make_unique<TbwkFont>();
+    TbwkFrame frame_;
 };
 
 // A style set: the report's Styles, or one set of a style sheet (without report). Files: root

@@ -35,6 +35,9 @@ const ClassInfo& TestStyledMemo::staticClassInfo() {
             .integer("Color", &TestStyledMemo::Color, &TestStyledMemo::Color, "TColor")
             .defaultValue(0x1FFFFFFF)
             .string("Style", &TestStyledMemo::Style, &TestStyledMemo::Style)
+            .subObject(
+                "Frame", [](const TestStyledMemo& m) -> const TbwkFrame& { return m.Frame; },
+                &TbwkFrame::staticClassInfo())
             .build();
     return info;
 }

@@ -25,13 +25,14 @@ public:
     explicit TestDataPage(bw::Component* owner = nullptr);
 };
 
-// A text object with the Style and Color of the real text objects.
+// A text object with the Style, Color and Frame of the real text objects.
 class TestStyledMemo : public TbwkReportComponent {
     BW_DECLARE_CLASS
 public:
     explicit TestStyledMemo(bw::Component* owner = nullptr) : TbwkReportComponent(owner) {}
     QString Style;
     int Color = 0x1FFFFFFF;
+    TbwkFrame Frame;
     void Draw(bw::platform::Canvas&, double, double, double, double) override {}
 };
 

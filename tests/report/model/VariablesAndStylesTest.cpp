@@ -176,7 +176,8 @@ TEST(Styles, FramesOfStyleFilesSurviveALoadAndASave) {
         set, "<?xml version=\"1.0\"?><style Name=\"S\"><item Name=\"Boxed\" Color=\"255\" "
              "Frame.Typ=\"15\" Frame.Width=\"2\" Font.Size=\"12\"/></style>");
     ASSERT_EQ(set.Count(), 1);
-    EXPECT_EQ(set.Items(0)->FrameAttributes, R"( Frame.Typ="15" Frame.Width="2")");
+    EXPECT_EQ(set.Items(0)->Frame().Typ, 15);
+    EXPECT_EQ(set.Items(0)->Frame().Width(), 2);
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     set.SaveToStream(buffer);
@@ -194,7 +195,8 @@ TEST(Styles, FramesOfStyleFilesSurviveALoadAndASave) {
     back.EngineOptions.NewSilentMode = simSilent;
     back.LoadFromStream(templ);
     ASSERT_EQ(back.Styles().Count(), 1);
-    EXPECT_EQ(back.Styles().Items(0)->FrameAttributes, set.Items(0)->FrameAttributes);
+    EXPECT_EQ(back.Styles().Items(0)->Frame().Typ, 15);
+    EXPECT_EQ(back.Styles().Items(0)->Frame().Width(), 2);
     EXPECT_EQ(back.Styles().Items(0)->Font()->Size(), 12);
 }
 
@@ -212,6 +214,8 @@ TEST_F(ReportDocumentTest, LoadingAStyleSetReappliesOrClearsTextObjectStyles) {
     title->SetName("title");
     title->Color = 0x00FF00;
     title->Font()->SetSize(20);
+    title->Frame().Typ = ftLeft | ftBottom;
+    title->Frame().SetWidth(3);
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     source.SaveToStream(buffer);
@@ -221,6 +225,8 @@ TEST_F(ReportDocumentTest, LoadingAStyleSetReappliesOrClearsTextObjectStyles) {
     EXPECT_EQ(styled->Style, "Title");
     EXPECT_EQ(styled->Color, 0x00FF00);
     EXPECT_EQ(styled->Font()->Size(), 20);
+    EXPECT_EQ(styled->Frame.Typ, ftLeft | ftBottom); // a style gives its frame too
+    EXPECT_EQ(styled->Frame.Width(), 3);
     EXPECT_TRUE(orphan->Style.isEmpty());
 
     styled->Color = 0;

@@ -3,12 +3,14 @@
 #include "platform/Canvas.h"
 #include "report/model/TbwkReport.h"
 #include "report/views/TbwkLineView.h"
+#include "report/views/TbwkPictureCache.h"
 #include "report/views/TbwkPictureView.h"
 #include "report/views/TbwkShapeView.h"
 
 #include "support/TempDir.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -267,4 +269,65 @@ TEST(ViewDrawing, BadSizesAndWidthsDrawWithoutHarm) {
         }
     }
     SUCCEED(); // no crash, no hang, no sanitizer report
+}
+
+TEST(PictureCache, StoresEachPictureOnceAndGivesItBackByIndex) {
+    for (bool files : {false, true}) {
+        SCOPED_TRACE(files);
+        bw::test::TempDir dir;
+        TbwkPictureCache cache;
+        ASSERT_TRUE(cache.SetUseFileCache(files));
+        ASSERT_TRUE(cache.SetTempDir(dir.path()));
+        TbwkPictureView red, blue, none;
+        for (auto [view, color] : {std::pair{&red, Qt::red}, std::pair{&blue, Qt::blue}}) {
+            QBuffer png;
+            png.setData(pngOf(3, 2, color));
+            png.open(QIODevice::ReadOnly);
+            ASSERT_TRUE(view->ReadPicture(png, true));
+            ASSERT_TRUE(cache.StorePicture(*view));
+        }
+        ASSERT_TRUE(cache.StorePicture(none));
+        EXPECT_EQ(red.ImageIndex, 1);
+        EXPECT_EQ(blue.ImageIndex, 2);
+        EXPECT_EQ(none.ImageIndex, 0);
+        // Temporary files are unlinked once open: the folder stays empty.
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(cache.SetUseFileCache(!files)); // not while streams exist
+
+        TbwkPictureView back;
+        for (auto [index, color] : {std::pair{2, kBlue}, std::pair{1, kRed}}) {
+            back.ImageIndex = index;
+            cache.FetchPicture(back);
+            ASSERT_FALSE(back.Picture().Image().isNull()) << index;
+            EXPECT_EQ(back.Picture().Image().pixel(1, 1), color) << index;
+        }
+        for (int wrong : {0, -1, 3}) {
+            back.ImageIndex = wrong;
+            cache.FetchPicture(back);
+            EXPECT_TRUE(back.Picture().IsEmpty()) << wrong;
+        }
+        cache.Clear();
+        EXPECT_EQ(cache.Count(), 0);
+        EXPECT_TRUE(cache.SetUseFileCache(files));
+    }
+}
+
+TEST(ViewDrawing, AMetafileIsKeptByteForByteAndItsDrawingSaysWhyNothingShows) {
+    TbwkReport report;
+    report.EngineOptions.NewSilentMode = simSilent;
+    auto* view = new TbwkPictureView(&report);
+    view->SetParent(&report);
+    view->SetName("Logo");
+    QByteArray wmf("\xD7\xCD\xC6\x9A", 4);
+    wmf.append(QByteArray(60, '\x01'));
+    QBuffer stream(&wmf);
+    stream.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(view->ReadPicture(stream, true));
+    EXPECT_TRUE(view->Picture().IsMetafile());
+    EXPECT_EQ(view->Picture().FileBytes(), wmf);
+    Sheet sheet;
+    sheet.draw(*view, 1);
+    sheet.draw(*view, 2);
+    ASSERT_EQ(report.Errors().size(), 1); // said once, not at every drawing
+    EXPECT_TRUE(report.Errors().first().contains("metafile"));
 }
