@@ -401,9 +401,10 @@ std::unique_ptr<TktXMLItem> TktILParser::parseUnit(const QString& unitName, bool
     *failed = true;
     if (!errorRecorded_) {
         errorRecorded_ = true;
-        errorText_ = unit.context_.errorText.toUtf8();
-        errorPlace_ = unit.context_.errorPlace;
-        errorUnit_ = unit.context_.errorUnitName.isEmpty() ? unitName : unit.context_.errorUnitName;
+        const TktCompileError& error = unit.context_.error;
+        errorText_ = error.text().toUtf8();
+        errorPlace_ = error.place();
+        errorUnit_ = error.unitName().isEmpty() ? unitName : error.unitName();
         termFlag_ = false;
     }
     return nullptr;
@@ -580,9 +581,7 @@ bool TktILParser::makeSyntaxTree(const QByteArray& text) {
     }
     if (ok && !aborted_ && !errorRecorded_) {
         buildTree();
-        context_.errorText.clear();
-        context_.errorPlace.clear();
-        context_.errorUnitName.clear();
+        context_.error = TktCompileError();
         out_.clear();
         return true;
     }
@@ -590,9 +589,7 @@ bool TktILParser::makeSyntaxTree(const QByteArray& text) {
         errorText_ = "Syntax error";
         errorPlace_ = scanner_.positionText(1);
     }
-    context_.errorText = QString::fromUtf8(errorText_);
-    context_.errorPlace = errorPlace_;
-    context_.errorUnitName = errorUnit_;
+    context_.error = TktCompileError(QString::fromUtf8(errorText_), errorPlace_, errorUnit_);
     out_.clear();
     return false;
 }

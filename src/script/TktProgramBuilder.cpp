@@ -64,22 +64,20 @@ void TktProgramBuilder::fail(const QString& text) {
     throw TktBuildError(text);
 }
 
-bool TktProgramBuilder::buildProgram(const TktXMLItem& root) {
+TktCompileError TktProgramBuilder::buildProgram(const TktXMLItem& root) {
     const void* savedRegistrar = script_.registrar;
     script_.registrar = tktProgramRegistrar;
+    TktCompileError error;
     try {
         blockCompile(root, script_);
-        script_.errorPlace.clear();
     } catch (const FileError&) {
         script_.registrar = savedRegistrar;
         throw;
     } catch (const Exception& e) {
-        script_.errorText = e.message();
-        script_.errorPlace = place_;
-        script_.errorUnitName = unitName_;
+        error = TktCompileError(e.message(), place_, unitName_);
     }
     script_.registrar = savedRegistrar;
-    return script_.errorText.isEmpty();
+    return error;
 }
 
 ScriptValue TktProgramBuilder::literalValue(const QByteArray& text) {

@@ -25,8 +25,9 @@ public:
                       const QHash<QString, QByteArray>* unitSources = nullptr);
     ~TktProgramBuilder();
 
-    // Builds the program from the root element of a syntax tree; false on error.
-    bool buildProgram(const TktXMLItem& root);
+    // Builds the program from the root element of a syntax tree; gives the first error, empty
+    // when the program was built.
+    TktCompileError buildProgram(const TktXMLItem& root);
 
     // Converts a number or string leaf's text to a value.
     static ScriptValue literalValue(const QByteArray& text);

@@ -177,9 +177,7 @@ void TktScript::resetOwnedItems(const void* owner) {
 
 void TktScript::clearProgram() {
     dropProgram();
-    errorText.clear();
-    errorPlace.clear();
-    errorUnitName.clear();
+    compileError_ = TktCompileError();
 }
 
 void TktScript::registerTypeName(const QByteArray& name, TktVarType type) {
@@ -278,9 +276,7 @@ TktCustomVariable* TktScript::registerVariable(const QByteArray& name, const QBy
 
 bool TktScript::compileProgram() {
     const BusyScope busy(*this);
-    errorText.clear();
-    errorPlace.clear();
-    errorUnitName.clear();
+    compileError_ = TktCompileError();
     TktCompileContext context;
     context.highCharIdentifiers = highCharIdentifiers;
     context.unitSearchPath = unitSearchPath;
@@ -296,31 +292,28 @@ bool TktScript::compileProgram() {
     try {
         parser.loadDialect(syntaxType);
         if (!parser.makeSyntaxTree(text)) {
-            errorText = context.errorText;
-            errorPlace = context.errorPlace;
-            errorUnitName = context.errorUnitName;
+            compileError_ = context.error;
             return false;
         }
     } catch (const FileError&) {
         throw;
     } catch (const Exception& e) {
-        errorText = e.message();
+        compileError_ = TktCompileError(e.message());
         return false;
     }
     const unsigned drops = programDrops_;
     TktProgramBuilder builder(*this, parser.declareVars(), parser.dialect(), &context.unitSources);
-    builder.buildProgram(parser.syntaxTree().root());
+    TktCompileError error = builder.buildProgram(parser.syntaxTree().root());
     if (programDrops_ != drops) {
         // What was built before the drop refers to removed items: none of it may run.
         dropProgram();
-        errorText = QStringLiteral("The script's registrations changed while it was compiled");
+        compileError_ = TktCompileError(
+            QStringLiteral("The script's registrations changed while it was compiled"),
+            error.place(), error.unitName());
         return false;
     }
-    if (errorText.isEmpty()) {
-        errorPlace.clear();
-        return true;
-    }
-    return false;
+    compileError_ = std::move(error);
+    return compileError_.isEmpty();
 }
 
 void TktScript::runProgram() {
@@ -449,7 +442,7 @@ ScriptValue TktScript::evaluateText(const QByteArray& expression) {
     } restore{*this, savedHook};
     if (!temp.compileProgram()) {
         evaluateFailed = true;
-        return ScriptValue(codec::encode936(temp.errorText));
+        return ScriptValue(codec::encode936(temp.compileError().text()));
     }
     return temp.callScriptFunction("ktEvaluateFUNC", {});
 }

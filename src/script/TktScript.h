@@ -1,9 +1,9 @@
 #pragma once
 
+#include "script/TktCompileError.h"
 #include "script/TktStatement.h"
 #include "script/TktVariables.h"
 
-#include "script/TktVariables.h"
 #include <cstddef>
 
 #include <QByteArray>
@@ -67,7 +67,9 @@ public:
     // and the code lines; clears the error.
     void clearProgram();
     // Frees the items whose registrar is owner. The compiled program goes with them when
-    // anything was freed (it may refer to them); resetOwnedItems always empties the program.
+    // anything was freed (it may refer to them), and always for tktProgramRegistrar, which
+    // then clears the program as clearProgram does but keeps the compile error readable.
+    // resetOwnedItems always empties the program.
     void removeOwnedItems(const void* owner);
     void resetOwnedItems(const void* owner);
 
@@ -89,7 +91,11 @@ public:
     std::optional<std::pair<TktVarType, QByteArray>> lookupType(QByteArrayView name) const;
 
     // Running.
+    // Compiles the text; false on an error, which compileError() then gives.
     bool compileProgram();
+    // The first error of the last compile; empty after one that succeeded and after
+    // clearProgram.
+    const TktCompileError& compileError() const { return compileError_; }
     void runProgram();
     ScriptValue evaluateText(const QByteArray& text);
     // Calls a procedure or function of this script; Null when the name is not one.
@@ -135,9 +141,6 @@ public:
     bool breakRequested = false;
     bool continueRequested = false;
     const void* registrar = nullptr;
-    QString errorText;
-    QByteArray errorPlace;
-    QString errorUnitName;
     bool evaluateFailed = false;
 
     // Deepest nesting of script calls, and most native stack they may use, before "Stack
@@ -178,6 +181,7 @@ private:
     std::vector<TktCustomVariable*> order_;
     QHash<QByteArray, std::vector<TktCustomVariable*>> names_;
     std::unique_ptr<TktStatement> main_;
+    TktCompileError compileError_;
     std::vector<TktProcVariable*> procedures_;
     QHash<QString, QSet<int>> codeLines_;
     // How often the program was dropped: a compile that sees it dropped under it (a host

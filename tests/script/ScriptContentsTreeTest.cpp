@@ -75,7 +75,7 @@ struct TreeScript {
                       "const Limit = 5; Start = alTop;\n"
                       "procedure Reset; begin Total := 0 end;\n"
                       "begin Counter1.Add(Limit) end.";
-        EXPECT_TRUE(script.compileProgram()) << script.errorText.toStdString();
+        EXPECT_TRUE(script.compileProgram()) << script.compileError().text().toStdString();
     }
 };
 

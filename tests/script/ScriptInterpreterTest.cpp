@@ -315,6 +315,10 @@ TEST(ScriptInterpreter, CodeLinesPlacesAndUnits) {
     };
     EXPECT_FALSE(bad.compile());
     EXPECT_EQ(bad.error.toStdString(), "u.pas:2:4: Undeclared identifier: 'y'");
+    // An error tied to no place is its message alone.
+    ScriptRun unknown(QStringLiteral("Klingon"), "begin end.");
+    EXPECT_FALSE(unknown.compile());
+    EXPECT_EQ(unknown.error.toStdString(), "Language 'Klingon' not found");
 }
 
 TEST(ScriptInterpreter, FunctionsRegisteredFromDeclarations) {
@@ -375,7 +379,7 @@ TEST(ScriptInterpreter, RecompilingAfterClearingAndEvaluatingInsideProcedures) {
     script->clearProgram();
     EXPECT_EQ(script->findName("g"), nullptr);
     ASSERT_NE(script->findName("Eval"), nullptr);
-    EXPECT_TRUE(script->compileProgram()) << script->errorText.toStdString();
+    EXPECT_TRUE(script->compileProgram()) << script->compileError().text().toStdString();
     r.output.clear();
     script->runProgram();
     EXPECT_EQ(r.output.join(QLatin1Char(' ')).toStdString(), "41");

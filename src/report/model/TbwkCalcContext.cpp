@@ -360,7 +360,8 @@ bool TbwkCalcContext::PrepareScript() {
     script.syntaxType = report_.ScriptLanguage;
     if (!script.compileProgram()) {
         QString text = Resources().Get(QStringLiteral("clScrError"));
-        for (const QString& part : {QString::fromLatin1(script.errorPlace), script.errorText}) {
+        for (const QString& part :
+             {QString::fromLatin1(script.compileError().place()), script.compileError().text()}) {
             const qsizetype at = text.indexOf(QLatin1String("%s"));
             if (at >= 0)
                 text.replace(at, 2, part);
@@ -369,13 +370,7 @@ bool TbwkCalcContext::PrepareScript() {
         report_.AddError(text);
         // What the compiler built before the error must not run: an event or an expression
         // would call half-built procedures. The registrations stay; the error stays readable.
-        const QString errorText = script.errorText;
-        const QByteArray errorPlace = script.errorPlace;
-        const QString errorUnit = script.errorUnitName;
-        script.clearProgram();
-        script.errorText = errorText;
-        script.errorPlace = errorPlace;
-        script.errorUnitName = errorUnit;
+        script.removeOwnedItems(bw::script::tktProgramRegistrar);
         return false;
     }
     return true;

@@ -63,7 +63,7 @@ TbwkExpressionCache::compile(const QString& text, bool keep, QString& errorText)
             delete made;
         }
         errorText = Resources().Get(QStringLiteral("clExprError")) + QStringLiteral(" '") + text +
-                    QStringLiteral("': ") + script_->errorText;
+                    QStringLiteral("': ") + script_->compileError().text();
         return std::nullopt;
     }
     Entry entry{name, function};
