@@ -237,7 +237,7 @@ int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int
     // Unary operators have their operand on the left; the missing right side counts as
     // Variant, so the left type decides.
     if (!(op == Op::Is && l == T::fvtClass && r == T::fvtClass)) {
-        if (!assignmentCompatible(l, lt, r, rt, true, classes))
+        if (!assignmentCompatible(l, lt, r, rt, TktTypeCheck::Operand, classes))
             wrong = true;
         else if (l == T::fvtBool)
             wrong = !(op == Op::NonEq || op == Op::Eq || op == Op::Or || op == Op::Xor ||

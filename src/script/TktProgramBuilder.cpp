@@ -46,9 +46,10 @@ qsizetype offsetOf(const QByteArray& text, const QByteArray& place) {
 
 } // namespace
 
-TktProgramBuilder::TktProgramBuilder(TktScript& script, bool declareVars, const QString& dialect,
+TktProgramBuilder::TktProgramBuilder(TktScript& script, Declarations declarations,
+                                     const QString& dialect,
                                      const QHash<QString, QByteArray>* unitSources)
-    : script_(script), declareVars_(declareVars), unitSources_(unitSources),
+    : script_(script), declarations_(declarations), unitSources_(unitSources),
       breakEndsCase_(dialect.compare(QLatin1String("V++Evevir"), Qt::CaseInsensitive) == 0 ||
                      dialect.compare(QLatin1String("JScript"), Qt::CaseInsensitive) == 0) {}
 
@@ -579,7 +580,8 @@ void TktProgramBuilder::buildUses(const TktXMLItem& node, TktScript& target) {
 
 void TktProgramBuilder::checkAssignable(TktVarType target, const QByteArray& targetText,
                                         TktVarType source, const QByteArray& sourceText) {
-    if (!assignmentCompatible(target, targetText, source, sourceText, false, &script_))
+    if (!assignmentCompatible(target, targetText, source, sourceText, TktTypeCheck::Assignment,
+                              &script_))
         fail(message(TktMessage::SIncompatibleTypes) + QStringLiteral(": '") +
              nameText(typeDisplayName(target, targetText)) + QStringLiteral("', '") +
              nameText(typeDisplayName(source, sourceText)) + QLatin1Char('\''));
@@ -793,7 +795,7 @@ std::unique_ptr<TktSetExpression> TktProgramBuilder::buildSet(const TktXMLItem& 
 TktCustomVariable* TktProgramBuilder::resolveName(const QByteArray& name, TktScript& target) {
     if (TktCustomVariable* item = target.findName(name))
         return item;
-    if (declareVars_)
+    if (declarations_ == Declarations::Required)
         fail(messageWithName(TktMessage::SIdUndeclared, nameText(name)));
     // Undeclared names of dialects without declarations are Variant variables of the script
     // being compiled, also when they first occur inside a procedure.

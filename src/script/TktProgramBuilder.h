@@ -16,12 +16,15 @@ namespace bw::script {
 // designators. Errors are stored in the script (text, place and unit name), never raised.
 class TktProgramBuilder {
 public:
-    // declareVars: names must be declared before use (otherwise undeclared names become
-    // Variant variables of the script).
+    // Whether the dialect wants names declared before use; where it does not, undeclared names
+    // become Variant variables of the script.
+    enum class Declarations { Optional, Required };
+
     // dialect: the dialect the tree was made in (a break ends a switch in the C-like ones).
     // unitSources: the text of each included unit by name (expressions in units keep their
     // source text from it).
-    TktProgramBuilder(TktScript& script, bool declareVars, const QString& dialect = QString(),
+    TktProgramBuilder(TktScript& script, Declarations declarations,
+                      const QString& dialect = QString(),
                       const QHash<QString, QByteArray>* unitSources = nullptr);
     ~TktProgramBuilder();
 
@@ -104,7 +107,7 @@ private:
     [[noreturn]] void fail(const QString& text);
 
     TktScript& script_;
-    bool declareVars_;
+    Declarations declarations_;
     const QHash<QString, QByteArray>* unitSources_;
     bool breakEndsCase_;
     QString unitName_;

@@ -78,14 +78,15 @@ void TktScript::forget(TktCustomVariable* item) {
     procedures_.erase(std::remove(procedures_.begin(), procedures_.end(), item), procedures_.end());
 }
 
-void TktScript::removeNamedItem(TktCustomVariable* item) {
+std::unique_ptr<TktCustomVariable> TktScript::release(TktCustomVariable* item) {
     forget(item);
-    for (auto it = owned_.begin(); it != owned_.end(); ++it)
-        if (it->get() == item) {
-            (void)it->release(); // the caller owns it now
-            owned_.erase(it);
-            return;
-        }
+    const auto it = std::find_if(owned_.begin(), owned_.end(),
+                                 [item](const auto& owned) { return owned.get() == item; });
+    if (it == owned_.end())
+        return nullptr;
+    std::unique_ptr<TktCustomVariable> taken = std::move(*it);
+    owned_.erase(it);
+    return taken;
 }
 
 TktCustomVariable* TktScript::findOwnName(QByteArrayView name) const {
@@ -302,7 +303,9 @@ bool TktScript::compileProgram() {
         return false;
     }
     const unsigned drops = programDrops_;
-    TktProgramBuilder builder(*this, parser.declareVars(), parser.dialect(), &context.unitSources);
+    const auto declarations = parser.declareVars() ? TktProgramBuilder::Declarations::Required
+                                                   : TktProgramBuilder::Declarations::Optional;
+    TktProgramBuilder builder(*this, declarations, parser.dialect(), &context.unitSources);
     TktCompileError error = builder.buildProgram(parser.syntaxTree().root());
     if (programDrops_ != drops) {
         // What was built before the drop refers to removed items: none of it may run.
@@ -321,13 +324,12 @@ void TktScript::runProgram() {
     struct Reset {
         TktScript& s;
         ~Reset() {
-            s.exitRequested = s.stopRequested = s.runActive = false;
-            s.breakRequested = s.continueRequested = false;
-            s.currentScope = nullptr;
+            s.run_.endRun();
+            s.run_.currentScope = nullptr;
         }
     } reset{*this};
-    exitRequested = stopRequested = false;
-    runActive = isMainProgram = true;
+    run_.beginRun();
+    run_.isMainProgram = true;
     main_->runItems();
 }
 
@@ -385,7 +387,7 @@ void TktScript::setScriptVariable(const QByteArray& name, const ScriptValue& val
 }
 
 void TktScript::stopProgram() {
-    exitRequested = stopRequested = true;
+    run_.exitRequested = run_.stopRequested = true;
     for (TktProcVariable* proc : procedures_)
         proc->localScope->stopProgram();
 }
@@ -417,8 +419,8 @@ TktScript::Place TktScript::parsePlace(const QByteArray& place) {
 }
 
 ScriptValue TktScript::evaluateText(const QByteArray& expression) {
-    evaluateFailed = false;
-    TktScript* parent = currentScope ? currentScope : this;
+    run_.evaluateFailed = false;
+    TktScript* parent = run_.currentScope ? run_.currentScope : this;
     TktScript temp(parent);
     temp.syntaxType = syntaxType;
     temp.onGetVarValue = onGetVarValue;
@@ -441,7 +443,7 @@ ScriptValue TktScript::evaluateText(const QByteArray& expression) {
         ~Restore() { s.onRunLine = std::move(hook); }
     } restore{*this, savedHook};
     if (!temp.compileProgram()) {
-        evaluateFailed = true;
+        run_.evaluateFailed = true;
         return ScriptValue(codec::encode936(temp.compileError().text()));
     }
     return temp.callScriptFunction("ktEvaluateFUNC", {});

@@ -29,6 +29,39 @@ using TktGetUnitEvent =
 using TktRunLineEvent =
     std::function<void(TktScript& sender, const QString& unitName, const QByteArray& place)>;
 
+// The state of a script's running program: which procedure runs, and what a statement asks of
+// the statements around it (stop, exit, break, continue).
+struct TktRunState {
+    // On the main program's script: the local scope of the procedure running now (null between
+    // procedures); evaluateText looks names up from there.
+    TktScript* currentScope = nullptr;
+    // The script's program, or the procedure whose local scope this is, runs.
+    bool active = false;
+    // The script whose program runs procedures (set by runProgram, or by a host for the script
+    // it runs): calls of its procedures update its currentScope.
+    bool isMainProgram = false;
+    // stopProgram was called: every statement list of the run returns.
+    bool stopRequested = false;
+    // exit (or return) ran: the procedure or program returns.
+    bool exitRequested = false;
+    // break or continue ran: the innermost loop ends, or goes on with its next pass.
+    bool breakRequested = false;
+    bool continueRequested = false;
+    // The last evaluateText's text did not compile (its value is then the error message).
+    bool evaluateFailed = false;
+
+    // A run starts: no stop or exit is pending and the run is active.
+    void beginRun() {
+        exitRequested = stopRequested = false;
+        active = true;
+    }
+    // A run ended, however it ended: nothing is pending and the run is no longer active.
+    void endRun() {
+        exitRequested = stopRequested = active = false;
+        breakRequested = continueRequested = false;
+    }
+};
+
 // A script: source text and dialect, a table of named items, and the compiled main statement
 // list, run by walking the tree. Procedures own a local TktScript each, whose parent is the
 // script that declares them; the parent links form the scope chain.
@@ -59,8 +92,11 @@ public:
     void addNamedReference(const QByteArray& name, TktCustomVariable* item);
     int itemCount() const { return int(order_.size()); }
     TktCustomVariable* itemAt(int index) const { return order_[index]; }
-    // Removes from the table without freeing: the caller owns the item afterwards.
-    void removeNamedItem(TktCustomVariable* item);
+    // Removes an item from the table and hands it over; null (and removed only) when the
+    // table does not own it.
+    template <class T> std::unique_ptr<T> takeNamedItem(T* item) {
+        return std::unique_ptr<T>(static_cast<T*>(release(item).release()));
+    }
     TktCustomVariable* findOwnName(QByteArrayView name) const;
     TktCustomVariable* findName(QByteArrayView name) const;
     // Frees the items that compiling added (host registrations stay), the statements
@@ -129,19 +165,15 @@ public:
     const std::vector<TktProcVariable*>& procedures() const { return procedures_; }
     void addProcedure(TktProcVariable* proc) { procedures_.push_back(proc); }
 
+    // The running program's state; the statements that run signal each other through it.
+    TktRunState& runState() { return run_; }
+    const TktRunState& runState() const { return run_; }
+
     TktScript* parentScope = nullptr;
-    TktScript* currentScope = nullptr; // on the main script: the running procedure's scope
     QStringList unitSearchPath{QString()};
     bool highCharIdentifiers = false;
     bool classLateBinding = false;
-    bool runActive = false;
-    bool isMainProgram = false;
-    bool stopRequested = false;
-    bool exitRequested = false;
-    bool breakRequested = false;
-    bool continueRequested = false;
     const void* registrar = nullptr;
-    bool evaluateFailed = false;
 
     // Deepest nesting of script calls, and most native stack they may use, before "Stack
     // overflow" is raised.
@@ -167,6 +199,7 @@ public:
 
 private:
     void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item);
+    std::unique_ptr<TktCustomVariable> release(TktCustomVariable* item);
     void callRunLineHook(const QString& unitName, const QByteArray& place);
     void registerBaseTypes();
     void forget(TktCustomVariable* item);
@@ -182,6 +215,7 @@ private:
     QHash<QByteArray, std::vector<TktCustomVariable*>> names_;
     std::unique_ptr<TktStatement> main_;
     TktCompileError compileError_;
+    TktRunState run_;
     std::vector<TktProcVariable*> procedures_;
     QHash<QString, QSet<int>> codeLines_;
     // How often the program was dropped: a compile that sees it dropped under it (a host

@@ -28,13 +28,15 @@ QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText) {
 }
 
 bool assignmentCompatible(TktVarType target, const QByteArray& targetText, TktVarType source,
-                          const QByteArray& sourceText, bool forOperand, const TktScript* classes) {
+                          const QByteArray& sourceText, TktTypeCheck check,
+                          const TktScript* classes) {
     using T = TktVarType;
     if (source == T::fvtVariant && target != T::fvtConstructor)
         return true;
     switch (target) {
     case T::fvtInt:
-        return source == T::fvtInt || source == T::fvtEnum || (forOperand && source == T::fvtFloat);
+        return source == T::fvtInt || source == T::fvtEnum ||
+               (check == TktTypeCheck::Operand && source == T::fvtFloat);
     case T::fvtBool:
         return source == T::fvtBool;
     case T::fvtFloat:
@@ -163,11 +165,11 @@ ScriptValue TktProcVariable::readValue() {
     if (isFunction)
         result->storedValue = ScriptValue();
     TktScript* main = localScope.get();
-    while (main && !main->isMainProgram)
+    while (main && !main->runState().isMainProgram)
         main = main->parentScope;
-    TktScript* const savedScope = main ? main->currentScope : nullptr;
+    TktScript* const savedScope = main ? main->runState().currentScope : nullptr;
     if (main)
-        main->currentScope = localScope.get();
+        main->runState().currentScope = localScope.get();
     TktScript& scope = *localScope;
     struct Restore {
         TktScript& scope;
@@ -176,15 +178,13 @@ ScriptValue TktProcVariable::readValue() {
         bool& active;
         bool wasActive;
         ~Restore() {
-            scope.exitRequested = scope.stopRequested = scope.runActive = false;
-            scope.breakRequested = scope.continueRequested = false;
+            scope.runState().endRun();
             if (main)
-                main->currentScope = savedScope;
+                main->runState().currentScope = savedScope;
             active = wasActive;
         }
     } restore{scope, main, savedScope, callActive, wasActive};
-    scope.exitRequested = scope.stopRequested = false;
-    scope.runActive = true;
+    scope.runState().beginRun();
     scope.mainStatement().runItems();
     return isFunction ? result->storedValue : ScriptValue::null();
 }

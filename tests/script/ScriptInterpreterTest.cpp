@@ -137,7 +137,7 @@ TEST(ScriptInterpreter, ExpressionsFollowOnePriorityTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const ScriptValue v = script.evaluateText(c.text);
-        EXPECT_FALSE(script.evaluateFailed);
+        EXPECT_FALSE(script.runState().evaluateFailed);
         const QByteArray text = v.kind() == ValueKind::Boolean
                                     ? QByteArray(v.toBool() ? "True" : "False")
                                     : v.toByteString();
@@ -145,7 +145,7 @@ TEST(ScriptInterpreter, ExpressionsFollowOnePriorityTable) {
     }
     // A text that does not compile gives the compile error as the value.
     const ScriptValue bad = script.evaluateText("1 +");
-    EXPECT_TRUE(script.evaluateFailed);
+    EXPECT_TRUE(script.runState().evaluateFailed);
     EXPECT_TRUE(bad.isString());
     EXPECT_FALSE(bad.toByteString().isEmpty());
 }
@@ -249,8 +249,8 @@ TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
     };
     r.script->runProgram();
     EXPECT_EQ(lines, 1000);
-    EXPECT_FALSE(r.script->runActive);
-    EXPECT_FALSE(r.script->stopRequested);
+    EXPECT_FALSE(r.script->runState().active);
+    EXPECT_FALSE(r.script->runState().stopRequested);
     // A program nested deeper than the builder accepts is refused, not a crash.
     QByteArray deep = "var i: Integer; begin ";
     for (int n = 0; n < 200; ++n)
@@ -424,7 +424,7 @@ TEST(ScriptInterpreter, EvaluateTextInEveryDialectAndHostValues) {
         script.syntaxType = dialect;
         script.registerVariable("Total", "Integer", ScriptValue(int32_t(4)));
         const ScriptValue v = script.evaluateText("Total * 10 + 2");
-        EXPECT_FALSE(script.evaluateFailed) << v.toByteString().toStdString();
+        EXPECT_FALSE(script.runState().evaluateFailed) << v.toByteString().toStdString();
         EXPECT_EQ(v.toInt(), 42);
     }
     // A host answers for a variable's value; a Null answer leaves the stored value.
@@ -443,9 +443,9 @@ TEST(ScriptInterpreter, NamedItemTable) {
     TktVariable* added = script.addNamedItem("VALUE", std::move(second));
     // Equal names ignoring case: the one added last is found first.
     EXPECT_EQ(script.findName("value"), added);
-    script.removeNamedItem(added);
+    const std::unique_ptr<TktVariable> taken = script.takeNamedItem(added);
+    EXPECT_EQ(taken.get(), added);
     EXPECT_EQ(script.findName("Value"), first);
-    delete added; // removed items belong to the caller
     // Registering an existing name keeps the existing item.
     EXPECT_EQ(script.registerVariable("value", "String", ScriptValue("x")), first);
     EXPECT_EQ(

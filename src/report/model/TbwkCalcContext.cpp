@@ -329,7 +329,7 @@ bool TbwkCalcContext::PrepareScript() {
         ~Registrar() { script.registrar = previous; }
     } registrar{script, script.registrar};
     script.registrar = &report_;
-    script.isMainProgram = true;
+    script.runState().isMainProgram = true;
 
     for (TbwkComponent* object : report_.AllObjects()) {
         object->SetState(bw::Component::csDesigning, false);

@@ -58,10 +58,8 @@ TbwkExpressionCache::compile(const QString& text, bool keep, QString& errorText)
     if (!compiled || !function) {
         // The half-built function goes; the functions compiled before stay usable. A text that
         // does not parse builds nothing, and then there is nothing to free.
-        if (made && made != before) {
-            script_->removeNamedItem(made);
-            delete made;
-        }
+        if (made && made != before)
+            script_->takeNamedItem(made);
         errorText = Resources().Get(QStringLiteral("clExprError")) + QStringLiteral(" '") + text +
                     QStringLiteral("': ") + script_->compileError().text();
         return std::nullopt;
@@ -87,9 +85,9 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
         bool wasMainProgram;
         ~Restore() {
             cache.parentScope = scope;
-            main.isMainProgram = wasMainProgram;
+            main.runState().isMainProgram = wasMainProgram;
         }
-    } restore{*script_, script_->parentScope, mainScript_, mainScript_.isMainProgram};
+    } restore{*script_, script_->parentScope, mainScript_, mainScript_.runState().isMainProgram};
     script_->parentScope = &script;
 
     const bool keep = &script == &mainScript_;
@@ -107,15 +105,13 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
         const int& clears;
         int clearsBefore;
         ~Drop() {
-            if (function && clears == clearsBefore) {
-                cache.removeNamedItem(function);
-                delete function;
-            }
+            if (function && clears == clearsBefore)
+                cache.takeNamedItem(function);
         }
     } drop{*script_, keep ? nullptr : entry->function, clears_, clears_};
 
     TktProcVariable& function = *entry->function;
-    mainScript_.isMainProgram = false;
+    mainScript_.runState().isMainProgram = false;
     try {
         if (!function.callActive) {
             function.storeArguments({});

@@ -336,9 +336,8 @@ TktPropertyHelper* TktClassVariable::declareProperty(const QByteArray& name,
 void TktClassVariable::readDeclaration(TktHostMethodHelper& m, const QByteArray& declaration) {
     // The script's reader of declarations does the parsing; the parsed item leaves the
     // script's table at once and hands its parts to the member.
-    TktMethodHelper* parsed = script->registerFunction(declaration, {});
-    script->removeNamedItem(parsed);
-    std::unique_ptr<TktMethodHelper> owned(parsed);
+    const std::unique_ptr<TktMethodHelper> parsed =
+        script->takeNamedItem(script->registerFunction(declaration, {}));
     m.setName(parsed->itemName);
     m.valueType = parsed->valueType;
     m.typeText = parsed->typeText;
