@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace bw::script {
 
@@ -99,12 +101,11 @@ bool TktILParser::declareVars() const {
 }
 
 int TktILParser::posAfterBlanks(int pos) {
-    const int saved = scanner_.scanPos();
+    const auto restorePos =
+        qScopeGuard([this, at = scanner_.scanPos()] { scanner_.setScanPos(at); });
     scanner_.setScanPos(pos);
     scanner_.skipBlanks();
-    const int result = scanner_.scanPos();
-    scanner_.setScanPos(saved);
-    return result;
+    return scanner_.scanPos();
 }
 
 void TktILParser::recordError(const QByteArray& text, int p0, bool term) {
@@ -176,11 +177,7 @@ bool TktILParser::match(int index) {
         termFlag_ = false;
         return false;
     }
-    struct DepthGuard {
-        int& depth;
-        explicit DepthGuard(int& d) : depth(++d) {}
-        ~DepthGuard() { --depth; }
-    } guard(depth_);
+    const QScopedValueRollback<int> depth(depth_, depth_ + 1);
 
     const GrammarElement& e = grammar_->elements[size_t(index)];
     const size_t l0 = out_.size();

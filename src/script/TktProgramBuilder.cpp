@@ -6,6 +6,8 @@
 #include "script/TktMessages.h"
 #include "script/bridge/TktClassBridge.h"
 
+#include <QScopedValueRollback>
+
 #include <charconv>
 #include <cstdlib>
 
@@ -66,19 +68,17 @@ void TktProgramBuilder::fail(const QString& text) {
 }
 
 TktCompileError TktProgramBuilder::buildProgram(const TktXMLItem& root) {
-    const void* savedRegistrar = script_.registrar;
-    script_.registrar = tktProgramRegistrar;
-    TktCompileError error;
+    // Everything registered while building, by the builder or by host code it calls, goes with
+    // the compiled program.
+    const TktScript::RegistrarScope registering(script_, tktProgramRegistrar);
     try {
         blockCompile(root, script_);
     } catch (const FileError&) {
-        script_.registrar = savedRegistrar;
         throw;
     } catch (const Exception& e) {
-        error = TktCompileError(e.message(), place_, unitName_);
+        return TktCompileError(e.message(), place_, unitName_);
     }
-    script_.registrar = savedRegistrar;
-    return error;
+    return TktCompileError();
 }
 
 ScriptValue TktProgramBuilder::literalValue(const QByteArray& text) {
@@ -141,11 +141,10 @@ void TktProgramBuilder::declareProcedure(const TktXMLItem& node, TktScript& targ
     proc->setName(name);
     proc->sourcePlace = node.prop("pos");
     proc->sourceUnitName = unitName_;
-    proc->localScope = std::make_unique<TktScript>(&target);
+    proc->localScope = std::make_unique<TktScript>(&target, tktProgramRegistrar);
     TktScript& local = *proc->localScope;
     local.classLateBinding = target.classLateBinding;
     local.highCharIdentifiers = target.highCharIdentifiers;
-    local.registrar = tktProgramRegistrar;
 
     const TktXMLItem* typeLeaf = child(node, "type");
     const QByteArray typeName = typeLeaf ? typeLeaf->prop("text") : QByteArray("Variant");
@@ -319,11 +318,7 @@ void TktProgramBuilder::buildStatement(const TktXMLItem& node, TktScript& target
                                        TktStatement& list) {
     const QByteArray& n = node.name;
     setPlace(node);
-    struct Depth {
-        int& d;
-        explicit Depth(int& d) : d(++d) {}
-        ~Depth() { --d; }
-    } depth(depth_);
+    const QScopedValueRollback<int> depth(depth_, depth_ + 1);
     if (depth_ > maxNesting)
         fail(QStringLiteral("Program nested too deeply"));
 
@@ -562,7 +557,8 @@ void TktProgramBuilder::buildConst(const TktXMLItem& node, TktScript& target) {
 }
 
 void TktProgramBuilder::buildUses(const TktXMLItem& node, TktScript& target) {
-    const QString savedUnit = unitName_;
+    // Not restored on an error: buildProgram reports the error in the unit it happened in.
+    const QString outerUnit = unitName_;
     unitName_ = codec::decode936(node.prop("unit"));
     QByteArray treeText;
     if (script_.onGetILUnit)
@@ -575,7 +571,7 @@ void TktProgramBuilder::buildUses(const TktXMLItem& node, TktScript& target) {
         for (const TktXMLItem* c : node.items())
             blockCompile(*c, target);
     }
-    unitName_ = savedUnit;
+    unitName_ = outerUnit;
 }
 
 void TktProgramBuilder::checkAssignable(TktVarType target, const QByteArray& targetText,

@@ -5,6 +5,8 @@
 #include "script/TktMessages.h"
 #include "script/TktProgramBuilder.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace bw::script {
@@ -12,7 +14,8 @@ namespace bw::script {
 const char* const tktBaseRegistrar = "engine";
 const char* const tktProgramRegistrar = "program";
 
-TktScript::TktScript(TktScript* parent) : parentScope(parent), main_(new TktStatement(this)) {
+TktScript::TktScript(TktScript* parent, const void* registrar)
+    : parentScope(parent), main_(new TktStatement(this)), registrar_(registrar) {
     if (!parent)
         registerBaseTypes();
 }
@@ -29,8 +32,7 @@ TktScript::~TktScript() {
 }
 
 void TktScript::registerBaseTypes() {
-    const void* saved = registrar;
-    registrar = tktBaseRegistrar;
+    const RegistrarScope registering(*this, tktBaseRegistrar);
     using T = TktVarType;
     const std::pair<const char*, T> types[] = {
         {"Integer", T::fvtInt}, {"Boolean", T::fvtBool},      {"Extended", T::fvtFloat},
@@ -50,10 +52,10 @@ void TktScript::registerBaseTypes() {
     // Set by try ... except before its handler runs.
     registerVariable("ExceptionClassName", "String", ScriptValue(QByteArray()));
     registerVariable("ExceptionMessage", "String", ScriptValue(QByteArray()));
-    registrar = saved;
 }
 
-void TktScript::adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item) {
+void TktScript::adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item,
+                      const void* registrar) {
     TktCustomVariable* raw = item.get();
     if (raw->itemName.isEmpty())
         raw->setName(name);
@@ -321,13 +323,10 @@ bool TktScript::compileProgram() {
 
 void TktScript::runProgram() {
     const BusyScope busy(*this);
-    struct Reset {
-        TktScript& s;
-        ~Reset() {
-            s.run_.endRun();
-            s.run_.currentScope = nullptr;
-        }
-    } reset{*this};
+    const auto endRun = qScopeGuard([this] {
+        run_.endRun();
+        run_.currentScope = nullptr;
+    });
     run_.beginRun();
     run_.isMainProgram = true;
     main_->runItems();
@@ -338,26 +337,22 @@ ScriptValue callProcedure(TktProcVariable& proc, const QList<ScriptValue>& args,
     // The parameters are read after the call: the procedure must outlive a program dropped
     // while it ran.
     const TktScript::BusyScope busy(*proc.localScope);
+    // A call made while the procedure runs gives the running activation its locals back.
     const bool recursive = proc.callActive;
     TktProcVariable::SavedLocals saved;
     if (recursive)
         proc.saveLocals(saved);
-    proc.storeArguments(args);
-    ScriptValue result;
-    try {
-        result = proc.readValue();
-    } catch (...) {
+    const auto restoreLocals = qScopeGuard([&] {
         if (recursive)
             proc.restoreLocals(saved);
-        throw;
-    }
+    });
+    proc.storeArguments(args);
+    ScriptValue result = proc.readValue();
     if (results) {
         results->clear();
         for (const auto& p : proc.params)
             results->append(p->storedValue);
     }
-    if (recursive)
-        proc.restoreLocals(saved);
     return result;
 }
 
@@ -435,13 +430,7 @@ ScriptValue TktScript::evaluateText(const QByteArray& expression) {
     else
         temp.text =
             "function ktEvaluateFUNC: Variant; begin Result := " + expression + " end; begin end.";
-    TktRunLineEvent savedHook = std::move(onRunLine);
-    onRunLine = nullptr;
-    struct Restore {
-        TktScript& s;
-        TktRunLineEvent& hook;
-        ~Restore() { s.onRunLine = std::move(hook); }
-    } restore{*this, savedHook};
+    const QScopedValueRollback<TktRunLineEvent> noRunLineHook(onRunLine, nullptr);
     if (!temp.compileProgram()) {
         run_.evaluateFailed = true;
         return ScriptValue(codec::encode936(temp.compileError().text()));

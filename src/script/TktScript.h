@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -67,7 +68,9 @@ struct TktRunState {
 // script that declares them; the parent links form the scope chain.
 class TktScript {
 public:
-    explicit TktScript(TktScript* parentScope = nullptr);
+    // registrar: what the items added to this script record as their registrar outside any
+    // RegistrarScope (a procedure's local scope belongs to the compiled program).
+    explicit TktScript(TktScript* parentScope = nullptr, const void* registrar = nullptr);
     ~TktScript();
     TktScript(const TktScript&) = delete;
     TktScript& operator=(const TktScript&) = delete;
@@ -82,10 +85,15 @@ public:
     TktGetVariableValueEvent onGetVarValue;
 
     // Named items. The table owns what is added with addNamedItem; names compare without
-    // regard to ASCII case, and of equal names the one added last is found first.
+    // regard to ASCII case, and of equal names the one added last is found first. An item
+    // records the script's registrar(), or the registrar given, as the owner that registered it.
     template <class T> T* addNamedItem(const QByteArray& name, std::unique_ptr<T> item) {
+        return addNamedItem(name, std::move(item), registrar_);
+    }
+    template <class T>
+    T* addNamedItem(const QByteArray& name, std::unique_ptr<T> item, const void* registrar) {
         T* raw = item.get();
-        adopt(name, std::unique_ptr<TktCustomVariable>(item.release()));
+        adopt(name, std::unique_ptr<TktCustomVariable>(item.release()), registrar);
         return raw;
     }
     // Adds an item that something else owns (a procedure's parameters in its local scope).
@@ -169,11 +177,30 @@ public:
     TktRunState& runState() { return run_; }
     const TktRunState& runState() const { return run_; }
 
+    // What the items registered now record as their registrar: the innermost RegistrarScope's
+    // owner, or the script's own registrar.
+    const void* registrar() const { return registrar_; }
+    // While it lives, what is registered on the script (named items, and host classes with
+    // their members) records owner as its registrar, so that removeOwnedItems(owner) takes it
+    // away again. Scopes nest; the registrar before comes back when one ends, also by an
+    // exception.
+    class RegistrarScope {
+    public:
+        RegistrarScope(TktScript& script, const void* owner)
+            : rollback_(script.registrar_, owner) {}
+
+    private:
+        QScopedValueRollback<const void*> rollback_;
+    };
+
+    // The enclosing script in the scope chain (names not found here are looked up there).
     TktScript* parentScope = nullptr;
+    // Folders searched for included units; an empty entry is the current folder.
     QStringList unitSearchPath{QString()};
+    // Bytes 128..255 are identifier characters (Chinese names).
     bool highCharIdentifiers = false;
+    // A member that a class does not declare is looked up in the running object's class.
     bool classLateBinding = false;
-    const void* registrar = nullptr;
 
     // Deepest nesting of script calls, and most native stack they may use, before "Stack
     // overflow" is raised.
@@ -198,7 +225,8 @@ public:
     };
 
 private:
-    void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item);
+    void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item,
+               const void* registrar);
     std::unique_ptr<TktCustomVariable> release(TktCustomVariable* item);
     void callRunLineHook(const QString& unitName, const QByteArray& place);
     void registerBaseTypes();
@@ -216,6 +244,7 @@ private:
     std::unique_ptr<TktStatement> main_;
     TktCompileError compileError_;
     TktRunState run_;
+    const void* registrar_ = nullptr;
     std::vector<TktProcVariable*> procedures_;
     QHash<QString, QSet<int>> codeLines_;
     // How often the program was dropped: a compile that sees it dropped under it (a host

@@ -3,6 +3,9 @@
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
 namespace bw::script {
 
 QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText) {
@@ -133,22 +136,18 @@ namespace {
 thread_local int callDepth = 0;
 thread_local const char* stackBase = nullptr;
 
-// Script calls nest C++ calls: the guard counts the script's call depth and also measures the
-// native stack used since the outermost call, so deep recursion ends in a catchable error
+// Script calls nest C++ calls: each call counts in the script's call depth, and the native stack
+// used since the outermost call is measured too, so deep recursion ends in a catchable error
 // whatever the frame sizes of the build.
-struct DepthGuard {
-    DepthGuard() {
-        const char here = 0;
-        if (callDepth == 0)
-            stackBase = &here;
-        const std::ptrdiff_t used = stackBase - &here;
-        if (callDepth >= TktScript::maxCallDepth || used > TktScript::maxStackBytes ||
-            used < -TktScript::maxStackBytes)
-            throw TktRuntimeError(QStringLiteral("Stack overflow"));
-        ++callDepth;
-    }
-    ~DepthGuard() { --callDepth; }
-};
+void checkCallRoom() {
+    const char here = 0;
+    if (callDepth == 0)
+        stackBase = &here;
+    const std::ptrdiff_t used = stackBase - &here;
+    if (callDepth >= TktScript::maxCallDepth || used > TktScript::maxStackBytes ||
+        used < -TktScript::maxStackBytes)
+        throw TktRuntimeError(QStringLiteral("Stack overflow"));
+}
 } // namespace
 
 TktProcVariable::TktProcVariable() {
@@ -157,33 +156,25 @@ TktProcVariable::TktProcVariable() {
 TktProcVariable::~TktProcVariable() = default;
 
 ScriptValue TktProcVariable::readValue() {
-    DepthGuard depth;
+    checkCallRoom();
+    const QScopedValueRollback<int> depth(callDepth, callDepth + 1);
     // Keeps this procedure alive should a host call or a handler remove the program meanwhile.
     const TktScript::BusyScope busy(*localScope);
-    const bool wasActive = callActive;
-    callActive = true;
+    const QScopedValueRollback<bool> active(callActive, true);
     if (isFunction)
         result->storedValue = ScriptValue();
-    TktScript* main = localScope.get();
+    TktScript& scope = *localScope;
+    TktScript* main = &scope;
     while (main && !main->runState().isMainProgram)
         main = main->parentScope;
-    TktScript* const savedScope = main ? main->runState().currentScope : nullptr;
+    TktScript* const outerScope = main ? main->runState().currentScope : nullptr;
     if (main)
-        main->runState().currentScope = localScope.get();
-    TktScript& scope = *localScope;
-    struct Restore {
-        TktScript& scope;
-        TktScript* main;
-        TktScript* savedScope;
-        bool& active;
-        bool wasActive;
-        ~Restore() {
-            scope.runState().endRun();
-            if (main)
-                main->runState().currentScope = savedScope;
-            active = wasActive;
-        }
-    } restore{scope, main, savedScope, callActive, wasActive};
+        main->runState().currentScope = &scope;
+    const auto endRun = qScopeGuard([&] {
+        scope.runState().endRun();
+        if (main)
+            main->runState().currentScope = outerScope;
+    });
     scope.runState().beginRun();
     scope.mainStatement().runItems();
     return isFunction ? result->storedValue : ScriptValue::null();

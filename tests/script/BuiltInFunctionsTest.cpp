@@ -426,7 +426,7 @@ TEST(BuiltInFunctions, EveryDialectSeesTheLibrary) {
 
 TEST(BuiltInFunctions, TheLibraryCanBeTakenAwayAgain) {
     LibraryRun r;
-    EXPECT_EQ(r.script.registrar, nullptr);
+    EXPECT_EQ(r.script.registrar(), nullptr);
     EXPECT_NE(r.script.findName("FormatFloat"), nullptr);
     EXPECT_NE(r.script.findName("varTypeMask"), nullptr);
     r.script.removeOwnedItems(tktBuiltInRegistrar);

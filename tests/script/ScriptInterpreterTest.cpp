@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace bw;
 using namespace bw::script;
 using namespace bw::script::test;
@@ -221,6 +223,13 @@ TEST(ScriptInterpreter, RecursionKeepsEachActivationsValues) {
                               " total := mine + depth end else total := 0 end;"
                               " var t: Integer; begin Count(4, t); ShowMessage(t) end.";
     EXPECT_EQ(pas(source).toStdString(), "10");
+
+    // An inner call that fails while it takes its arguments (the first is stored, the second
+    // does not convert) still gives the running activation its own values back.
+    const QByteArray failing = "var s: Variant; procedure P(a: Integer; b: Integer);"
+                               " begin if a = 1 then try P(7, s) except end; ShowMessage(a) end;"
+                               " begin s := 'x'; P(1, 2) end.";
+    EXPECT_EQ(pas(failing).toStdString(), "1");
 }
 
 TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
@@ -451,4 +460,19 @@ TEST(ScriptInterpreter, NamedItemTable) {
     EXPECT_EQ(
         script.registerConstant("True", "Integer", ScriptValue(int32_t(5)))->storedValue.toBool(),
         true);
+}
+
+TEST(ScriptInterpreter, ACompileInterruptedByTheHostLeavesLaterRegistrationsToTheHost) {
+    // While compiling, registrations belong to the program; a host function called for a
+    // constant fails with an exception of its own, which leaves the compile.
+    ScriptRun r(zr, "const X = Boom; begin end.");
+    r.script->registerFunction("function Boom: Integer", [](TktCallArguments&) -> ScriptValue {
+        throw std::runtime_error("host failure");
+    });
+    EXPECT_THROW(r.script->compileProgram(), std::runtime_error);
+    EXPECT_EQ(r.script->registrar(), nullptr);
+    // What the host registers afterwards is its own: clearing the program keeps it.
+    r.script->registerVariable("Kept", "Integer", ScriptValue(int32_t(1)));
+    r.script->clearProgram();
+    EXPECT_NE(r.script->findName("Kept"), nullptr);
 }

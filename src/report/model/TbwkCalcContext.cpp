@@ -323,12 +323,7 @@ bool TbwkCalcContext::PrepareScript() {
     scriptError_.clear();
     script.clearProgram();
     script.resetOwnedItems(&report_);
-    struct Registrar {
-        TktScript& script;
-        const void* previous;
-        ~Registrar() { script.registrar = previous; }
-    } registrar{script, script.registrar};
-    script.registrar = &report_;
+    const TktScript::RegistrarScope registering(script, &report_);
     script.runState().isMainProgram = true;
 
     for (TbwkComponent* object : report_.AllObjects()) {

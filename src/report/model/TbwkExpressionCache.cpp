@@ -4,6 +4,9 @@
 #include "report/persist/Resources.h"
 #include "script/TktScript.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
 #include <new>
 
 namespace bw::report {
@@ -78,17 +81,8 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
     // The cache script looks names up through the evaluating script, and goes back to the
     // scope it had afterwards: the report's script, or the script of an evaluation still
     // running around this one. So it never keeps a scope that may be freed.
-    struct Restore {
-        TktScript& cache;
-        TktScript* scope;
-        TktScript& main;
-        bool wasMainProgram;
-        ~Restore() {
-            cache.parentScope = scope;
-            main.runState().isMainProgram = wasMainProgram;
-        }
-    } restore{*script_, script_->parentScope, mainScript_, mainScript_.runState().isMainProgram};
-    script_->parentScope = &script;
+    const QScopedValueRollback<TktScript*> scope(script_->parentScope, &script);
+    const QScopedValueRollback<bool> mainProgram(mainScript_.runState().isMainProgram);
 
     const bool keep = &script == &mainScript_;
     std::optional<Entry> entry;
@@ -99,16 +93,11 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
         return ScriptValue::null();
     // A function compiled for another script is freed after its one call, unless the call
     // cleared the cache (a preparation): the program, this function with it, is gone then.
-    struct Drop {
-        TktScript& cache;
-        TktProcVariable* function;
-        const int& clears;
-        int clearsBefore;
-        ~Drop() {
-            if (function && clears == clearsBefore)
-                cache.takeNamedItem(function);
-        }
-    } drop{*script_, keep ? nullptr : entry->function, clears_, clears_};
+    const auto dropFunction =
+        qScopeGuard([this, function = keep ? nullptr : entry->function, clearsBefore = clears_] {
+            if (function && clears_ == clearsBefore)
+                script_->takeNamedItem(function);
+        });
 
     TktProcVariable& function = *entry->function;
     mainScript_.runState().isMainProgram = false;
