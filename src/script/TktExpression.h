@@ -165,7 +165,10 @@ public:
     void feedConstant(const ScriptValue& value);
     void feedDesignator(std::unique_ptr<TktDesignator> designator);
     void feedSet(std::unique_ptr<TktSetExpression> set);
-    // Returns false for a text that is no operator.
+    // Feeds an operator, in the order of the source. Returns false for a text that is no
+    // operator, and for one that does not fit where it comes: a ")" with no "(" open, a binary
+    // operator with no operand before it. The parser makes neither; a tree from elsewhere may.
+    // An expression fed such an operator must not be completed.
     bool feedOperator(const QByteArray& lowerText);
     // Completes and types the tree; returns the place of the first operator whose operands do
     // not combine, or an empty text.

@@ -67,6 +67,15 @@ void TktProgramBuilder::fail(const QString& text) {
     throw TktBuildError(text);
 }
 
+void TktProgramBuilder::failInvalidTree(const TktXMLItem& node) {
+    fail(QStringLiteral("Invalid syntax tree: '%1'").arg(QString::fromLatin1(node.name)));
+}
+
+void TktProgramBuilder::requireItems(const TktXMLItem& node, int count) {
+    if (node.count() < count)
+        failInvalidTree(node);
+}
+
 TktCompileError TktProgramBuilder::buildProgram(const TktXMLItem& root) {
     // Everything registered while building, by the builder or by host code it calls, goes with
     // the compiled program.
@@ -356,9 +365,8 @@ void TktProgramBuilder::buildStatement(const TktXMLItem& node, TktScript& target
         s->designator = std::move(designator);
         addStatement(list, std::move(s), node);
     } else if (n == "ifstmt") {
+        requireItems(node, 1);
         auto s = newStatement<TktIfStmt>(target, node);
-        if (node.count() < 1)
-            return;
         s->condition = buildExpression(*node.item(0), target);
         if (const TktXMLItem* thenPart = child(node, "thenstmt"))
             buildChildren(*thenPart, target, *s);
@@ -368,10 +376,9 @@ void TktProgramBuilder::buildStatement(const TktXMLItem& node, TktScript& target
         }
         addStatement(list, std::move(s), node);
     } else if (n == "casestmt") {
+        requireItems(node, 1);
         auto s = newStatement<TktCaseStmt>(target, node);
         s->breakEndsCase = breakEndsCase_;
-        if (node.count() < 1)
-            return;
         s->condition = buildExpression(*node.item(0), target);
         for (int i = 1; i < node.count(); ++i) {
             const TktXMLItem& c = *node.item(i);
@@ -411,9 +418,8 @@ void TktProgramBuilder::buildStatement(const TktXMLItem& node, TktScript& target
             buildStatement(*node.item(i), target, *s);
         addStatement(list, std::move(s), node);
     } else if (n == "whilestmt") {
+        requireItems(node, 1);
         auto s = newStatement<TktWhileStmt>(target, node);
-        if (node.count() < 1)
-            return;
         s->condition = buildExpression(*node.item(0), target);
         for (int i = 1; i < node.count(); ++i)
             buildStatement(*node.item(i), target, *s);
@@ -426,7 +432,7 @@ void TktProgramBuilder::buildStatement(const TktXMLItem& node, TktScript& target
             --last;
         }
         if (last < 0)
-            return;
+            failInvalidTree(node); // no condition
         for (int i = 0; i < last; ++i)
             buildStatement(*node.item(i), target, *s);
         s->condition = buildExpression(*node.item(last), target);
@@ -758,7 +764,8 @@ void TktProgramBuilder::feedExpression(TktExpression& e, const TktXMLItem& node,
             const QByteArray op = c.prop("text").toLower();
             if (i == count - 1 && op != ")")
                 continue;
-            e.feedOperator(op);
+            if (!e.feedOperator(op))
+                failInvalidTree(c);
         } else if (c.name == "number" || c.name == "string") {
             e.feedConstant(literalValue(c.prop("text")));
         } else if (c.name == "dsgn") {

@@ -105,6 +105,10 @@ private:
     }
     void setPlace(const TktXMLItem& node);
     [[noreturn]] void fail(const QString& text);
+    // A node that lacks what its kind needs, or an operator that does not fit: the parser
+    // never makes such a tree, but a host's ready tree of a unit may.
+    [[noreturn]] void failInvalidTree(const TktXMLItem& node);
+    void requireItems(const TktXMLItem& node, int count);
 
     TktScript& script_;
     Declarations declarations_;

@@ -416,6 +416,40 @@ TEST(ScriptInterpreter, ReadySyntaxTreesOfUnitsAndDeepButFiniteRecursion) {
     EXPECT_EQ(r.run().toStdString(), "400");
 }
 
+TEST(ScriptInterpreter, AReadyTreeThatTheParserWouldNotMakeIsRefused) {
+    const struct {
+        const char* tree;
+        const char* error;
+    } cases[] = {
+        {"<ifstmt pos=\"1:1\"/>", "lib:1:1: Invalid syntax tree: 'ifstmt'"},
+        {"<casestmt pos=\"1:1\"/>", "lib:1:1: Invalid syntax tree: 'casestmt'"},
+        {"<whilestmt pos=\"1:1\"/>", "lib:1:1: Invalid syntax tree: 'whilestmt'"},
+        {"<repeatstmt pos=\"1:1\"><inverse/></repeatstmt>",
+         "lib:1:1: Invalid syntax tree: 'repeatstmt'"},
+        // Operators that do not fit: no left operand, no open bracket, no operator at all.
+        {"<ifstmt><expr><op text=\"+\" pos=\"1:4\"/><number text=\"1\"/></expr></ifstmt>",
+         "lib:1:4: Invalid syntax tree: 'op'"},
+        {"<ifstmt><expr><number text=\"1\"/><op text=\")\" pos=\"1:5\"/></expr></ifstmt>",
+         "lib:1:5: Invalid syntax tree: 'op'"},
+        {"<ifstmt><expr><number text=\"1\"/><op text=\"**\" pos=\"1:3\"/>"
+         "<number text=\"2\"/></expr></ifstmt>",
+         "lib:1:3: Invalid syntax tree: 'op'"},
+    };
+    for (const auto& c : cases) {
+        ScriptRun r(zr, "uses 'lib'; begin end.");
+        const QByteArray tree =
+            QByteArray("<?xml version=\"1.0\"?><program>") + c.tree + "</program>";
+        r.script->onGetILUnit = [&tree](TktScript&, const QString&, QByteArray& text) {
+            text = tree;
+        };
+        r.script->onGetUnit = [](TktScript&, const QString&, QByteArray& text) {
+            text = "begin end.";
+        };
+        EXPECT_FALSE(r.compile()) << c.tree;
+        EXPECT_EQ(r.error.toStdString(), c.error);
+    }
+}
+
 TEST(ScriptInterpreter, WithOverAVariantKeepsNamesResolving) {
     EXPECT_EQ(pas("var v: Variant; i: Integer; begin v := 5; with v do i := 2; ShowMessage(i)"
                   " end.")
