@@ -265,11 +265,7 @@ TktCustomVariable* TktScript::registerVariable(const QByteArray& name, const QBy
         return existing;
     const auto type = lookupType(typeName);
     const TktVarType t = type ? type->first : TktVarType::fvtVariant;
-    std::unique_ptr<TktVariable> v;
-    if (t == TktVarType::fvtString || t == TktVarType::fvtChar)
-        v = std::make_unique<TktStringVariable>();
-    else
-        v = std::make_unique<TktVariable>();
+    std::unique_ptr<TktVariable> v = makeTypedVariable(t);
     v->valueType = t;
     v->typeText = type ? type->second : typeName;
     v->storedValue = value;

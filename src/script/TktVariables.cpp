@@ -132,6 +132,12 @@ ScriptValue TktVariable::readValue() {
     return storedValue;
 }
 
+std::unique_ptr<TktVariable> makeTypedVariable(TktVarType type) {
+    if (type == TktVarType::fvtString || type == TktVarType::fvtChar)
+        return std::make_unique<TktStringVariable>();
+    return std::make_unique<TktVariable>();
+}
+
 namespace {
 thread_local int callDepth = 0;
 thread_local const char* stackBase = nullptr;

@@ -132,6 +132,9 @@ public:
     bool isStringVariable() const override { return true; }
 };
 
+// A variable for values of a static type: a TktStringVariable for String and Char.
+std::unique_ptr<TktVariable> makeTypedVariable(TktVarType type);
+
 // A registered type name; ValueType is what variables of that type get.
 class TktTypeVariable : public TktCustomVariable {};
 
