@@ -21,8 +21,8 @@
 
 namespace bw::script {
 
-// Supplies the text of a unit: a ready syntax tree as XML (OnGetILUnit) or source (OnGetUnit);
-// an empty text means "not supplied".
+// Supplies the text of a unit: a ready syntax tree as XML, in the form the parser makes
+// (onGetILUnit), or source (onGetUnit); an empty text means "not supplied".
 using TktGetUnitEvent =
     std::function<void(TktScript& sender, const QString& unitName, QByteArray& unitText)>;
 // Called before each statement runs, with the unit name (empty for the main text) and the

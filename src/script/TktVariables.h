@@ -108,7 +108,7 @@ public:
     TktCustomVariable* linkedItem = nullptr;
     QByteArray sourcePlace;
     QString sourceUnitName;
-    const void* registrar = nullptr;
+    const void* registrar = nullptr; // the owner that registered the item (see TktScript)
     TktGetVariableValueEvent* onGetVarValue = nullptr; // the owning script's handler
     TktVarType elementType = TktVarType::fvtVariant;   // elements of an array variable
     // Parameters of callable items (owned).
