@@ -78,7 +78,7 @@ void runBridge(benchmark::State& state, const QByteArray& source) {
     registerObject(script, "Counter1", &object);
     script.text = source;
     if (!script.compileProgram()) {
-        state.SkipWithError(script.errorText.toUtf8().constData());
+        state.SkipWithError(script.compileError().text().toUtf8().constData());
         return;
     }
     for (auto _ : state) {
@@ -115,7 +115,7 @@ void BM_BridgeStringListAdd(benchmark::State& state) {
     registerObject(script, "List1", &list);
     script.text = "var i: Integer; begin for i := 1 to 200000 do List1.Add('item') end.";
     if (!script.compileProgram()) {
-        state.SkipWithError(script.errorText.toUtf8().constData());
+        state.SkipWithError(script.compileError().text().toUtf8().constData());
         return;
     }
     for (auto _ : state) {

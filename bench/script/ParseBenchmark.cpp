@@ -108,7 +108,7 @@ void parseProgram(benchmark::State& state, Dialect d) {
         TktILParser parser(context);
         parser.loadDialect(QString::fromLatin1(dialectName(d)));
         if (!parser.makeSyntaxTree(source)) {
-            state.SkipWithError(context.errorText.toUtf8().constData());
+            state.SkipWithError(context.error.text().toUtf8().constData());
             break;
         }
         benchmark::DoNotOptimize(parser.syntaxTree().root().count());

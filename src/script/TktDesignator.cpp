@@ -4,6 +4,7 @@
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
 
+#include <QScopeGuard>
 #include <QVarLengthArray>
 
 namespace bw::script {
@@ -141,34 +142,33 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
         return result;
     }
     auto* proc = static_cast<TktProcVariable*>(target);
-    const bool recursive = proc->callActive;
-    TktProcVariable::SavedLocals saved;
-    if (recursive)
-        proc->saveLocals(saved);
-    for (size_t i = 0; i < proc->params.size(); ++i) {
-        TktParamItem& p = *proc->params[i];
-        if (i < n)
-            p.writeValue(values[qsizetype(i)]);
-        else
-            p.storedValue = p.hasDefault ? p.defaultValue : ScriptValue::null();
-    }
-    ScriptValue result;
-    try {
-        result = proc->readValue();
-    } catch (...) {
-        if (recursive)
-            proc->restoreLocals(saved);
-        throw;
-    }
     // By-reference results are read before the caller's locals come back, and written into
     // the arguments after that, so an argument that is itself one of those locals keeps the
     // result.
     QVarLengthArray<std::pair<size_t, ScriptValue>, 4> byRef;
-    for (size_t i = 0; i < n && i < proc->params.size(); ++i)
-        if (proc->params[i]->isByRef)
-            byRef.append({i, proc->params[i]->storedValue});
-    if (recursive)
-        proc->restoreLocals(saved);
+    ScriptValue result;
+    {
+        // A call made while the procedure runs gives the running activation its locals back.
+        const bool recursive = proc->callActive;
+        TktProcVariable::SavedLocals saved;
+        if (recursive)
+            proc->saveLocals(saved);
+        const auto restoreLocals = qScopeGuard([&] {
+            if (recursive)
+                proc->restoreLocals(saved);
+        });
+        for (size_t i = 0; i < proc->params.size(); ++i) {
+            TktParamItem& p = *proc->params[i];
+            if (i < n)
+                p.writeValue(values[qsizetype(i)]);
+            else
+                p.storedValue = p.hasDefault ? p.defaultValue : ScriptValue::null();
+        }
+        result = proc->readValue();
+        for (size_t i = 0; i < n && i < proc->params.size(); ++i)
+            if (proc->params[i]->isByRef)
+                byRef.append({i, proc->params[i]->storedValue});
+    }
     for (const auto& [i, v] : byRef)
         item.args[i]->writeValue(v);
     return result;

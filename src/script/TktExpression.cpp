@@ -169,11 +169,14 @@ bool TktExpression::feedOperator(const QByteArray& text) {
         return true;
     }
     if (n->op == Op::RightBracket) {
+        // The climb ends at the innermost open bracket, or at the root, whose priority is above
+        // every operator's.
         TktExpressionNode* b = current_;
-        while (b && b->priority <= 5)
+        while (b->priority <= 5)
             b = b->parent;
-        if (!b || b->op != Op::LeftBracket || !b->parent)
-            return true; // unbalanced: the grammar does not produce it
+        if (b->op != Op::LeftBracket)
+            return false;    // no bracket is open
+        Q_ASSERT(b->parent); // a bracket is fed as an operand, under the node before it
         TktExpressionNode* inner = b->left;
         TktExpressionNode* p = b->parent;
         (p->left == b ? p->left : p->right) = inner;
@@ -188,13 +191,13 @@ bool TktExpression::feedOperator(const QByteArray& text) {
         x = nullptr;
         p = current_;
     }
-    while (p && n->priority >= p->priority) {
+    if (!p)
+        return false; // nothing came before the operator: it has no left operand
+    // The climb ends at the root at the latest: its priority is above every operator's.
+    while (n->priority >= p->priority) {
         x = p;
         p = p->parent;
-    }
-    if (!p) { // cannot happen: the root has the highest priority
-        p = root_;
-        x = root_->left;
+        Q_ASSERT(p);
     }
     if (x && p->left == x)
         p->left = n;
@@ -237,7 +240,7 @@ int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int
     // Unary operators have their operand on the left; the missing right side counts as
     // Variant, so the left type decides.
     if (!(op == Op::Is && l == T::fvtClass && r == T::fvtClass)) {
-        if (!assignmentCompatible(l, lt, r, rt, true, classes))
+        if (!assignmentCompatible(l, lt, r, rt, TktTypeCheck::Operand, classes))
             wrong = true;
         else if (l == T::fvtBool)
             wrong = !(op == Op::NonEq || op == Op::Eq || op == Op::Or || op == Op::Xor ||

@@ -11,7 +11,8 @@ namespace bw::script {
 class TktDesignator;
 class TktExpression;
 
-// Operator codes; several texts share a code's priority (see operatorPriority).
+// Operator codes. The operator table in TktExpression.cpp gives each operator text its code and
+// priority; several texts share a code ("+" and "strcat").
 enum class TktOperator : int {
     None = 0,
     Great = 1,
@@ -165,10 +166,14 @@ public:
     void feedConstant(const ScriptValue& value);
     void feedDesignator(std::unique_ptr<TktDesignator> designator);
     void feedSet(std::unique_ptr<TktSetExpression> set);
-    // Returns false for a text that is no operator.
+    // Feeds an operator, in the order of the source. Returns false for a text that is no
+    // operator, and for one that does not fit where it comes: a ")" with no "(" open, a binary
+    // operator with no operand before it. The parser makes neither; a tree from elsewhere may.
+    // An expression fed such an operator must not be completed.
     bool feedOperator(const QByteArray& lowerText);
     // Completes and types the tree; returns the place of the first operator whose operands do
-    // not combine, or an empty text.
+    // not combine, or of the first node nested deeper than maxDepth (tooDeep is set then), or an
+    // empty text.
     QByteArray completeTree(const TktScript* classes = nullptr);
 
     ScriptValue readValue() const { return evaluate(root_); }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace bw::script {
 
@@ -99,12 +101,11 @@ bool TktILParser::declareVars() const {
 }
 
 int TktILParser::posAfterBlanks(int pos) {
-    const int saved = scanner_.scanPos();
+    const auto restorePos =
+        qScopeGuard([this, at = scanner_.scanPos()] { scanner_.setScanPos(at); });
     scanner_.setScanPos(pos);
     scanner_.skipBlanks();
-    const int result = scanner_.scanPos();
-    scanner_.setScanPos(saved);
-    return result;
+    return scanner_.scanPos();
 }
 
 void TktILParser::recordError(const QByteArray& text, int p0, bool term) {
@@ -176,11 +177,7 @@ bool TktILParser::match(int index) {
         termFlag_ = false;
         return false;
     }
-    struct DepthGuard {
-        int& depth;
-        explicit DepthGuard(int& d) : depth(++d) {}
-        ~DepthGuard() { --depth; }
-    } guard(depth_);
+    const QScopedValueRollback<int> depth(depth_, depth_ + 1);
 
     const GrammarElement& e = grammar_->elements[size_t(index)];
     const size_t l0 = out_.size();
@@ -401,9 +398,10 @@ std::unique_ptr<TktXMLItem> TktILParser::parseUnit(const QString& unitName, bool
     *failed = true;
     if (!errorRecorded_) {
         errorRecorded_ = true;
-        errorText_ = unit.context_.errorText.toUtf8();
-        errorPlace_ = unit.context_.errorPlace;
-        errorUnit_ = unit.context_.errorUnitName.isEmpty() ? unitName : unit.context_.errorUnitName;
+        const TktCompileError& error = unit.context_.error;
+        errorText_ = error.text().toUtf8();
+        errorPlace_ = error.place();
+        errorUnit_ = error.unitName().isEmpty() ? unitName : error.unitName();
         termFlag_ = false;
     }
     return nullptr;
@@ -580,9 +578,7 @@ bool TktILParser::makeSyntaxTree(const QByteArray& text) {
     }
     if (ok && !aborted_ && !errorRecorded_) {
         buildTree();
-        context_.errorText.clear();
-        context_.errorPlace.clear();
-        context_.errorUnitName.clear();
+        context_.error = TktCompileError();
         out_.clear();
         return true;
     }
@@ -590,9 +586,7 @@ bool TktILParser::makeSyntaxTree(const QByteArray& text) {
         errorText_ = "Syntax error";
         errorPlace_ = scanner_.positionText(1);
     }
-    context_.errorText = QString::fromUtf8(errorText_);
-    context_.errorPlace = errorPlace_;
-    context_.errorUnitName = errorUnit_;
+    context_.error = TktCompileError(QString::fromUtf8(errorText_), errorPlace_, errorUnit_);
     out_.clear();
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/TktCompileError.h"
 #include "script/TktParser.h"
 #include "script/TktXMLDocument.h"
 #include "script/grammar/Grammar.h"
@@ -28,11 +29,8 @@ struct TktCompileContext {
     // it (expressions keep their source text, which macro calls pass).
     QHash<QString, QByteArray> unitSources;
 
-    // The first syntax error of the last parse: text, "line:column", and the unit it is in
-    // (empty for the main text).
-    QString errorText;
-    QByteArray errorPlace;
-    QString errorUnitName;
+    // The first syntax error of the last parse (empty when it succeeded).
+    TktCompileError error;
 };
 
 // The grammar-driven parser: interprets the compiled grammar of the selected dialect over the

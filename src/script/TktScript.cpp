@@ -5,6 +5,8 @@
 #include "script/TktMessages.h"
 #include "script/TktProgramBuilder.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace bw::script {
@@ -12,7 +14,8 @@ namespace bw::script {
 const char* const tktBaseRegistrar = "engine";
 const char* const tktProgramRegistrar = "program";
 
-TktScript::TktScript(TktScript* parent) : parentScope(parent), main_(new TktStatement(this)) {
+TktScript::TktScript(TktScript* parent, const void* registrar)
+    : parentScope(parent), main_(new TktStatement(this)), registrar_(registrar) {
     if (!parent)
         registerBaseTypes();
 }
@@ -29,8 +32,7 @@ TktScript::~TktScript() {
 }
 
 void TktScript::registerBaseTypes() {
-    const void* saved = registrar;
-    registrar = tktBaseRegistrar;
+    const RegistrarScope registering(*this, tktBaseRegistrar);
     using T = TktVarType;
     const std::pair<const char*, T> types[] = {
         {"Integer", T::fvtInt}, {"Boolean", T::fvtBool},      {"Extended", T::fvtFloat},
@@ -50,10 +52,10 @@ void TktScript::registerBaseTypes() {
     // Set by try ... except before its handler runs.
     registerVariable("ExceptionClassName", "String", ScriptValue(QByteArray()));
     registerVariable("ExceptionMessage", "String", ScriptValue(QByteArray()));
-    registrar = saved;
 }
 
-void TktScript::adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item) {
+void TktScript::adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item,
+                      const void* registrar) {
     TktCustomVariable* raw = item.get();
     if (raw->itemName.isEmpty())
         raw->setName(name);
@@ -78,14 +80,15 @@ void TktScript::forget(TktCustomVariable* item) {
     procedures_.erase(std::remove(procedures_.begin(), procedures_.end(), item), procedures_.end());
 }
 
-void TktScript::removeNamedItem(TktCustomVariable* item) {
+std::unique_ptr<TktCustomVariable> TktScript::release(TktCustomVariable* item) {
     forget(item);
-    for (auto it = owned_.begin(); it != owned_.end(); ++it)
-        if (it->get() == item) {
-            (void)it->release(); // the caller owns it now
-            owned_.erase(it);
-            return;
-        }
+    const auto it = std::find_if(owned_.begin(), owned_.end(),
+                                 [item](const auto& owned) { return owned.get() == item; });
+    if (it == owned_.end())
+        return nullptr;
+    std::unique_ptr<TktCustomVariable> taken = std::move(*it);
+    owned_.erase(it);
+    return taken;
 }
 
 TktCustomVariable* TktScript::findOwnName(QByteArrayView name) const {
@@ -177,9 +180,7 @@ void TktScript::resetOwnedItems(const void* owner) {
 
 void TktScript::clearProgram() {
     dropProgram();
-    errorText.clear();
-    errorPlace.clear();
-    errorUnitName.clear();
+    compileError_ = TktCompileError();
 }
 
 void TktScript::registerTypeName(const QByteArray& name, TktVarType type) {
@@ -264,11 +265,7 @@ TktCustomVariable* TktScript::registerVariable(const QByteArray& name, const QBy
         return existing;
     const auto type = lookupType(typeName);
     const TktVarType t = type ? type->first : TktVarType::fvtVariant;
-    std::unique_ptr<TktVariable> v;
-    if (t == TktVarType::fvtString || t == TktVarType::fvtChar)
-        v = std::make_unique<TktStringVariable>();
-    else
-        v = std::make_unique<TktVariable>();
+    std::unique_ptr<TktVariable> v = makeTypedVariable(t);
     v->valueType = t;
     v->typeText = type ? type->second : typeName;
     v->storedValue = value;
@@ -278,9 +275,7 @@ TktCustomVariable* TktScript::registerVariable(const QByteArray& name, const QBy
 
 bool TktScript::compileProgram() {
     const BusyScope busy(*this);
-    errorText.clear();
-    errorPlace.clear();
-    errorUnitName.clear();
+    compileError_ = TktCompileError();
     TktCompileContext context;
     context.highCharIdentifiers = highCharIdentifiers;
     context.unitSearchPath = unitSearchPath;
@@ -296,45 +291,40 @@ bool TktScript::compileProgram() {
     try {
         parser.loadDialect(syntaxType);
         if (!parser.makeSyntaxTree(text)) {
-            errorText = context.errorText;
-            errorPlace = context.errorPlace;
-            errorUnitName = context.errorUnitName;
+            compileError_ = context.error;
             return false;
         }
     } catch (const FileError&) {
         throw;
     } catch (const Exception& e) {
-        errorText = e.message();
+        compileError_ = TktCompileError(e.message());
         return false;
     }
     const unsigned drops = programDrops_;
-    TktProgramBuilder builder(*this, parser.declareVars(), parser.dialect(), &context.unitSources);
-    builder.buildProgram(parser.syntaxTree().root());
+    const auto declarations = parser.declareVars() ? TktProgramBuilder::Declarations::Required
+                                                   : TktProgramBuilder::Declarations::Optional;
+    TktProgramBuilder builder(*this, declarations, parser.dialect(), &context.unitSources);
+    TktCompileError error = builder.buildProgram(parser.syntaxTree().root());
     if (programDrops_ != drops) {
         // What was built before the drop refers to removed items: none of it may run.
         dropProgram();
-        errorText = QStringLiteral("The script's registrations changed while it was compiled");
+        compileError_ = TktCompileError(
+            QStringLiteral("The script's registrations changed while it was compiled"),
+            error.place(), error.unitName());
         return false;
     }
-    if (errorText.isEmpty()) {
-        errorPlace.clear();
-        return true;
-    }
-    return false;
+    compileError_ = std::move(error);
+    return compileError_.isEmpty();
 }
 
 void TktScript::runProgram() {
     const BusyScope busy(*this);
-    struct Reset {
-        TktScript& s;
-        ~Reset() {
-            s.exitRequested = s.stopRequested = s.runActive = false;
-            s.breakRequested = s.continueRequested = false;
-            s.currentScope = nullptr;
-        }
-    } reset{*this};
-    exitRequested = stopRequested = false;
-    runActive = isMainProgram = true;
+    const auto endRun = qScopeGuard([this] {
+        run_.endRun();
+        run_.currentScope = nullptr;
+    });
+    run_.beginRun();
+    run_.isMainProgram = true;
     main_->runItems();
 }
 
@@ -343,26 +333,22 @@ ScriptValue callProcedure(TktProcVariable& proc, const QList<ScriptValue>& args,
     // The parameters are read after the call: the procedure must outlive a program dropped
     // while it ran.
     const TktScript::BusyScope busy(*proc.localScope);
+    // A call made while the procedure runs gives the running activation its locals back.
     const bool recursive = proc.callActive;
     TktProcVariable::SavedLocals saved;
     if (recursive)
         proc.saveLocals(saved);
-    proc.storeArguments(args);
-    ScriptValue result;
-    try {
-        result = proc.readValue();
-    } catch (...) {
+    const auto restoreLocals = qScopeGuard([&] {
         if (recursive)
             proc.restoreLocals(saved);
-        throw;
-    }
+    });
+    proc.storeArguments(args);
+    ScriptValue result = proc.readValue();
     if (results) {
         results->clear();
         for (const auto& p : proc.params)
             results->append(p->storedValue);
     }
-    if (recursive)
-        proc.restoreLocals(saved);
     return result;
 }
 
@@ -392,7 +378,7 @@ void TktScript::setScriptVariable(const QByteArray& name, const ScriptValue& val
 }
 
 void TktScript::stopProgram() {
-    exitRequested = stopRequested = true;
+    run_.exitRequested = run_.stopRequested = true;
     for (TktProcVariable* proc : procedures_)
         proc->localScope->stopProgram();
 }
@@ -424,8 +410,8 @@ TktScript::Place TktScript::parsePlace(const QByteArray& place) {
 }
 
 ScriptValue TktScript::evaluateText(const QByteArray& expression) {
-    evaluateFailed = false;
-    TktScript* parent = currentScope ? currentScope : this;
+    run_.evaluateFailed = false;
+    TktScript* parent = run_.currentScope ? run_.currentScope : this;
     TktScript temp(parent);
     temp.syntaxType = syntaxType;
     temp.onGetVarValue = onGetVarValue;
@@ -440,16 +426,10 @@ ScriptValue TktScript::evaluateText(const QByteArray& expression) {
     else
         temp.text =
             "function ktEvaluateFUNC: Variant; begin Result := " + expression + " end; begin end.";
-    TktRunLineEvent savedHook = std::move(onRunLine);
-    onRunLine = nullptr;
-    struct Restore {
-        TktScript& s;
-        TktRunLineEvent& hook;
-        ~Restore() { s.onRunLine = std::move(hook); }
-    } restore{*this, savedHook};
+    const QScopedValueRollback<TktRunLineEvent> noRunLineHook(onRunLine, nullptr);
     if (!temp.compileProgram()) {
-        evaluateFailed = true;
-        return ScriptValue(codec::encode936(temp.errorText));
+        run_.evaluateFailed = true;
+        return ScriptValue(codec::encode936(temp.compileError().text()));
     }
     return temp.callScriptFunction("ktEvaluateFUNC", {});
 }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "script/TktCompileError.h"
 #include "script/TktStatement.h"
 #include "script/TktVariables.h"
 
-#include "script/TktVariables.h"
 #include <cstddef>
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,8 @@
 
 namespace bw::script {
 
-// Supplies the text of a unit: a ready syntax tree as XML (OnGetILUnit) or source (OnGetUnit);
-// an empty text means "not supplied".
+// Supplies the text of a unit: a ready syntax tree as XML, in the form the parser makes
+// (onGetILUnit), or source (onGetUnit); an empty text means "not supplied".
 using TktGetUnitEvent =
     std::function<void(TktScript& sender, const QString& unitName, QByteArray& unitText)>;
 // Called before each statement runs, with the unit name (empty for the main text) and the
@@ -29,12 +30,47 @@ using TktGetUnitEvent =
 using TktRunLineEvent =
     std::function<void(TktScript& sender, const QString& unitName, const QByteArray& place)>;
 
+// The state of a script's running program: which procedure runs, and what a statement asks of
+// the statements around it (stop, exit, break, continue).
+struct TktRunState {
+    // On the main program's script: the local scope of the procedure running now (null between
+    // procedures); evaluateText looks names up from there.
+    TktScript* currentScope = nullptr;
+    // The script's program, or the procedure whose local scope this is, runs.
+    bool active = false;
+    // The script whose program runs procedures (set by runProgram, or by a host for the script
+    // it runs): calls of its procedures update its currentScope.
+    bool isMainProgram = false;
+    // stopProgram was called: every statement list of the run returns.
+    bool stopRequested = false;
+    // exit (or return) ran: the procedure or program returns.
+    bool exitRequested = false;
+    // break or continue ran: the innermost loop ends, or goes on with its next pass.
+    bool breakRequested = false;
+    bool continueRequested = false;
+    // The last evaluateText's text did not compile (its value is then the error message).
+    bool evaluateFailed = false;
+
+    // A run starts: no stop or exit is pending and the run is active.
+    void beginRun() {
+        exitRequested = stopRequested = false;
+        active = true;
+    }
+    // A run ended, however it ended: nothing is pending and the run is no longer active.
+    void endRun() {
+        exitRequested = stopRequested = active = false;
+        breakRequested = continueRequested = false;
+    }
+};
+
 // A script: source text and dialect, a table of named items, and the compiled main statement
 // list, run by walking the tree. Procedures own a local TktScript each, whose parent is the
 // script that declares them; the parent links form the scope chain.
 class TktScript {
 public:
-    explicit TktScript(TktScript* parentScope = nullptr);
+    // registrar: what the items added to this script record as their registrar outside any
+    // RegistrarScope (a procedure's local scope belongs to the compiled program).
+    explicit TktScript(TktScript* parentScope = nullptr, const void* registrar = nullptr);
     ~TktScript();
     TktScript(const TktScript&) = delete;
     TktScript& operator=(const TktScript&) = delete;
@@ -49,25 +85,35 @@ public:
     TktGetVariableValueEvent onGetVarValue;
 
     // Named items. The table owns what is added with addNamedItem; names compare without
-    // regard to ASCII case, and of equal names the one added last is found first.
+    // regard to ASCII case, and of equal names the one added last is found first. An item
+    // records the script's registrar(), or the registrar given, as the owner that registered it.
     template <class T> T* addNamedItem(const QByteArray& name, std::unique_ptr<T> item) {
+        return addNamedItem(name, std::move(item), registrar_);
+    }
+    template <class T>
+    T* addNamedItem(const QByteArray& name, std::unique_ptr<T> item, const void* registrar) {
         T* raw = item.get();
-        adopt(name, std::unique_ptr<TktCustomVariable>(item.release()));
+        adopt(name, std::unique_ptr<TktCustomVariable>(item.release()), registrar);
         return raw;
     }
     // Adds an item that something else owns (a procedure's parameters in its local scope).
     void addNamedReference(const QByteArray& name, TktCustomVariable* item);
     int itemCount() const { return int(order_.size()); }
     TktCustomVariable* itemAt(int index) const { return order_[index]; }
-    // Removes from the table without freeing: the caller owns the item afterwards.
-    void removeNamedItem(TktCustomVariable* item);
+    // Removes an item from the table and hands it over; null (and removed only) when the
+    // table does not own it.
+    template <class T> std::unique_ptr<T> takeNamedItem(T* item) {
+        return std::unique_ptr<T>(static_cast<T*>(release(item).release()));
+    }
     TktCustomVariable* findOwnName(QByteArrayView name) const;
     TktCustomVariable* findName(QByteArrayView name) const;
     // Frees the items that compiling added (host registrations stay), the statements
     // and the code lines; clears the error.
     void clearProgram();
     // Frees the items whose registrar is owner. The compiled program goes with them when
-    // anything was freed (it may refer to them); resetOwnedItems always empties the program.
+    // anything was freed (it may refer to them), and always for tktProgramRegistrar, which
+    // then clears the program as clearProgram does but keeps the compile error readable.
+    // resetOwnedItems always empties the program.
     void removeOwnedItems(const void* owner);
     void resetOwnedItems(const void* owner);
 
@@ -89,7 +135,11 @@ public:
     std::optional<std::pair<TktVarType, QByteArray>> lookupType(QByteArrayView name) const;
 
     // Running.
+    // Compiles the text; false on an error, which compileError() then gives.
     bool compileProgram();
+    // The first error of the last compile; empty after one that succeeded and after
+    // clearProgram.
+    const TktCompileError& compileError() const { return compileError_; }
     void runProgram();
     ScriptValue evaluateText(const QByteArray& text);
     // Calls a procedure or function of this script; Null when the name is not one.
@@ -123,22 +173,34 @@ public:
     const std::vector<TktProcVariable*>& procedures() const { return procedures_; }
     void addProcedure(TktProcVariable* proc) { procedures_.push_back(proc); }
 
+    // The running program's state; the statements that run signal each other through it.
+    TktRunState& runState() { return run_; }
+    const TktRunState& runState() const { return run_; }
+
+    // What the items registered now record as their registrar: the innermost RegistrarScope's
+    // owner, or the script's own registrar.
+    const void* registrar() const { return registrar_; }
+    // While it lives, what is registered on the script (named items, and host classes with
+    // their members) records owner as its registrar, so that removeOwnedItems(owner) takes it
+    // away again. Scopes nest; the registrar before comes back when one ends, also by an
+    // exception.
+    class RegistrarScope {
+    public:
+        RegistrarScope(TktScript& script, const void* owner)
+            : rollback_(script.registrar_, owner) {}
+
+    private:
+        QScopedValueRollback<const void*> rollback_;
+    };
+
+    // The enclosing script in the scope chain (names not found here are looked up there).
     TktScript* parentScope = nullptr;
-    TktScript* currentScope = nullptr; // on the main script: the running procedure's scope
+    // Folders searched for included units; an empty entry is the current folder.
     QStringList unitSearchPath{QString()};
+    // Bytes 128..255 are identifier characters (Chinese names).
     bool highCharIdentifiers = false;
+    // A member that a class does not declare is looked up in the running object's class.
     bool classLateBinding = false;
-    bool runActive = false;
-    bool isMainProgram = false;
-    bool stopRequested = false;
-    bool exitRequested = false;
-    bool breakRequested = false;
-    bool continueRequested = false;
-    const void* registrar = nullptr;
-    QString errorText;
-    QByteArray errorPlace;
-    QString errorUnitName;
-    bool evaluateFailed = false;
 
     // Deepest nesting of script calls, and most native stack they may use, before "Stack
     // overflow" is raised.
@@ -163,7 +225,9 @@ public:
     };
 
 private:
-    void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item);
+    void adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable> item,
+               const void* registrar);
+    std::unique_ptr<TktCustomVariable> release(TktCustomVariable* item);
     void callRunLineHook(const QString& unitName, const QByteArray& place);
     void registerBaseTypes();
     void forget(TktCustomVariable* item);
@@ -178,6 +242,9 @@ private:
     std::vector<TktCustomVariable*> order_;
     QHash<QByteArray, std::vector<TktCustomVariable*>> names_;
     std::unique_ptr<TktStatement> main_;
+    TktCompileError compileError_;
+    TktRunState run_;
+    const void* registrar_ = nullptr;
     std::vector<TktProcVariable*> procedures_;
     QHash<QString, QSet<int>> codeLines_;
     // How often the program was dropped: a compile that sees it dropped under it (a host

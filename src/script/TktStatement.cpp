@@ -9,7 +9,7 @@ namespace bw::script {
 TktStatement::~TktStatement() = default;
 
 void TktStatement::runItems() {
-    TktScript& s = *script;
+    TktRunState& s = script->runState();
     for (const auto& item : items) {
         if (s.stopRequested)
             return;
@@ -21,7 +21,7 @@ void TktStatement::runItems() {
 
 bool TktStatement::reportLine() {
     script->reportLine(sourceUnitName, sourcePlace);
-    return !script->stopRequested;
+    return !script->runState().stopRequested;
 }
 
 void TktAssignmentStmt::resolve() {
@@ -135,13 +135,13 @@ void TktCaseStmt::run() {
         return;
     chosen->runItems();
     if (breakEndsCase)
-        script->breakRequested = false;
+        script->runState().breakRequested = false;
 }
 
 void TktWhileStmt::run() {
     if (!reportLine())
         return;
-    TktScript& s = *script;
+    TktRunState& s = script->runState();
     while (condition->readValue().toBool()) {
         runItems();
         if (s.breakRequested || s.exitRequested)
@@ -154,7 +154,7 @@ void TktWhileStmt::run() {
 void TktRepeatStmt::run() {
     if (!reportLine())
         return;
-    TktScript& s = *script;
+    TktRunState& s = script->runState();
     for (;;) {
         runItems();
         if (s.breakRequested || s.exitRequested)
@@ -172,7 +172,7 @@ void TktForStmt::run() {
     const int32_t to = end->readValue().toInt();
     if (!reportLine())
         return;
-    TktScript& s = *script;
+    TktRunState& s = script->runState();
     const int64_t passes = descending ? int64_t(from) - to + 1 : int64_t(to) - from + 1;
     int64_t v = from;
     for (int64_t i = 0; i < passes; ++i) {
@@ -192,7 +192,7 @@ void TktVbForStmt::run() {
     const ScriptValue by = step ? step->readValue() : ScriptValue(int32_t(1));
     if (!reportLine())
         return;
-    TktScript& s = *script;
+    TktRunState& s = script->runState();
     const bool down = ScriptValue::compare(by, ScriptValue(int32_t(0))) < 0;
     while (down ? ScriptValue::compare(counter, last) >= 0
                 : ScriptValue::compare(counter, last) <= 0) {
@@ -209,7 +209,7 @@ void TktVbForStmt::run() {
 void TktCppForStmt::run() {
     if (!reportLine())
         return;
-    TktScript& s = *script;
+    TktRunState& s = script->runState();
     if (init)
         init->runItems();
     while (!s.stopRequested && (!condition || condition->readValue().toBool())) {
@@ -243,6 +243,7 @@ void TktTryStmt::run() {
     if (!reportLine())
         return;
     TktScript& s = *script;
+    TktRunState& state = s.runState();
     if (isExcept) {
         try {
             runItems();
@@ -257,32 +258,32 @@ void TktTryStmt::run() {
     try {
         runItems();
     } catch (...) {
-        const bool exit = s.exitRequested;
-        s.exitRequested = false;
+        const bool exit = state.exitRequested;
+        state.exitRequested = false;
         if (handler)
             handler->runItems();
-        s.exitRequested = exit;
+        state.exitRequested = exit;
         throw;
     }
-    const bool exit = s.exitRequested;
-    s.exitRequested = false;
+    const bool exit = state.exitRequested;
+    state.exitRequested = false;
     if (handler)
         handler->runItems();
-    s.exitRequested = s.exitRequested || exit;
+    state.exitRequested = state.exitRequested || exit;
 }
 
 void TktBreakStmt::run() {
-    script->breakRequested = true;
+    script->runState().breakRequested = true;
 }
 
 void TktContinueStmt::run() {
-    script->continueRequested = true;
+    script->runState().continueRequested = true;
 }
 
 void TktExitStmt::run() {
     if (!reportLine())
         return;
-    script->exitRequested = true;
+    script->runState().exitRequested = true;
 }
 
 void TktWithStmt::run() {

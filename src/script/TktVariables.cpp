@@ -3,6 +3,9 @@
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
 namespace bw::script {
 
 QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText) {
@@ -28,13 +31,15 @@ QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText) {
 }
 
 bool assignmentCompatible(TktVarType target, const QByteArray& targetText, TktVarType source,
-                          const QByteArray& sourceText, bool forOperand, const TktScript* classes) {
+                          const QByteArray& sourceText, TktTypeCheck check,
+                          const TktScript* classes) {
     using T = TktVarType;
     if (source == T::fvtVariant && target != T::fvtConstructor)
         return true;
     switch (target) {
     case T::fvtInt:
-        return source == T::fvtInt || source == T::fvtEnum || (forOperand && source == T::fvtFloat);
+        return source == T::fvtInt || source == T::fvtEnum ||
+               (check == TktTypeCheck::Operand && source == T::fvtFloat);
     case T::fvtBool:
         return source == T::fvtBool;
     case T::fvtFloat:
@@ -127,26 +132,28 @@ ScriptValue TktVariable::readValue() {
     return storedValue;
 }
 
+std::unique_ptr<TktVariable> makeTypedVariable(TktVarType type) {
+    if (type == TktVarType::fvtString || type == TktVarType::fvtChar)
+        return std::make_unique<TktStringVariable>();
+    return std::make_unique<TktVariable>();
+}
+
 namespace {
 thread_local int callDepth = 0;
 thread_local const char* stackBase = nullptr;
 
-// Script calls nest C++ calls: the guard counts the script's call depth and also measures the
-// native stack used since the outermost call, so deep recursion ends in a catchable error
+// Script calls nest C++ calls: each call counts in the script's call depth, and the native stack
+// used since the outermost call is measured too, so deep recursion ends in a catchable error
 // whatever the frame sizes of the build.
-struct DepthGuard {
-    DepthGuard() {
-        const char here = 0;
-        if (callDepth == 0)
-            stackBase = &here;
-        const std::ptrdiff_t used = stackBase - &here;
-        if (callDepth >= TktScript::maxCallDepth || used > TktScript::maxStackBytes ||
-            used < -TktScript::maxStackBytes)
-            throw TktRuntimeError(QStringLiteral("Stack overflow"));
-        ++callDepth;
-    }
-    ~DepthGuard() { --callDepth; }
-};
+void checkCallRoom() {
+    const char here = 0;
+    if (callDepth == 0)
+        stackBase = &here;
+    const std::ptrdiff_t used = stackBase - &here;
+    if (callDepth >= TktScript::maxCallDepth || used > TktScript::maxStackBytes ||
+        used < -TktScript::maxStackBytes)
+        throw TktRuntimeError(QStringLiteral("Stack overflow"));
+}
 } // namespace
 
 TktProcVariable::TktProcVariable() {
@@ -155,36 +162,26 @@ TktProcVariable::TktProcVariable() {
 TktProcVariable::~TktProcVariable() = default;
 
 ScriptValue TktProcVariable::readValue() {
-    DepthGuard depth;
+    checkCallRoom();
+    const QScopedValueRollback<int> depth(callDepth, callDepth + 1);
     // Keeps this procedure alive should a host call or a handler remove the program meanwhile.
     const TktScript::BusyScope busy(*localScope);
-    const bool wasActive = callActive;
-    callActive = true;
+    const QScopedValueRollback<bool> active(callActive, true);
     if (isFunction)
         result->storedValue = ScriptValue();
-    TktScript* main = localScope.get();
-    while (main && !main->isMainProgram)
-        main = main->parentScope;
-    TktScript* const savedScope = main ? main->currentScope : nullptr;
-    if (main)
-        main->currentScope = localScope.get();
     TktScript& scope = *localScope;
-    struct Restore {
-        TktScript& scope;
-        TktScript* main;
-        TktScript* savedScope;
-        bool& active;
-        bool wasActive;
-        ~Restore() {
-            scope.exitRequested = scope.stopRequested = scope.runActive = false;
-            scope.breakRequested = scope.continueRequested = false;
-            if (main)
-                main->currentScope = savedScope;
-            active = wasActive;
-        }
-    } restore{scope, main, savedScope, callActive, wasActive};
-    scope.exitRequested = scope.stopRequested = false;
-    scope.runActive = true;
+    TktScript* main = &scope;
+    while (main && !main->runState().isMainProgram)
+        main = main->parentScope;
+    TktScript* const outerScope = main ? main->runState().currentScope : nullptr;
+    if (main)
+        main->runState().currentScope = &scope;
+    const auto endRun = qScopeGuard([&] {
+        scope.runState().endRun();
+        if (main)
+            main->runState().currentScope = outerScope;
+    });
+    scope.runState().beginRun();
     scope.mainStatement().runItems();
     return isFunction ? result->storedValue : ScriptValue::null();
 }

@@ -30,11 +30,16 @@ enum class TktVarType {
 // "Integer", "Boolean", ..., the class or enumeration name for class and enumeration types.
 QByteArray typeDisplayName(TktVarType type, const QByteArray& typeText);
 
-// Whether a value of type source may be assigned to (or, with forOperand, combined as the right
-// operand with) an item of type target. An object of a class is accepted by its own class and,
-// with classes (the script whose registrations decide), by the classes it descends from.
+// What a type check is for: a value assigned to an item, or the right operand of an operator
+// whose left operand has the target's type (an Integer then also takes a Float).
+enum class TktTypeCheck { Assignment, Operand };
+
+// Whether a value of type source may be assigned to (or combined as the right operand with) an
+// item of type target. An object of a class is accepted by its own class and, with classes (the
+// script whose registrations decide), by the classes it descends from.
 bool assignmentCompatible(TktVarType target, const QByteArray& targetText, TktVarType source,
-                          const QByteArray& sourceText, bool forOperand = false,
+                          const QByteArray& sourceText,
+                          TktTypeCheck check = TktTypeCheck::Assignment,
                           const TktScript* classes = nullptr);
 
 // Upper-cases ASCII letters only: names are code page 936 bytes, whose high bytes stay as they
@@ -103,7 +108,7 @@ public:
     TktCustomVariable* linkedItem = nullptr;
     QByteArray sourcePlace;
     QString sourceUnitName;
-    const void* registrar = nullptr;
+    const void* registrar = nullptr; // the owner that registered the item (see TktScript)
     TktGetVariableValueEvent* onGetVarValue = nullptr; // the owning script's handler
     TktVarType elementType = TktVarType::fvtVariant;   // elements of an array variable
     // Parameters of callable items (owned).
@@ -126,6 +131,9 @@ class TktStringVariable : public TktVariable {
 public:
     bool isStringVariable() const override { return true; }
 };
+
+// A variable for values of a static type: a TktStringVariable for String and Char.
+std::unique_ptr<TktVariable> makeTypedVariable(TktVarType type);
 
 // A registered type name; ValueType is what variables of that type get.
 class TktTypeVariable : public TktCustomVariable {};

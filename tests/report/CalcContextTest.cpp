@@ -355,7 +355,7 @@ TEST_F(CalcContextTest, PrepareScriptReportsCompileErrors) {
     ASSERT_EQ(report.Errors().size(), 1);
     EXPECT_TRUE(report.Errors()[0].startsWith(QStringLiteral("Script 错误在 5:4: ")))
         << report.Errors()[0].toStdString();
-    EXPECT_EQ(report.Script().errorPlace, "5:4");
+    EXPECT_EQ(report.Script().compileError().place(), "5:4");
     // Nothing of the half-built program runs afterwards.
     report.ClearErrors();
     QList<ScriptValue> args{ScriptValue(int32_t(1))};

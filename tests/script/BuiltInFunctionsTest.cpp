@@ -55,8 +55,9 @@ struct LibraryRun {
         script.syntaxType = dialect;
         script.text = codec::encode936(source);
         if (!script.compileProgram())
-            return QStringLiteral("compile: ") + QString::fromLatin1(script.errorPlace) +
-                   QLatin1Char(' ') + script.errorText;
+            return QStringLiteral("compile: ") +
+                   QString::fromLatin1(script.compileError().place()) + QLatin1Char(' ') +
+                   script.compileError().text();
         try {
             script.runProgram();
         } catch (const Exception& e) {
@@ -425,7 +426,7 @@ TEST(BuiltInFunctions, EveryDialectSeesTheLibrary) {
 
 TEST(BuiltInFunctions, TheLibraryCanBeTakenAwayAgain) {
     LibraryRun r;
-    EXPECT_EQ(r.script.registrar, nullptr);
+    EXPECT_EQ(r.script.registrar(), nullptr);
     EXPECT_NE(r.script.findName("FormatFloat"), nullptr);
     EXPECT_NE(r.script.findName("varTypeMask"), nullptr);
     r.script.removeOwnedItems(tktBuiltInRegistrar);

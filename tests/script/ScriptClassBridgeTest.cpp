@@ -426,10 +426,12 @@ TEST(ScriptClassBridge, AncestorsAreFoundByNameWhateverTheOrderOfRegistration) {
     // The descendant first: it takes its ancestor once that is registered.
     TktClassVariable* derived = registerHostClass(s, "TTestLimitedCounter", "TTestCounter");
     EXPECT_EQ(derived->ancestor, nullptr);
-    s.registrar = &report;
-    TktClassVariable* base = registerHostClass(s, "TTestCounter");
-    base->declareProperty("Count", "Integer", {});
-    s.registrar = nullptr;
+    TktClassVariable* base = nullptr;
+    {
+        const TktScript::RegistrarScope registering(s, &report);
+        base = registerHostClass(s, "TTestCounter");
+        base->declareProperty("Count", "Integer", {});
+    }
     EXPECT_EQ(derived->ancestor, base);
     EXPECT_NE(derived->findMember("Count"), nullptr);
     // The ancestor's registrations go (as a report's go before it prepares again): the
@@ -706,10 +708,11 @@ TEST(ScriptClassBridge, FormsRegisterTheirChildComponents) {
 TEST(ScriptClassBridge, RemovingRegistrationsDropsTheProgramThatUsesThem) {
     BridgeRun r(zr, "procedure P; begin ShowMessage(Counter1.Count) end; begin P end.");
     static const char owner = 0;
-    r.script->registrar = &owner;
     TestCounter extra;
-    registerObject(*r.script, "Extra1", &extra);
-    r.script->registrar = nullptr;
+    {
+        const TktScript::RegistrarScope registering(*r.script, &owner);
+        registerObject(*r.script, "Extra1", &extra);
+    }
     ASSERT_EQ(r.run().toStdString(), "0");
     r.script->removeOwnedItems(&owner);
     // The procedure went with the program, so the host cannot call into freed items.
@@ -732,9 +735,10 @@ TEST(ScriptClassBridge, WhatIsRemovedWhileTheScriptRunsLivesUntilTheRunReturns) 
             TestCounter extra;
             BridgeRun r(zr, "procedure P; begin ShowMessage(Extra1.Count); Drop; "
                             "ShowMessage(Extra1.Add(2)) end;\nbegin P end.");
-            r.script->registrar = &owner;
-            registerObject(*r.script, "Extra1", &extra);
-            r.script->registrar = nullptr;
+            {
+                const TktScript::RegistrarScope registering(*r.script, &owner);
+                registerObject(*r.script, "Extra1", &extra);
+            }
             r.script->registerFunction("procedure Drop", [&](TktCallArguments&) {
                 if (dropRegistrations)
                     r.script->removeOwnedItems(&owner);
@@ -774,9 +778,10 @@ TEST(ScriptClassBridge, WhatIsRemovedWhileTheScriptRunsLivesUntilTheRunReturns) 
     TestCounter extra;
     BridgeRun r(zr, "procedure P; begin ShowMessage(Extra1.Count) end;\n"
                     "const X = Drop;\nbegin P end.");
-    r.script->registrar = &owner;
-    registerObject(*r.script, "Extra1", &extra);
-    r.script->registrar = nullptr;
+    {
+        const TktScript::RegistrarScope registering(*r.script, &owner);
+        registerObject(*r.script, "Extra1", &extra);
+    }
     r.script->registerFunction("function Drop: Integer", [&](TktCallArguments&) {
         r.script->removeOwnedItems(&owner);
         return ScriptValue(int32_t(1));

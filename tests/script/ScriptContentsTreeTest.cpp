@@ -75,14 +75,14 @@ struct TreeScript {
                       "const Limit = 5; Start = alTop;\n"
                       "procedure Reset; begin Total := 0 end;\n"
                       "begin Counter1.Add(Limit) end.";
-        EXPECT_TRUE(script.compileProgram()) << script.errorText.toStdString();
+        EXPECT_TRUE(script.compileProgram()) << script.compileError().text().toStdString();
     }
 };
 
 TEST(ScriptContentsTree, ListsEveryKindOfRegisteredItemInItsSection) {
     TreeScript t;
     TktXMLItem root;
-    contentsTree(t.script, root, false);
+    contentsTree(t.script, root, TktContents::Everything);
     EXPECT_EQ(childNames(root),
               (QList<QByteArray>{"Functions", "Classes", "Types", "Variables", "Constants"}));
 
@@ -135,7 +135,7 @@ TEST(ScriptContentsTree, ReusesTheSectionsRootAlreadyHas) {
     TktXMLItem* classes = root.findItem("classes");
     classes->add()->name = "kept";
     TktXMLItem* other = root.findItem("Other");
-    contentsTree(t.script, root, false);
+    contentsTree(t.script, root, TktContents::Everything);
     EXPECT_EQ(childNames(root), (QList<QByteArray>{"classes", "Other", "Functions", "Types",
                                                    "Variables", "Constants"}));
     EXPECT_EQ(root.item(0), classes);
@@ -145,7 +145,7 @@ TEST(ScriptContentsTree, ReusesTheSectionsRootAlreadyHas) {
               "TTreeCounter = class(TPersistent)");
 
     // A second run adds to the same sections and category groups.
-    contentsTree(t.script, root, true);
+    contentsTree(t.script, root, TktContents::Functions);
     EXPECT_EQ(root.count(), 6);
     const TktXMLItem& functions = section(root, "Functions");
     EXPECT_EQ(childNames(functions), (QList<QByteArray>{"ctMath", "item", "item"}));
@@ -157,7 +157,7 @@ TEST(ScriptContentsTree, FunctionsOnlyListsTheBuiltInLibraryByCategory) {
     addBuiltInFunctions(script);
     script.registerEnumeration("TAlign", "alNone,alTop");
     TktXMLItem root;
-    contentsTree(script, root, true);
+    contentsTree(script, root, TktContents::Functions);
     EXPECT_EQ(childNames(root),
               (QList<QByteArray>{"Functions", "Classes", "Types", "Variables", "Constants"}));
     for (const char* empty : {"Classes", "Types", "Variables", "Constants"})
@@ -175,7 +175,7 @@ TEST(ScriptContentsTree, FunctionsOnlyListsTheBuiltInLibraryByCategory) {
 
     // The whole tree of the library: its type names stay out, its constants are listed.
     TktXMLItem all;
-    contentsTree(script, all, false);
+    contentsTree(script, all, TktContents::Everything);
     EXPECT_EQ(childTexts(section(all, "Types")), QList<QByteArray>{"TAlign: (alNone,alTop)"});
     EXPECT_TRUE(childTexts(section(all, "Constants")).contains("varString: Integer = 256"));
     EXPECT_EQ(section(all, "Classes").count(), 0);
@@ -186,7 +186,7 @@ TEST(ScriptContentsTree, TheTreeSavesAndReadsBackAsXml) {
     t.script.registerConstant("Quote", "String", ScriptValue(QByteArray("a \"b\" & <c>")));
     TktXMLDocument doc;
     doc.root().name = "contents";
-    contentsTree(t.script, doc.root(), false);
+    contentsTree(t.script, doc.root(), TktContents::Everything);
     TktXMLDocument back;
     back.loadFromBytes(doc.saveToBytes());
     const QList<QByteArray> constants = childTexts(section(back.root(), "Constants"));

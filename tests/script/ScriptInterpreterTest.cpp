@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace bw;
 using namespace bw::script;
 using namespace bw::script::test;
@@ -137,7 +139,7 @@ TEST(ScriptInterpreter, ExpressionsFollowOnePriorityTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const ScriptValue v = script.evaluateText(c.text);
-        EXPECT_FALSE(script.evaluateFailed);
+        EXPECT_FALSE(script.runState().evaluateFailed);
         const QByteArray text = v.kind() == ValueKind::Boolean
                                     ? QByteArray(v.toBool() ? "True" : "False")
                                     : v.toByteString();
@@ -145,7 +147,7 @@ TEST(ScriptInterpreter, ExpressionsFollowOnePriorityTable) {
     }
     // A text that does not compile gives the compile error as the value.
     const ScriptValue bad = script.evaluateText("1 +");
-    EXPECT_TRUE(script.evaluateFailed);
+    EXPECT_TRUE(script.runState().evaluateFailed);
     EXPECT_TRUE(bad.isString());
     EXPECT_FALSE(bad.toByteString().isEmpty());
 }
@@ -221,6 +223,13 @@ TEST(ScriptInterpreter, RecursionKeepsEachActivationsValues) {
                               " total := mine + depth end else total := 0 end;"
                               " var t: Integer; begin Count(4, t); ShowMessage(t) end.";
     EXPECT_EQ(pas(source).toStdString(), "10");
+
+    // An inner call that fails while it takes its arguments (the first is stored, the second
+    // does not convert) still gives the running activation its own values back.
+    const QByteArray failing = "var s: Variant; procedure P(a: Integer; b: Integer);"
+                               " begin if a = 1 then try P(7, s) except end; ShowMessage(a) end;"
+                               " begin s := 'x'; P(1, 2) end.";
+    EXPECT_EQ(pas(failing).toStdString(), "1");
 }
 
 TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
@@ -249,8 +258,8 @@ TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
     };
     r.script->runProgram();
     EXPECT_EQ(lines, 1000);
-    EXPECT_FALSE(r.script->runActive);
-    EXPECT_FALSE(r.script->stopRequested);
+    EXPECT_FALSE(r.script->runState().active);
+    EXPECT_FALSE(r.script->runState().stopRequested);
     // A program nested deeper than the builder accepts is refused, not a crash.
     QByteArray deep = "var i: Integer; begin ";
     for (int n = 0; n < 200; ++n)
@@ -315,6 +324,10 @@ TEST(ScriptInterpreter, CodeLinesPlacesAndUnits) {
     };
     EXPECT_FALSE(bad.compile());
     EXPECT_EQ(bad.error.toStdString(), "u.pas:2:4: Undeclared identifier: 'y'");
+    // An error tied to no place is its message alone.
+    ScriptRun unknown(QStringLiteral("Klingon"), "begin end.");
+    EXPECT_FALSE(unknown.compile());
+    EXPECT_EQ(unknown.error.toStdString(), "Language 'Klingon' not found");
 }
 
 TEST(ScriptInterpreter, FunctionsRegisteredFromDeclarations) {
@@ -375,7 +388,7 @@ TEST(ScriptInterpreter, RecompilingAfterClearingAndEvaluatingInsideProcedures) {
     script->clearProgram();
     EXPECT_EQ(script->findName("g"), nullptr);
     ASSERT_NE(script->findName("Eval"), nullptr);
-    EXPECT_TRUE(script->compileProgram()) << script->errorText.toStdString();
+    EXPECT_TRUE(script->compileProgram()) << script->compileError().text().toStdString();
     r.output.clear();
     script->runProgram();
     EXPECT_EQ(r.output.join(QLatin1Char(' ')).toStdString(), "41");
@@ -403,6 +416,40 @@ TEST(ScriptInterpreter, ReadySyntaxTreesOfUnitsAndDeepButFiniteRecursion) {
     EXPECT_EQ(r.run().toStdString(), "400");
 }
 
+TEST(ScriptInterpreter, AReadyTreeThatTheParserWouldNotMakeIsRefused) {
+    const struct {
+        const char* tree;
+        const char* error;
+    } cases[] = {
+        {"<ifstmt pos=\"1:1\"/>", "lib:1:1: Invalid syntax tree: 'ifstmt'"},
+        {"<casestmt pos=\"1:1\"/>", "lib:1:1: Invalid syntax tree: 'casestmt'"},
+        {"<whilestmt pos=\"1:1\"/>", "lib:1:1: Invalid syntax tree: 'whilestmt'"},
+        {"<repeatstmt pos=\"1:1\"><inverse/></repeatstmt>",
+         "lib:1:1: Invalid syntax tree: 'repeatstmt'"},
+        // Operators that do not fit: no left operand, no open bracket, no operator at all.
+        {"<ifstmt><expr><op text=\"+\" pos=\"1:4\"/><number text=\"1\"/></expr></ifstmt>",
+         "lib:1:4: Invalid syntax tree: 'op'"},
+        {"<ifstmt><expr><number text=\"1\"/><op text=\")\" pos=\"1:5\"/></expr></ifstmt>",
+         "lib:1:5: Invalid syntax tree: 'op'"},
+        {"<ifstmt><expr><number text=\"1\"/><op text=\"**\" pos=\"1:3\"/>"
+         "<number text=\"2\"/></expr></ifstmt>",
+         "lib:1:3: Invalid syntax tree: 'op'"},
+    };
+    for (const auto& c : cases) {
+        ScriptRun r(zr, "uses 'lib'; begin end.");
+        const QByteArray tree =
+            QByteArray("<?xml version=\"1.0\"?><program>") + c.tree + "</program>";
+        r.script->onGetILUnit = [&tree](TktScript&, const QString&, QByteArray& text) {
+            text = tree;
+        };
+        r.script->onGetUnit = [](TktScript&, const QString&, QByteArray& text) {
+            text = "begin end.";
+        };
+        EXPECT_FALSE(r.compile()) << c.tree;
+        EXPECT_EQ(r.error.toStdString(), c.error);
+    }
+}
+
 TEST(ScriptInterpreter, WithOverAVariantKeepsNamesResolving) {
     EXPECT_EQ(pas("var v: Variant; i: Integer; begin v := 5; with v do i := 2; ShowMessage(i)"
                   " end.")
@@ -420,7 +467,7 @@ TEST(ScriptInterpreter, EvaluateTextInEveryDialectAndHostValues) {
         script.syntaxType = dialect;
         script.registerVariable("Total", "Integer", ScriptValue(int32_t(4)));
         const ScriptValue v = script.evaluateText("Total * 10 + 2");
-        EXPECT_FALSE(script.evaluateFailed) << v.toByteString().toStdString();
+        EXPECT_FALSE(script.runState().evaluateFailed) << v.toByteString().toStdString();
         EXPECT_EQ(v.toInt(), 42);
     }
     // A host answers for a variable's value; a Null answer leaves the stored value.
@@ -439,12 +486,27 @@ TEST(ScriptInterpreter, NamedItemTable) {
     TktVariable* added = script.addNamedItem("VALUE", std::move(second));
     // Equal names ignoring case: the one added last is found first.
     EXPECT_EQ(script.findName("value"), added);
-    script.removeNamedItem(added);
+    const std::unique_ptr<TktVariable> taken = script.takeNamedItem(added);
+    EXPECT_EQ(taken.get(), added);
     EXPECT_EQ(script.findName("Value"), first);
-    delete added; // removed items belong to the caller
     // Registering an existing name keeps the existing item.
     EXPECT_EQ(script.registerVariable("value", "String", ScriptValue("x")), first);
     EXPECT_EQ(
         script.registerConstant("True", "Integer", ScriptValue(int32_t(5)))->storedValue.toBool(),
         true);
+}
+
+TEST(ScriptInterpreter, ACompileInterruptedByTheHostLeavesLaterRegistrationsToTheHost) {
+    // While compiling, registrations belong to the program; a host function called for a
+    // constant fails with an exception of its own, which leaves the compile.
+    ScriptRun r(zr, "const X = Boom; begin end.");
+    r.script->registerFunction("function Boom: Integer", [](TktCallArguments&) -> ScriptValue {
+        throw std::runtime_error("host failure");
+    });
+    EXPECT_THROW(r.script->compileProgram(), std::runtime_error);
+    EXPECT_EQ(r.script->registrar(), nullptr);
+    // What the host registers afterwards is its own: clearing the program keeps it.
+    r.script->registerVariable("Kept", "Integer", ScriptValue(int32_t(1)));
+    r.script->clearProgram();
+    EXPECT_NE(r.script->findName("Kept"), nullptr);
 }

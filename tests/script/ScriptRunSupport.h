@@ -14,7 +14,8 @@ struct ScriptRun {
     std::unique_ptr<TktScript> script = std::make_unique<TktScript>();
     QStringList output;
     bool compiled = false;
-    QString error; // "line:column: message", or the run-time error's message
+    QString error; // the compile error's line (TktCompileError::toString), or the run-time error's
+                   // message
 
     ScriptRun(const QString& dialect, const QByteArray& source) {
         script->syntaxType = dialect;
@@ -33,10 +34,7 @@ struct ScriptRun {
     bool compile() {
         compiled = script->compileProgram();
         if (!compiled)
-            error = (script->errorUnitName.isEmpty() ? QString()
-                                                     : script->errorUnitName + QLatin1Char(':')) +
-                    QString::fromLatin1(script->errorPlace) + QStringLiteral(": ") +
-                    script->errorText;
+            error = script->compileError().toString();
         return compiled;
     }
 

@@ -43,8 +43,9 @@ inline ParseResult parse(const QString& dialect, const QByteArray& source,
     ParseResult r;
     r.ok = parser.makeSyntaxTree(source);
     if (!r.ok)
-        r.error = (c.errorUnitName.isEmpty() ? QString() : c.errorUnitName + QStringLiteral(": ")) +
-                  QString::fromLatin1(c.errorPlace) + QStringLiteral(": ") + c.errorText;
+        r.error =
+            (c.error.unitName().isEmpty() ? QString() : c.error.unitName() + QStringLiteral(": ")) +
+            QString::fromLatin1(c.error.place()) + QStringLiteral(": ") + c.error.text();
     r.tree = compact(parser.syntaxTree().root());
     TktXMLDocument copy;
     copy.autoIndent = true;

@@ -71,13 +71,6 @@ QByteArray readScript(const QString& path) {
     return bytes;
 }
 
-QString errorLine(const bw::script::TktCompileContext& context) {
-    QString place = QString::fromLatin1(context.errorPlace);
-    if (!context.errorUnitName.isEmpty())
-        place = context.errorUnitName + QLatin1Char(':') + place;
-    return place + QStringLiteral(": ") + context.errorText;
-}
-
 int runCommand(const QString& command, const QStringList& arguments) {
     const bool tree = command == QLatin1String("tree");
     CommandParser parser(commandHelp(command, tree
@@ -101,7 +94,7 @@ int runCommand(const QString& command, const QStringList& arguments) {
         bw::script::TktILParser scriptParser(context);
         scriptParser.loadDialect(dialect);
         if (!scriptParser.makeSyntaxTree(source)) {
-            printError(errorLine(context));
+            printError(context.error.toString());
             return Failed;
         }
         if (tree) {
@@ -117,15 +110,6 @@ int runCommand(const QString& command, const QStringList& arguments) {
         printError(e.message());
         return Failed;
     }
-}
-
-QString compileErrorLine(const bw::script::TktScript& script) {
-    if (script.errorPlace.isEmpty() && script.errorUnitName.isEmpty())
-        return script.errorText; // not tied to a place, such as an unknown dialect
-    QString place = QString::fromLatin1(script.errorPlace);
-    if (!script.errorUnitName.isEmpty())
-        place = script.errorUnitName + QLatin1Char(':') + place;
-    return place + QStringLiteral(": ") + script.errorText;
 }
 
 int runProgramCommand(const QStringList& arguments) {
@@ -149,7 +133,7 @@ int runProgramCommand(const QStringList& arguments) {
         // The whole built-in library; ShowMessage prints to standard output.
         bw::script::addBuiltInFunctions(script);
         if (!script.compileProgram()) {
-            printError(compileErrorLine(script));
+            printError(script.compileError().toString());
             return Failed;
         }
         try {

@@ -288,13 +288,8 @@ bool TbwkCalcContext::PrepareScript() {
     scriptError_.clear();
     script.clearProgram();
     script.resetOwnedItems(&report_);
-    struct Registrar {
-        TktScript& script;
-        const void* previous;
-        ~Registrar() { script.registrar = previous; }
-    } registrar{script, script.registrar};
-    script.registrar = &report_;
-    script.isMainProgram = true;
+    const TktScript::RegistrarScope registering(script, &report_);
+    script.runState().isMainProgram = true;
 
     for (TbwkComponent* object : report_.AllObjects()) {
         object->SetState(bw::Component::csDesigning, false);
@@ -324,20 +319,14 @@ bool TbwkCalcContext::PrepareScript() {
     script.text = codec::encode936(source);
     script.syntaxType = report_.ScriptLanguage;
     if (!script.compileProgram()) {
-        const QString text =
-            FillMessage(Resources().Get(QStringLiteral("clScrError")),
-                        {QString::fromLatin1(script.errorPlace), script.errorText});
+        const QString text = FillMessage(
+            Resources().Get(QStringLiteral("clScrError")),
+            {QString::fromLatin1(script.compileError().place()), script.compileError().text()});
         scriptError_ = text;
         report_.AddError(text);
         // What the compiler built before the error must not run: an event or an expression
         // would call half-built procedures. The registrations stay; the error stays readable.
-        const QString errorText = script.errorText;
-        const QByteArray errorPlace = script.errorPlace;
-        const QString errorUnit = script.errorUnitName;
-        script.clearProgram();
-        script.errorText = errorText;
-        script.errorPlace = errorPlace;
-        script.errorUnitName = errorUnit;
+        script.removeOwnedItems(bw::script::tktProgramRegistrar);
         return false;
     }
     return true;

@@ -4,6 +4,9 @@
 #include "report/persist/Resources.h"
 #include "script/TktScript.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
 #include <new>
 
 namespace bw::report {
@@ -58,12 +61,10 @@ TbwkExpressionCache::compile(const QString& text, bool keep, QString& errorText)
     if (!compiled || !function) {
         // The half-built function goes; the functions compiled before stay usable. A text that
         // does not parse builds nothing, and then there is nothing to free.
-        if (made && made != before) {
-            script_->removeNamedItem(made);
-            delete made;
-        }
+        if (made && made != before)
+            script_->takeNamedItem(made);
         errorText = Resources().Get(QStringLiteral("clExprError")) + QStringLiteral(" '") + text +
-                    QStringLiteral("': ") + script_->errorText;
+                    QStringLiteral("': ") + script_->compileError().text();
         return std::nullopt;
     }
     Entry entry{name, function};
@@ -80,17 +81,8 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
     // The cache script looks names up through the evaluating script, and goes back to the
     // scope it had afterwards: the report's script, or the script of an evaluation still
     // running around this one. So it never keeps a scope that may be freed.
-    struct Restore {
-        TktScript& cache;
-        TktScript* scope;
-        TktScript& main;
-        bool wasMainProgram;
-        ~Restore() {
-            cache.parentScope = scope;
-            main.isMainProgram = wasMainProgram;
-        }
-    } restore{*script_, script_->parentScope, mainScript_, mainScript_.isMainProgram};
-    script_->parentScope = &script;
+    const QScopedValueRollback<TktScript*> scope(script_->parentScope, &script);
+    const QScopedValueRollback<bool> mainProgram(mainScript_.runState().isMainProgram);
 
     const bool keep = &script == &mainScript_;
     std::optional<Entry> entry;
@@ -101,21 +93,14 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
         return ScriptValue::null();
     // A function compiled for another script is freed after its one call, unless the call
     // cleared the cache (a preparation): the program, this function with it, is gone then.
-    struct Drop {
-        TktScript& cache;
-        TktProcVariable* function;
-        const int& clears;
-        int clearsBefore;
-        ~Drop() {
-            if (function && clears == clearsBefore) {
-                cache.removeNamedItem(function);
-                delete function;
-            }
-        }
-    } drop{*script_, keep ? nullptr : entry->function, clears_, clears_};
+    const auto dropFunction =
+        qScopeGuard([this, function = keep ? nullptr : entry->function, clearsBefore = clears_] {
+            if (function && clears_ == clearsBefore)
+                script_->takeNamedItem(function);
+        });
 
     TktProcVariable& function = *entry->function;
-    mainScript_.isMainProgram = false;
+    mainScript_.runState().isMainProgram = false;
     try {
         if (!function.callActive) {
             function.storeArguments({});

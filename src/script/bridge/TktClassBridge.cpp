@@ -43,9 +43,7 @@ template <class T> T& programItem(TktScript& script, const QByteArray& name) {
         return *item;
     auto item = std::make_unique<T>();
     item->setName(name);
-    T* added = script.addNamedItem(name, std::move(item));
-    added->registrar = tktProgramRegistrar;
-    return *added;
+    return *script.addNamedItem(name, std::move(item), tktProgramRegistrar);
 }
 
 TktCreatedObjects& createdObjects(TktScript& script) {
@@ -99,20 +97,17 @@ ScriptValue freeObject(TktScript& script, Persistent* self) {
 TktClassVariable* rootClass(TktScript& script) {
     if (TktClassVariable* existing = findClassItem(script, "TObject"))
         return existing;
-    // The root lives as long as the script: other registrations refer to it as their ancestor.
-    const void* saved = script.registrar;
-    script.registrar = tktBaseRegistrar;
     auto c = std::make_unique<TktClassVariable>();
     c->setName("TObject");
     c->valueType = TktVarType::fvtClass;
     c->typeText = "TObject";
     c->readOnly = true;
     c->script = &script;
-    TktClassVariable* root = script.addNamedItem("TObject", std::move(c));
+    // The root lives as long as the script: other registrations refer to it as their ancestor.
+    TktClassVariable* root = script.addNamedItem("TObject", std::move(c), tktBaseRegistrar);
     root->declareMethod("procedure Free", [&script](Persistent* self, TktCallArguments&) {
         return freeObject(script, self);
     });
-    script.registrar = saved;
     return root;
 }
 
@@ -336,9 +331,8 @@ TktPropertyHelper* TktClassVariable::declareProperty(const QByteArray& name,
 void TktClassVariable::readDeclaration(TktHostMethodHelper& m, const QByteArray& declaration) {
     // The script's reader of declarations does the parsing; the parsed item leaves the
     // script's table at once and hands its parts to the member.
-    TktMethodHelper* parsed = script->registerFunction(declaration, {});
-    script->removeNamedItem(parsed);
-    std::unique_ptr<TktMethodHelper> owned(parsed);
+    const std::unique_ptr<TktMethodHelper> parsed =
+        script->takeNamedItem(script->registerFunction(declaration, {}));
     m.setName(parsed->itemName);
     m.valueType = parsed->valueType;
     m.typeText = parsed->typeText;
@@ -486,7 +480,6 @@ TktClassVariable* registerHostClass(TktScript& script, const QByteArray& name,
     c->valueType = TktVarType::fvtClass;
     c->typeText = name;
     c->readOnly = true;
-    c->registrar = script.registrar;
     c->script = &script;
     c->ancestorName = ancestorName.isEmpty() ? QByteArray("TObject") : ancestorName;
     c->root_ = root;
@@ -515,7 +508,6 @@ TktVariable* registerObject(TktScript& script, const QByteArray& name, Persisten
     v->valueType = TktVarType::fvtClass;
     v->typeText = cls->itemName;
     v->storedValue = ScriptValue::objectHandle(object->Handle());
-    v->registrar = script.registrar;
     return script.addNamedItem(name, std::move(v));
 }
 

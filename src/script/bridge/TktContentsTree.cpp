@@ -65,7 +65,7 @@ void addClass(TktXMLItem& classes, const TktClassVariable& cls) {
 
 } // namespace
 
-void contentsTree(const TktScript& script, TktXMLItem& root, bool functionsOnly) {
+void contentsTree(const TktScript& script, TktXMLItem& root, TktContents contents) {
     TktXMLItem& functions = *root.findItem("Functions");
     TktXMLItem& classes = *root.findItem("Classes");
     TktXMLItem& types = *root.findItem("Types");
@@ -84,7 +84,7 @@ void contentsTree(const TktScript& script, TktXMLItem& root, bool functionsOnly)
             addFunction(functions, static_cast<const TktMethodHelper&>(item));
             continue;
         }
-        if (functionsOnly)
+        if (contents == TktContents::Functions)
             continue;
         if (auto* cls = dynamic_cast<const TktClassVariable*>(&item)) {
             addClass(classes, *cls);

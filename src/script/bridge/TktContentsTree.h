@@ -17,7 +17,8 @@ class TktXMLItem;
 //   a method's declaration, "index property Strings(p0: Integer): String", "event OnClick");
 // - Types: one entry per enumeration listing its values, "TAlign: (alNone,alTop,...)";
 // - Variables and Constants: "Name: Type", a constant followed by " = " and its value.
-// The script's table is walked in order; with functionsOnly, only the functions are listed.
-void contentsTree(const TktScript& script, TktXMLItem& root, bool functionsOnly);
+// The script's table is walked in order; TktContents::Functions lists the functions alone.
+enum class TktContents { Everything, Functions };
+void contentsTree(const TktScript& script, TktXMLItem& root, TktContents contents);
 
 } // namespace bw::script

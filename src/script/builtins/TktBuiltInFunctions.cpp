@@ -32,14 +32,8 @@ const char* const tktBuiltInRegistrar = "built-in functions";
 void addBuiltInFunctions(TktScript& script, std::shared_ptr<TktBuiltInHost> host) {
     if (!host)
         host = std::make_shared<TktBuiltInHost>();
-    const void* const savedRegistrar = script.registrar;
-    if (!script.registrar)
-        script.registrar = tktBuiltInRegistrar;
-    struct RestoreRegistrar {
-        TktScript& script;
-        const void* saved;
-        ~RestoreRegistrar() { script.registrar = saved; }
-    } restore{script, savedRegistrar};
+    const TktScript::RegistrarScope registering(script, script.registrar() ? script.registrar()
+                                                                           : tktBuiltInRegistrar);
     using T = TktVarType;
     const std::pair<const char*, T> types[] = {
         {"Byte", T::fvtInt},        {"Word", T::fvtInt},       {"Integer", T::fvtInt},

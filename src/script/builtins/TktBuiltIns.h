@@ -42,14 +42,16 @@ struct TktBuiltInHost {
     std::mt19937_64 random{5489u};
 };
 
-// Marks the items addBuiltInFunctions registers when the script has no registrar set, so that
-// removeOwnedItems(tktBuiltInRegistrar) takes the library away again.
+// Marks the items addBuiltInFunctions registers when the script has no registrar (see
+// TktScript::registrar), so that removeOwnedItems(tktBuiltInRegistrar) takes the library away
+// again.
 extern const char* const tktBuiltInRegistrar;
 
 // Registers the type names, constants and global functions every script sees, in their
 // categories (ctConv, ctFormat, ctDate, ctString, ctMath, ctOther). The host is shared by the
 // registered functions and lives as long as they do. The items carry the script's registrar
-// marker (a standard-module loader sets its own), or tktBuiltInRegistrar when none is set.
+// (a standard-module loader opens a TktScript::RegistrarScope of its own), or
+// tktBuiltInRegistrar when there is none.
 void addBuiltInFunctions(TktScript& script,
                          std::shared_ptr<TktBuiltInHost> host = std::make_shared<TktBuiltInHost>());
 

@@ -26,7 +26,7 @@ TEST(UiScriptDialogs, ScriptDialogsGoThroughTheUiServices) {
              "v := 'start'; if InputQuery('Title', 'Name?', v) then ShowMessage(v);\n"
              "ShowMessage(MessageDlg('Sure?', 3, 3, 0));\n"
              "ShowMessage(InputBox('Title', 'Again?', 'default')) end.";
-    ASSERT_TRUE(s.compileProgram()) << s.errorText.toStdString();
+    ASSERT_TRUE(s.compileProgram()) << s.compileError().text().toStdString();
     s.runProgram();
     const auto kept = setUi(std::move(previous)); // keeps the recording alive for the checks
 
