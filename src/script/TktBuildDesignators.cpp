@@ -3,6 +3,7 @@
 
 #include "core/Component.h"
 #include "core/Handles.h"
+#include "core/MessageText.h"
 #include "script/TktBuildSupport.h"
 #include "script/TktMessages.h"
 #include "script/TktProgramBuilder.h"
@@ -271,8 +272,7 @@ bool TktProgramBuilder::classMemberItem(TktDesignatorItem& item, const TktDesign
     if (name == "[") {
         member = cls ? cls->defaultProperty() : nullptr;
         if (!member)
-            fail(QString(message(TktMessage::SClassError))
-                     .replace(QLatin1String("%s"), nameText(prev.typeText)));
+            fail(FillMessage(message(TktMessage::SClassError), nameText(prev.typeText)));
     } else {
         member = cls ? cls->findMember(name) : nullptr;
     }

@@ -1,5 +1,6 @@
 #include "script/TktDesignator.h"
 
+#include "core/MessageText.h"
 #include "script/TktMessages.h"
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
@@ -231,9 +232,8 @@ TktDesignator::lateIndexedProperty(size_t index, const ScriptValue& object, bool
         TktIndexedPropertyHelper* property = cls ? cls->defaultProperty() : nullptr;
         if (!property)
             throw TktRuntimeError(
-                QString(message(TktMessage::SClassError))
-                    .replace(QLatin1String("%s"),
-                             cls ? QString::fromLatin1(cls->itemName) : QStringLiteral("?")));
+                FillMessage(message(TktMessage::SClassError),
+                            cls ? QString::fromLatin1(cls->itemName) : QStringLiteral("?")));
         return property;
     }
     return nullptr;

@@ -293,7 +293,6 @@ bool TbwkCalcContext::PrepareScript() {
 
     for (TbwkComponent* object : report_.AllObjects()) {
         object->SetState(bw::Component::csDesigning, false);
-        // (Picture views get their printing flag here once they exist.)
         if (!object->Name().isEmpty())
             RegisterReportScriptObject(script, codec::encode936(object->Name()), object);
     }

@@ -1,6 +1,7 @@
 #include "script/grammar/Grammar.h"
 
 #include "core/Error.h"
+#include "core/MessageText.h"
 #include "script/TktMessages.h"
 
 #include <QFile>
@@ -344,8 +345,7 @@ Registry& registry() {
 } // namespace
 
 QString langNotFoundMessage(const QString& name) {
-    QString text = message(TktMessage::SLangNotFound);
-    return text.replace(QLatin1String("%s"), name);
+    return FillMessage(message(TktMessage::SLangNotFound), name);
 }
 
 void addDialect(const QString& name, const QByteArray& grammarText) {
