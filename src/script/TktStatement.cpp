@@ -24,6 +24,12 @@ bool TktStatement::reportLine() {
     return !script->runState().stopRequested;
 }
 
+bool TktStatement::passDone() {
+    // The loop's own line is reported again, so a loop whose body runs no statement (an empty
+    // body, or one that only continues) still lets the host stop the run.
+    return reportLine();
+}
+
 void TktAssignmentStmt::resolve() {
     if (designator->kind == TktDesignator::Kind::Variable)
         targetVariable_ = designator->variable;
@@ -147,6 +153,8 @@ void TktWhileStmt::run() {
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
+        if (!passDone())
+            break;
     }
     s.breakRequested = false;
 }
@@ -160,6 +168,8 @@ void TktRepeatStmt::run() {
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
+        if (!passDone())
+            break;
         const bool holds = condition->readValue().toBool();
         if (holds != inverse)
             break;
@@ -181,6 +191,8 @@ void TktForStmt::run() {
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
+        if (!passDone())
+            break;
         v += descending ? -1 : 1;
     }
     s.breakRequested = false;
@@ -201,6 +213,8 @@ void TktVbForStmt::run() {
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
+        if (!passDone())
+            break;
         counter = ScriptValue::add(counter, by);
     }
     s.breakRequested = false;
@@ -217,6 +231,8 @@ void TktCppForStmt::run() {
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
+        if (!passDone())
+            break;
         if (stepping)
             stepping->runItems();
     }

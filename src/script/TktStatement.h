@@ -34,6 +34,8 @@ public:
 protected:
     // Reports the line to the run-line hook; false when a stop is requested.
     bool reportLine();
+    // The end of one pass of a loop: reports the loop's line; false when a stop is requested.
+    bool passDone();
 };
 
 // target := source, with the fast forms resolved at build time.

@@ -62,4 +62,32 @@ TEST(BwreportScriptRun, ErrorsExitWithOne) {
     EXPECT_EQ(bwreport({"script", "run", dir.file("missing.pas")}).exitCode, 1);
 }
 
+TEST(BwreportScriptRun, ATimeoutStopsLoopsEvenWithAnEmptyBody) {
+    // Empty loop bodies run no statement, yet every pass lets the time limit stop the run.
+    bw::test::TempDir dir;
+    dir.write("while.pas", "begin ShowMessage('started'); while True do begin end; end.");
+    dir.write("repeat.pas", "begin repeat until False; end.");
+    dir.write("for.js", "for (i = 0; i >= 0; i = i) {}");
+    dir.write("do.vb", "While True\nWend");
+    dir.write("busy.cpp",
+              "{\n  int i = 0;\n  while (i >= 0) { i = i + 1; if (i > 1000) i = 0; }\n}");
+    for (const char* file : {"while.pas", "repeat.pas", "for.js", "do.vb", "busy.cpp"}) {
+        SCOPED_TRACE(file);
+        const ToolRun r = bwreport({"script", "run", dir.file(file), "--timeout", "0.5"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, QStringLiteral("The run was stopped after 0.5 seconds.\n"));
+    }
+    const ToolRun started = bwreport({"script", "run", dir.file("while.pas"), "--timeout=0.2"});
+    EXPECT_EQ(started.out, QStringLiteral("started\n")); // what ran before the stop stays
+
+    dir.write("quick.pas", "begin ShowMessage(1) end.");
+    const ToolRun quick = bwreport({"script", "run", dir.file("quick.pas"), "--timeout", "30"});
+    EXPECT_EQ(quick.exitCode, 0) << quick.err.toStdString();
+    for (const char* wrong : {"0", "-1", "soon"}) {
+        const ToolRun bad = bwreport({"script", "run", dir.file("quick.pas"), "--timeout", wrong});
+        EXPECT_EQ(bad.exitCode, 2) << wrong;
+        EXPECT_TRUE(bad.err.contains("timeout")) << bad.err.toStdString();
+    }
+}
+
 #endif

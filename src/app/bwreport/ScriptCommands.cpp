@@ -12,6 +12,7 @@
 #include "script/builtins/TktBuiltIns.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -113,14 +114,30 @@ int runCommand(const QString& command, const QStringList& arguments) {
 }
 
 int runProgramCommand(const QStringList& arguments) {
-    CommandParser parser(commandHelp(QStringLiteral("run"),
-                                     QStringLiteral("Compiles and runs the script. ShowMessage "
-                                                    "prints its argument and a line feed.")));
+    CommandParser parser(commandHelp(
+        QStringLiteral("run"),
+        QStringLiteral("Compiles and runs the script. ShowMessage prints its argument and a line\n"
+                       "feed. With --timeout SECONDS a run still going after that time is\n"
+                       "stopped and the exit status is 1.")));
     parser.addOption(
         QCommandLineOption(dialectOption, QStringLiteral("The script's dialect."), "NAME"));
+    parser.addOption(QCommandLineOption(QStringLiteral("timeout"),
+                                        QStringLiteral("Stop the run after that many seconds."),
+                                        QStringLiteral("SECONDS")));
     const int status = parser.parse(arguments, 1, 1);
     if (status != CommandParser::Proceed)
         return status;
+    double timeout = 0;
+    if (parser.isSet(QStringLiteral("timeout"))) {
+        bool ok = false;
+        timeout = parser.value(QStringLiteral("timeout")).toDouble(&ok);
+        if (!ok || !(timeout > 0)) {
+            printError(QStringLiteral("The timeout must be a number of seconds above 0, not "
+                                      "\"%1\".")
+                           .arg(parser.value(QStringLiteral("timeout"))));
+            return WrongUsage;
+        }
+    }
 
     const QString path = parser.positional().first();
     const QString dialect =
@@ -136,6 +153,19 @@ int runProgramCommand(const QStringList& arguments) {
             printError(script.compileError().toString());
             return Failed;
         }
+        // The time limit works through the engine's own stop: every statement and every pass of
+        // a loop reports its line, and the hook stops the run once the time is up.
+        QElapsedTimer clock;
+        clock.start();
+        bool timedOut = false;
+        if (timeout > 0)
+            script.onRunLine = [&](bw::script::TktScript& running, const QString&,
+                                   const QByteArray&) {
+                if (!timedOut && clock.elapsed() >= qint64(timeout * 1000)) {
+                    timedOut = true;
+                    running.stopProgram();
+                }
+            };
         try {
             script.runProgram();
         } catch (...) {
@@ -143,6 +173,11 @@ int runProgramCommand(const QStringList& arguments) {
             throw;
         }
         std::fflush(stdout);
+        if (timedOut) {
+            printError(QStringLiteral("The run was stopped after %1 seconds.")
+                           .arg(parser.value(QStringLiteral("timeout"))));
+            return Failed;
+        }
         return Done;
     } catch (const bw::Exception& e) {
         printError(e.message());
