@@ -185,7 +185,8 @@ void TktProgramBuilder::finishDesignator(TktDesignator& d, DesignatorMode mode) 
         else if (item.kind != TktDesignatorItem::Kind::Item && item.args.empty()) {
             place_ = item.place;
             fail(message(TktMessage::SIndexRequired));
-        }
+        } else
+            checkIndexCount(item);
     }
     const TktDesignatorItem& first = d.items.front();
     const TktDesignatorItem& last = d.items.back();
@@ -213,6 +214,23 @@ void TktProgramBuilder::finishDesignator(TktDesignator& d, DesignatorMode mode) 
         d.kind = TktDesignator::Kind::ArrayElement;
         d.variable = first.item;
     }
+}
+
+void TktProgramBuilder::checkIndexCount(const TktDesignatorItem& item) {
+    // A declared array takes one index per dimension and a string one: the element access
+    // has a parameter for each, as a call has.
+    int expected = 0;
+    if (item.kind == TktDesignatorItem::Kind::ArrayIndex)
+        expected = item.dimensions;
+    else if (item.kind == TktDesignatorItem::Kind::StringIndex)
+        expected = 1;
+    if (expected <= 0)
+        return;
+    place_ = item.place;
+    if (int(item.args.size()) < expected)
+        fail(message(TktMessage::SNotEnoughParams));
+    if (int(item.args.size()) > expected)
+        fail(message(TktMessage::STooManyParams));
 }
 
 void TktProgramBuilder::checkArguments(TktDesignatorItem& item) {

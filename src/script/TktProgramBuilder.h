@@ -155,6 +155,9 @@ private:
                        const QByteArray& name);
     // A member found by name in the class of the running object at every use.
     void lateMemberItem(TktDesignatorItem& item, const QByteArray& name);
+    // An index list with another count of indexes than the array has dimensions (or than
+    // one, for a string) is a compile error.
+    void checkIndexCount(const TktDesignatorItem& item);
     void checkArguments(TktDesignatorItem& item);
 
     // Shared by every part.

@@ -380,7 +380,7 @@ TEST(ScriptClassBridge, IndexesOutsideTheValueAreCatchableErrors) {
         {"v[9] := 'x'", range},
         {"ShowMessage(a[3])", bounds},
         {"a[0] := 1", bounds},
-        {"ShowMessage(a[1, 1])", bounds},
+        // (a[1, 1] on a one-dimensional array no longer compiles: see the compile-time checks.)
         // An array variable given a value that is no array fails on writes as on reads.
         {"b := v; b[1] := 1", "Invalid variant operation"},
     };

@@ -177,6 +177,12 @@ TEST(ScriptInterpreter, TypesAreCheckedWhenCompiling) {
         {zr, "procedure P(a: Integer); begin end; begin P('x') end.",
          "1:45: Incompatible types: 'Integer', 'String'"},
         {zr, "var i: Integer; begin i := i.x end.", "1:31: Array type required"},
+        // One index per dimension of a declared array, one for a string: like call arguments.
+        {zr, "var a: array[1..2, 1..2] of Integer; begin a[1] := 1 end.",
+         "1:46: Not enough actual parameters"},
+        {zr, "var b: array[1..2] of Integer; begin b[1, 2] := 1 end.",
+         "1:40: Too many actual parameters"},
+        {zr, "var s: String; begin ShowMessage(s[1, 2]) end.", "1:36: Too many actual parameters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
