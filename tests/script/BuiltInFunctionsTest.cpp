@@ -269,6 +269,12 @@ TEST(BuiltInFunctions, FormatFollowsItsArguments) {
         {"Format('%e', [1234.5])", "1.23450000000000E+003"},
         {"Format('%.3e', [-0.00012345])", "-1.23E-004"},
         {"Format('%g|%g', [0.5, 1e20])", "0.5|1E20"},
+        // Every precision writes the general format one way: fixed from 0.00001 up to what
+        // its digits carry, then an exponent without "+" or leading zeros.
+        {"Format('%g|%.3g|%.14g|%.15g|%.3g|%.14g', [0.00001234, 0.00001234, 0.00001234, "
+         "0.00001234, 123456.0, 1e20])",
+         "0.00001234|0.0000123|0.00001234|0.00001234|1.23E5|1E20"},
+        {"Format('%.2g|%.4g|%.3g', [0.000001234, -0.5, 999.9])", "1.2E-6|-0.5|1E3"},
         {"Format('%.0f|%.2f', [2.5, 0.125])", "3|0.13"},
         {"Format('%.2f', [1.005])", "1.01"},
         {"Format('%1:s%0:s', ['a', 'b'])", "ba"},

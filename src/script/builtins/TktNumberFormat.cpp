@@ -118,23 +118,23 @@ QByteArray scientific(double value, int precision, int expDigits, bool plusSign 
     return (d.negative && !d.digits.isEmpty() ? "-" : "") + out;
 }
 
-// General format: fixed notation when the exponent allows, else scientific; no trailing
-// zeros.
+// General format, as numbers::formatFloat writes floats with 15 digits: fixed notation from
+// 0.00001 up to what the precision's digits can carry, scientific beyond ("1.23E5", "1E-7": no
+// plus sign, no leading zeros in the exponent); no trailing zeros.
 QByteArray general(double value, int precision) {
-    if (precision >= 15 || precision <= 0)
+    if (precision >= 15 || precision <= 0 || !std::isfinite(value))
         return numbers::formatFloat(value).toLatin1();
     Decimal d = toDecimal(value);
     roundTo(d, precision);
     if (d.digits.isEmpty())
         return "0";
     QByteArray out;
-    if (d.exponent > precision || d.exponent < -3) {
+    if (d.exponent > precision || d.exponent < -4) {
         out = d.digits.left(1);
         if (d.digits.size() > 1)
             out += '.' + d.digits.mid(1);
         const int e = d.exponent - 1;
-        out += QByteArray("E") + (e < 0 ? "-" : "+") +
-               QByteArray::number(std::abs(e)).rightJustified(2, '0');
+        out += QByteArray("E") + (e < 0 ? "-" : "") + QByteArray::number(std::abs(e));
     } else if (d.exponent <= 0) {
         out = "0." + QByteArray(-d.exponent, '0') + d.digits;
     } else {
