@@ -7,5 +7,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=ON
 cmake --build "$root/build/test"
+# Every fuzz target for a short smoke run; scripts/fuzz.sh runs them for hours too.
+bash "$root/scripts/fuzz.sh" --seconds "${BW_FUZZ_SECONDS:-60}"
 cd "$root/build/test"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1200
+# Leak detection is on (AddressSanitizer's default, said here so it stays so).
+ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1200

@@ -1,0 +1,68 @@
+#!/bin/bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# and runs each for a while, seeded from the project's fixtures.
+#
+#   bash scripts/fuzz.sh                       every target for 60 seconds (the test command's
+#                                              smoke run); the corpora live in a temporary folder
+#   bash scripts/fuzz.sh --seconds 14400 --corpus DIR [TARGET...]
+#                                              long runs that keep their corpora in DIR/TARGET
+#
+# A crash leaves its input in the current folder (crash-*) and exits non-zero.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds=60
+corpus=""
+targets=()
+while (($#)); do
+    case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --seconds=*) seconds="${1#*=}"; shift ;;
+    --corpus) corpus="$2"; shift 2 ;;
+    --corpus=*) corpus="${1#*=}"; shift ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    *) targets+=("$1"); shift ;;
+    esac
+done
+((${#targets[@]})) || targets=(template ini script scriptxml)
+
+export CCACHE_BASEDIR="$root"
+build="$root/build/fuzz"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DBW_FUZZ=ON -DBW_TESTS=OFF -DBW_BENCH=OFF >/dev/null
+cmake --build "$build" --target fuzz_dictionary $(printf 'fuzz_%s ' "${targets[@]}")
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/fuzz_dictionary" >"$work/template.dict"
+
+# The seeds of each target: the project's own files of that kind.
+seeds() {
+    case "$1" in
+    template) echo "$root/tests/fuzz/seeds/template" ;;
+    ini) echo "$root/tests/fuzz/seeds/ini" ;;
+    script) echo "$root/bench/script/programs" "$root/tests/script/fixtures/programs" ;;
+    scriptxml) echo "$root/data/grammars" "$root/data/resources/library.xml" ;;
+    esac
+}
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+for target in "${targets[@]}"; do
+    dir="${corpus:+$corpus/$target}"
+    dir="${dir:-$work/corpus-$target}"
+    mkdir -p "$dir"
+    for seed in $(seeds "$target"); do
+        if [ -d "$seed" ]; then cp -n "$seed"/* "$dir"/ 2>/dev/null || true; else cp -n "$seed" "$dir"/; fi
+    done
+    options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536
+             -print_final_stats=1)
+    [ "$target" = template ] && options+=(-dict="$work/template.dict")
+    echo "== fuzz_$target for ${seconds}s ($(ls "$dir" | wc -l) inputs to start from)"
+    "$build/tests/fuzz/fuzz_$target" "${options[@]}" "$dir" 2>"$work/$target.log" || {
+        tail -n 60 "$work/$target.log"
+        echo "fuzz_$target failed: see the crash input above"
+        exit 1
+    }
+    grep -E "^stat::number_of_executed_units|^Done" "$work/$target.log" || true
+done

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the fuzz targets share: the application object the libraries expect (offscreen, no
+// display), the built-in resources, and a scratch folder for targets that go through files.
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace bw::fuzz {
+
+inline QByteArray bytesOf(const uint8_t* data, size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// A file of that name in this process's scratch folder (removed when the process ends).
+QString scratchFile(const QString& name);
+
+} // namespace bw::fuzz
