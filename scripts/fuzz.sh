@@ -4,14 +4,17 @@
 #
 #   bash scripts/fuzz.sh                       every target for 60 seconds (the test command's
 #                                              smoke run); the corpora live in a temporary folder
-#   bash scripts/fuzz.sh --seconds 14400 --corpus DIR [TARGET...]
+#   bash scripts/fuzz.sh --seconds 14400 --corpus DIR [--seed N] [TARGET...]
 #                                              long runs that keep their corpora in DIR/TARGET
+#                                              (the seed is 1 unless given, so a smoke run
+#                                              retraces the same inputs)
 #
 # A crash leaves its input in the current folder (crash-*) and exits non-zero.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=60
 corpus=""
+seed=1
 targets=()
 while (($#)); do
     case "$1" in
@@ -19,7 +22,9 @@ while (($#)); do
     --seconds=*) seconds="${1#*=}"; shift ;;
     --corpus) corpus="$2"; shift 2 ;;
     --corpus=*) corpus="${1#*=}"; shift ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    --seed) seed="$2"; shift 2 ;;
+    --seed=*) seed="${1#*=}"; shift ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
     esac
 done
@@ -56,7 +61,7 @@ for target in "${targets[@]}"; do
         if [ -d "$seed" ]; then cp -n "$seed"/* "$dir"/ 2>/dev/null || true; else cp -n "$seed" "$dir"/; fi
     done
     options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536
-             -print_final_stats=1)
+             -seed="$seed" -print_final_stats=1)
     [ "$target" = template ] && options+=(-dict="$work/template.dict")
     echo "== fuzz_$target for ${seconds}s ($(ls "$dir" | wc -l) inputs to start from)"
     "$build/tests/fuzz/fuzz_$target" "${options[@]}" "$dir" 2>"$work/$target.log" || {

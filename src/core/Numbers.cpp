@@ -153,7 +153,16 @@ double strToFloat(const QString& text) {
 }
 
 int64_t roundHalfEven(double value) {
-    return static_cast<int64_t>(std::nearbyint(value)); // default rounding mode: to nearest even
+    // 2^63 is exact as a double; anything from there on (or below -2^63) has no int64.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value); // default rounding mode: to nearest even
+    if (rounded >= kLimit)
+        return std::numeric_limits<int64_t>::max();
+    if (rounded < -kLimit)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(rounded);
 }
 
 } // namespace bw::numbers

@@ -45,7 +45,8 @@ QString formatFloat(double value);
 std::optional<double> tryParseFloat(const QString& text);
 double strToFloat(const QString& text);
 
-// Rounds halves to even, as the platform's Round does.
+// Rounds halves to even, as the platform's Round does. Values beyond the 64-bit range saturate
+// at its ends and NaN gives 0; callers that must refuse such values check them first.
 int64_t roundHalfEven(double value);
 
 } // namespace bw::numbers

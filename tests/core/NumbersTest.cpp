@@ -66,6 +66,10 @@ TEST(Numbers, FloatParsingAndRounding) {
     EXPECT_EQ(roundHalfEven(2.5), 2);
     EXPECT_EQ(roundHalfEven(3.5), 4);
     EXPECT_EQ(roundHalfEven(-2.5), -2);
+    // Out of the 64-bit range it saturates instead of overflowing (a value the fuzzer found).
+    EXPECT_EQ(roundHalfEven(1e64), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(roundHalfEven(-1e64), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(roundHalfEven(std::nan("")), 0);
     EXPECT_TRUE(sameLength(1.0, 1.00009));
     EXPECT_FALSE(sameLength(1.0, 1.00011));
 }
