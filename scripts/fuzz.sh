@@ -57,8 +57,8 @@ for target in "${targets[@]}"; do
     dir="${corpus:+$corpus/$target}"
     dir="${dir:-$work/corpus-$target}"
     mkdir -p "$dir"
-    for seed in $(seeds "$target"); do
-        if [ -d "$seed" ]; then cp -n "$seed"/* "$dir"/ 2>/dev/null || true; else cp -n "$seed" "$dir"/; fi
+    for source in $(seeds "$target"); do
+        if [ -d "$source" ]; then cp -n "$source"/* "$dir"/ 2>/dev/null || true; else cp -n "$source" "$dir"/; fi
     done
     options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536
              -seed="$seed" -print_final_stats=1)
