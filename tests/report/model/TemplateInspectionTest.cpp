@@ -2,6 +2,7 @@
 // and the tool's process contract: streams, exit codes, files written.
 #include "ReportTestClasses.h"
 
+#include "core/Numbers.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TemplateInspection.h"
 #include "report/persist/ReportClasses.h"
@@ -12,6 +13,7 @@
 #include "support/ToolRun.h"
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -173,4 +175,54 @@ TEST(TemplateCommands, AnInheritedTemplateFindsItsAncestorBesideItAndResaveLoses
     EXPECT_TRUE(lost.err.contains("Cannot find the parent report")) << lost.err.toStdString();
     EXPECT_FALSE(dir.exists("lost.bwt"));
     EXPECT_EQ(dir.read("child.bwt"), child);
+}
+
+TEST(TemplateCommands, DrawWritesAPageAsAPngAndRefusesWhatItCannotDraw) {
+    if (bwreportPath().isEmpty())
+        GTEST_SKIP() << "bwreport is not built in this build folder";
+    bw::test::TempDir dir;
+    // A 100 × 80 mm page with 5 mm margins, a red frame around them and a green rectangle.
+    dir.write("t.bwt", kHeader +
+                           R"(<TbwkReport><TbwkReportPage Name="Page1" PaperWidth="100" )"
+                           R"(PaperHeight="80" PaperSize="256" LeftMargin="5" TopMargin="5" )"
+                           R"(RightMargin="5" BottomMargin="5" Frame.Typ="15" Frame.Color="255">)"
+                           R"(<TbwkMasterData Name="MasterData1" Top="10" Height="100">)"
+                           R"(<TbwkShapeView Name="Shape1" Left="10" Top="10" Width="40" )"
+                           R"(Height="20" Color="65280"/></TbwkMasterData></TbwkReportPage>)"
+                           R"(</TbwkReport>)");
+    for (double scale : {1.0, 2.0}) {
+        const QString out = dir.file(QStringLiteral("page%1.png").arg(scale));
+        const ToolRun r = run({"template", "draw", dir.file("t.bwt"), "--png", out, "--scale",
+                               QString::number(scale)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage image(out);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.width(), qRound(100 * bw::numbers::bw01cm * scale));
+        const int margin = qRound(5 * bw::numbers::bw01cm * scale);
+        EXPECT_EQ(image.pixel(margin, image.height() / 2), qRgb(255, 0, 0)); // the page frame
+        // The shape sits inside the margins, at its band's position.
+        EXPECT_EQ(image.pixel(margin + int(20 * scale), margin + int(25 * scale)), qRgb(0, 255, 0));
+    }
+    struct Bad {
+        QStringList arguments;
+        int exitCode;
+        const char* says;
+    } bad[] = {
+        {{"--page", "2"}, 1, "no page \"2\""}, {{"--page", "zero"}, 1, "no page"},
+        {{"--scale", "0"}, 1, "scale"},        {{"--scale", "21"}, 1, "scale"},
+        {{"--scale", "-1"}, 1, "scale"},
+    };
+    for (const Bad& b : bad) {
+        const ToolRun r =
+            run(QStringList{"template", "draw", dir.file("t.bwt"), "--png", dir.file("bad.png")} +
+                b.arguments);
+        EXPECT_EQ(r.exitCode, b.exitCode) << b.arguments.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(b.says)) << r.err.toStdString();
+        EXPECT_FALSE(dir.exists("bad.png"));
+    }
+    const ToolRun unwritable =
+        run({"template", "draw", dir.file("t.bwt"), "--png", dir.file("no/such/folder/x.png")});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.err.contains("x.png")) << unwritable.err.toStdString();
+    EXPECT_EQ(run({"template", "draw", dir.file("t.bwt")}).exitCode, 2); // no --png
 }
