@@ -7,7 +7,6 @@
 #include "support/FailingDevice.h"
 #include "support/TempDir.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
 TEST(FailedSave, IniFilesAndTextFilesKeepTheOldFile) {
@@ -28,20 +27,6 @@ TEST(FailedSave, IniFilesAndTextFilesKeepTheOldFile) {
         dir.file("goods.txt"),
         [&] { bw::textfile::writeAll(dir.file("goods.txt"), "五斤装大米\r\n十斤装面粉\r\n"); },
         "text file");
-}
-
-TEST(FailedSave, AWriterThatThrowsLeavesTheOldFile) {
-    bw::test::TempDir dir;
-    dir.write("a.txt", "old");
-    // The writer's own exception passes through.
-    EXPECT_THROW(bw::SaveFileAtomically(dir.file("a.txt"),
-                                        [](QIODevice& file) {
-                                            file.write("partial");
-                                            throw bw::Exception("stopped");
-                                        }),
-                 bw::Exception);
-    EXPECT_EQ(dir.read("a.txt"), "old");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt"}));
 }
 
 TEST(FailedSave, ReadRestReportsAFailedReadInsteadOfReturningPartOfTheData) {

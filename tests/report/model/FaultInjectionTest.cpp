@@ -56,11 +56,49 @@ TEST(FaultInjection, EveryFailedReadOrWriteOfAStreamIsReported) {
     source.EngineOptions.NewSilentMode = simSilent;
     bw::test::loadBytes(source, sampleTemplate());
     ASSERT_TRUE(source.Errors().isEmpty()) << source.Errors().join('\n').toStdString();
-    const QByteArray templ = bw::test::savedBytes(source);
+    TbwkXMLDocument document;
+    bw::test::loadBytes(document, sampleTemplate());
+    TWideStrings text;
+    text.SetText("第一行\r\nline two");
+    TbwkVariables variables;
+    fillVariables(variables);
+    TbwkStyles styles;
+    fillStyles(styles);
+
+    // Each format: what a save writes, a load into a new object (raising its failure), and a
+    // save of the object above.
+    using Stream = std::function<void(QIODevice&)>;
+    struct Format {
+        const char* name;
+        QByteArray saved;
+        Stream load, save;
+    };
+    const Format formats[] = {
+        {"XML document", bw::test::savedBytes(document),
+         [](QIODevice& d) { TbwkXMLDocument().LoadFromStream(d); },
+         [&](QIODevice& d) { document.SaveToStream(d); }},
+        {"text", bw::test::savedBytes(text), [](QIODevice& d) { TWideStrings().LoadFromStream(d); },
+         [&](QIODevice& d) { text.SaveToStream(d); }},
+        {"variables", bw::test::savedBytes(variables),
+         [](QIODevice& d) { TbwkVariables().LoadFromStream(d); },
+         [&](QIODevice& d) { variables.SaveToStream(d); }},
+        {"styles", bw::test::savedBytes(styles),
+         [](QIODevice& d) { TbwkStyles().LoadFromStream(d); },
+         [&](QIODevice& d) { styles.SaveToStream(d); }},
+        {"template save", {}, nullptr, [&](QIODevice& d) { source.SaveToStream(d); }},
+    };
+    for (const Format& f : formats) {
+        if (f.load)
+            expectEveryFaultReported(
+                f.saved, [&](FailingDevice& device) { return raises([&] { f.load(device); }); },
+                f.name);
+        expectEveryFaultReported(
+            {}, [&](FailingDevice& device) { return raises([&] { f.save(device); }); }, f.name);
+    }
 
     // A template load collects its errors instead of raising them.
     expectEveryFaultReported(
-        templ,
+        bw::test::savedBytes(source),
         [](FailingDevice& device) {
             TbwkReport report;
             report.EngineOptions.NewSilentMode = simSilent;
@@ -68,64 +106,6 @@ TEST(FaultInjection, EveryFailedReadOrWriteOfAStreamIsReported) {
             return !report.Errors().isEmpty();
         },
         "template load");
-    expectEveryFaultReported(
-        {}, [&](FailingDevice& device) { return raises([&] { source.SaveToStream(device); }); },
-        "template save");
-
-    TbwkXMLDocument document;
-    bw::test::loadBytes(document, templ);
-    expectEveryFaultReported(
-        templ,
-        [](FailingDevice& device) {
-            TbwkXMLDocument doc;
-            return raises([&] { doc.LoadFromStream(device); });
-        },
-        "XML document load");
-    expectEveryFaultReported(
-        {}, [&](FailingDevice& device) { return raises([&] { document.SaveToStream(device); }); },
-        "XML document save");
-
-    TWideStrings text;
-    text.SetText("第一行\r\nline two");
-    const QByteArray textBytes = bw::test::savedBytes(text);
-    expectEveryFaultReported(
-        textBytes,
-        [](FailingDevice& device) {
-            TWideStrings lines;
-            return raises([&] { lines.LoadFromStream(device); });
-        },
-        "text load");
-    expectEveryFaultReported(
-        {}, [&](FailingDevice& device) { return raises([&] { text.SaveToStream(device); }); },
-        "text save");
-
-    TbwkVariables variables;
-    fillVariables(variables);
-    const QByteArray variableBytes = bw::test::savedBytes(variables);
-    expectEveryFaultReported(
-        variableBytes,
-        [](FailingDevice& device) {
-            TbwkVariables loaded;
-            return raises([&] { loaded.LoadFromStream(device); });
-        },
-        "variables load");
-    expectEveryFaultReported(
-        {}, [&](FailingDevice& device) { return raises([&] { variables.SaveToStream(device); }); },
-        "variables save");
-
-    TbwkStyles styles;
-    fillStyles(styles);
-    const QByteArray styleBytes = bw::test::savedBytes(styles);
-    expectEveryFaultReported(
-        styleBytes,
-        [](FailingDevice& device) {
-            TbwkStyles loaded;
-            return raises([&] { loaded.LoadFromStream(device); });
-        },
-        "styles load");
-    expectEveryFaultReported(
-        {}, [&](FailingDevice& device) { return raises([&] { styles.SaveToStream(device); }); },
-        "styles save");
 }
 
 TEST(FaultInjection, ASaveThatFillsTheDiskKeepsTheOldFile) {
