@@ -1,0 +1,233 @@
+#include "platform/LayoutFont.h"
+
+#include "platform/Fonts.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QMutex>
+#include <QPainter>
+#include <QVarLengthArray>
+#include <memory>
+
+namespace bw::platform {
+
+// A face at the reference size, with the glyphs and advances measured so far.
+struct LayoutFace {
+    QRawFont raw;
+    QHash<char32_t, std::pair<quint32, qreal>> glyphs; // glyph index and reference advance
+};
+
+namespace {
+
+using Face = LayoutFace;
+
+// Advances are measured once per face and character at this size and scaled: with hinting off
+// they grow exactly with the size.
+constexpr qreal kReferenceSize = 1000;
+
+struct Registry {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<Face>> faces; // "family|style"
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// The raw face of an installed family (none when fontconfig would give another family).
+std::shared_ptr<Face> loadFace(const QString& family, int styleBits) {
+    Registry& r = registry();
+    const QString key = family + u'|' + QString::number(styleBits & (lfBold | lfItalic));
+    QMutexLocker lock(&r.mutex);
+    if (auto it = r.faces.constFind(key); it != r.faces.constEnd())
+        return *it;
+    QFont font(family);
+    font.setBold(styleBits & lfBold);
+    font.setItalic(styleBits & lfItalic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(int(kReferenceSize));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    auto face = std::make_shared<Face>();
+    face->raw = QRawFont::fromFont(font);
+    if (!face->raw.isValid() || face->raw.familyName().compare(family, Qt::CaseInsensitive) != 0)
+        face.reset();
+    else
+        face->raw.setPixelSize(kReferenceSize);
+    r.faces.insert(key, face);
+    return face;
+}
+
+const QString& cjkFamily() {
+    static const QString family = substituteFamily(QStringLiteral("SimSun"));
+    return family;
+}
+
+char32_t codePointAt(QStringView text, qsizetype i, int* units) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    }
+    *units = 1;
+    return c.unicode();
+}
+
+// The glyph and reference advance of a character in a face, measured on first use.
+std::pair<quint32, qreal> glyphOf(Face& face, char32_t c) {
+    if (auto it = face.glyphs.constFind(c); it != face.glyphs.constEnd())
+        return *it;
+    const QString text = QString::fromUcs4(&c, 1);
+    const QList<quint32> indexes = face.raw.glyphIndexesForString(text);
+    std::pair<quint32, qreal> entry{0, 0};
+    if (!indexes.isEmpty()) {
+        const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(
+            indexes, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+        entry = {indexes.first(), advances.isEmpty() ? 0 : advances.first().x()};
+    }
+    face.glyphs.insert(c, entry);
+    return entry;
+}
+
+} // namespace
+
+LayoutFont::LayoutFont(const QString& family, int styleBits, qreal pixelSize)
+    : pixelSize_(pixelSize), style_(styleBits) {
+    const QString pinned = substituteFamily(family);
+    std::shared_ptr<Face> face = loadFace(pinned, styleBits);
+    std::shared_ptr<Face> cjk = loadFace(cjkFamily(), styleBits);
+    if (!face) {
+        missing_ = family;
+        face = cjk;
+    }
+    if (face) {
+        primary_ = face->raw;
+        primary_.setPixelSize(pixelSize);
+    }
+    if (cjk) {
+        fallback_ = cjk->raw;
+        fallback_.setPixelSize(pixelSize);
+    }
+    primaryFace_ = face;
+    fallbackFace_ = cjk;
+}
+
+LayoutFont LayoutFont::atSize(qreal pixelSize) const {
+    LayoutFont copy = *this;
+    copy.pixelSize_ = pixelSize;
+    if (copy.primary_.isValid())
+        copy.primary_.setPixelSize(pixelSize);
+    if (copy.fallback_.isValid())
+        copy.fallback_.setPixelSize(pixelSize);
+    return copy;
+}
+
+qreal LayoutFont::ascent() const {
+    return primary_.isValid() ? primary_.ascent() : pixelSize_;
+}
+
+qreal LayoutFont::descent() const {
+    return primary_.isValid() ? primary_.descent() : 0;
+}
+
+LayoutFace* LayoutFont::faceOf(char32_t c, quint32* glyph, qreal* advance) const {
+    Face* face = primaryFace_.get();
+    if (face) {
+        const auto [index, width] = glyphOf(*face, c);
+        if (index != 0 || !fallbackFace_) {
+            *glyph = index;
+            *advance = width * pixelSize_ / kReferenceSize;
+            return face;
+        }
+    }
+    face = fallbackFace_.get();
+    if (!face) {
+        *glyph = 0;
+        *advance = 0;
+        return nullptr;
+    }
+    const auto [index, width] = glyphOf(*face, c);
+    *glyph = index;
+    *advance = width * pixelSize_ / kReferenceSize;
+    return face;
+}
+
+void LayoutFont::advances(QStringView text, qreal* out) const {
+    QMutexLocker lock(&registry().mutex);
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t c = codePointAt(text, i, &units);
+        quint32 glyph = 0;
+        faceOf(c, &glyph, &out[i]);
+        if (units == 2)
+            out[i + 1] = 0;
+        i += units;
+    }
+}
+
+qreal LayoutFont::width(QStringView text) const {
+    QVarLengthArray<qreal, 256> widths(text.size());
+    advances(text, widths.data());
+    qreal total = 0;
+    for (qreal w : widths)
+        total += w;
+    return total;
+}
+
+void LayoutFont::draw(QPainter& painter, QStringView text, const qreal* x, qreal y,
+                      const QColor& color) const {
+    // One glyph run per face, glyphs placed at the given positions.
+    QList<quint32> primaryGlyphs, fallbackGlyphs;
+    QList<QPointF> primaryPositions, fallbackPositions;
+    {
+        QMutexLocker lock(&registry().mutex);
+        for (qsizetype i = 0; i < text.size();) {
+            int units = 1;
+            const char32_t c = codePointAt(text, i, &units);
+            quint32 glyph = 0;
+            qreal advance = 0;
+            const Face* face = faceOf(c, &glyph, &advance);
+            if (face && c != u' ' && c != 0xA0) {
+                const bool primary = face == primaryFace_.get();
+                (primary ? primaryGlyphs : fallbackGlyphs) << glyph;
+                (primary ? primaryPositions : fallbackPositions) << QPointF(x[i], y);
+            }
+            i += units;
+        }
+    }
+    painter.save();
+    painter.setPen(color);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QList<quint32>& glyphs = pass == 0 ? primaryGlyphs : fallbackGlyphs;
+        if (glyphs.isEmpty())
+            continue;
+        QGlyphRun run;
+        run.setRawFont(pass == 0 ? primary_ : fallback_);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(pass == 0 ? primaryPositions : fallbackPositions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    // Underline and strike-out span the whole text, as the platform draws them.
+    if ((style_ & (lfUnderline | lfStrikeOut)) && text.size() > 0 && primary_.isValid()) {
+        qreal widths = 0;
+        QVarLengthArray<qreal, 256> advance(text.size());
+        advances(text, advance.data());
+        widths = x[text.size() - 1] + advance[text.size() - 1] - x[0];
+        const qreal thickness = std::max<qreal>(1, primary_.lineThickness());
+        QPen pen(color, thickness);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        if (style_ & lfUnderline) {
+            const qreal at = y + primary_.underlinePosition();
+            painter.drawLine(QPointF(x[0], at), QPointF(x[0] + widths, at));
+        }
+        if (style_ & lfStrikeOut) {
+            const qreal at = y - primary_.xHeight() / 2;
+            painter.drawLine(QPointF(x[0], at), QPointF(x[0] + widths, at));
+        }
+    }
+    painter.restore();
+}
+
+} // namespace bw::platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QRawFont>
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+class QPainter;
+
+namespace bw::platform {
+
+struct LayoutFace;
+
+// Style bits of a layout font, as report fonts keep them.
+enum LayoutFontStyle : int { lfBold = 1, lfItalic = 2, lfUnderline = 4, lfStrikeOut = 8 };
+
+// A face for text layout: the pinned face of a report font name and style (through the one
+// substitution table of Fonts.h) as raw glyph outlines at a pixel size, with hinting off, so
+// that advances scale exactly with the size and screen, PDF and printer place the same glyphs
+// at the same relative positions. Characters the face lacks (Chinese text in a Latin face)
+// come from the pinned CJK face. A face that is not installed falls back to the CJK face
+// entirely; missingFace() then names the family that was asked for.
+class LayoutFont {
+public:
+    LayoutFont() = default;
+    LayoutFont(const QString& family, int styleBits, qreal pixelSize);
+
+    bool isValid() const { return primary_.isValid(); }
+    // The family that could not be found (empty when the pinned face is there).
+    const QString& missingFace() const { return missing_; }
+    qreal pixelSize() const { return pixelSize_; }
+    int styleBits() const { return style_; }
+    // The same face at another size.
+    LayoutFont atSize(qreal pixelSize) const;
+
+    qreal ascent() const;
+    qreal descent() const;
+    // The advance of every UTF-16 unit of text: a surrogate pair's advance on its first unit,
+    // 0 on its second.
+    void advances(QStringView text, qreal* out) const;
+    qreal width(QStringView text) const;
+
+    // Draws text with its first unit's glyph at x[0] and so on, all on the baseline y, in color;
+    // underline and strike-out follow the style bits.
+    void draw(QPainter& painter, QStringView text, const qreal* x, qreal y,
+              const QColor& color) const;
+
+private:
+    // The face that draws c (the primary one when it has the character), its glyph and its
+    // advance at this size; none when no face is installed at all.
+    LayoutFace* faceOf(char32_t c, quint32* glyph, qreal* advance) const;
+
+    std::shared_ptr<LayoutFace> primaryFace_, fallbackFace_;
+    QRawFont primary_, fallback_;
+    QString missing_;
+    qreal pixelSize_ = 0;
+    int style_ = 0;
+};
+
+} // namespace bw::platform

@@ -1,0 +1,517 @@
+#include "report/views/TbwkDrawText.h"
+
+#include "core/Numbers.h"
+#include "platform/Canvas.h"
+#include "report/model/TbwkFont.h"
+#include "report/views/DeviceGeometry.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+namespace bw::report {
+
+namespace {
+
+int roundedInt(double value) {
+    return int(bw::numbers::roundHalfEven(value));
+}
+
+// The platform's colour names a <font color=Name> tag may use.
+QColor namedColor(const QString& name) {
+    struct Named {
+        const char* name;
+        QRgb rgb;
+    };
+    static const Named colors[] = {
+        {"BLACK", 0x000000},      {"MAROON", 0x800000},  {"GREEN", 0x008000},
+        {"OLIVE", 0x808000},      {"NAVY", 0x000080},    {"PURPLE", 0x800080},
+        {"TEAL", 0x008080},       {"GRAY", 0x808080},    {"SILVER", 0xC0C0C0},
+        {"RED", 0xFF0000},        {"LIME", 0x00FF00},    {"YELLOW", 0xFFFF00},
+        {"BLUE", 0x0000FF},       {"FUCHSIA", 0xFF00FF}, {"AQUA", 0x00FFFF},
+        {"WHITE", 0xFFFFFF},      {"LTGRAY", 0xC0C0C0},  {"DKGRAY", 0x808080},
+        {"MONEYGREEN", 0xC0DCC0}, {"SKYBLUE", 0xA6CAF0}, {"CREAM", 0xFFFBF0},
+        {"MEDGRAY", 0xA0A0A4},
+    };
+    for (const Named& c : colors)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return QColor::fromRgb(c.rgb);
+    return QColor();
+}
+
+// The colour a <font color=V> tag names: "#RRGGBB" in double quotes, or a colour name.
+QColor tagColor(QString value) {
+    value = value.trimmed();
+    if (value.size() == 9 && value.startsWith(QLatin1String("\"#")) && value.endsWith(u'"')) {
+        bool ok = false;
+        const uint rgb = value.mid(2, 6).toUInt(&ok, 16);
+        return ok ? QColor::fromRgb(QRgb(rgb)) : QColor();
+    }
+    return namedColor(value);
+}
+
+// A character that must stay with the one before it: the second half of a surrogate pair or
+// a combining mark.
+bool continuesCharacter(QChar c) {
+    return c.isLowSurrogate() || c.isMark();
+}
+
+} // namespace
+
+QRecursiveMutex& TbwkDrawText::Mutex() {
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
+void TbwkDrawText::UseFont(const TbwkFont& font) {
+    fontName_ = font.Name();
+    fontPoints_ = std::max(font.Size(), 1);
+    baseStyle_ = font.Style();
+    baseColor_ = ReportColor(font.Color());
+    layoutPixelSize_ = roundedInt(fontPoints_ * kLayoutPPI / 72);
+    font_ = bw::platform::LayoutFont(fontName_, baseStyle_, layoutPixelSize_);
+}
+
+void TbwkDrawText::UseOptions(bool wordWrap, bool allowTags, int rotation, bool wysiwyg,
+                              bool clipped, bool wordBreak, bool rtlReading) {
+    wordWrap_ = wordWrap;
+    tagsOn_ = allowTags;
+    rotation_ = ((rotation % 360) + 360) % 360;
+    wysiwyg_ = wysiwyg;
+    clipped_ = clipped;
+    wordBreak_ = wordBreak;
+    rtlReading_ = rtlReading;
+}
+
+void TbwkDrawText::UseGaps(double lineSpacing, double charSpacing, double paragraphGap) {
+    lineSpacing_ = lineSpacing;
+    charSpacing_ = charSpacing;
+    paragraphGap_ = paragraphGap;
+}
+
+void TbwkDrawText::UseGeometry(const QRectF& bounds, const QRect& deviceRect, double printScale,
+                               double scaleX, double scaleY) {
+    bounds_ = bounds;
+    deviceRect_ = deviceRect;
+    printScale_ = printScale;
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+}
+
+// ---- tags and breaking -------------------------------------------------------------------
+
+QString TbwkDrawText::parseTags(const QString& line, QList<CharFormat>& formats) {
+    QString out;
+    out.reserve(line.size());
+    formats.reserve(line.size());
+    const QString upper = tagsOn_ ? line.toUpper() : QString();
+    auto tagAt = [&](qsizetype i, QLatin1StringView name) {
+        return QStringView(upper).mid(i).startsWith(name);
+    };
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (tagsOn_ && line.at(i) == u'<') {
+            qsizetype length = 0;
+            const QChar next = i + 1 < line.size() ? upper.at(i + 1) : QChar();
+            const bool closing = next == u'/';
+            const qsizetype name = i + (closing ? 2 : 1);
+            const QChar letter = name < line.size() ? upper.at(name) : QChar();
+            const int styleBit = letter == u'B' ? 1 : letter == u'I' ? 2 : letter == u'U' ? 4 : 0;
+            if (styleBit && name + 1 < line.size() && line.at(name + 1) == u'>') {
+                tags_.style = closing ? tags_.style & ~styleBit : tags_.style | styleBit;
+                length = name + 2 - i;
+            } else if (tagAt(name, QLatin1StringView("STRIKE>"))) {
+                tags_.style = closing ? tags_.style & ~8 : tags_.style | 8;
+                length = name + 7 - i;
+            } else if (tagAt(name, QLatin1StringView("SUB>")) ||
+                       tagAt(name, QLatin1StringView("SUP>"))) {
+                const bool sub = upper.at(name + 2) == u'B';
+                tags_.pointSize = closing ? fontPoints_ : roundedInt(fontPoints_ / 1.5);
+                tags_.subShift = !closing && sub ? 1 : 0;
+                length = name + 4 - i;
+            } else if (tagAt(name, QLatin1StringView("NOWRAP>"))) {
+                tags_.noWrap = !closing;
+                length = name + 7 - i;
+            } else if (closing && tagAt(name, QLatin1StringView("FONT>"))) {
+                tags_.color = baseColor_;
+                length = name + 5 - i;
+            } else if (!closing && tagAt(name, QLatin1StringView("FONT COLOR"))) {
+                const qsizetype end = line.indexOf(u'>', name);
+                if (end > 0) {
+                    QString value = line.mid(name + 10, end - name - 10).trimmed();
+                    if (value.startsWith(u'='))
+                        value = value.mid(1);
+                    if (const QColor color = tagColor(value); color.isValid())
+                        tags_.color = color;
+                    length = end + 1 - i;
+                }
+            } else if (i + 4 < line.size() && line.at(i + 4) == u'>' &&
+                       !QStringView(line).mid(i + 1, 3).contains(u'>')) {
+                length = 5; // an unknown tag of three characters goes without effect
+            }
+            if (length > 0) {
+                tags_.sourcePos += int(length);
+                i += length;
+                continue;
+            }
+        }
+        CharFormat format;
+        format.sourcePos = tags_.sourcePos;
+        format.pointSize = tags_.pointSize;
+        format.subShift = tags_.subShift;
+        format.style = tags_.style;
+        format.color = tags_.color;
+        format.noWrap = tags_.noWrap;
+        format.sameAsPrevious = tags_.havePrevious && format.sameFormat(tags_.previous);
+        tags_.previous = format;
+        tags_.havePrevious = true;
+        formats << format;
+        out += line.at(i);
+        ++tags_.sourcePos;
+        ++i;
+    }
+    if (out.isEmpty()) {
+        CharFormat format = tags_.previous;
+        format.sourcePos = tags_.sourcePos;
+        format.sameAsPrevious = tags_.havePrevious;
+        formats << format;
+        out = QStringLiteral(" ");
+    }
+    return out;
+}
+
+bw::platform::LayoutFont TbwkDrawText::fontFor(const CharFormat& format,
+                                               double pixelsPerPoint) const {
+    return bw::platform::LayoutFont(fontName_, format.style, format.pointSize * pixelsPerPoint);
+}
+
+void TbwkDrawText::addWrapped(const QString& text, const QList<CharFormat>& formats) {
+    wrapped_ << text;
+    lineFlags_ << 0;
+    formats_.push_back(formats);
+}
+
+void TbwkDrawText::breakLine(const QString& line, int width, int charSpacing, int firstWidth) {
+    QList<CharFormat> formats;
+    const QString text = parseTags(line, formats);
+    const qsizetype n = text.size();
+    if (n <= 1 || !wordWrap_) {
+        addWrapped(text, formats);
+        return;
+    }
+    // Cumulative widths at the layout resolution, run by run with each run's style.
+    scratch_.assign(size_t(n), 0);
+    for (qsizetype start = 0; start < n;) {
+        qsizetype end = start + 1;
+        while (end < n && formats[end].sameAsPrevious)
+            ++end;
+        const bool reduced = formats[start].pointSize != fontPoints_;
+        const bw::platform::LayoutFont runFont =
+            formats[start].style == baseStyle_
+                ? font_
+                : bw::platform::LayoutFont(fontName_, formats[start].style, layoutPixelSize_);
+        runFont.advances(QStringView(text).mid(start, end - start), scratch_.data() + start);
+        for (qsizetype i = start; i < end; ++i)
+            scratch_[size_t(i)] =
+                (reduced ? scratch_[size_t(i)] / 1.5 : scratch_[size_t(i)]) + charSpacing;
+        start = end;
+    }
+    for (qsizetype i = 1; i < n; ++i)
+        scratch_[size_t(i)] += scratch_[size_t(i - 1)];
+    if (scratch_[size_t(n - 1)] < firstWidth) {
+        addWrapped(text, formats);
+        return;
+    }
+    qreal offset = 0;
+    qreal limit = firstWidth;
+    qsizetype start = 0, lastBlank = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text.at(i) == u' ' && !formats[i].noWrap)
+            lastBlank = i;
+        if (scratch_[size_t(i)] - offset <= limit)
+            continue;
+        qsizetype end, next;
+        if (lastBlank > start) {
+            end = lastBlank; // the blank at the break is dropped
+            next = lastBlank + 1;
+        } else if (i == start) {
+            end = next = i + 1; // wider than the box alone: a line of its own
+            while (end < n && continuesCharacter(text.at(end)))
+                end = next = end + 1;
+        } else {
+            // Cut before the overflowing character, never inside one.
+            end = i;
+            while (end > start && continuesCharacter(text.at(end)))
+                --end;
+            if (end == start) {
+                end = i + 1;
+                while (end < n && continuesCharacter(text.at(end)))
+                    ++end;
+            }
+            next = end;
+        }
+        addWrapped(text.mid(start, end - start), formats.mid(start, end - start));
+        offset = next > 0 ? scratch_[size_t(next - 1)] : 0;
+        limit = width;
+        start = next;
+        lastBlank = -1;
+        i = next - 1;
+    }
+    if (start < n)
+        addWrapped(text.mid(start), formats.mid(start));
+}
+
+void TbwkDrawText::LoadText(const QStringList& lines) {
+    sourceText_.clear();
+    wrapped_.clear();
+    lineFlags_.clear();
+    formats_.clear();
+    tags_ = TagState();
+    tags_.pointSize = fontPoints_;
+    tags_.style = baseStyle_;
+    tags_.color = baseColor_;
+    tags_.previous.pointSize = fontPoints_;
+    tags_.previous.style = baseStyle_;
+    tags_.previous.color = baseColor_;
+    tags_.havePrevious = true; // the first character compares with the defaults
+    const bool sideways = (rotation_ >= 90 && rotation_ < 180) || rotation_ >= 270;
+    const double wrapWidth = sideways ? bounds_.height() : bounds_.width();
+    for (const QString& source : lines) {
+        const QString line = source.isEmpty() ? QStringLiteral(" ") : source;
+        sourceText_ += line + QStringLiteral("\r\n");
+        const qsizetype first = wrapped_.size();
+        breakLine(line, roundedInt(wrapWidth * k), roundedInt(charSpacing_ * k),
+                  roundedInt((wrapWidth - paragraphGap_) * k));
+        const qsizetype last = wrapped_.size() - 1;
+        if (last >= first) {
+            lineFlags_[first] |= FirstOfParagraph;
+            lineFlags_[last] |= LastOfParagraph;
+        }
+        tags_.sourcePos += 2;
+    }
+    sourceLineGroups_ = int(lines.size());
+}
+
+void TbwkDrawText::MarkParagraphEnds(bool firstParaBreak, bool lastParaBreak) {
+    if (lineFlags_.isEmpty())
+        return;
+    if (firstParaBreak)
+        lineFlags_.first() &= ~FirstOfParagraph;
+    if (lastParaBreak)
+        lineFlags_.last() &= ~LastOfParagraph;
+}
+
+// ---- measures ----------------------------------------------------------------------------
+
+double TbwkDrawText::LinePitch() const {
+    return layoutFontHeight() / k + lineSpacing_;
+}
+
+double TbwkDrawText::TextHeight() const {
+    if (wrapped_.isEmpty())
+        return 0;
+    double height = LinePitch() * wrapped_.size();
+    if (lineSpacing_ < 0)
+        height -= lineSpacing_;
+    return height;
+}
+
+double TbwkDrawText::layoutLineWidth(int line) const {
+    const QString& text = wrapped_.at(line);
+    const QList<CharFormat>& formats = formats_[size_t(line)];
+    std::vector<qreal> widths(size_t(text.size()), 0);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start + 1;
+        while (end < text.size() && formats[end].sameAsPrevious)
+            ++end;
+        fontFor(formats[start], kLayoutPPI / 72)
+            .advances(QStringView(text).mid(start, end - start), widths.data() + start);
+        start = end;
+    }
+    double total = 0;
+    for (qreal w : widths)
+        total += w;
+    return total;
+}
+
+double TbwkDrawText::TextWidth() const {
+    double widest = 0;
+    for (int i = 0; i < wrapped_.size(); ++i) {
+        double width = layoutLineWidth(i) + roundedInt(wrapped_.at(i).size() * charSpacing_ * k);
+        if (lineFlags_.at(i) & FirstOfParagraph)
+            width += roundedInt(paragraphGap_ * k);
+        widest = std::max(widest, width);
+    }
+    return widest / k;
+}
+
+double TbwkDrawText::SpareHeight() const {
+    const double height = bounds_.height() + 1;
+    const double pitch = LinePitch();
+    if (pitch <= 0)
+        return 0;
+    const int lines = int(std::trunc(height / pitch + 1e-9));
+    if (lines == 0)
+        return 0;
+    const double spare = height - lines * pitch;
+    return std::fabs(spare) < 1e-9 ? 0.0001 : spare;
+}
+
+TbwkDrawText::Overflow TbwkDrawText::TakeOverflow() {
+    Overflow result;
+    const qsizetype n = wrapped_.size();
+    const double pitch = LinePitch();
+    const qsizetype fit =
+        pitch <= 0 ? n
+                   : std::min<qsizetype>(
+                         n, qsizetype(std::max(0.0, std::trunc((bounds_.height() + 1) / pitch))));
+    if (fit >= n)
+        return result;
+    const CharFormat first = formats_[size_t(fit)].first();
+    result.lastParaBreak = fit > 0 && !(lineFlags_.at(fit - 1) & LastOfParagraph);
+    const bool lastEndsWithHyphen = fit > 0 && wrapped_.at(fit - 1).endsWith(u'-');
+    wrapped_.erase(wrapped_.begin() + fit, wrapped_.end());
+    lineFlags_.erase(lineFlags_.begin() + fit, lineFlags_.end());
+    formats_.erase(formats_.begin() + fit, formats_.end());
+    const qsizetype cut = std::clamp<qsizetype>(first.sourcePos - 1, 0, sourceText_.size());
+    result.text = sourceText_.mid(cut);
+    if (result.lastParaBreak && result.text.startsWith(u' '))
+        result.text.remove(0, 1);
+    sourceText_.truncate(cut);
+    if (wordBreak_ && lastEndsWithHyphen)
+        sourceText_ += u'-';
+    if (tagsOn_) {
+        QString prefix = QStringLiteral("<font color=\"#%1\">")
+                             .arg(first.color.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                             .toUpper()
+                             .replace(QLatin1String("<FONT COLOR="), QLatin1String("<font color="));
+        if (first.style & 4)
+            prefix += QStringLiteral("<u>");
+        if (first.style & 2)
+            prefix += QStringLiteral("<i>");
+        if (first.style & 1)
+            prefix += QStringLiteral("<b>");
+        result.text.prepend(prefix);
+    }
+    return result;
+}
+
+// ---- drawing -----------------------------------------------------------------------------
+
+void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkVAlign vAlign) {
+    if (wrapped_.isEmpty())
+        return;
+    QPainter& painter = canvas.painter();
+    // Device pixels per report unit, and per point of a font.
+    double sx = scaleX_, sy = scaleY_;
+    if (canvas.isPrinter() && painter.device()) {
+        sx = painter.device()->logicalDpiX() / kUnitPPI * printScale_;
+        sy = painter.device()->logicalDpiY() / kUnitPPI * printScale_;
+    }
+    const double pixelsPerPoint = sy * kUnitPPI / 72;
+    const int n = int(wrapped_.size());
+    const double pitch = (layoutFontHeight() / k + lineSpacing_) * sy;
+
+    painter.save();
+    if (clipped_)
+        painter.setClipRect(deviceRect_, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+    // The baseline runs from the start corner along the rotated x axis; lines stack along the
+    // rotated y axis.
+    const QRectF box(deviceRect_);
+    const bool sideways = rotation_ == 90 || rotation_ == 270;
+    const double length = sideways ? box.height() : box.width();
+    const double depth = sideways ? box.width() : box.height();
+    QPointF origin = box.topLeft();
+    if (rotation_ == 90)
+        origin = box.bottomLeft();
+    else if (rotation_ == 180)
+        origin = box.bottomRight();
+    else if (rotation_ == 270)
+        origin = box.topRight();
+    painter.translate(origin);
+    painter.rotate(-rotation_);
+    const double free = depth - pitch * n;
+    double top = vAlign == vaBottom ? free : vAlign == vaCenter ? free / 2 : 0;
+
+    std::vector<qreal> layoutAdvances, x;
+    for (int line = 0; line < n; ++line, top += pitch) {
+        const QString& text = wrapped_.at(line);
+        const QList<CharFormat>& formats = formats_[size_t(line)];
+        const int flags = lineFlags_.at(line);
+        const qsizetype count = text.size();
+        layoutAdvances.assign(size_t(count), 0);
+        for (qsizetype start = 0; start < count;) {
+            qsizetype end = start + 1;
+            while (end < count && formats[end].sameAsPrevious)
+                ++end;
+            const bw::platform::LayoutFont measure = wysiwyg_
+                                                         ? fontFor(formats[start], kLayoutPPI / 72)
+                                                         : fontFor(formats[start], pixelsPerPoint);
+            measure.advances(QStringView(text).mid(start, end - start),
+                             layoutAdvances.data() + start);
+            start = end;
+        }
+        // Advances on the target: the layout ones scaled (each line keeps its measured
+        // length), or the target font's own without Wysiwyg.
+        const double toTarget = wysiwyg_ ? sx / k : 1.0;
+        const double spacing = charSpacing_ * sx;
+        x.assign(size_t(count), 0);
+        double lineWidth = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            x[size_t(i)] = lineWidth;
+            lineWidth += layoutAdvances[size_t(i)] * toTarget + spacing;
+        }
+        lineWidth -= spacing;
+        const bool firstOfParagraph = flags & FirstOfParagraph;
+        const double indent =
+            firstOfParagraph && (hAlign == haLeft || hAlign == haBlock) ? paragraphGap_ * sx : 0;
+        const double available = length - indent;
+        TbwkHAlign align = hAlign;
+        if (align == haBlock && (flags & LastOfParagraph))
+            align = rtlReading_ ? haRight : haLeft;
+        double shift = indent;
+        if (align == haRight)
+            shift += available - lineWidth;
+        else if (align == haCenter)
+            shift += (available - lineWidth) / 2;
+        else if (align == haBlock) {
+            const qsizetype blanks = std::count_if(
+                text.begin(), text.end(), [](QChar c) { return c == u' ' || c.unicode() == 0xA0; });
+            if (blanks > 0) {
+                const double extra = (available - lineWidth) / double(blanks);
+                double added = 0;
+                for (qsizetype i = 0; i < count; ++i) {
+                    x[size_t(i)] += added;
+                    if (text.at(i) == u' ' || text.at(i).unicode() == 0xA0)
+                        added += extra;
+                }
+            }
+        }
+        // Runs of one format, each at its own size, top-aligned on the line (a superscript is
+        // drawn raised); a subscript moves down.
+        for (qsizetype start = 0; start < count;) {
+            qsizetype end = start + 1;
+            while (end < count && formats[end].sameAsPrevious)
+                ++end;
+            const CharFormat& format = formats[start];
+            const bw::platform::LayoutFont runFont = fontFor(format, pixelsPerPoint);
+            double baseline = top + runFont.ascent();
+            if (format.subShift)
+                baseline += roundedInt(format.subShift * format.pointSize * sy);
+            std::vector<qreal> positions(size_t(end - start));
+            for (qsizetype i = start; i < end; ++i)
+                positions[size_t(i - start)] = shift + x[size_t(i)];
+            runFont.draw(painter, QStringView(text).mid(start, end - start), positions.data(),
+                         baseline, format.color);
+            start = end;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace bw::report
