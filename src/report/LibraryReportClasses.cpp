@@ -5,6 +5,7 @@
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
 #include "report/views/TbwkLineView.h"
+#include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
 #include "report/views/TbwkShapeView.h"
 #include "report/views/TbwkSubreport.h"
@@ -28,6 +29,9 @@ void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkCustomLineView::staticClassInfo());
     RegisterReportClass(TbwkLineView::staticClassInfo());
     RegisterReportClass(TbwkPictureView::staticClassInfo());
+    RegisterReportClass(TbwkCustomMemoView::staticClassInfo());
+    RegisterReportClass(TbwkMemoView::staticClassInfo());
+    RegisterReportClass(TbwkSysMemoView::staticClassInfo());
 }
 
 } // namespace bw::report

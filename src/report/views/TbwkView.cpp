@@ -4,6 +4,7 @@
 #include "report/model/ReportConstants.h"
 #include "report/model/TbwkReport.h"
 #include "report/views/DeviceGeometry.h"
+#include "report/views/ExpressionText.h"
 
 #include <algorithm>
 
@@ -67,6 +68,21 @@ void TbwkView::Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, 
     PaintFrame();
 }
 
+TbwkDeviceBox TbwkView::DeviceBoxAt(double scaleX, double scaleY, double offsetX,
+                                    double offsetY) const {
+    const double left = AbsLeft(), top = AbsTop();
+    TbwkDeviceBox box;
+    box.left = ToDevicePixel(offsetX + scaleX * left);
+    box.top = ToDevicePixel(offsetY + scaleY * top);
+    box.right = ToDevicePixel(offsetX + scaleX * (left + Width()));
+    box.bottom = ToDevicePixel(offsetY + scaleY * (top + Height()));
+    if (frame_.DropShadow) {
+        box.right -= ToDevicePixel(scaleX * frame_.ShadowWidth);
+        box.bottom -= ToDevicePixel(scaleY * frame_.ShadowWidth);
+    }
+    return box;
+}
+
 void TbwkView::PrepareDraw(bw::platform::Canvas& canvas, double scaleX, double scaleY,
                            double offsetX, double offsetY) {
     canvas_ = &canvas;
@@ -74,15 +90,7 @@ void TbwkView::PrepareDraw(bw::platform::Canvas& canvas, double scaleX, double s
     scaleY_ = scaleY;
     offsetX_ = offsetX;
     offsetY_ = offsetY;
-    const double left = AbsLeft(), top = AbsTop();
-    box_.left = ToDevicePixel(offsetX + scaleX * left);
-    box_.top = ToDevicePixel(offsetY + scaleY * top);
-    box_.right = ToDevicePixel(offsetX + scaleX * (left + Width()));
-    box_.bottom = ToDevicePixel(offsetY + scaleY * (top + Height()));
-    if (frame_.DropShadow) {
-        box_.right -= ToDevicePixel(scaleX * frame_.ShadowWidth);
-        box_.bottom -= ToDevicePixel(scaleY * frame_.ShadowWidth);
-    }
+    box_ = DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
     devFrameWidth_ = ToDevicePixel(scaleX * frame_.Width());
 }
 
@@ -133,31 +141,9 @@ QString TbwkView::ExpandExpressions(const QString& text) const {
     auto* report = dynamic_cast<TbwkReport*>(Report());
     if (!report)
         return text;
-    QString out = text;
-    qsizetype i = 0;
-    while (i < out.size()) {
-        if (out.at(i) != u'[') {
-            ++i;
-            continue;
-        }
-        // The matching "]", brackets nesting.
-        int depth = 0;
-        qsizetype end = -1;
-        for (qsizetype j = i; j < out.size(); ++j) {
-            if (out.at(j) == u'[')
-                ++depth;
-            else if (out.at(j) == u']' && --depth == 0) {
-                end = j;
-                break;
-            }
-        }
-        if (end < 0)
-            break;
-        const QString value = report->Calc(out.mid(i + 1, end - i - 1)).toWideString();
-        out.replace(i, end - i + 1, value);
-        i += value.size();
-    }
-    return out;
+    return ExpandDelimited(
+        text, QStringLiteral("["), QStringLiteral("]"),
+        [report](const QString& inner) { return report->Calc(inner).toWideString(); });
 }
 
 } // namespace bw::report

@@ -64,6 +64,8 @@ public:
     // Restores bounds, TagStr and URL.
     void AfterPrint() override;
 
+    // The device box at a scale and offset (what PrepareDraw computes).
+    TbwkDeviceBox DeviceBoxAt(double scaleX, double scaleY, double offsetX, double offsetY) const;
     // The device box of the last PrepareDraw, and the frame width in device pixels.
     const TbwkDeviceBox& DeviceBox() const { return box_; }
     int DevFrameWidth() const { return devFrameWidth_; }
@@ -109,9 +111,7 @@ protected:
     int devFrameWidth_ = 0;
 
     // The text with each bracketed expression replaced by its value's text, evaluated with the
-    // report's Calc (brackets nest; a "[" without its "]" ends the expansion; the inserted text
-    // is not scanned again). Texts are Unicode here, so a double-byte character is one unit and
-    // can never be taken for a bracket.
+    // report's Calc (see ExpandDelimited: brackets nest, quoted brackets do not count).
     QString ExpandExpressions(const QString& text) const;
 
 private:

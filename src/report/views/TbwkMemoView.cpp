@@ -1,0 +1,425 @@
+#include "report/views/TbwkMemoView.h"
+
+#include "core/Numbers.h"
+#include "platform/Canvas.h"
+#include "report/model/ReportClassFlags.h"
+#include "report/model/ReportConstants.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkDataSet.h"
+#include "report/model/TbwkReport.h"
+#include "report/model/TbwkVariables.h"
+#include "report/persist/Resources.h"
+#include "report/persist/WideStrings.h"
+#include "report/views/DeviceGeometry.h"
+#include "report/views/ExpressionText.h"
+#include "script/TktVariables.h"
+
+#include <QMutexLocker>
+#include <QScopedValueRollback>
+
+namespace bw::report {
+
+namespace {
+
+// Published by both memo classes, in their template order.
+template <class T> void publishCommon(ClassBuilder<T>& b) {
+    using M = TbwkCustomMemoView;
+    b.boolean("AutoWidth", &M::AutoWidth, &M::AutoWidth).defaultValue(0);
+    TbwkView::PublishFill(b);
+    b.floating("CharSpacing", &M::CharSpacing, &M::CharSpacing);
+    b.subObject(
+        "DisplayFormat", [](const M& m) -> const TbwkFormat& { return m.DisplayFormat(); },
+        &TbwkFormat::staticClassInfo());
+    TbwkComponent::PublishFont(b);
+    TbwkView::PublishFrame(b);
+    b.floating("GapX", &M::GapX, &M::GapX).storedWhen([](const M& m) { return m.GapX != 2; });
+    b.floating("GapY", &M::GapY, &M::GapY).storedWhen([](const M& m) { return m.GapY != 1; });
+    b.enumeration("HAlign", "TbwkHAlign", {"haLeft", "haRight", "haCenter", "haBlock"}, &M::HAlign,
+                  &M::HAlign)
+        .defaultValue(haLeft);
+    b.boolean("HideZeros", &M::HideZeros, &M::HideZeros).defaultValue(0);
+    b.subObject(
+         "Highlight", [](const M& m) -> const TbwkHighlight& { return m.Highlight(); },
+         &TbwkHighlight::staticClassInfo())
+        .storedWhen([](const M& m) { return !m.Highlight().Condition.trimmed().isEmpty(); });
+}
+
+QString joinedText(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+QString withoutFinalBreak(QString text) {
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text;
+}
+
+bool isZero(const ScriptValue& value) {
+    if (value.isString() || value.isNull() || value.isEmpty() || value.isArray())
+        return false;
+    try {
+        return value.toDouble() == 0;
+    } catch (const bw::Exception&) {
+        return false;
+    }
+}
+
+// Replaces the first occurrence of a tag (letter case ignored).
+void replaceFirst(QString& text, QLatin1StringView tag, const QString& value) {
+    const qsizetype at = text.indexOf(tag, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        text.replace(at, tag.size(), value);
+}
+
+} // namespace
+
+TbwkDrawText& SharedTextLayout() {
+    static TbwkDrawText layout;
+    return layout;
+}
+
+// ---- classes -----------------------------------------------------------------------------
+
+const ClassInfo& TbwkCustomMemoView::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TbwkCustomMemoView>("TbwkCustomMemoView", &TbwkStretcheable::staticClassInfo())
+            .creatable<bw::Component>()
+            .addFlags(kClassTextObject)
+            .build();
+    return info;
+}
+
+const ClassInfo& TbwkMemoView::staticClassInfo() {
+    using M = TbwkCustomMemoView;
+    static const ClassInfo info = [] {
+        ClassBuilder<TbwkMemoView> b("TbwkMemoView", &TbwkCustomMemoView::staticClassInfo());
+        b.creatable<bw::Component>();
+        b.boolean("AllowExpressions", &M::AllowExpressions, &M::AllowExpressions).defaultValue(1);
+        b.boolean("AllowHTMLTags", &M::AllowHTMLTags, &M::AllowHTMLTags).defaultValue(0);
+        publishCommon(b);
+        b.boolean("Clipped", &M::Clipped, &M::Clipped).defaultValue(1);
+        TbwkView::PublishCursor(b);
+        TbwkView::PublishData(b);
+        b.string("ExpressionDelimiters", &M::ExpressionDelimiters, &M::ExpressionDelimiters)
+            .storedWhen([](const M& m) { return m.ExpressionDelimiters != "[,]"; });
+        b.floating("LineSpacing", &M::LineSpacing, &M::LineSpacing).storedWhen([](const M& m) {
+            return m.LineSpacing != 2;
+        });
+        b.floating("ParagraphGap", &M::ParagraphGap, &M::ParagraphGap);
+        b.integer("Rotation", &M::Rotation, &M::SetRotation).defaultValue(0);
+        b.boolean("RTLReading", &M::RTLReading, &M::RTLReading).defaultValue(0);
+        b.string("Style", &M::Style, &M::Style);
+        b.boolean("SuppressRepeated", &M::SuppressRepeated, &M::SuppressRepeated).defaultValue(0);
+        TbwkView::PublishTag(b);
+        b.boolean("Underlines", &M::Underlines, &M::Underlines).defaultValue(0);
+        TbwkView::PublishURL(b);
+        b.boolean("UseDefaultCharset", &M::UseDefaultCharset, &M::UseDefaultCharset)
+            .defaultValue(0);
+        b.enumeration("VAlign", "TbwkVAlign", {"vaTop", "vaBottom", "vaCenter"}, &M::VAlign,
+                      &M::VAlign)
+            .defaultValue(vaTop);
+        b.boolean("WordBreak", &M::WordBreak, &M::WordBreak).defaultValue(0);
+        b.boolean("WordWrap", &M::WordWrap, &M::WordWrap).defaultValue(1);
+        b.boolean("Wysiwyg", &M::Wysiwyg, &M::Wysiwyg).defaultValue(1);
+        return b.build();
+    }();
+    return info;
+}
+
+const ClassInfo& TbwkSysMemoView::staticClassInfo() {
+    using M = TbwkCustomMemoView;
+    static const ClassInfo info = [] {
+        ClassBuilder<TbwkSysMemoView> b("TbwkSysMemoView", &TbwkCustomMemoView::staticClassInfo());
+        b.creatable<bw::Component>();
+        publishCommon(b);
+        b.integer("Rotation", &M::Rotation, &M::SetRotation).defaultValue(0);
+        b.boolean("RTLReading", &M::RTLReading, &M::RTLReading).defaultValue(0);
+        b.string("Style", &M::Style, &M::Style);
+        b.boolean("SuppressRepeated", &M::SuppressRepeated, &M::SuppressRepeated).defaultValue(0);
+        b.enumeration("VAlign", "TbwkVAlign", {"vaTop", "vaBottom", "vaCenter"}, &M::VAlign,
+                      &M::VAlign)
+            .defaultValue(vaTop);
+        b.boolean("WordWrap", &M::WordWrap, &M::WordWrap).defaultValue(1);
+        return b.build();
+    }();
+    return info;
+}
+
+TbwkCustomMemoView::TbwkCustomMemoView(bw::Component* AOwner) : TbwkStretcheable(AOwner) {
+    SetBehaviourFlags(BehaviourFlags() & ~csoDefaultDiff);
+}
+
+QString TbwkMemoView::GetDescription() const {
+    return Resources().Get(QStringLiteral("obText"));
+}
+
+QString TbwkSysMemoView::GetDescription() const {
+    return Resources().Get(QStringLiteral("obSysText"));
+}
+
+QString TbwkCustomMemoView::ObjectText() const {
+    return joinedText(Memo);
+}
+
+void TbwkCustomMemoView::SetObjectText(const QString& text) {
+    Memo = SplitTextLines(text);
+}
+
+void TbwkCustomMemoView::ApplyStyle(const QString& name) {
+    Style = name;
+    auto* report = dynamic_cast<TbwkReport*>(Report());
+    if (!report)
+        return;
+    if (const TbwkStyleItem* style = report->Styles().Find(name)) {
+        Color = style->Color;
+        SetFont(*style->Font());
+        Frame().Assign(style->Frame());
+    }
+}
+
+// ---- data --------------------------------------------------------------------------------
+
+void TbwkCustomMemoView::BeforePrint() {
+    TbwkStretcheable::BeforePrint();
+    if (!BoundToField())
+        savedMemo_ = Memo;
+}
+
+void TbwkCustomMemoView::AfterPrint() {
+    if (!BoundToField())
+        Memo = savedMemo_;
+    TbwkStretcheable::AfterPrint();
+}
+
+QString TbwkCustomMemoView::EvaluateAndFormat(const QString& text) {
+    TbwkFormat format;
+    format.Assign(displayFormat_);
+    QString expression = text;
+    if (const qsizetype at = text.indexOf(QLatin1String(" #")); at >= 0) {
+        const QString suffix = text.mid(at + 2);
+        if (!suffix.contains(u')')) {
+            expression = text.left(at);
+            format.SetFromSuffix(suffix);
+        }
+    }
+    const QString name = expression.trimmed();
+    if (name.compare(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive) == 0)
+        Value = ScriptValue(QStringLiteral("[TotalPages#]"));
+    else if (name.compare(QLatin1String("COPYNAME#"), Qt::CaseInsensitive) == 0)
+        Value = ScriptValue(QStringLiteral("[CopyName#]"));
+    else if (auto* report = dynamic_cast<TbwkReport*>(Report()))
+        Value = report->Calc(expression);
+    else
+        Value = ScriptValue(expression);
+    if (HideZeros && isZero(Value))
+        return QString();
+    return format.FormatValue(Value);
+}
+
+void TbwkCustomMemoView::GetData() {
+    TbwkStretcheable::GetData();
+    auto* report = dynamic_cast<TbwkReport*>(Report());
+    if (BoundToField()) {
+        TbwkDataSet* source = DataSet();
+        if (source->IsBlobField(DataField)) {
+            QStringList lines;
+            source->AssignBlobTo(DataField, lines);
+            Memo = lines;
+        } else {
+            Value = source->GetValue(DataField);
+            QString text = displayFormat_.Kind != fkText ? displayFormat_.FormatValue(Value)
+                                                         : source->FieldDisplayText(DataField);
+            if (HideZeros && isZero(Value))
+                text.clear();
+            Memo = SplitTextLines(text);
+        }
+    } else if (AllowExpressions) {
+        const qsizetype comma = ExpressionDelimiters.indexOf(u',');
+        const QString opening = comma < 0 ? ExpressionDelimiters : ExpressionDelimiters.left(comma);
+        const QString closing = comma < 0 ? QString() : ExpressionDelimiters.mid(comma + 1);
+        const QString text = withoutFinalBreak(ObjectText());
+        if (!opening.isEmpty() && text.contains(opening))
+            Memo = SplitTextLines(
+                ExpandDelimited(text, opening, closing,
+                                [this](const QString& inner) { return EvaluateAndFormat(inner); }));
+    }
+    if (report)
+        if (bw::script::TktCustomVariable* value = report->CalcContext().ValueVariable())
+            value->writeValue(Value);
+    highlight_.Active = false;
+    if (report && !highlight_.Condition.trimmed().isEmpty())
+        highlight_.Active = report->Calc(highlight_.Condition).toBool();
+    if (SuppressRepeated) {
+        const QString text = ObjectText();
+        if (LastMemoValue && *LastMemoValue == text)
+            Memo.clear();
+        else
+            LastMemoValue = text;
+    }
+}
+
+// ---- measuring and splitting -------------------------------------------------------------
+
+void TbwkCustomMemoView::setUpLayout(TbwkDrawText& layout) const {
+    layout.UseFont(highlight_.Active ? *highlight_.Font() : *Font());
+    layout.UseOptions(WordWrap, AllowHTMLTags, rotation_, Wysiwyg, Clipped, WordBreak, RTLReading);
+    layout.UseGaps(LineSpacing, CharSpacing, ParagraphGap);
+}
+
+double TbwkCustomMemoView::verticalExtra() const {
+    const TbwkFrame& frame = Frame();
+    double extra = 2 * GapY;
+    if (frame.Typ & ftTop)
+        extra += (frame.Width() - 1) / 2;
+    if (frame.Typ & ftBottom)
+        extra += frame.Width() / 2;
+    if (frame.DropShadow)
+        extra += frame.ShadowWidth;
+    return extra;
+}
+
+double TbwkCustomMemoView::horizontalExtra() const {
+    const TbwkFrame& frame = Frame();
+    double extra = 2 * GapX;
+    if (frame.Typ & ftLeft)
+        extra += (frame.Width() - 1) / 2;
+    if (frame.Typ & ftRight)
+        extra += frame.Width() / 2;
+    if (frame.DropShadow)
+        extra += frame.ShadowWidth;
+    return extra;
+}
+
+namespace {
+
+// The text rectangle inside a device box: the frame's sides and the gaps taken off.
+QRect textAreaOf(const TbwkDeviceBox& box, const TbwkFrame& frame, double scaleX, double scaleY,
+                 double gapX, double gapY) {
+    const double w = frame.Width();
+    const int gx = ToDevicePixel(scaleX * gapX), gy = ToDevicePixel(scaleY * gapY);
+    const int l = frame.Typ & ftLeft ? ToDevicePixel((scaleX * w - 1) / 2) : 0;
+    const int t = frame.Typ & ftTop ? ToDevicePixel((scaleY * w - 1) / 2) : 0;
+    const int r = frame.Typ & ftRight ? ToDevicePixel(scaleX * w / 2) : 0;
+    const int b = frame.Typ & ftBottom ? ToDevicePixel(scaleY * w / 2) : 0;
+    return QRect(QPoint(box.left + l + gx, box.top + t + gy),
+                 QPoint(box.right - r - gx + 1 - 1, box.bottom - b - gy + 1 - 1));
+}
+
+QRectF unitRect(const QRect& area) {
+    return QRectF(area.left(), area.top(), area.width(), area.height());
+}
+
+} // namespace
+
+double TbwkCustomMemoView::CalcHeight() {
+    QMutexLocker lock(&TbwkDrawText::Mutex());
+    TbwkDrawText& layout = SharedTextLayout();
+    setUpLayout(layout);
+    const QRectF bounds =
+        AutoWidth ? QRectF(0, 0, 10000, 10000)
+                  : unitRect(textAreaOf(DeviceBoxAt(1, 1, 0, 0), Frame(), 1, 1, GapX, GapY));
+    layout.UseGeometry(bounds, bounds.toRect(), 1, 1, 1);
+    layout.LoadText(Memo);
+    return double(bw::numbers::roundHalfEven(layout.TextHeight() + verticalExtra()));
+}
+
+double TbwkCustomMemoView::CalcWidth() {
+    QMutexLocker lock(&TbwkDrawText::Mutex());
+    TbwkDrawText& layout = SharedTextLayout();
+    setUpLayout(layout);
+    const QRectF bounds(0, 0, 10000, 10000);
+    layout.UseGeometry(bounds, bounds.toRect(), 1, 1, 1);
+    layout.LoadText(Memo);
+    return layout.TextWidth() + horizontalExtra();
+}
+
+void TbwkCustomMemoView::StartParts() {
+    RemainingText = ObjectText();
+    FirstParaBreak = false;
+    LastParaBreak = false;
+}
+
+double TbwkCustomMemoView::NextPart() {
+    QMutexLocker lock(&TbwkDrawText::Mutex());
+    const QScopedValueRollback keepColor(Color);
+    TbwkDrawText& layout = SharedTextLayout();
+    Memo = SplitTextLines(RemainingText);
+    setUpLayout(layout);
+    const QRectF bounds = unitRect(textAreaOf(DeviceBoxAt(1, 1, 0, 0), Frame(), 1, 1, GapX, GapY));
+    layout.UseGeometry(bounds, bounds.toRect(), 1, 1, 1);
+    layout.LoadText(Memo);
+    const TbwkDrawText::Overflow rest = layout.TakeOverflow();
+    RemainingText = rest.text;
+    Memo = SplitTextLines(layout.FittingText());
+    LastParaBreak = rest.lastParaBreak;
+    if (layout.WrappedLines().isEmpty())
+        return Height();
+    return layout.SpareHeight();
+}
+
+// ---- drawing -----------------------------------------------------------------------------
+
+void TbwkCustomMemoView::PrepareDraw(bw::platform::Canvas& canvas, double scaleX, double scaleY,
+                                     double offsetX, double offsetY) {
+    TbwkStretcheable::PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    textArea_ = textAreaOf(box_, Frame(), scaleX, scaleY, GapX, GapY);
+}
+
+void TbwkCustomMemoView::Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY,
+                              double offsetX, double offsetY) {
+    const bool designing = HasState(csDesigning);
+    QStringList lines = Memo;
+    if (!designing && AllowExpressions) {
+        QString text = joinedText(lines);
+        replaceFirst(text, QLatin1StringView("[TOTALPAGES#]"), QString::number(TotalPages));
+        if (text.contains(QLatin1StringView("[COPYNAME#]"), Qt::CaseInsensitive)) {
+            const QVariant copyName = GlobalVariables().Variable(QStringLiteral("CopyName"));
+            replaceFirst(text, QLatin1StringView("[COPYNAME#]"),
+                         copyName.isValid() ? copyName.toString() + QString::number(CopyNo)
+                                            : QString());
+        }
+        lines = SplitTextLines(text);
+    } else if (designing && BoundToField()) {
+        lines = {QStringLiteral("[%1.\"%2\"]").arg(DataSetName(), DataField)};
+    }
+
+    QMutexLocker lock(&TbwkDrawText::Mutex());
+    const QScopedValueRollback keepColor(Color);
+    if (highlight_.Active)
+        Color = highlight_.Color;
+    TbwkDrawText& layout = SharedTextLayout();
+    setUpLayout(layout);
+    if (!designing && AutoWidth) {
+        const QRectF wide(0, 0, 10000, 10000);
+        layout.UseGeometry(wide, wide.toRect(), 1, 1, 1);
+        layout.LoadText(lines);
+        const double oldWidth = Width();
+        const double newWidth = layout.TextWidth() + horizontalExtra();
+        SetWidth(newWidth);
+        if (HAlign == haRight)
+            SetLeft(Left() + oldWidth - newWidth);
+        else if (HAlign == haCenter)
+            SetLeft(Left() + (oldWidth - newWidth) / 2);
+    }
+    PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    const QRectF bounds = unitRect(textAreaOf(DeviceBoxAt(1, 1, 0, 0), Frame(), 1, 1, GapX, GapY));
+    layout.UseGeometry(bounds, textArea_, canvas.isPrinter() ? PrintScale : 1, scaleX, scaleY);
+    layout.LoadText(lines);
+    layout.MarkParagraphEnds(FirstParaBreak, LastParaBreak);
+
+    PaintBackground();
+    PaintFrame();
+    if (Underlines && rotation_ == 0 && !layout.WrappedLines().isEmpty()) {
+        canvas.setPen(ReportColor(Frame().Color()), DevFrameWidth());
+        const double step = layout.LinePitch() * scaleY;
+        for (double y = box_.top + step + (GapY - LineSpacing + 1) * scaleY; y < box_.bottom;
+             y += step)
+            canvas.line(box_.left, ToDevicePixel(y), box_.right, ToDevicePixel(y));
+    }
+    layout.Render(canvas, HAlign, VAlign);
+}
+
+} // namespace bw::report

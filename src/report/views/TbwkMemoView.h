@@ -1,0 +1,116 @@
+#pragma once
+
+#include "report/views/TbwkDrawText.h"
+#include "report/views/TbwkMemoFormats.h"
+#include "report/views/TbwkStretcheable.h"
+
+#include <QStringList>
+
+namespace bw::report {
+
+// The text object: text typed in the designer, taken from a data field or built from embedded
+// expressions between ExpressionDelimiters ("[" and "]" by default), formatted, highlighted,
+// laid out and drawn through TbwkDrawText. It measures its own height and width for
+// stretching and can be split across pages (StartParts, NextPart).
+class TbwkCustomMemoView : public TbwkStretcheable {
+    BW_DECLARE_CLASS
+
+public:
+    explicit TbwkCustomMemoView(bw::Component* AOwner = nullptr);
+
+    QStringList Memo;
+    bool AllowExpressions = true;
+    QString ExpressionDelimiters = QStringLiteral("[,]");
+    bool AllowHTMLTags = false;
+    bool AutoWidth = false;
+    double CharSpacing = 0;
+    bool Clipped = true;
+    TbwkFormat& DisplayFormat() { return displayFormat_; }
+    const TbwkFormat& DisplayFormat() const { return displayFormat_; }
+    double GapX = 2, GapY = 1;
+    TbwkHAlign HAlign = haLeft;
+    TbwkVAlign VAlign = vaTop;
+    bool HideZeros = false;
+    TbwkHighlight& Highlight() { return highlight_; }
+    const TbwkHighlight& Highlight() const { return highlight_; }
+    double LineSpacing = 2;
+    double ParagraphGap = 0;
+    int Rotation() const { return rotation_; }
+    // Stored modulo 360.
+    void SetRotation(int degrees) { rotation_ = ((degrees % 360) + 360) % 360; }
+    bool RTLReading = false;
+    QString Style;
+    bool SuppressRepeated = false;
+    bool Underlines = false;
+    bool UseDefaultCharset = false;
+    bool WordBreak = false, WordWrap = true, Wysiwyg = true;
+    bool FirstParaBreak = false, LastParaBreak = false;
+
+    // Run-time state: the last value calculated or fetched, the text still to print of a
+    // split memo, the last printed text for SuppressRepeated, the page count and copy number
+    // for [TotalPages#] and [CopyName#] at drawing time.
+    ScriptValue Value;
+    QString RemainingText;
+    std::optional<QString> LastMemoValue;
+    int TotalPages = 0;
+    int CopyNo = 0;
+    double PrintScale = 1;
+
+    QString ObjectText() const override;
+    void SetObjectText(const QString& text) override;
+
+    void BeforePrint() override;
+    void GetData() override;
+    void AfterPrint() override;
+    double CalcHeight() override;
+    double CalcWidth();
+    void StartParts() override;
+    double NextPart() override;
+    void PrepareDraw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
+                     double offsetY) override;
+    void Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
+              double offsetY) override;
+    // The style of that name from the report: colour, font and frame.
+    void ApplyStyle(const QString& name);
+
+    // The text rectangle of the last PrepareDraw, inside the frame and gaps.
+    const QRect& TextArea() const { return textArea_; }
+
+protected:
+    // An expression's text with its " #F" format suffix, evaluated and formatted.
+    QString EvaluateAndFormat(const QString& text);
+
+private:
+    // The layout set up for this memo's font, options and gaps.
+    void setUpLayout(TbwkDrawText& layout) const;
+    double verticalExtra() const;
+    double horizontalExtra() const;
+
+    TbwkFormat displayFormat_;
+    TbwkHighlight highlight_;
+    int rotation_ = 0;
+    QStringList savedMemo_;
+    QRect textArea_;
+};
+
+class TbwkMemoView : public TbwkCustomMemoView {
+    BW_DECLARE_CLASS
+
+public:
+    using TbwkCustomMemoView::TbwkCustomMemoView;
+    QString GetDescription() const override;
+};
+
+// The system-text tool's memo: the same object with fewer published properties.
+class TbwkSysMemoView : public TbwkCustomMemoView {
+    BW_DECLARE_CLASS
+
+public:
+    using TbwkCustomMemoView::TbwkCustomMemoView;
+    QString GetDescription() const override;
+};
+
+// The one layout object the memos share (every use under TbwkDrawText::Mutex).
+TbwkDrawText& SharedTextLayout();
+
+} // namespace bw::report

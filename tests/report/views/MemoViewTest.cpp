@@ -1,0 +1,171 @@
+// The text object: expressions between delimiters, formats, hidden zeros, repeated values,
+// measuring, splitting and drawing.
+#include "platform/Canvas.h"
+#include "report/model/TbwkBand.h"
+#include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
+#include "report/views/TbwkMemoView.h"
+
+#include "support/StreamBytes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace bw::report;
+
+namespace {
+
+struct MemoFixture : ::testing::Test {
+    TbwkReport report;
+    TbwkMemoView* memo = nullptr;
+    void SetUp() override {
+        report.EngineOptions.NewSilentMode = simSilent;
+        memo = new TbwkMemoView(&report);
+        memo->SetParent(&report);
+        memo->SetName("Memo1");
+        memo->SetBounds(0, 0, 200, 60);
+    }
+    // The memo's text after GetData, lines joined by "|".
+    QString expand(const QString& text) {
+        memo->SetObjectText(text);
+        memo->BeforePrint();
+        memo->GetData();
+        const QString result = memo->Memo.join(u'|');
+        memo->AfterPrint();
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(MemoFixture, ExpressionsBetweenDelimitersAreExpandedAndFormatted) {
+    struct Case {
+        const char* delimiters;
+        QString text;
+        QString expanded;
+    } cases[] = {
+        {"[,]", "Total: [1+1] <b>kept</b>", "Total: 2 <b>kept</b>"},
+        {"<%,%>", "<%1+1%> and [1+1]", "2 and [1+1]"},
+        {"[,]", "[ 'a]b' ]", "a]b"}, // a quoted bracket does not end the expression
+        {"[,]", "[3.5 #n%2,2f]", "3,50"},
+        {"[,]", "[1=1 #bNo,Yes]|[1=2 #bNo,Yes]", "Yes|No"},
+        {"[,]", "[TotalPages#] of [COPYNAME#]", "[TotalPages#] of [CopyName#]"},
+        {"[,]", "open [1+ and no close", "open [1+ and no close"},
+        {"[,]", "one\r\ntwo [2*2]", "one|two 4"},
+    };
+    for (const Case& c : cases) {
+        memo->ExpressionDelimiters = QString::fromLatin1(c.delimiters);
+        EXPECT_EQ(expand(c.text), c.expanded) << c.text.toStdString();
+    }
+    EXPECT_EQ(memo->ObjectText(), "one\r\ntwo [2*2]\r\n"); // the design text comes back
+}
+
+TEST_F(MemoFixture, HiddenZerosAndSuppressedRepeats) {
+    memo->HideZeros = true;
+    EXPECT_EQ(expand("[0]"), "");
+    EXPECT_EQ(expand("['0']"), "0"); // a text is no number
+    memo->HideZeros = false;
+    memo->SuppressRepeated = true;
+    EXPECT_EQ(expand("[1+1]"), "2");
+    EXPECT_EQ(expand("[1+1]"), ""); // the same value again
+    memo->LastMemoValue.reset();    // as the engine does at a new page
+    EXPECT_EQ(expand("[1+1]"), "2");
+}
+
+TEST_F(MemoFixture, DisplayFormatsOfEveryKind) {
+    struct Case {
+        TbwkFormatKind kind;
+        const char* format;
+        const char* decimal;
+        bw::ScriptValue value;
+        QString text;
+    } cases[] = {
+        {fkNumeric, "%2.2f", ",", bw::ScriptValue(3.5), "3,50"},
+        {fkNumeric, "#,##0.00", "", bw::ScriptValue(1234.5), "1,234.50"},
+        {fkNumeric, "%d", "", bw::ScriptValue(int32_t(42)), "42"},
+        {fkBoolean, "No,Yes", "", bw::ScriptValue(true), "Yes"},
+        {fkBoolean, "No,Yes", "", bw::ScriptValue(false), "No"},
+        {fkDateTime, "yyyy-mm-dd", "", bw::ScriptValue::date(36526), "2000-01-01"},
+        {fkNumeric, "%d", "", bw::ScriptValue(QStringLiteral("abc")), "abc"}, // never fails
+        {fkText, "", "", bw::ScriptValue::null(), ""},
+    };
+    for (const Case& c : cases) {
+        TbwkFormat format;
+        format.Kind = c.kind;
+        format.FormatStr = QString::fromLatin1(c.format);
+        format.DecimalSeparator = QString::fromLatin1(c.decimal);
+        EXPECT_EQ(format.FormatValue(c.value), c.text) << c.format;
+    }
+}
+
+TEST_F(MemoFixture, HeightWidthAndSplitting) {
+    memo->SetObjectText("one\r\ntwo\r\nthree");
+    const double pitch = 83 / 6.25 + 2; // 10-point font, LineSpacing 2
+    EXPECT_EQ(memo->CalcHeight(), std::round(3 * pitch + 2 * memo->GapY));
+    EXPECT_GT(memo->CalcWidth(), 2 * memo->GapX);
+
+    // Ten lines, room for four: four now, six on the next part.
+    QStringList ten;
+    for (int i = 1; i <= 10; ++i)
+        ten << QStringLiteral("line %1").arg(i);
+    memo->SetObjectText(ten.join("\r\n"));
+    memo->SetHeight(4 * pitch + 2 * memo->GapY);
+    memo->StartParts();
+    memo->NextPart();
+    EXPECT_EQ(memo->Memo.size(), 4);
+    EXPECT_EQ(memo->Memo.first(), "line 1");
+    EXPECT_FALSE(memo->LastParaBreak); // cut between paragraphs
+    memo->FirstParaBreak = memo->LastParaBreak;
+    memo->SetHeight(1000);
+    memo->NextPart();
+    EXPECT_EQ(memo->Memo.size(), 6);
+    EXPECT_EQ(memo->Memo.first(), "line 5");
+    EXPECT_TRUE(memo->RemainingText.isEmpty());
+}
+
+TEST_F(MemoFixture, TemplatesCarryTheTextAndTheOptions) {
+    auto* page = new TbwkReportPage(&report);
+    page->SetParent(&report);
+    page->SetName("Page1");
+    auto* band = new TbwkMasterData(&report);
+    band->SetParent(page);
+    band->SetName("MasterData1");
+    memo->SetParent(band);
+    memo->SetObjectText(QString::fromUtf8("单位名称\r\n[1+1]"));
+    memo->HAlign = haCenter;
+    memo->GapX = 5;
+    memo->DisplayFormat().Kind = fkNumeric;
+    const QByteArray saved = bw::test::savedBytes(report);
+    EXPECT_TRUE(saved.contains("HAlign=\"haCenter\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("GapX=\"5\""));
+    EXPECT_FALSE(saved.contains("GapY=")); // at its default
+    EXPECT_TRUE(saved.contains("DisplayFormat.Kind=\"fkNumeric\""));
+    TbwkReport back;
+    back.EngineOptions.NewSilentMode = simSilent;
+    bw::test::loadBytes(back, saved);
+    auto* copy = dynamic_cast<TbwkMemoView*>(back.FindObject("Memo1"));
+    ASSERT_NE(copy, nullptr) << back.Errors().join('\n').toStdString();
+    EXPECT_EQ(copy->Memo, QStringList({QString::fromUtf8("单位名称"), "[1+1]"}));
+    EXPECT_EQ(copy->HAlign, haCenter);
+    EXPECT_EQ(copy->GapX, 5);
+}
+
+TEST_F(MemoFixture, DrawingShowsTheTextInsideTheFrame) {
+    memo->SetObjectText("WWWW");
+    memo->Frame().Typ = 15;
+    QImage image(220, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+        memo->Draw(canvas, 1, 1, 0, 0);
+    }
+    EXPECT_EQ(image.pixel(0, 30), qRgb(0, 0, 0)); // the frame
+    int ink = 0;
+    for (int y = 2; y < 20; ++y)
+        for (int x = 3; x < 60; ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 20); // the text, inside the gaps
+    EXPECT_EQ(image.pixel(150, 40), qRgb(255, 255, 255));
+}
