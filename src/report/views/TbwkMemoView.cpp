@@ -222,6 +222,10 @@ QString TbwkCustomMemoView::EvaluateAndFormat(const QString& text) {
 void TbwkCustomMemoView::GetData() {
     TbwkStretcheable::GetData();
     auto* report = dynamic_cast<TbwkReport*>(Report());
+    // Expressions and conditions see this memo as Self.
+    if (report)
+        if (bw::script::TktCustomVariable* self = report->CalcContext().SelfVariable())
+            self->writeValue(ScriptValue::objectHandle(Handle()));
     if (BoundToField()) {
         TbwkDataSet* source = DataSet();
         if (source->IsBlobField(DataField)) {
@@ -265,6 +269,12 @@ void TbwkCustomMemoView::GetData() {
 
 void TbwkCustomMemoView::setUpLayout(TbwkDrawText& layout) const {
     layout.UseFont(highlight_.Active ? *highlight_.Font() : *Font());
+    // A font that is not installed is told once per report; the pinned CJK face stands in.
+    if (!layout.MissingFace().isEmpty())
+        if (auto* report = dynamic_cast<TbwkReport*>(Report()))
+            report->AddError(QStringLiteral("The font \"%1\" is not installed; the text is "
+                                            "drawn with a font that is")
+                                 .arg(layout.MissingFace()));
     layout.UseOptions(WordWrap, AllowHTMLTags, rotation_, Wysiwyg, Clipped, WordBreak, RTLReading);
     layout.UseGaps(LineSpacing, CharSpacing, ParagraphGap);
 }

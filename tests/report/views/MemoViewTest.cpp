@@ -151,6 +151,18 @@ TEST_F(MemoFixture, TemplatesCarryTheTextAndTheOptions) {
     EXPECT_EQ(copy->GapX, 5);
 }
 
+TEST_F(MemoFixture, AFontThatIsNotInstalledIsToldOnceAndStillDraws) {
+    memo->SetObjectText("text");
+    bw::report::TbwkFont font;
+    font.SetName("No Such Face");
+    memo->SetFont(font);
+    memo->CalcHeight();
+    memo->CalcHeight();
+    ASSERT_EQ(report.Errors().size(), 1);
+    EXPECT_TRUE(report.Errors().first().contains("No Such Face"));
+    EXPECT_GT(memo->CalcWidth(), 2 * memo->GapX); // measured with the face that stands in
+}
+
 TEST_F(MemoFixture, DrawingShowsTheTextInsideTheFrame) {
     memo->SetObjectText("WWWW");
     memo->Frame().Typ = 15;
