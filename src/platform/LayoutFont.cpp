@@ -16,6 +16,18 @@ namespace bw::platform {
 struct LayoutFace {
     QRawFont raw;
     QHash<char32_t, std::pair<quint32, qreal>> glyphs; // glyph index and reference advance
+    QHash<qint64, QRawFont> sized;                     // by pixel size × 64
+
+    const QRawFont& atSize(qreal pixelSize) {
+        const qint64 key = qRound64(pixelSize * 64);
+        auto it = sized.find(key);
+        if (it == sized.end()) {
+            QRawFont font = raw;
+            font.setPixelSize(pixelSize);
+            it = sized.insert(key, font);
+        }
+        return *it;
+    }
 };
 
 namespace {
@@ -95,40 +107,26 @@ std::pair<quint32, qreal> glyphOf(Face& face, char32_t c) {
 LayoutFont::LayoutFont(const QString& family, int styleBits, qreal pixelSize)
     : pixelSize_(pixelSize), style_(styleBits) {
     const QString pinned = substituteFamily(family);
-    std::shared_ptr<Face> face = loadFace(pinned, styleBits);
-    std::shared_ptr<Face> cjk = loadFace(cjkFamily(), styleBits);
-    if (!face) {
+    primaryFace_ = loadFace(pinned, styleBits);
+    fallbackFace_ = loadFace(cjkFamily(), styleBits);
+    if (!primaryFace_) {
         missing_ = family;
-        face = cjk;
+        primaryFace_ = fallbackFace_;
     }
-    if (face) {
-        primary_ = face->raw;
-        primary_.setPixelSize(pixelSize);
-    }
-    if (cjk) {
-        fallback_ = cjk->raw;
-        fallback_.setPixelSize(pixelSize);
-    }
-    primaryFace_ = face;
-    fallbackFace_ = cjk;
 }
 
 LayoutFont LayoutFont::atSize(qreal pixelSize) const {
     LayoutFont copy = *this;
     copy.pixelSize_ = pixelSize;
-    if (copy.primary_.isValid())
-        copy.primary_.setPixelSize(pixelSize);
-    if (copy.fallback_.isValid())
-        copy.fallback_.setPixelSize(pixelSize);
     return copy;
 }
 
 qreal LayoutFont::ascent() const {
-    return primary_.isValid() ? primary_.ascent() : pixelSize_;
+    return primaryFace_ ? primaryFace_->raw.ascent() * pixelSize_ / kReferenceSize : pixelSize_;
 }
 
 qreal LayoutFont::descent() const {
-    return primary_.isValid() ? primary_.descent() : 0;
+    return primaryFace_ ? primaryFace_->raw.descent() * pixelSize_ / kReferenceSize : 0;
 }
 
 LayoutFace* LayoutFont::faceOf(char32_t c, quint32* glyph, qreal* advance) const {
@@ -180,6 +178,8 @@ void LayoutFont::draw(QPainter& painter, QStringView text, const qreal* x, qreal
     // One glyph run per face, glyphs placed at the given positions.
     QList<quint32> primaryGlyphs, fallbackGlyphs;
     QList<QPointF> primaryPositions, fallbackPositions;
+    QRawFont primary, fallback;
+    qreal lineThickness = 1, underlineAt = 0, xHeight = 0;
     {
         QMutexLocker lock(&registry().mutex);
         for (qsizetype i = 0; i < text.size();) {
@@ -187,13 +187,22 @@ void LayoutFont::draw(QPainter& painter, QStringView text, const qreal* x, qreal
             const char32_t c = codePointAt(text, i, &units);
             quint32 glyph = 0;
             qreal advance = 0;
-            const Face* face = faceOf(c, &glyph, &advance);
+            const LayoutFace* face = faceOf(c, &glyph, &advance);
             if (face && c != u' ' && c != 0xA0) {
-                const bool primary = face == primaryFace_.get();
-                (primary ? primaryGlyphs : fallbackGlyphs) << glyph;
-                (primary ? primaryPositions : fallbackPositions) << QPointF(x[i], y);
+                const bool isPrimary = face == primaryFace_.get();
+                (isPrimary ? primaryGlyphs : fallbackGlyphs) << glyph;
+                (isPrimary ? primaryPositions : fallbackPositions) << QPointF(x[i], y);
             }
             i += units;
+        }
+        if (!primaryGlyphs.isEmpty() || (style_ & (lfUnderline | lfStrikeOut)))
+            primary = primaryFace_->atSize(pixelSize_);
+        if (!fallbackGlyphs.isEmpty())
+            fallback = fallbackFace_->atSize(pixelSize_);
+        if (primary.isValid()) {
+            lineThickness = std::max<qreal>(1, primary.lineThickness());
+            underlineAt = primary.underlinePosition();
+            xHeight = primary.xHeight();
         }
     }
     painter.save();
@@ -203,29 +212,25 @@ void LayoutFont::draw(QPainter& painter, QStringView text, const qreal* x, qreal
         if (glyphs.isEmpty())
             continue;
         QGlyphRun run;
-        run.setRawFont(pass == 0 ? primary_ : fallback_);
+        run.setRawFont(pass == 0 ? primary : fallback);
         run.setGlyphIndexes(glyphs);
         run.setPositions(pass == 0 ? primaryPositions : fallbackPositions);
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
     // Underline and strike-out span the whole text, as the platform draws them.
-    if ((style_ & (lfUnderline | lfStrikeOut)) && text.size() > 0 && primary_.isValid()) {
-        qreal widths = 0;
+    if ((style_ & (lfUnderline | lfStrikeOut)) && text.size() > 0 && primary.isValid()) {
         QVarLengthArray<qreal, 256> advance(text.size());
         advances(text, advance.data());
-        widths = x[text.size() - 1] + advance[text.size() - 1] - x[0];
-        const qreal thickness = std::max<qreal>(1, primary_.lineThickness());
-        QPen pen(color, thickness);
+        const qreal width = x[text.size() - 1] + advance[text.size() - 1] - x[0];
+        QPen pen(color, lineThickness);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
-        if (style_ & lfUnderline) {
-            const qreal at = y + primary_.underlinePosition();
-            painter.drawLine(QPointF(x[0], at), QPointF(x[0] + widths, at));
-        }
-        if (style_ & lfStrikeOut) {
-            const qreal at = y - primary_.xHeight() / 2;
-            painter.drawLine(QPointF(x[0], at), QPointF(x[0] + widths, at));
-        }
+        if (style_ & lfUnderline)
+            painter.drawLine(QPointF(x[0], y + underlineAt),
+                             QPointF(x[0] + width, y + underlineAt));
+        if (style_ & lfStrikeOut)
+            painter.drawLine(QPointF(x[0], y - xHeight / 2),
+                             QPointF(x[0] + width, y - xHeight / 2));
     }
     painter.restore();
 }

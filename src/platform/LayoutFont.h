@@ -26,7 +26,7 @@ public:
     LayoutFont() = default;
     LayoutFont(const QString& family, int styleBits, qreal pixelSize);
 
-    bool isValid() const { return primary_.isValid(); }
+    bool isValid() const { return primaryFace_ != nullptr; }
     // The family that could not be found (empty when the pinned face is there).
     const QString& missingFace() const { return missing_; }
     qreal pixelSize() const { return pixelSize_; }
@@ -51,8 +51,9 @@ private:
     // advance at this size; none when no face is installed at all.
     LayoutFace* faceOf(char32_t c, quint32* glyph, qreal* advance) const;
 
+    // The faces keep their advances at a reference size (scaled here) and their raw fonts at
+    // the sizes drawn so far, so a LayoutFont is cheap to make and to copy.
     std::shared_ptr<LayoutFace> primaryFace_, fallbackFace_;
-    QRawFont primary_, fallback_;
     QString missing_;
     qreal pixelSize_ = 0;
     int style_ = 0;
