@@ -181,3 +181,38 @@ TEST_F(MemoFixture, DrawingShowsTheTextInsideTheFrame) {
     EXPECT_GT(ink, 20); // the text, inside the gaps
     EXPECT_EQ(image.pixel(150, 40), qRgb(255, 255, 255));
 }
+
+TEST_F(MemoFixture, BadTextsAndSettingsLayOutSomethingOrNothingWithoutHarm) {
+    memo->AllowHTMLTags = true;
+    const QString megabyte(1 << 20, u'x');
+    struct Case {
+        QString text;
+        double width, height;
+        int rotation;
+    } cases[] = {
+        {"<b>unclosed <i>tags <font color=\"#GGHHII\">junk <font color=>", 200, 60, 0},
+        {"<b></b><i></i><u></u>", 200, 60, 0}, // only tags
+        {"text in no room", 0, 0, 0},          // zero bounds
+        {"text in negative room", -50, -20, 0},
+        {"turned", 200, 60, 725}, // stored modulo 360
+        {"turned back", 200, 60, -90},
+        {megabyte, 200, 60, 0},                                // 1 MB on one line
+        {"[1 #n%1000000000.2f] [2 #n%%%] [3 #d]", 200, 60, 0}, // formats of junk
+    };
+    for (const Case& c : cases) {
+        memo->SetObjectText(c.text);
+        memo->SetBounds(0, 0, c.width, c.height);
+        memo->SetRotation(c.rotation);
+        memo->BeforePrint();
+        memo->GetData();
+        memo->CalcHeight();
+        memo->CalcWidth();
+        QImage image(100, 100, QImage::Format_RGB32);
+        QPainter painter(&image);
+        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+        memo->Draw(canvas, 1, 1, 0, 0);
+        memo->AfterPrint();
+        EXPECT_GE(memo->Rotation(), 0);
+        EXPECT_LT(memo->Rotation(), 360);
+    }
+}
