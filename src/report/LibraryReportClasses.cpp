@@ -1,5 +1,6 @@
 #include "report/persist/ReportClasses.h"
 
+#include "report/model/ReportScriptClasses.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
@@ -9,6 +10,7 @@
 #include "report/views/TbwkPictureView.h"
 #include "report/views/TbwkShapeView.h"
 #include "report/views/TbwkSubreport.h"
+#include "report/views/ViewScriptMembers.h"
 
 namespace bw::report {
 
@@ -32,6 +34,7 @@ void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkCustomMemoView::staticClassInfo());
     RegisterReportClass(TbwkMemoView::staticClassInfo());
     RegisterReportClass(TbwkSysMemoView::staticClassInfo());
+    AddReportScriptMembers(RegisterViewScriptMembers);
 }
 
 } // namespace bw::report

@@ -2,7 +2,11 @@
 
 #include "core/PropertyRegistry.h"
 #include "report/model/TbwkReport.h"
+#include "report/persist/ReportClasses.h"
 #include "script/bridge/TktClassBridge.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace bw::report {
 
@@ -20,7 +24,23 @@ void RegisterReportScriptObject(TktScript& script, const QByteArray& name, Persi
     bw::script::registerObject(script, name, object);
 }
 
+namespace {
+std::vector<ReportScriptMembers>& addedMembers() {
+    static std::vector<ReportScriptMembers> members;
+    return members;
+}
+} // namespace
+
+void AddReportScriptMembers(ReportScriptMembers members) {
+    auto& list = addedMembers();
+    if (std::find(list.begin(), list.end(), members) == list.end())
+        list.push_back(members);
+}
+
 void RegisterReportScriptMembers(TktScript& script) {
+    ReportClasses(); // the library's classes, and the members their parts add, are registered
+    for (ReportScriptMembers members : addedMembers())
+        members(script);
     TktClassVariable* cls = RegisterReportScriptClass(script, TbwkReport::staticClassInfo());
     if (cls->findMember("Calc"))
         return;

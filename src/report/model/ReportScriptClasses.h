@@ -25,7 +25,13 @@ void RegisterReportScriptObject(bw::script::TktScript& script, const QByteArray&
                                 bw::Persistent* object);
 
 // Registers TbwkReport with its members beyond the published properties: Calc (evaluating as a
-// call from a running script) and Terminated (writing it stops the running script).
+// call from a running script) and Terminated (writing it stops the running script); then what
+// the other parts of the library added with AddReportScriptMembers.
 void RegisterReportScriptMembers(bw::script::TktScript& script);
+
+// Parts of the library above the model (views and the rest) add the script members of their
+// classes here (methods such as a text object's CalcWidth); registered at start-up.
+using ReportScriptMembers = void (*)(bw::script::TktScript& script);
+void AddReportScriptMembers(ReportScriptMembers members);
 
 } // namespace bw::report

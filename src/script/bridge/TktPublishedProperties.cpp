@@ -214,6 +214,9 @@ TktClassVariable* registerPublishedClass(TktScript& script, const ClassInfo& inf
         QByteArray typeText;
         if (!scriptType(script, property, type, typeText))
             continue;
+        // A sub-object (a font, a frame) is reached through its own class: Memo1.Font.Size.
+        if (property.Kind == PropertyKind::SubObject && property.ObjectClass)
+            registerPublishedClass(script, *property.ObjectClass);
         auto p = std::make_shared<const PropertyInfo>(property);
         TktPropertyHelper* member = cls->declareProperty(codec::encode936(property.Name), "Variant",
                                                          getterOf(p), setterOf(p));

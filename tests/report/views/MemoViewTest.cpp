@@ -216,3 +216,35 @@ TEST_F(MemoFixture, BadTextsAndSettingsLayOutSomethingOrNothingWithoutHarm) {
         EXPECT_LT(memo->Rotation(), 360);
     }
 }
+
+TEST_F(MemoFixture, TheVoucherScriptShrinksAFontUntilTheTextFits) {
+    // The voucher template's Memo1OnAfterData: 24 points, smaller when the text is too wide.
+    auto* page = new TbwkReportPage(&report);
+    page->SetParent(&report);
+    page->SetName("Page1");
+    auto* band = new TbwkMasterData(&report);
+    band->SetParent(page);
+    band->SetName("Band3");
+    memo->SetParent(band);
+    memo->SetBounds(2.57, 46.47, 302.36, 15.12);
+    memo->SetObjectText("636170930-1000000000000000000001");
+    report.ScriptText =
+        QStringList{"procedure Memo1OnAfterData(Sender: TObject);",
+                    "begin",
+                    "  Memo1.Font.Size := 24;",
+                    "  if Memo1.CalcWidth > Memo1.Width - Memo1.GapX*2 then",
+                    "    Memo1.Font.Size := Trunc(Memo1.Font.Size*((Memo1.Width-Memo1.GapX*2)/"
+                    "Memo1.CalcWidth));",
+                    "end;",
+                    "begin end."};
+    ASSERT_TRUE(report.PrepareScript()) << report.Errors().join('\n').toStdString();
+    report.DoNotifyEvent(memo, "Memo1OnAfterData", true);
+    EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join('\n').toStdString();
+    EXPECT_LT(memo->Font()->Size(), 24);
+    EXPECT_GT(memo->Font()->Size(), 6);
+    EXPECT_LE(memo->CalcWidth(), memo->Width());
+
+    memo->SetObjectText("short");
+    report.DoNotifyEvent(memo, "Memo1OnAfterData", true);
+    EXPECT_EQ(memo->Font()->Size(), 24); // fits at full size
+}
