@@ -1,15 +1,19 @@
 // The text object: expressions between delimiters, formats, hidden zeros, repeated values,
 // measuring, splitting and drawing.
 #include "platform/Canvas.h"
+#include "platform/SqlDataset.h"
 #include "report/model/TbwkBand.h"
+#include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/views/TbwkMemoView.h"
 
 #include "support/StreamBytes.h"
+#include "support/TempDir.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace bw::report;
@@ -247,4 +251,55 @@ TEST_F(MemoFixture, TheVoucherScriptShrinksAFontUntilTheTextFits) {
     memo->SetObjectText("short");
     report.DoNotifyEvent(memo, "Memo1OnAfterData", true);
     EXPECT_EQ(memo->Font()->Size(), 24); // fits at full size
+}
+
+TEST_F(MemoFixture, ADataFieldMemoShowsItsFieldAndHighlightsAndAutoWidthFollowTheText) {
+    bw::test::TempDir dir;
+    bw::platform::SqlConnection c;
+    c.database = dir.file("data.db");
+    c.createFile = true;
+    bw::platform::SqlDataset table(c, "select * from danwei");
+    table.execute("create table danwei (\"单位名称\" varchar(50), Qty integer)");
+    table.execute("insert into danwei values ('636170930-1', 0)");
+    auto* source = new TbwkDBDataset(&report);
+    const auto release = qScopeGuard([source] { delete source; }); // before the table goes
+    source->SetName("bwkDBDataset1");
+    source->SetDataSet(&table);
+    report.DataSets().Add()->SetDataSet(source);
+    source->BeginRun();
+    source->Open();
+    source->First();
+    ASSERT_TRUE(report.PrepareScript()); // the script variables Value and Self
+
+    memo->SetDataSet(source);
+    memo->DataField = QString::fromUtf8("单位名称");
+    memo->Highlight().Condition = "Value = '636170930-1'";
+    memo->Highlight().Color = 0x00FFFF;
+    expand(QString());
+    EXPECT_EQ(memo->Memo, QStringList({"636170930-1"}));
+    EXPECT_EQ(memo->Value.toWideString(), "636170930-1");
+    EXPECT_TRUE(memo->Highlight().Active);
+
+    memo->DataField = "Qty";
+    memo->HideZeros = true;
+    memo->Highlight().Condition = "Value > 0";
+    expand(QString());
+    EXPECT_TRUE(memo->Memo.join(QString()).isEmpty()); // a zero number is hidden
+    EXPECT_FALSE(memo->Highlight().Active);
+
+    // AutoWidth: the width follows the text, the right edge stays for right alignment.
+    TbwkMemoView* wide = new TbwkMemoView(&report);
+    wide->SetParent(&report);
+    wide->SetBounds(100, 0, 300, 20);
+    wide->AutoWidth = true;
+    wide->HAlign = haRight;
+    wide->SetObjectText("short");
+    QImage image(500, 50, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+        wide->Draw(canvas, 1, 1, 0, 0);
+    }
+    EXPECT_LT(wide->Width(), 100);
+    EXPECT_NEAR(wide->Left() + wide->Width(), 400, 1e-9);
 }
