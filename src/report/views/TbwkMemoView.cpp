@@ -103,6 +103,7 @@ const ClassInfo& TbwkMemoView::staticClassInfo() {
         b.boolean("Clipped", &M::Clipped, &M::Clipped).defaultValue(1);
         TbwkView::PublishCursor(b);
         TbwkView::PublishData(b);
+        b.reference<TbwkCustomMemoView>("FlowTo", &M::FlowTo, &M::SetFlowTo, "TbwkCustomMemoView");
         b.string("ExpressionDelimiters", &M::ExpressionDelimiters, &M::ExpressionDelimiters)
             .storedWhen([](const M& m) { return m.ExpressionDelimiters != "[,]"; });
         b.floating("LineSpacing", &M::LineSpacing, &M::LineSpacing).storedWhen([](const M& m) {
@@ -158,6 +159,14 @@ QString TbwkMemoView::GetDescription() const {
 
 QString TbwkSysMemoView::GetDescription() const {
     return Resources().Get(QStringLiteral("obSysText"));
+}
+
+TbwkCustomMemoView* TbwkCustomMemoView::FlowTo() const {
+    return static_cast<TbwkCustomMemoView*>(flowTo_.get());
+}
+
+void TbwkCustomMemoView::SetFlowTo(TbwkCustomMemoView* target) {
+    flowTo_ = target == this ? nullptr : target; // a memo cannot flow into itself
 }
 
 QString TbwkCustomMemoView::ObjectText() const {
@@ -262,6 +271,13 @@ void TbwkCustomMemoView::GetData() {
             Memo.clear();
         else
             LastMemoValue = text;
+    }
+    if (TbwkCustomMemoView* target = FlowTo()) {
+        // This memo keeps what fits; the rest goes on in the target, as typed.
+        StartParts();
+        NextPart();
+        target->SetObjectText(RemainingText);
+        target->AllowExpressions = false;
     }
 }
 

@@ -45,6 +45,9 @@ public:
     bool UseDefaultCharset = false;
     bool WordBreak = false, WordWrap = true, Wysiwyg = true;
     bool FirstParaBreak = false, LastParaBreak = false;
+    // The memo that receives the text this one cannot hold (its expressions stay unexpanded).
+    TbwkCustomMemoView* FlowTo() const;
+    void SetFlowTo(TbwkCustomMemoView* target);
 
     // Run-time state: the last value calculated or fetched, the text still to print of a
     // split memo, the last printed text for SuppressRepeated, the page count and copy number
@@ -88,6 +91,7 @@ private:
 
     TbwkFormat displayFormat_;
     TbwkHighlight highlight_;
+    Ref<TbwkComponent> flowTo_;
     int rotation_ = 0;
     QStringList savedMemo_;
     QRect textArea_;

@@ -303,3 +303,20 @@ TEST_F(MemoFixture, ADataFieldMemoShowsItsFieldAndHighlightsAndAutoWidthFollowTh
     EXPECT_LT(wide->Width(), 100);
     EXPECT_NEAR(wide->Left() + wide->Width(), 400, 1e-9);
 }
+
+TEST_F(MemoFixture, TextThatDoesNotFitFlowsIntoTheNextMemo) {
+    auto* next = new TbwkMemoView(&report);
+    next->SetParent(&report);
+    next->SetName("Memo2");
+    const double pitch = 83 / 6.25 + 2;
+    memo->SetHeight(2 * pitch + 2 * memo->GapY);
+    memo->SetFlowTo(next);
+    memo->SetFlowTo(memo); // never into itself
+    EXPECT_EQ(memo->FlowTo(), nullptr);
+    memo->SetFlowTo(next);
+    EXPECT_EQ(expand("one\r\ntwo\r\n[1+2]\r\nfour"), "one|two");
+    EXPECT_EQ(next->Memo, QStringList({"3", "four"}));
+    EXPECT_FALSE(next->AllowExpressions);
+    delete next; // a freed target unbinds
+    EXPECT_EQ(memo->FlowTo(), nullptr);
+}
