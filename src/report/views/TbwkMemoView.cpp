@@ -295,28 +295,29 @@ void TbwkCustomMemoView::setUpLayout(TbwkDrawText& layout) const {
     layout.UseGaps(LineSpacing, CharSpacing, ParagraphGap);
 }
 
-double TbwkCustomMemoView::verticalExtra() const {
-    const TbwkFrame& frame = Frame();
-    double extra = 2 * GapY;
-    if (frame.Typ & ftTop)
+namespace {
+
+// What a text needs around it in one direction: both gaps, the parts of the frame's two sides
+// there that reach inside the bounds, and a drop shadow.
+double extraAround(const TbwkFrame& frame, double gap, int firstSide, int secondSide) {
+    double extra = 2 * gap;
+    if (frame.Typ & firstSide)
         extra += (frame.Width() - 1) / 2;
-    if (frame.Typ & ftBottom)
+    if (frame.Typ & secondSide)
         extra += frame.Width() / 2;
     if (frame.DropShadow)
         extra += frame.ShadowWidth;
     return extra;
 }
 
+} // namespace
+
+double TbwkCustomMemoView::verticalExtra() const {
+    return extraAround(Frame(), GapY, ftTop, ftBottom);
+}
+
 double TbwkCustomMemoView::horizontalExtra() const {
-    const TbwkFrame& frame = Frame();
-    double extra = 2 * GapX;
-    if (frame.Typ & ftLeft)
-        extra += (frame.Width() - 1) / 2;
-    if (frame.Typ & ftRight)
-        extra += frame.Width() / 2;
-    if (frame.DropShadow)
-        extra += frame.ShadowWidth;
-    return extra;
+    return extraAround(Frame(), GapX, ftLeft, ftRight);
 }
 
 namespace {

@@ -30,6 +30,16 @@ struct MemoFixture : ::testing::Test {
         memo->SetName("Memo1");
         memo->SetBounds(0, 0, 200, 60);
     }
+    // Puts the memo where templates keep text objects: on a band of a page.
+    void putOnABand() {
+        auto* page = new TbwkReportPage(&report);
+        page->SetParent(&report);
+        page->SetName("Page1");
+        auto* band = new TbwkMasterData(&report);
+        band->SetParent(page);
+        band->SetName("Band1");
+        memo->SetParent(band);
+    }
     // The memo's text after GetData, lines joined by "|".
     QString expand(const QString& text) {
         memo->SetObjectText(text);
@@ -129,13 +139,7 @@ TEST_F(MemoFixture, HeightWidthAndSplitting) {
 }
 
 TEST_F(MemoFixture, TemplatesCarryTheTextAndTheOptions) {
-    auto* page = new TbwkReportPage(&report);
-    page->SetParent(&report);
-    page->SetName("Page1");
-    auto* band = new TbwkMasterData(&report);
-    band->SetParent(page);
-    band->SetName("MasterData1");
-    memo->SetParent(band);
+    putOnABand();
     memo->SetObjectText(QString::fromUtf8("单位名称\r\n[1+1]"));
     memo->HAlign = haCenter;
     memo->GapX = 5;
@@ -223,13 +227,7 @@ TEST_F(MemoFixture, BadTextsAndSettingsLayOutSomethingOrNothingWithoutHarm) {
 
 TEST_F(MemoFixture, TheVoucherScriptShrinksAFontUntilTheTextFits) {
     // The voucher template's Memo1OnAfterData: 24 points, smaller when the text is too wide.
-    auto* page = new TbwkReportPage(&report);
-    page->SetParent(&report);
-    page->SetName("Page1");
-    auto* band = new TbwkMasterData(&report);
-    band->SetParent(page);
-    band->SetName("Band3");
-    memo->SetParent(band);
+    putOnABand();
     memo->SetBounds(2.57, 46.47, 302.36, 15.12);
     memo->SetObjectText("636170930-1000000000000000000001");
     report.ScriptText =
