@@ -424,8 +424,8 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
     // rotated y axis.
     const QRectF box(deviceRect_);
     const bool sideways = rotation_ == 90 || rotation_ == 270;
-    const double length = sideways ? box.height() : box.width();
-    const double depth = sideways ? box.width() : box.height();
+    double length = sideways ? box.height() : box.width();
+    double depth = sideways ? box.width() : box.height();
     QPointF origin = box.topLeft();
     if (rotation_ == 90)
         origin = box.bottomLeft();
@@ -433,6 +433,25 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
         origin = box.bottomRight();
     else if (rotation_ == 270)
         origin = box.topRight();
+    else if (rotation_ % 90 != 0) {
+        // A slanted block: its baseline is as long as the rectangle allows beside the block's
+        // height, and the block's bounding box starts at the rectangle's top-left corner.
+        const double angle = qDegreesToRadians(double(rotation_));
+        const double c = std::cos(angle), si = std::sin(angle);
+        const double blockHeight = pitch * n;
+        length = std::max(0.0, (box.width() - std::fabs(si) * blockHeight) / std::fabs(c));
+        depth = blockHeight;
+        // Corners of the block with its start at the origin: baseline along (c, -si), lines
+        // going down along (si, c).
+        const QPointF along(length * c, -length * si), down(blockHeight * si, blockHeight * c);
+        const QPointF corners[] = {QPointF(0, 0), along, down, along + down};
+        double minX = 0, minY = 0;
+        for (const QPointF& p : corners) {
+            minX = std::min(minX, p.x());
+            minY = std::min(minY, p.y());
+        }
+        origin = box.topLeft() - QPointF(minX, minY);
+    }
     painter.translate(origin);
     painter.rotate(-rotation_);
     const double free = depth - pitch * n;

@@ -199,3 +199,31 @@ TEST(TextLayout, RenderingJustifiesAllButAParagraphsLastLine) {
             sawRed = redImage.pixelColor(x, y) == QColor(255, 0, 0);
     EXPECT_TRUE(sawRed);
 }
+
+TEST(TextLayout, RotatedTextStaysInsideItsRectangle) {
+    // Right angles start at their corner; slanted text fits its block into the rectangle.
+    for (int rotation : {0, 30, 90, 135, 180, 270, 315}) {
+        SCOPED_TRACE(rotation);
+        Layout layout(120, 120, false);
+        layout.text.UseOptions(true, false, rotation, true, false, false, false);
+        layout.text.UseGeometry(QRectF(0, 0, 120, 120), QRect(40, 40, 120, 120), 1, 1, 1);
+        layout.load({"MMMM"});
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+            layout.text.Render(canvas, haLeft, vaTop);
+        }
+        int ink = 0, outside = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    ++ink;
+                    if (x < 38 || x > 162 || y < 38 || y > 162)
+                        ++outside;
+                }
+        EXPECT_GT(ink, 20);
+        EXPECT_EQ(outside, 0);
+    }
+}
