@@ -1,8 +1,10 @@
 #include "report/model/TbwkDBDataset.h"
 
 #include "core/MessageText.h"
+#include "core/TextCodec.h"
 #include "core/VariantConversion.h"
 #include "platform/Dataset.h"
+#include "report/persist/CodePages.h"
 #include "report/persist/Resources.h"
 
 #include <QIODevice>
@@ -341,16 +343,20 @@ void TbwkDBDataset::AssignBlobTo(const QString& field, QIODevice& target) {
     target.seek(0);
 }
 
-void TbwkDBDataset::AssignBlobTo(const QString& field, QStringList& target) {
+void TbwkDBDataset::AssignBlobTo(const QString& field, QStringList& target, int charset) {
     const int index = mappedIndex(field);
     if (index < 0 || !IsBlobField(field))
         return;
     const QVariant value = dataSet_->value(index);
     if (value.isNull())
         return;
-    const QString text = value.typeId() == QMetaType::QByteArray
-                             ? QString::fromUtf8(value.toByteArray())
-                             : value.toString();
+    QString text;
+    if (value.typeId() != QMetaType::QByteArray)
+        text = value.toString();
+    else if (charset == 1)
+        text = codec::decodeFile(value.toByteArray());
+    else
+        text = CharsetToUnicode(charset, value.toByteArray());
     target = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (!target.isEmpty() && target.back().isEmpty())
         target.removeLast();

@@ -65,7 +65,7 @@ public:
     TbwkFieldType GetFieldType(const QString& field) override;
     bool IsBlobField(const QString& field) override;
     void AssignBlobTo(const QString& field, QIODevice& target) override;
-    void AssignBlobTo(const QString& field, QStringList& target) override;
+    void AssignBlobTo(const QString& field, QStringList& target, int charset = 1) override;
 
 private:
     void requireDataSet() const;

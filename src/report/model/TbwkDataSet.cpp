@@ -157,7 +157,7 @@ int TbwkDataSet::RecordCount() {
 
 void TbwkDataSet::AssignBlobTo(const QString&, QIODevice&) {}
 
-void TbwkDataSet::AssignBlobTo(const QString&, QStringList&) {}
+void TbwkDataSet::AssignBlobTo(const QString&, QStringList&, int) {}
 
 void TbwkDataSet::GetFieldList(QStringList& list) {
     list.clear();

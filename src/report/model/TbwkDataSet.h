@@ -66,8 +66,11 @@ public:
     virtual bool IsBlobField(const QString& field);
     virtual int RecordCount();
     // Copies a blob field into a stream (rewound afterwards) or, as text lines, into a list.
+    // Binary bytes read as text are in the code page of the font character set charset; the
+    // default set (1) reads them as UTF-8 when they are valid UTF-8, else as the system code
+    // page. Text the database already holds as text is taken as it is.
     virtual void AssignBlobTo(const QString& field, QIODevice& target);
-    virtual void AssignBlobTo(const QString& field, QStringList& target);
+    virtual void AssignBlobTo(const QString& field, QStringList& target, int charset = 1);
     virtual void GetFieldList(QStringList& list);
     // Whether GetFieldList holds the name, ignoring case.
     bool HasField(const QString& field);

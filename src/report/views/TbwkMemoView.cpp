@@ -203,6 +203,10 @@ void TbwkCustomMemoView::AfterPrint() {
     TbwkStretcheable::AfterPrint();
 }
 
+int TbwkCustomMemoView::TextCharset() const {
+    return UseDefaultCharset ? 1 : Font()->Charset();
+}
+
 QString TbwkCustomMemoView::EvaluateAndFormat(const QString& text) {
     TbwkFormat format;
     format.Assign(displayFormat_);
@@ -239,7 +243,7 @@ void TbwkCustomMemoView::GetData() {
         TbwkDataSet* source = DataSet();
         if (source->IsBlobField(DataField)) {
             QStringList lines;
-            source->AssignBlobTo(DataField, lines);
+            source->AssignBlobTo(DataField, lines, TextCharset());
             Memo = lines;
         } else {
             Value = source->GetValue(DataField);

@@ -42,7 +42,13 @@ public:
     QString Style;
     bool SuppressRepeated = false;
     bool Underlines = false;
+    // Off: byte text this memo reads (binary text fields) is in the code page of its font's
+    // character set. Script strings carry every character here, so expressions need no such
+    // conversion.
     bool UseDefaultCharset = false;
+    // The character set byte text is read in: the font's, or the default set (1) when
+    // UseDefaultCharset is on.
+    int TextCharset() const;
     bool WordBreak = false, WordWrap = true, Wysiwyg = true;
     bool FirstParaBreak = false, LastParaBreak = false;
     // The memo that receives the text this one cannot hold (its expressions stay unexpanded).

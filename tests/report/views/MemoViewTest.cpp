@@ -302,6 +302,44 @@ TEST_F(MemoFixture, ADataFieldMemoShowsItsFieldAndHighlightsAndAutoWidthFollowTh
     EXPECT_NEAR(wide->Left() + wide->Width(), 400, 1e-9);
 }
 
+TEST_F(MemoFixture, BinaryTextFieldsAreReadInTheCodePageOfTheFontsCharacterSet) {
+    bw::test::TempDir dir;
+    bw::platform::SqlConnection c;
+    c.database = dir.file("data.db");
+    c.createFile = true;
+    bw::platform::SqlDataset table(c, "select * from notes");
+    // The same blob column holds 1251 bytes, GBK bytes and UTF-8 bytes; a memo column text.
+    table.execute("create table notes (body blob, remark memo)");
+    table.execute(QString::fromUtf8("insert into notes values (x'CFF0E8E2E5F2', '你好')"));
+    table.execute("insert into notes values (x'C4E3BAC3', null)");
+    table.execute("insert into notes values (x'E4BDA0E5A5BD', null)");
+    auto* source = new TbwkDBDataset(&report);
+    const auto release = qScopeGuard([source] { delete source; });
+    source->SetName("notes");
+    source->SetDataSet(&table);
+    report.DataSets().Add()->SetDataSet(source);
+    source->BeginRun();
+    source->Open();
+    source->First();
+    memo->SetDataSet(source);
+    memo->DataField = "body";
+
+    memo->Font()->SetCharset(204); // Cyrillic: code page 1251
+    EXPECT_EQ(expand(QString()), QString::fromUtf8("Привет"));
+    memo->UseDefaultCharset = true; // the set is ignored: the bytes are not UTF-8, so GBK
+    EXPECT_NE(expand(QString()), QString::fromUtf8("Привет"));
+    memo->DataField = "remark"; // text the database holds as text is never converted
+    memo->UseDefaultCharset = false;
+    EXPECT_EQ(expand(QString()), QString::fromUtf8("你好"));
+
+    memo->DataField = "body";
+    memo->Font()->SetCharset(1);
+    source->Next();
+    EXPECT_EQ(expand(QString()), QString::fromUtf8("你好")); // GBK bytes, the system code page
+    source->Next();
+    EXPECT_EQ(expand(QString()), QString::fromUtf8("你好")); // valid UTF-8 reads as UTF-8
+}
+
 TEST_F(MemoFixture, TextThatDoesNotFitFlowsIntoTheNextMemo) {
     auto* next = new TbwkMemoView(&report);
     next->SetParent(&report);
