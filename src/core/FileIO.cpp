@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <cerrno>
 
 namespace bw {
@@ -112,6 +113,19 @@ QByteArray ReadRest(QIODevice& stream) {
         bytes.append(chunk, n);
     }
     return bytes;
+}
+
+std::unique_ptr<QTemporaryFile> OpenUnlinkedTemporaryFile(const QString& folder,
+                                                          const QString& pattern) {
+    const QString dir = !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::tempPath();
+    auto file = std::make_unique<QTemporaryFile>(QDir(dir).filePath(pattern));
+    if (!file->open())
+        throw FileError(QStringLiteral("Cannot create a temporary file in \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(dir), file->errorString()));
+    // Open descriptors keep the data; the name goes at once.
+    QFile::remove(file->fileName());
+    file->setAutoRemove(false);
+    return file;
 }
 
 } // namespace bw

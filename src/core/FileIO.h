@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QIODevice;
+class QTemporaryFile;
 
 // Whole-file saving and reading with the system's error texts. Every save of a user's file goes
 // through SaveFileAtomically: the data goes to a temporary file that replaces the old one only
@@ -25,5 +27,12 @@ void ReadFile(const QString& fileName, const std::function<void(QIODevice&)>& re
 // throws FileError with the device's reason instead of passing off what came before as the
 // whole.
 QByteArray ReadRest(QIODevice& stream);
+
+// A new temporary file in folder (the system's temporary folder when folder is empty or missing),
+// open for reading and writing and already deleted from the folder: it lives while it is open
+// and leaves nothing behind however the program ends. pattern is its name with "XXXXXX" for the
+// unique part. Throws FileError when it cannot be made.
+std::unique_ptr<QTemporaryFile> OpenUnlinkedTemporaryFile(const QString& folder,
+                                                          const QString& pattern);
 
 } // namespace bw

@@ -32,6 +32,11 @@ class TbwkReport;
 struct TbwkEngineState {
     // Set while the engine runs: object events fire only then (unless asked to always fire).
     bool Running = false;
+    // A double-pass run, and whether it is in its final pass (a single pass is final).
+    bool DoublePass = false;
+    bool FinalPass = true;
+    // The vertical position being written on the current page, in pixels.
+    double CurY = 0;
     // Start of the run, as date values (days since 30 December 1899; the time as a fraction).
     double StartDate = 0;
     double StartTime = 0;

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/TextCodec.h"
+#include "report/persist/StreamCompression.h"
 #include "report/persist/XMLDocument.h"
 #include "report/persist/XMLEscape.h"
 #include "script/TktMessages.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <zlib.h>
 
 namespace bw::report {
 
@@ -175,38 +175,13 @@ const QStringList& TbwkResources::ScriptMessageNames() {
 // ---- Images -----------------------------------------------------------------------------------
 
 QByteArray InflateGzipMember(const QByteArray& data, qsizetype maxSize) {
-    const auto fail = [] { throw bw::Exception(Resources().Get(u"clDecompressError"_qs)); };
-    z_stream zs{};
-    // 16 + MAX_WBITS: expect a gzip header (with or without a stored file name) before the data.
-    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
-        fail();
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    QByteArray out;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        if (out.size() >= maxSize) {
-            inflateEnd(&zs);
-            fail();
-        }
-        const qsizetype old = out.size();
-        const qsizetype chunk = std::min<qsizetype>(64 * 1024, maxSize - old);
-        out.resize(old + chunk);
-        zs.next_out = reinterpret_cast<Bytef*>(out.data() + old);
-        zs.avail_out = uInt(chunk);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.resize(old + chunk - qsizetype(zs.avail_out));
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&zs);
-            fail();
-        }
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            inflateEnd(&zs); // the data ends before the member does
-            fail();
-        }
-    }
-    inflateEnd(&zs);
-    return out;
+    QBuffer in;
+    in.setData(data);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    InflateGzip(in, out, maxSize);
+    return out.data();
 }
 
 QList<QImage> CutImageStrip(const QImage& strip, int size) {

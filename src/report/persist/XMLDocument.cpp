@@ -4,7 +4,6 @@
 #include "core/FileIO.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -89,14 +88,8 @@ void TbwkXMLDocument::SaveToFile(const QString& fileName) {
 void TbwkXMLDocument::ensureSpillFile() {
     if (spillTemp_)
         return;
-    const QString dir = !TempDir.isEmpty() && QDir(TempDir).exists() ? TempDir : QDir::tempPath();
-    auto temp =
-        std::make_unique<QTemporaryFile>(QDir(dir).filePath(QStringLiteral("bwXXXXXX.tmp")));
-    if (!temp->open())
-        throw FileError(QStringLiteral("Cannot create a temporary file in \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(dir), temp->errorString()));
-    spillFile_ = temp->fileName();
-    spillTemp_ = std::move(temp);
+    spillTemp_ = OpenUnlinkedTemporaryFile(TempDir, QStringLiteral("bwXXXXXX.tmp"));
+    spillFile_ = spillTemp_->fileName();
 }
 
 void TbwkXMLDocument::UnloadItem(TbwkXMLItem* item) {

@@ -26,13 +26,15 @@ public:
     TbwkXMLDocument& operator=(const TbwkXMLDocument&) = delete;
 
     bool IndentOutput = false;
-    // Where the spill file is made; the system's temporary folder when empty or missing.
+    // Where the spill file is made; the system's temporary folder when empty or missing. The
+    // file is deleted from the folder as soon as it is open, so it never outlives the program.
     QString TempDir;
     // From the header of the last load: "1.0" without "standalone=". Decides how string values
     // are decoded by the serializer.
     bool LegacyEncoding = true;
 
     TbwkXMLItem* Root() const { return root_.get(); }
+    // The name the spill file had when it was made (it is already gone from the folder).
     QString SpillFile() const { return spillFile_; }
     bool SpillFileMade() const { return spillTemp_ != nullptr; }
     // Where unloaded elements are read back from: the spill file once it exists, else the

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -9,6 +11,7 @@ class QIODevice;
 namespace bw::report {
 
 class TbwkPictureView;
+class TbwkXMLItem;
 
 // The pictures of prepared pages, each stored once: a picture view keeps only its 1-based
 // ImageIndex, and the cache holds the graphic's file bytes one after another in streams, in
@@ -37,6 +40,13 @@ public:
     void FetchPicture(TbwkPictureView& view);
     void Clear();
 
+    // The cache in a prepared-report file: one child "item" per picture, in order, its bytes in
+    // the attribute stream as uppercase hexadecimal.
+    void WriteXML(TbwkXMLItem& node) const;
+    // Replaces the cache by the items of node. Throws bw::Exception for an item that is no
+    // hexadecimal text (the cache is then empty).
+    void ReadXML(const TbwkXMLItem& node);
+
     // A new item starts a new stream once the last one is longer than this.
     static constexpr qint64 kStreamLimit = 1789569705;
 
@@ -46,6 +56,9 @@ private:
         qint64 offset;
     };
     QIODevice* streamForNewItem();
+    bool appendItem(const QByteArray& file);
+    // The bytes of a 1-based item; none when it cannot be read.
+    std::optional<QByteArray> itemBytes(int index) const;
 
     bool useFileCache_ = false;
     QString tempDir_;

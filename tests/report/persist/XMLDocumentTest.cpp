@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace bw::report;
@@ -351,7 +352,8 @@ TEST(XMLDocument, UnloadedItemsGoToTheSpillFileAndComeBack) {
     }
     EXPECT_TRUE(doc.SpillFileMade());
     EXPECT_TRUE(doc.SpillFile().startsWith(dir.path()));
-    EXPECT_TRUE(QFile::exists(doc.SpillFile()));
+    // Deleted from the folder at once: nothing stays behind even if the program dies.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     const QByteArray saved = save(doc);
     TbwkXMLDocument copy;
@@ -366,9 +368,8 @@ TEST(XMLDocument, UnloadedItemsGoToTheSpillFileAndComeBack) {
     doc.LoadItem(middle);
     EXPECT_EQ(middle->Items(49)->Prop("v"), "149");
 
-    const QString spill = doc.SpillFile();
     doc.Clear();
-    EXPECT_FALSE(QFile::exists(spill));
+    EXPECT_FALSE(doc.SpillFileMade());
 }
 
 TEST(XMLDocument, ASpillFileThatCannotBeMadeIsAClearError) {

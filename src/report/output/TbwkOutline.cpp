@@ -1,0 +1,94 @@
+#include "report/output/TbwkOutline.h"
+
+#include "core/TextCodec.h"
+#include "report/persist/XMLItem.h"
+
+namespace bw::report {
+
+namespace {
+
+QByteArray number(int value) {
+    return QByteArray::number(value);
+}
+
+// A whole number attribute; fallback when it is empty or not a number.
+int intProp(const TbwkXMLItem& item, const char* name, int fallback) {
+    bool ok = false;
+    const int value = item.Prop(name).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void shiftSubtree(TbwkXMLItem& item, int correction) {
+    item.SetProp("page", number(intProp(item, "page", 0) + 1));
+    item.SetProp("top", number(intProp(item, "top", 0) + correction));
+    for (int i = 0; i < item.Count(); ++i)
+        shiftSubtree(*item.Items(i), correction);
+}
+
+} // namespace
+
+TbwkOutline::TbwkOutline(TbwkXMLItem* root, const int* pageCursor)
+    : root_(root), current_(root), pageCursor_(pageCursor) {}
+
+void TbwkOutline::Reset(TbwkXMLItem* root) {
+    root_ = current_ = root;
+}
+
+int TbwkOutline::Count() const {
+    return current_ ? current_->Count() : 0;
+}
+
+void TbwkOutline::AddItem(const QString& text, int top) {
+    TbwkXMLItem* item = current_->Add();
+    item->Name = "item";
+    item->SetProp("text", codec::encode936(text));
+    item->SetProp("page", number(pageCursor_ ? *pageCursor_ : 0));
+    item->SetProp("top", number(top));
+    current_ = item;
+}
+
+void TbwkOutline::LevelInto(int index) {
+    if (current_ && index >= 0 && index < current_->Count())
+        current_ = current_->Items(index);
+}
+
+void TbwkOutline::LevelRoot() {
+    current_ = root_;
+}
+
+void TbwkOutline::LevelUp() {
+    if (current_ != root_ && current_->Parent())
+        current_ = current_->Parent();
+}
+
+void TbwkOutline::GetItem(int index, QString& text, int& page, int& top) const {
+    if (!current_ || index < 0 || index >= current_->Count())
+        return;
+    const TbwkXMLItem& item = *current_->Items(index);
+    text = codec::decode936(item.Prop("text"));
+    page = intProp(item, "page", page);
+    top = intProp(item, "top", top);
+}
+
+TbwkOutlineEntry TbwkOutline::Item(int index) const {
+    TbwkOutlineEntry entry;
+    GetItem(index, entry.Text, entry.Page, entry.Top);
+    return entry;
+}
+
+void TbwkOutline::MoveItems(TbwkXMLItem* from, int newTop) {
+    if (!from || !from->Parent())
+        return;
+    TbwkXMLItem* parent = from->Parent();
+    const int next = parent->IndexOf(from) + 1;
+    if (next <= 0 || next >= parent->Count())
+        return;
+    TbwkXMLItem& sibling = *parent->Items(next);
+    shiftSubtree(sibling, newTop - intProp(sibling, "top", 0));
+}
+
+TbwkXMLItem* TbwkOutline::CurrentMark() const {
+    return current_ && current_->Count() > 0 ? current_->Items(current_->Count() - 1) : nullptr;
+}
+
+} // namespace bw::report
