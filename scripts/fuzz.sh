@@ -28,7 +28,7 @@ while (($#)); do
     *) targets+=("$1"); shift ;;
     esac
 done
-((${#targets[@]})) || targets=(template ini script scriptxml)
+((${#targets[@]})) || targets=(template ini script scriptxml prepared)
 
 export CCACHE_BASEDIR="$root"
 build="$root/build/fuzz"
@@ -45,6 +45,7 @@ seeds() {
     case "$1" in
     template) echo "$root/tests/fuzz/seeds/template" ;;
     ini) echo "$root/tests/fuzz/seeds/ini" ;;
+    prepared) echo "$root/tests/fuzz/seeds/prepared" ;;
     script) echo "$root/bench/script/programs" "$root/tests/script/fixtures/programs" ;;
     scriptxml) echo "$root/data/grammars" "$root/data/resources/library.xml" ;;
     esac
@@ -62,7 +63,7 @@ for target in "${targets[@]}"; do
     done
     options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536
              -seed="$seed" -print_final_stats=1)
-    [ "$target" = template ] && options+=(-dict="$work/template.dict")
+    [ "$target" = template ] || [ "$target" = prepared ] && options+=(-dict="$work/template.dict")
     echo "== fuzz_$target for ${seconds}s ($(ls "$dir" | wc -l) inputs to start from)"
     "$build/tests/fuzz/fuzz_$target" "${options[@]}" "$dir" 2>"$work/$target.log" || {
         tail -n 60 "$work/$target.log"

@@ -183,10 +183,9 @@ void TbwkDataBand::SetCurColumn(int column) {
     if (column < 1)
         column = 1;
     curColumn_ = column;
-    if (column == 1) {
-        LineNo = 0; // the band's column bookkeeping restarts
-        LineThrough = 0;
-    }
+    if (column == 1)
+        RowBottom = 0; // a new row of columns
+
     SetLeft((column - 1) * (ColumnWidth + ColumnGap));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScriptValue.h"
 #include "report/model/DataSourceLink.h"
 #include "report/model/TbwkReportComponent.h"
 
@@ -9,6 +10,7 @@ namespace bw::report {
 
 class TbwkChild;
 class TbwkDataSet;
+class TbwkGroupHeader;
 class TbwkUserDataSet;
 
 // A horizontal (or vertical) strip of a report page that the engine prints once, per record,
@@ -39,14 +41,23 @@ public:
     // even on a page with columns.
     bool SpansWholePage() const;
 
-    // Filled by the engine.
-    QList<TbwkBand*> SubBands;
+    // Run-time state of the engine, rebuilt by every run (never saved).
+    // The data bands printed for each record of this one (its details).
+    QList<TbwkBand*> DetailBands;
     TbwkBand* HeaderBand = nullptr;
     TbwkBand* FooterBand = nullptr;
-    TbwkBand* GroupBand = nullptr;
-    int LineNo = 0, LineThrough = 0;
-    int OriginalObjectCount = -1;
-    bool HasStretch = false;
+    // Data bands: the outermost group header of the band's groups.
+    TbwkGroupHeader* GroupBand = nullptr;
+    // 1-based record counters: within the enclosing record, and through the whole run.
+    int RecordNo = 0, RecordNoThrough = 0;
+    // The height the band had when it was last output.
+    double OutputHeight = 0;
+    // Objects of vertical bands lie on it: it is filled column by column.
+    bool CrossedByVBands = false;
+    // The object count before run-time objects were added during an output; -1 when none were.
+    int DesignObjectsCount = -1;
+    // True while the band is reprinted on a new page or column (scripts read it).
+    bool Overflow = false;
 
     QString GetDescription() const override;
     // Bands are outlined by the designer; the printed output is their views.
@@ -82,9 +93,12 @@ public:
     // The counting source used when the band has no data source.
     TbwkUserDataSet* VirtualDataSet() const { return virtualDataSet_.get(); }
 
-    // The current band column, 1-based: a number past Columns starts over at 1; Left follows.
+    // The current band column, 1-based: a number past Columns starts over at 1; Left follows,
+    // and column 1 starts a new row (RowBottom 0).
     int CurColumn() const { return curColumn_; }
     void SetCurColumn(int column);
+    // The lowest Y of the current row of columns (engine state).
+    double RowBottom = 0;
 
     QString GetDescription() const override;
 
@@ -124,6 +138,10 @@ class TbwkGroupHeader : public TbwkBand {
 public:
     explicit TbwkGroupHeader(bw::Component* AOwner = nullptr) : TbwkBand(AOwner) {}
     QString Condition, DrillName;
+    // Engine state: this header followed by the group headers nested in it, outermost first,
+    // and the value of Condition when the current group started.
+    QList<TbwkGroupHeader*> GroupChain;
+    ScriptValue GroupValue;
     bool DrillDown = false, ExpandDrillDown = false, ResetPageNumbers = false;
     bool ShowFooterIfDrillDown = false, ShowChildIfDrillDown = false;
 };

@@ -90,8 +90,8 @@ public:
     void AlignChildren() override;
     QString GetDescription() const override;
 
-    // Filled by the engine.
-    QList<TbwkBand*> DataBands, VerticalBands;
+    // Filled by the engine: the top-level horizontal and vertical data bands.
+    QList<TbwkBand*> DetailBands, VDetailBands;
     // The subreport object the page is shown through, if any (kept by the subreport).
     TbwkComponent* Subreport() const { return subreport_; }
     void SetSubreport(TbwkComponent* subreport) { subreport_ = subreport; }

@@ -23,6 +23,10 @@ public:
     QString OnAfterData, OnAfterPrint, OnBeforePrint, OnPreviewClick, OnPreviewDblClick;
     // Filled and used by the engine; references, so a freed object simply drops out.
     QList<Ref<TbwkReportComponent>> ObjectsBelow;
+    // Engine state: how much the object grew in the band being printed, and the horizontal
+    // band an object of a vertical band came from.
+    double Growth = 0;
+    Ref<TbwkComponent> SourceBand;
 
     // Draws at offset + scale × position, in the canvas's device pixels.
     virtual void Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,

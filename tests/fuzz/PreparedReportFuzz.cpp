@@ -1,0 +1,54 @@
+// Prepared reports: any bytes loaded as a .bwp file (plain or compressed) must neither crash nor
+// hang; a file that loads draws every page, saves, and loads again.
+#include "FuzzSupport.h"
+
+#include "platform/Canvas.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/TbwkPreviewPages.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+using namespace bw::report;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TbwkReport report;
+    report.EngineOptions.NewSilentMode = simSilent;
+    TbwkPreviewPages pages(report);
+    pages.MaxInflatedSize = 16 * 1024 * 1024;
+    QBuffer input;
+    input.setData(bw::fuzz::bytesOf(data, size));
+    input.open(QIODevice::ReadOnly);
+    try {
+        pages.LoadFromStream(input, TbwkPartialLoading::Off);
+    } catch (const bw::Exception&) {
+        if (pages.Count() != 0)
+            __builtin_trap(); // a refused file leaves nothing half-shown
+        return 0;
+    }
+    QImage image(120, 160, QImage::Format_RGB32);
+    for (int i = 0; i < pages.Count() && i < 8; ++i) {
+        QPainter painter(&image);
+        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+        pages.DrawPage(i, canvas, 0.1, 0.1, 0, 0);
+    }
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    try {
+        pages.SaveToStream(saved);
+    } catch (const bw::Exception&) {
+        return 0;
+    }
+    TbwkReport other;
+    TbwkPreviewPages again(other);
+    QBuffer reread;
+    reread.setData(saved.data());
+    reread.open(QIODevice::ReadOnly);
+    try {
+        again.LoadFromStream(reread, TbwkPartialLoading::Off);
+    } catch (const bw::Exception&) {
+        __builtin_trap(); // what was saved loads again
+    }
+    return 0;
+}
