@@ -2,6 +2,7 @@
 // loading the template, binding data sources over a database and preparing the report's script.
 
 #include "CommandLine.h"
+#include "ReportDataOptions.h"
 
 #include "core/Component.h"
 #include "core/Error.h"
@@ -49,60 +50,22 @@ QString resultText(const bw::ScriptValue& value) {
     return value.toWideString();
 }
 
-// A data source of the command line with the query it reads.
-struct BoundSource {
-    std::unique_ptr<bw::platform::SqlDataset> query;
-    std::unique_ptr<TbwkDBDataset> own; // none when the template has a source of that name
-    TbwkDBDataset* source = nullptr;
-};
-
-void bindSource(TbwkReport& report, BoundSource& bound, const QString& name) {
-    bound.source = dynamic_cast<TbwkDBDataset*>(report.FindObject(name));
-    if (!bound.source) {
-        bound.own = std::make_unique<TbwkDBDataset>();
-        bound.source = bound.own.get();
-        if (bw::Component::IsValidIdent(name))
-            bound.source->SetName(name);
-        bound.source->SetUserName(name);
-    }
-    bound.source->SetDataSet(bound.query.get());
-    TbwkDataSetItem* entry = report.DataSets().FindByName(name);
-    if (!entry)
-        entry = report.DataSets().Add();
-    entry->SetDataSet(bound.source);
-    bound.source->SetServedReport(&report);
-    bound.source->BeginRun();
-    bound.source->Open();
-    bound.source->First();
-}
-
 int runCalc(const QStringList& arguments) {
     CommandParser parser(QString::fromUtf8(usage));
-    parser.addOption(QCommandLineOption(QStringLiteral("db"), QStringLiteral("The database."),
-                                        QStringLiteral("DATABASE")));
-    parser.addOption(QCommandLineOption(QStringLiteral("dataset"),
-                                        QStringLiteral("A data source over a query."),
-                                        QStringLiteral("NAME=SQL")));
+    addDataOptions(parser);
     const int parsed = parser.parse(arguments, 2, 2);
     if (parsed != CommandParser::Proceed)
         return parsed;
-    const QStringList datasets = parser.values(QStringLiteral("dataset"));
-    if (!datasets.isEmpty() && !parser.isSet(QStringLiteral("db"))) {
-        printError(QStringLiteral("--dataset needs --db.\n\n") + QString::fromUtf8(usage));
+    if (const QString wrong = checkDataOptions(parser); !wrong.isEmpty()) {
+        printError(wrong + QStringLiteral("\n\n") + QString::fromUtf8(usage));
         return WrongUsage;
     }
-    for (const QString& d : datasets)
-        if (d.indexOf(u'=') <= 0 || d.section(u'=', 0, 0).trimmed().isEmpty()) {
-            printError(QStringLiteral("--dataset takes NAME=SQL, not '%1'.\n\n").arg(d) +
-                       QString::fromUtf8(usage));
-            return WrongUsage;
-        }
 
     const QString templatePath = parser.positional().at(0);
     const QString expression = parser.positional().at(1);
     SetReportWindows(std::make_unique<NoWindows>());
     // The sources outlive the report, whose entries then simply drop them.
-    std::vector<BoundSource> sources(size_t(datasets.size()));
+    std::vector<BoundSource> sources;
     auto report = std::make_unique<TbwkReport>();
     QStringList errors;
     int status = Done;
@@ -120,14 +83,13 @@ int runCalc(const QStringList& arguments) {
             return Failed;
         }
 
-        bw::platform::SqlConnection connection;
-        if (!datasets.isEmpty())
-            connection = bw::platform::SqlConnection::parse(parser.value(QStringLiteral("db")));
-        for (qsizetype i = 0; i < datasets.size(); ++i) {
-            const QString name = datasets[i].section(u'=', 0, 0).trimmed();
-            const QString sql = datasets[i].section(u'=', 1);
-            sources[size_t(i)].query = std::make_unique<bw::platform::SqlDataset>(connection, sql);
-            bindSource(*report, sources[size_t(i)], name);
+        sources = bindDataSources(*report, parser);
+        // Expressions read the first record of each source.
+        for (BoundSource& bound : sources) {
+            bound.source->SetServedReport(report.get());
+            bound.source->BeginRun();
+            bound.source->Open();
+            bound.source->First();
         }
 
         if (!report->PrepareScript())

@@ -1,5 +1,6 @@
 #include "report/model/TbwkDataSetItems.h"
 
+#include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkReport.h"
 
 namespace bw::report {
@@ -81,6 +82,20 @@ TbwkDataSetItem* TbwkDataSetItems::Find(const TbwkComponent* source) const {
         if (source && item->DataSet() == source)
             return item.get();
     return nullptr;
+}
+
+void TbwkDataSetItems::BeginRun() {
+    for (const auto& item : items_)
+        if (auto* source = dynamic_cast<TbwkDataSet*>(item->DataSet())) {
+            source->SetServedReport(report_);
+            source->BeginRun();
+        }
+}
+
+void TbwkDataSetItems::EndRun() {
+    for (const auto& item : items_)
+        if (auto* source = dynamic_cast<TbwkDataSet*>(item->DataSet()))
+            source->EndRun();
 }
 
 TbwkDataSetItem* TbwkDataSetItems::FindByName(const QString& name) const {

@@ -61,6 +61,12 @@ public:
     // The first entry whose name equals name ignoring ASCII case, or none.
     TbwkDataSetItem* FindByName(const QString& name) const;
 
+    // The start and end of a report run: each bound source learns which report it serves and
+    // gets its BeginRun; EndRun reaches every bound source. BeginRun's errors propagate (the
+    // sources begun before stay begun: EndRun ends them).
+    void BeginRun();
+    void EndRun();
+
 private:
     TbwkReport* report_;
     std::vector<std::unique_ptr<TbwkDataSetItem>> items_;

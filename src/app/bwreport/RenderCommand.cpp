@@ -1,0 +1,213 @@
+// bwreport render: prepares a template over a database (or loads a prepared report) and writes
+// the pages as a prepared-report file or as images.
+
+#include "CommandLine.h"
+#include "ReportDataOptions.h"
+
+#include "core/Error.h"
+#include "platform/SqlDataset.h"
+#include "report/engine/TbwkEngineRunner.h"
+#include "report/model/ReportServices.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkDBDataset.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/PngExportFilter.h"
+#include "report/output/TbwkPreviewPages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace bw::cli;
+using namespace bw::report;
+
+namespace {
+
+QString usage() {
+    return QStringLiteral(
+               "Usage: bwreport render FILE [--db DATABASE --dataset NAME=SQL ...]\n"
+               "                        (--bwp OUT | --png DIR [--dpi N])\n\n"
+               "Prepares the report template FILE over the data sources given (or loads FILE when\n"
+               "it is a prepared report, .bwp) and writes the prepared pages: as a "
+               "prepared-report\n"
+               "file OUT, or as one PNG image per page into the folder DIR (0001.png, 0002.png,\n"
+               "...). Prints \"pages: N\". Load, script and preparation errors go to standard\n"
+               "error with the exit status 1, and nothing is written then. On a terminal a\n"
+               "progress line shows the pages prepared; Ctrl-C stops the run and writes "
+               "nothing.\n\n"
+               "Options:\n") +
+           dataOptionsUsage() +
+           QStringLiteral("  --bwp OUT           Write a prepared-report file.\n"
+                          "  --png DIR           Write PNG images into the folder DIR.\n"
+                          "  --dpi N             The resolution of the images (default 96).\n"
+                          "  -h, --help          Show this help.");
+}
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void onInterrupt(int) {
+    g_interrupted = true;
+}
+
+// The command line's window services: no dialogs; pending work is where Ctrl-C stops a run, and
+// the progress line on a terminal.
+class RenderWindows : public TbwkReportWindows {
+public:
+    explicit RenderWindows(TbwkReport*& report) : report_(report) {}
+    void ProcessEvents() override {
+        if (g_interrupted && report_ && !report_->Terminated())
+            report_->SetTerminated(true);
+    }
+
+private:
+    TbwkReport*& report_;
+};
+
+bool isPreparedReport(const QString& fileName) {
+    if (fileName.endsWith(QLatin1String(".bwp"), Qt::CaseInsensitive))
+        return true;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(512);
+    return head.startsWith("\x1f\x8b") || head.contains("<preparedreport");
+}
+
+// Writes the images into a new folder beside DIR first and moves them in at the end, so a failed
+// or stopped export leaves nothing half-written.
+int exportImages(TbwkPreviewPages& pages, const QString& folder, int dpi) {
+    const QFileInfo target(folder);
+    if (!QDir().mkpath(target.absolutePath()))
+        throw bw::FileError(QStringLiteral("Cannot create the folder \"%1\"")
+                                .arg(QDir::toNativeSeparators(target.absolutePath())));
+    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.bwreport-XXXXXX"));
+    if (!staging.isValid())
+        throw bw::FileError(QStringLiteral("Cannot create a temporary folder beside \"%1\"")
+                                .arg(QDir::toNativeSeparators(folder)));
+    TbwkPngExportFilter filter(staging.path(), dpi);
+    pages.Export(filter);
+    if (!QDir().mkpath(folder))
+        throw bw::FileError(QStringLiteral("Cannot create the folder \"%1\"")
+                                .arg(QDir::toNativeSeparators(folder)));
+    for (const QString& file : filter.Files()) {
+        const QString name = QFileInfo(file).fileName();
+        const QString destination = QDir(folder).filePath(name);
+        QFile::remove(destination);
+        if (!QFile::rename(file, destination))
+            throw bw::FileError(QStringLiteral("Cannot move the image to \"%1\"")
+                                    .arg(QDir::toNativeSeparators(destination)));
+    }
+    return int(filter.Files().size());
+}
+
+int runRender(const QStringList& arguments) {
+    CommandParser parser(usage());
+    addDataOptions(parser);
+    parser.addOption(
+        {QStringLiteral("bwp"), QStringLiteral("A prepared-report file."), QStringLiteral("OUT")});
+    parser.addOption(
+        {QStringLiteral("png"), QStringLiteral("A folder of images."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("dpi"), QStringLiteral("The resolution."), QStringLiteral("N"),
+                      QStringLiteral("96")});
+    const int parsed = parser.parse(arguments, 1, 1);
+    if (parsed != CommandParser::Proceed)
+        return parsed;
+    QString wrong = checkDataOptions(parser);
+    const bool toBwp = parser.isSet(QStringLiteral("bwp"));
+    const bool toPng = parser.isSet(QStringLiteral("png"));
+    if (wrong.isEmpty() && toBwp == toPng)
+        wrong = QStringLiteral("Give one of --bwp and --png.");
+    bool dpiOk = false;
+    const int dpi = parser.value(QStringLiteral("dpi")).toInt(&dpiOk);
+    if (wrong.isEmpty() && (!dpiOk || dpi < 1 || dpi > 2400))
+        wrong = QStringLiteral("--dpi takes a whole number from 1 to 2400.");
+    if (!wrong.isEmpty()) {
+        printError(wrong + QStringLiteral("\n\n") + usage());
+        return WrongUsage;
+    }
+
+    const QString fileName = parser.positional().at(0);
+    RegisterReportEngine();
+    TbwkReport* running = nullptr;
+    SetReportWindows(std::make_unique<RenderWindows>(running));
+    g_interrupted = false;
+    const auto previous = std::signal(SIGINT, onInterrupt);
+    const auto restoreSignal = qScopeGuard([previous] { std::signal(SIGINT, previous); });
+
+    std::vector<BoundSource> sources;
+    auto report = std::make_unique<TbwkReport>();
+    running = report.get();
+    report->EngineOptions.NewSilentMode = simSilent;
+    const bool terminal = isatty(STDERR_FILENO);
+    if (terminal) {
+        report->ShowProgress = true;
+        report->OnProgress = [](TbwkReport& r, TbwkProgressType type, int page) {
+            const int records = r.CalcContext().EngineState().DataLineThrough;
+            std::fprintf(stderr,
+                         type == ptExporting ? "\rexporting page %d   "
+                                             : "\rpages %d, records %d   ",
+                         page, records);
+            std::fflush(stderr);
+        };
+    }
+    const auto endLine = qScopeGuard([terminal] {
+        if (terminal) {
+            std::fprintf(stderr, "\r\033[K");
+            std::fflush(stderr);
+        }
+    });
+    QStringList errors;
+    int pageCount = 0;
+    try {
+        if (!QFileInfo(fileName).isFile())
+            throw bw::FileError(
+                QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(fileName)));
+        TbwkPreviewPages& pages = PreparedPages(*report);
+        if (isPreparedReport(fileName)) {
+            pages.LoadFromFile(fileName, true);
+        } else {
+            report->LoadFromFile(fileName, true);
+            if (!report->Errors().isEmpty())
+                throw bw::Exception(report->Errors().join(u'\n'));
+            sources = bindDataSources(*report, parser);
+            const bool prepared = report->PrepareReport();
+            if (g_interrupted || report->Terminated())
+                throw bw::Exception(QStringLiteral("Stopped: nothing was written."));
+            if (!prepared)
+                throw bw::Exception(report->Errors().isEmpty()
+                                        ? QStringLiteral("The report was not prepared.")
+                                        : report->Errors().join(u'\n'));
+        }
+        pageCount = pages.Count();
+        if (toBwp)
+            pages.SaveToFile(parser.value(QStringLiteral("bwp")));
+        else
+            exportImages(pages, parser.value(QStringLiteral("png")), dpi);
+        if (g_interrupted)
+            throw bw::Exception(QStringLiteral("Stopped: nothing was written."));
+    } catch (const bw::Exception& e) {
+        errors << e.message();
+    } catch (const std::bad_alloc&) {
+        errors << QStringLiteral("Out of memory");
+    }
+    running = nullptr;
+    report.reset();
+    if (!errors.isEmpty()) {
+        for (const QString& error : errors)
+            printError(error);
+        return Failed;
+    }
+    printOut(QStringLiteral("pages: %1").arg(pageCount));
+    return Done;
+}
+
+const bool registered = registerGroup(
+    {QStringLiteral("render"), QStringLiteral("Prepare a report and write its pages."), runRender});
+
+} // namespace

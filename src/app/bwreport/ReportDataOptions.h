@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace bw::platform {
+class SqlDataset;
+}
+namespace bw::report {
+class TbwkDBDataset;
+class TbwkReport;
+} // namespace bw::report
+
+// The data options shared by the commands that run a report over a database:
+// "--db DATABASE" and "--dataset NAME=SQL", repeatable.
+namespace bw::cli {
+
+void addDataOptions(CommandParser& parser);
+// The usage lines of the two options.
+QString dataOptionsUsage();
+// Checks the options; an error message (with the usage) when they are wrong, else empty.
+QString checkDataOptions(const CommandParser& parser);
+
+// A data source of the command line with the query it reads. Destroy them after the report:
+// the report's entries simply drop a source that goes.
+struct BoundSource {
+    std::unique_ptr<bw::platform::SqlDataset> query;
+    std::unique_ptr<bw::report::TbwkDBDataset> own; // none when the template has that source
+    bw::report::TbwkDBDataset* source = nullptr;
+};
+
+// Binds every --dataset to the report's data-source entry of its name (a source object of the
+// template with that name, else a new one; a new entry when the report has none). Throws
+// bw::Exception when the database cannot be opened.
+std::vector<BoundSource> bindDataSources(bw::report::TbwkReport& report,
+                                         const CommandParser& parser);
+
+} // namespace bw::cli

@@ -1,0 +1,446 @@
+// Printing one band: preparing its objects, stretching and shifting them, placing the band,
+// splitting it over pages, and the subreports and outline entries it brings.
+#include "report/engine/TbwkEngine.h"
+
+#include "core/Error.h"
+#include "core/Numbers.h"
+#include "report/engine/TbwkAggregateList.h"
+#include "report/model/ReportServices.h"
+#include "report/model/TbwkBand.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/TbwkPreviewPages.h"
+#include "report/views/TbwkMemoView.h"
+#include "report/views/TbwkStretcheable.h"
+#include "report/views/TbwkSubreport.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <algorithm>
+#include <cmath>
+
+namespace bw::report {
+
+namespace {
+
+bool isStretching(const TbwkComponent* object) {
+    const auto* s = dynamic_cast<const TbwkStretcheable*>(object);
+    return s && s->StretchMode != smDontStretch;
+}
+
+// The objects a band prints: its design objects (a band may carry run-time ones beyond them).
+QList<TbwkComponent*> designObjects(const TbwkBand& band) {
+    QList<TbwkComponent*> objects = band.Objects();
+    if (band.DesignObjectsCount >= 0 && band.DesignObjectsCount < objects.size())
+        objects = objects.mid(0, band.DesignObjectsCount);
+    return objects;
+}
+
+} // namespace
+
+void TbwkEngine::ShowBand(TbwkBand* band) {
+    if (!band)
+        return;
+    if (band->KeepChild)
+        openKeep(*band, 0);
+    outputBand(*band);
+    if (TbwkBand* child = band->Child(); child && (band->Visible() || band->PrintChildIfInvisible))
+        ShowBand(child);
+    if (band->KeepChild)
+        closeKeep(*band);
+    if (dynamic_cast<TbwkDataBand*>(band))
+        aggregates_->Accumulate(*band, 0);
+}
+
+void TbwkEngine::ShowBand(const ClassInfo& bandClass) {
+    ShowBand(pageBand(bandClass));
+}
+
+void TbwkEngine::outputBand(TbwkBand& band) {
+    const bool multiColumn = [&] {
+        const auto* data = dynamic_cast<const TbwkDataBand*>(&band);
+        return data && data->Columns > 1;
+    }();
+    const bool nullBand = dynamic_cast<TbwkNullBand*>(&band) != nullptr;
+
+    if (!inPageStart_ && band.Visible() && band.StartNewPage) {
+        const bool firstOfItsKind =
+            (dynamic_cast<TbwkDataBand*>(&band) || dynamic_cast<TbwkGroupHeader*>(&band)) &&
+            band.RecordNo == 1;
+        if (!firstOfItsKind) {
+            pageBreakBand_ = &band;
+            if (auto* group = dynamic_cast<TbwkGroupHeader*>(&band);
+                group && group->ResetPageNumbers)
+                pages_.RestartPageNumbering();
+            NewPage();
+            pageBreakBand_ = nullptr;
+        }
+    }
+
+    // However the output ends, the band gets its design bounds back and its totals restart.
+    bool restored = false;
+    const auto restoreOnError = qScopeGuard([&] {
+        if (!restored) {
+            restoreBand(band);
+            aggregates_->Restart(band);
+        }
+    });
+    prepareBand(band);
+    band.OutputHeight = band.Height();
+
+    bool split = false;
+    if (band.Visible() && !multiColumn && !dynamic_cast<TbwkOverlay*>(&band) && !nullBand &&
+        FreeSpace() < band.Height()) {
+        const bool tallerThanAPage = band.Height() > PageHeight - FooterReserve();
+        if ((band.AllowSplit && !keepOpen_) || (tallerThanAPage && !band.CrossedByVBands)) {
+            if (!band.AllowSplit && band.RecordNoThrough > 1 && !band.StartNewPage) {
+                activeBand_ = &band;
+                NewColumn();
+            }
+            if (keepOpen_ && keepOwner_)
+                closeKeep(*keepOwner_);
+            splitBand(band);
+            split = true;
+        } else {
+            if (!keepOpen_)
+                restartRepeatedValues(band);
+            if (!inPageHeader_)
+                NewColumn();
+        }
+    }
+    if (band.Visible() && !split) {
+        if (!nullBand) {
+            band.SetLeft(multiColumn ? band.Left() + CurX : CurX);
+            band.SetTop(CurY());
+        }
+        if (!inPageStart_ || !pages_.HasBandCopy(band))
+            pages_.AddObject(band);
+        SetCurY(CurY() + band.Height());
+    }
+    restored = true;
+    restoreBand(band);
+    aggregates_->Restart(band);
+    if (band.Visible())
+        printSubreports(band);
+}
+
+void TbwkEngine::prepareBand(TbwkBand& band) {
+    activeBand_ = &band;
+    computeShiftChildren(band);
+    report_.ActiveObjectName = band.Name();
+    band.BeforePrint();
+    report_.DoBeforePrint(&band);
+
+    bool grew = false;
+    for (TbwkComponent* child : designObjects(band)) {
+        auto* object = dynamic_cast<TbwkReportComponent*>(child);
+        if (!object)
+            continue;
+        report_.ActiveObjectName = object->Name();
+        object->BeforePrint();
+        if (!band.Visible())
+            continue;
+        report_.DoBeforePrint(object);
+        if (object->Visible()) {
+            object->GetData();
+            report_.DoNotifyEvent(object, object->OnAfterData);
+        }
+        if (object->Visible() && isStretching(object)) {
+            auto* stretching = static_cast<TbwkStretcheable*>(object);
+            const double height = stretching->CalcHeight();
+            if (height <= object->Height()) {
+                object->Growth = 0;
+            } else {
+                object->Growth = height - object->Height();
+                object->SetHeight(height);
+                grew = true;
+            }
+        }
+    }
+    if (!band.Visible())
+        return;
+    if (grew)
+        shiftObjects(band, 0);
+    double bottom = 0;
+    for (TbwkComponent* object : designObjects(band))
+        bottom = std::max(bottom, object->Top() + object->Height());
+    if (band.Stretched)
+        band.SetHeight(bottom);
+    report_.ActiveObjectName = band.Name();
+    report_.DoNotifyEvent(&band, band.OnAfterCalcHeight);
+    for (TbwkComponent* object : designObjects(band)) {
+        const auto* s = dynamic_cast<const TbwkStretcheable*>(object);
+        if (s && s->StretchMode == smMaxHeight)
+            object->SetHeight(bottom - object->Top());
+    }
+}
+
+void TbwkEngine::restoreBand(TbwkBand& band) {
+    const QList<TbwkComponent*> objects = designObjects(band);
+    for (TbwkComponent* child : objects) {
+        auto* object = dynamic_cast<TbwkReportComponent*>(child);
+        if (!object)
+            continue;
+        report_.ActiveObjectName = object->Name();
+        if (band.Visible())
+            report_.DoAfterPrint(object);
+        object->AfterPrint();
+    }
+    report_.ActiveObjectName = band.Name();
+    report_.DoAfterPrint(&band);
+    band.AfterPrint();
+    if (band.DesignObjectsCount != -1) {
+        // Objects added for this output only go again.
+        const QList<TbwkComponent*> all = band.Objects();
+        for (int i = int(all.size()) - 1; i >= band.DesignObjectsCount; --i)
+            delete all[i];
+        band.DesignObjectsCount = -1;
+    }
+}
+
+void TbwkEngine::shiftObjects(TbwkReportComponent& parent, double dy) {
+    const bool parentIsBand = dynamic_cast<TbwkBand*>(&parent) != nullptr;
+    const double parentBottom = parent.Top() + parent.Height();
+    for (const Ref<TbwkReportComponent>& ref : parent.ObjectsBelow) {
+        TbwkReportComponent* child = ref.get();
+        if (!child)
+            continue;
+        const auto* view = dynamic_cast<const TbwkView*>(child);
+        const TbwkShiftMode mode = view ? view->ShiftMode : smAlways;
+        double childrenBy = child->Growth;
+        switch (mode) {
+        case smAlways:
+            child->SetTop(child->Top() + dy);
+            childrenBy += dy;
+            break;
+        case smDontShift:
+            childrenBy += dy;
+            break;
+        case smWhenOverlapped:
+            if (!parentIsBand && child->Top() < parentBottom) {
+                const double oldTop = child->Top();
+                child->SetTop(parentBottom);
+                childrenBy += parentBottom - oldTop;
+            }
+            break;
+        }
+        shiftObjects(*child, childrenBy);
+        child->Growth = 0;
+    }
+}
+
+void TbwkEngine::restartRepeatedValues(TbwkBand& band) {
+    bool reset = false;
+    for (TbwkComponent* object : band.Objects())
+        if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object);
+            memo && memo->SuppressRepeated) {
+            memo->LastMemoValue = QString();
+            reset = true;
+        }
+    if (!reset || band.CrossedByVBands)
+        return;
+    restoreBand(band);
+    TbwkEngineState& s = state();
+    s.DataLine = band.RecordNo;
+    s.DataLineThrough = band.RecordNoThrough;
+    const QScopedValueRollback second(SecondScriptCall, true);
+    prepareBand(band);
+}
+
+// ---- splitting -------------------------------------------------------------------------------
+
+void TbwkEngine::splitBand(TbwkBand& band) {
+    const QList<TbwkComponent*> all = band.Objects();
+    struct Part {
+        TbwkComponent* object;
+        double savedHeight;
+        double rememberedTop;
+    };
+    std::vector<Part> work;
+    for (TbwkComponent* object : all) {
+        if (dynamic_cast<TbwkSubreport*>(object))
+            continue;
+        if (auto* s = dynamic_cast<TbwkStretcheable*>(object))
+            s->StartParts();
+        work.push_back({object, object->Height(), object->Top()});
+    }
+    // The band's children are handed out part by part; the full list comes back at the end.
+    for (TbwkComponent* object : all)
+        object->SetParent(nullptr);
+    const auto giveBack = qScopeGuard([&] {
+        for (TbwkComponent* object : all)
+            object->SetParent(&band);
+    });
+    const size_t originalCount = work.size();
+    double free = FreeSpace();
+    bool partial = false;
+    int parts = 0;
+    while (!work.empty()) {
+        ReportWindows().ProcessEvents();
+        if (report_.Terminated())
+            return;
+        if (++parts > kMaxSplitParts)
+            throw bw::Exception(QStringLiteral("The band %1 cannot be split into parts that fit "
+                                               "on a page")
+                                    .arg(band.Name()));
+        std::vector<TbwkComponent*> shifted;
+        // Moves the objects below o (overlapping it horizontally) down by dy, once per part.
+        const auto shiftBelow = [&](TbwkComponent* o, double dy) {
+            for (Part& other : work) {
+                TbwkComponent* below = other.object;
+                if (below == o || below->Top() < o->Top() ||
+                    std::find(shifted.begin(), shifted.end(), below) != shifted.end())
+                    continue;
+                if (below->Left() < o->Left() + o->Width() - 0.0001 &&
+                    below->Left() + below->Width() > o->Left() + 0.0001) {
+                    below->SetTop(below->Top() + dy);
+                    shifted.push_back(below);
+                }
+            }
+        };
+        QList<TbwkComponent*> inPart;
+        for (size_t i = 0; i < work.size();) {
+            Part& part = work[i];
+            TbwkComponent* o = part.object;
+            auto* stretching = dynamic_cast<TbwkStretcheable*>(o);
+            if (free >= o->Top() + o->Height()) {
+                inPart.append(o);
+                if (stretching)
+                    stretching->NextPart();
+                work.erase(work.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            if (stretching) {
+                part.rememberedTop = o->Top();
+                if (o->Top() < free) {
+                    o->SetHeight(free - o->Top());
+                    const double unused = stretching->NextPart();
+                    shiftBelow(o, unused);
+                    if (std::abs(unused - o->Height()) < 0.0001) {
+                        o->SetTop(free);
+                        o->SetHeight(part.savedHeight);
+                    } else {
+                        inPart.append(o);
+                        part.savedHeight = part.savedHeight - o->Height() + unused;
+                        partial = true;
+                    }
+                }
+            } else if (o->Height() > PageHeight - FooterReserve()) {
+                inPart.append(o);
+                work.erase(work.begin() + std::ptrdiff_t(i));
+                continue;
+            } else if (o->Top() < free) {
+                shiftBelow(o, free - o->Top());
+                o->SetTop(free);
+            }
+            ++i;
+        }
+        for (TbwkComponent* o : inPart)
+            o->SetParent(&band);
+        double bottom = 0;
+        for (TbwkComponent* o : inPart)
+            bottom = std::max(bottom, o->Top() + o->Height());
+        band.SetHeight(bottom);
+        if (work.empty())
+            for (TbwkComponent* o : inPart) {
+                const auto* view = dynamic_cast<const TbwkView*>(o);
+                if (view && view->Align == baBottom)
+                    o->SetTop(bottom - o->Height());
+                const auto* s = dynamic_cast<const TbwkStretcheable*>(o);
+                if (s && s->StretchMode == smMaxHeight)
+                    o->SetHeight(bottom - o->Top());
+            }
+        band.SetLeft(CurX);
+        band.SetTop(CurY());
+        pages_.AddObject(band);
+        SetCurY(CurY() + band.Height());
+        activeBand_ = &band;
+        if (!work.empty())
+            NewColumn();
+        for (TbwkComponent* o : inPart)
+            o->SetParent(nullptr);
+        const bool noneLeftYet = work.size() == originalCount;
+        for (Part& part : work) {
+            TbwkComponent* o = part.object;
+            if (dynamic_cast<TbwkStretcheable*>(o)) {
+                const double top = !partial && noneLeftYet ? part.rememberedTop : o->Top() - free;
+                o->SetTop(std::max(0.0, top));
+                o->SetHeight(part.savedHeight);
+            } else {
+                o->SetTop(std::max(0.0, o->Top() - free));
+            }
+        }
+        free = FreeSpace();
+    }
+}
+
+// ---- subreports ------------------------------------------------------------------------------
+
+void TbwkEngine::printSubreports(TbwkBand& band) {
+    QList<TbwkSubreport*> subreports;
+    for (TbwkComponent* object : band.Objects())
+        if (auto* s = dynamic_cast<TbwkSubreport*>(object);
+            s && s->Visible() && !s->PrintOnParent && s->Page())
+            subreports.append(s);
+    if (subreports.isEmpty())
+        return;
+    const int savedPage = pages_.PageCursor;
+    const int savedColumn = CurColumn;
+    const double savedX = CurX, savedY = CurY(), savedArea = areaX_;
+    int furthestPage = savedPage, furthestColumn = savedColumn;
+    double furthestY = savedY;
+    for (TbwkSubreport* subreport : subreports) {
+        TbwkReportPage* page = subreport->Page();
+        if (subreportStack_.contains(page))
+            throw bw::Exception(
+                QStringLiteral("The subreport %1 shows itself").arg(subreport->Name()));
+        pages_.PageCursor = savedPage;
+        CurColumn = savedColumn;
+        areaX_ = savedArea + subreport->Left();
+        CurX = savedX + subreport->Left();
+        SetCurY(savedY - band.OutputHeight + subreport->Top());
+        TbwkReportPage* outer = page_;
+        subreportStack_.append(page);
+        const auto back = qScopeGuard([&] {
+            subreportStack_.removeLast();
+            page_ = outer;
+        });
+        producePage(*page);
+        if (pages_.PageCursor > furthestPage ||
+            (pages_.PageCursor == furthestPage &&
+             (CurColumn > furthestColumn || (CurColumn == furthestColumn && CurY() > furthestY)))) {
+            furthestPage = pages_.PageCursor;
+            furthestColumn = CurColumn;
+            furthestY = CurY();
+        }
+    }
+    pages_.PageCursor = furthestPage;
+    CurColumn = furthestColumn;
+    SetCurY(furthestY);
+    CurX = savedX;
+    if (CurColumn > 1 && CurColumn - 1 < page_->ColumnPositions.size())
+        CurX += page_->ColumnPositions.at(CurColumn - 1).toDouble() * bw::numbers::bw01cm;
+    areaX_ = savedArea;
+}
+
+// ---- outline ---------------------------------------------------------------------------------
+
+void TbwkEngine::outlineBand(TbwkBand& band) {
+    if (band.OutlineText.isEmpty() || !band.Visible())
+        return;
+    const double height = band.Stretched ? band.OutputHeight : band.Height();
+    report_.ActiveObjectName = band.Name();
+    const QString text = report_.Calc(band.OutlineText).toWideString();
+    pages_.Outline().AddItem(text, int(bw::numbers::roundHalfEven(CurY() - height)));
+}
+
+void TbwkEngine::outlinePage() {
+    if (!page_ || page_->OutlineText.isEmpty())
+        return;
+    pages_.Outline().LevelRoot();
+    report_.ActiveObjectName = page_->Name();
+    pages_.Outline().AddItem(report_.Calc(page_->OutlineText).toWideString(), 0);
+}
+
+} // namespace bw::report

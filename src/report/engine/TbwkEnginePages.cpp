@@ -1,0 +1,406 @@
+// Pages, page columns and blocks kept together: opening and finishing pages, reprinting headers,
+// moving kept blocks and rows of columns to the next column or page.
+#include "report/engine/TbwkEngine.h"
+
+#include "core/Numbers.h"
+#include "report/engine/TbwkAggregateList.h"
+#include "report/model/TbwkBand.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/TbwkPreviewPages.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <cmath>
+
+namespace bw::report {
+
+using bw::numbers::bw01cm;
+
+TbwkBand* TbwkEngine::pageBand(const ClassInfo& bandClass) const {
+    return page_ ? page_->FindBand(bandClass) : nullptr;
+}
+
+// A band's height with its child chain.
+double TbwkEngine::fullHeight(TbwkBand* band) const {
+    double height = 0;
+    for (int guard = 0; band && guard < 1000; band = band->Child(), ++guard)
+        height += band->Height();
+    return height;
+}
+
+double TbwkEngine::HeaderReserve() const {
+    return fullHeight(pageBand(TbwkColumnHeader::staticClassInfo())) +
+           fullHeight(pageBand(TbwkPageHeader::staticClassInfo()));
+}
+
+double TbwkEngine::FooterReserve() const {
+    double reserve = 0;
+    if (TbwkBand* band = pageBand(TbwkColumnFooter::staticClassInfo()))
+        reserve += band->Height();
+    if (TbwkBand* band = pageBand(TbwkPageFooter::staticClassInfo()))
+        reserve += band->Height();
+    return reserve;
+}
+
+// ---- opening pages ---------------------------------------------------------------------------
+
+void TbwkEngine::openPageCopy() {
+    TbwkReportPage& page = *page_;
+    headers_.clear();
+    TbwkBand* title = pageBand(TbwkReportTitle::staticClassInfo());
+    TbwkBand* pageHeader = pageBand(TbwkPageHeader::staticClassInfo());
+    if (page.TitleBeforeHeader) {
+        headers_.push_back({title});
+        headers_.push_back({pageHeader});
+    } else {
+        headers_.push_back({pageHeader});
+        headers_.push_back({title});
+    }
+    PageHeight = (page.PaperHeight() - page.TopMargin - page.BottomMargin) * bw01cm;
+    PageWidth = (page.PaperWidth() - page.LeftMargin - page.RightMargin) * bw01cm;
+    CurX = 0;
+    SetCurY(0);
+    CurColumn = 1;
+    areaX_ = 0;
+    onFirstPage_ = true;
+    onLastPage_ = false;
+    pages_.Outline().LevelRoot();
+    if (page.ResetPageNumbers)
+        pages_.RestartPageNumbering();
+    if (pages_.Count() > 0 && page.PrintOnPreviousPage) {
+        pages_.PageCursor = pages_.Count() - 1;
+        SetCurY(pages_.LowestY(0));
+        forgetHeader(title);
+        ShowBand(TbwkReportTitle::staticClassInfo());
+    } else {
+        openPreparedPage();
+    }
+    if (firstPageOfReport_)
+        pages_.FirstPageIndex = pages_.PageCursor;
+    columnTopY_ = CurY();
+    TbwkBand* columnHeader = pageBand(TbwkColumnHeader::staticClassInfo());
+    ShowBand(columnHeader);
+    headers_.push_back({columnHeader});
+    forgetHeader(title);
+    outlinePage();
+}
+
+void TbwkEngine::openPreparedPage() {
+    carriedFooterHeight_ = 0;
+    pages_.AddPage(*page_);
+    TbwkEngineState& s = state();
+    s.PageCursor = pages_.PageCursor;
+    s.LogicalPageNo = pages_.LogicalPageNo();
+    s.LogicalTotalPages = pages_.LogicalTotalPages();
+    SetCurY(0);
+    if (auto* overlay = dynamic_cast<TbwkOverlay*>(pageBand(TbwkOverlay::staticClassInfo()));
+        overlay && !overlay->PrintOnTop)
+        ShowBand(overlay);
+    SetCurY(0);
+    columnTopY_ = 0;
+
+    const double savedX = CurX;
+    const auto restoreX = qScopeGuard([&] { CurX = savedX; });
+    // The list can change while headers print (a title's entry is emptied).
+    for (size_t i = 0; i < headers_.size(); ++i) {
+        CurX = headers_[i].x;
+        TbwkBand* band = headers_[i].band;
+        if (!band || band == pageBreakBand_)
+            continue;
+        if (onFirstPage_) {
+            if (auto* header = dynamic_cast<TbwkPageHeader*>(band);
+                header && !header->PrintOnFirstPage) {
+                if (!header->PrintChildIfInvisible)
+                    continue;
+                band = header->Child();
+                if (!band)
+                    continue;
+            }
+        }
+        if (band->BandNumber() == 4 &&
+            (((headerKept_ || headers_[i].addedWhileKeeping) && !keepFooterOutput_) ||
+             suppressHeaders_ || band == breakBand_))
+            continue;
+        const QScopedValueRollback overflow(band->Overflow, true);
+        const QScopedValueRollback line(s.DataLine, band->RecordNo);
+        const QScopedValueRollback lineThrough(s.DataLineThrough, band->RecordNoThrough);
+        const QScopedValueRollback start(inPageStart_, true);
+        const QScopedValueRollback pageHeader(inPageHeader_,
+                                              dynamic_cast<TbwkPageHeader*>(band) != nullptr);
+        const bool isTitle = dynamic_cast<TbwkReportTitle*>(band) != nullptr;
+        if (isTitle)
+            headers_[i].band = nullptr; // a title prints once
+        ShowBand(band);
+        if (dynamic_cast<TbwkPageHeader*>(band))
+            columnTopY_ = band->OutputHeight;
+        if (isTitle)
+            noRecordYet_ = false;
+    }
+}
+
+// ---- finishing pages -------------------------------------------------------------------------
+
+void TbwkEngine::FinishPage() {
+    TbwkReportPage& page = *page_;
+    if (!inPageFinish_)
+        printColumnFooter();
+    if (!onLastPage_) {
+        CurX = areaX_;
+        CurColumn = 1;
+    }
+    if (onLastPage_ && !inPageFinish_) {
+        const QScopedValueRollback finishing(inPageFinish_, true);
+        TbwkBand* summary = pageBand(TbwkReportSummary::staticClassInfo());
+        const double before = CurY();
+        ShowBand(summary);
+        if (page.EndlessHeight && summary) {
+            PageHeight += CurY() - before;
+            pages_.ResizeSourcePage(
+                page, page.TopMargin * bw01cm + PageHeight + page.BottomMargin * bw01cm,
+                page.LeftMargin * bw01cm + PageWidth + page.RightMargin * bw01cm);
+        }
+    }
+    if (auto* footer = dynamic_cast<TbwkPageFooter*>(pageBand(TbwkPageFooter::staticClassInfo()))) {
+        SetCurY(PageHeight - footer->Height());
+        carriedFooterHeight_ =
+            onLastPage_ && footer->PrintOnLastPage && !inPageFinish_ ? footer->Height() : 0;
+        printFixedBand(footer);
+    }
+    if (auto* overlay = dynamic_cast<TbwkOverlay*>(pageBand(TbwkOverlay::staticClassInfo()));
+        overlay && overlay->PrintOnTop) {
+        SetCurY(0);
+        printFixedBand(overlay);
+    }
+    onFirstPage_ = false;
+}
+
+void TbwkEngine::printFixedBand(TbwkBand* band) {
+    if (!band)
+        return;
+    bool suppressed = false;
+    {
+        bool restored = false;
+        const auto restore = qScopeGuard([&] {
+            if (!restored)
+                restoreBand(*band);
+        });
+        prepareBand(*band);
+        if (band->Visible()) {
+            band->SetLeft(0);
+            band->SetTop(CurY());
+            if (auto* footer = dynamic_cast<TbwkPageFooter*>(band))
+                suppressed = (onFirstPage_ && !footer->PrintOnFirstPage) ||
+                             (onLastPage_ && !footer->PrintOnLastPage && !inPageFinish_);
+            if (!suppressed) {
+                if (!pages_.HasBandCopy(*band))
+                    pages_.AddObject(*band);
+                SetCurY(CurY() + band->Height());
+            }
+        }
+        restored = true;
+        restoreBand(*band);
+    }
+    if (!suppressed)
+        aggregates_->Restart(*band);
+}
+
+void TbwkEngine::printColumnFooter() {
+    TbwkBand* footer = pageBand(TbwkColumnFooter::staticClassInfo());
+    if (!footer)
+        return;
+    {
+        bool restored = false;
+        const auto restore = qScopeGuard([&] {
+            if (!restored)
+                restoreBand(*footer);
+        });
+        prepareBand(*footer);
+        if (footer->Visible()) {
+            footer->SetLeft(CurX - areaX_);
+            footer->SetTop(CurY());
+            pages_.AddObject(*footer);
+            SetCurY(CurY() + footer->Height());
+        }
+        restored = true;
+        restoreBand(*footer);
+    }
+    aggregates_->Restart(*footer);
+}
+
+// ---- breaks ----------------------------------------------------------------------------------
+
+// Moves the block kept since KeepObjectMark to the new page or column, at x.
+void TbwkEngine::moveKeptBlock(double x, bool sameColumn) {
+    aggregates_->CloseKeep();
+    pages_.PasteTail(x, CurY());
+    const int top = int(bw::numbers::roundHalfEven(CurY()));
+    pages_.Outline().MoveItems(keepOutlineMark_, top);
+    pages_.MoveAnchors(keepAnchorMark_, top);
+    SetCurY(pages_.LowestY(sameColumn ? CurX : 0));
+    if (keepFooterOutput_ && keepOwner_)
+        aggregates_->Accumulate(*keepOwner_, 0);
+}
+
+void TbwkEngine::NewPage() {
+    if (keepOpen_ && keepOwner_ &&
+        CurY() - keepStartY_ + keepOwner_->Height() > PageHeight - FooterReserve()) {
+        // Taller than a page: it cannot be kept together.
+        keepOpen_ = false;
+        aggregates_->CloseKeep();
+    }
+    if (keepOpen_) {
+        if (keepFooterOutput_ && keepOwner_)
+            aggregates_->UndoValue(*keepOwner_);
+        pages_.CutTail(keepObjectMark_);
+        SetCurY(pages_.LowestY(0));
+    }
+    breakBand_ = activeBand_;
+    FinishPage();
+    openPreparedPage();
+    breakBand_ = nullptr;
+    if (keepOpen_)
+        moveKeptBlock(0, false);
+    keepOpen_ = false;
+    headerKept_ = false;
+    keepStartY_ = 0;
+    outlinePage();
+}
+
+void TbwkEngine::NewColumn() {
+    if (CurColumn >= std::max(1, page_->Columns())) {
+        NewPage();
+        return;
+    }
+    if (keepOpen_) {
+        if (keepFooterOutput_ && keepOwner_)
+            aggregates_->UndoValue(*keepOwner_);
+        pages_.CutTail(keepObjectMark_);
+        SetCurY(pages_.LowestY(0));
+    }
+    breakBand_ = activeBand_;
+    printColumnFooter();
+    advanceColumn();
+    breakBand_ = nullptr;
+    if (keepOpen_)
+        moveKeptBlock(CurX, true);
+    keepOpen_ = false;
+    headerKept_ = false;
+}
+
+void TbwkEngine::advanceColumn() {
+    ++CurColumn;
+    const QStringList& positions = page_->ColumnPositions;
+    const double x =
+        CurColumn - 1 < positions.size()
+            ? bw::numbers::tryParseFloat(positions.at(CurColumn - 1)).value_or(0) * bw01cm
+            : 0;
+    SetCurY(columnTopY_);
+    for (const HeaderItem& item : std::vector<HeaderItem>(headers_)) {
+        if (!item.band || dynamic_cast<TbwkPageHeader*>(item.band) || item.band == breakBand_ ||
+            item.addedWhileKeeping || headerKept_)
+            continue;
+        CurX = item.x + x;
+        repeatBand(*item.band);
+    }
+    CurX = areaX_ + x;
+}
+
+void TbwkEngine::rememberHeader(TbwkBand* band) {
+    if (!band)
+        return;
+    const bool reprints =
+        band->BandNumber() == 4 || (dynamic_cast<TbwkGroupHeader*>(band) && band->ReprintOnNewPage);
+    if (!reprints)
+        return;
+    headers_.push_back({band, areaX_, keepOpen_ && band->BandNumber() != 4});
+}
+
+void TbwkEngine::forgetHeader(TbwkBand* band) {
+    for (auto it = headers_.begin(); it != headers_.end(); ++it)
+        if (it->band == band) {
+            headers_.erase(it);
+            return;
+        }
+}
+
+void TbwkEngine::repeatBand(TbwkBand& first) {
+    TbwkBand* band = &first;
+    for (int guard = 0; band && guard < 1000; ++guard) {
+        {
+            const QScopedValueRollback overflow(band->Overflow, true);
+            bool restored = false;
+            const auto restore = qScopeGuard([&] {
+                if (!restored)
+                    restoreBand(*band);
+            });
+            prepareBand(*band);
+            if (band->Visible()) {
+                band->SetLeft(CurX);
+                band->SetTop(CurY());
+                pages_.AddObject(*band);
+                SetCurY(CurY() + band->Height());
+            }
+            restored = true;
+            restoreBand(*band);
+        }
+        if (!band->Visible() && !band->PrintChildIfInvisible)
+            break;
+        band = band->Child();
+    }
+}
+
+// ---- keeping together ------------------------------------------------------------------------
+
+void TbwkEngine::openKeep(TbwkBand& band, int position) {
+    if (keepOpen_ || noRecordYet_)
+        return;
+    keepStartY_ = CurY();
+    keepOpen_ = true;
+    keepOwner_ = &band;
+    keepObjectMark_ = position != 0 ? position : pages_.CurrentMark();
+    keepOutlineMark_ = pages_.Outline().CurrentMark();
+    keepAnchorMark_ = pages_.AnchorMark();
+    aggregates_->OpenKeep();
+}
+
+void TbwkEngine::closeKeep(TbwkBand& band) {
+    if (keepOwner_ != &band)
+        return;
+    keepStartY_ = 0;
+    keepOpen_ = false;
+    keepOwner_ = nullptr;
+    aggregates_->CloseKeep();
+    headerKept_ = false;
+}
+
+// ---- columns of a data band ------------------------------------------------------------------
+
+void TbwkEngine::selectDataColumn(TbwkDataBand& band, int column) {
+    band.SetCurColumn(column);
+}
+
+void TbwkEngine::advanceDataColumn(TbwkDataBand& band, int rowPos, double y0) {
+    if (band.Columns < 2)
+        return;
+    band.RowBottom = std::max(band.RowBottom, CurY());
+    if (band.CurColumn() < band.Columns) {
+        SetCurY(y0); // the next record goes beside this one
+    } else if (band.RowBottom <= PageHeight - FooterReserve() || page_->EndlessHeight) {
+        SetCurY(band.RowBottom);
+    } else if (keepOpen_) {
+        NewColumn();
+    } else {
+        // The row crossed the page bottom: it moves as a whole.
+        const double rowHeight = band.RowBottom - y0;
+        pages_.CutTail(rowPos);
+        NewColumn();
+        pages_.PasteTail(CurX, CurY());
+        SetCurY(CurY() + rowHeight);
+    }
+    if (band.Visible())
+        selectDataColumn(band, band.CurColumn() + 1);
+}
+
+} // namespace bw::report
