@@ -112,6 +112,7 @@ const ClassInfo& TbwkMemoView::staticClassInfo() {
         b.floating("ParagraphGap", &M::ParagraphGap, &M::ParagraphGap);
         b.integer("Rotation", &M::Rotation, &M::SetRotation).defaultValue(0);
         b.boolean("RTLReading", &M::RTLReading, &M::RTLReading).defaultValue(0);
+        TbwkStretcheable::PublishStretchMode(b);
         b.string("Style", &M::Style, &M::Style);
         b.boolean("SuppressRepeated", &M::SuppressRepeated, &M::SuppressRepeated).defaultValue(0);
         TbwkView::PublishTag(b);
@@ -138,6 +139,7 @@ const ClassInfo& TbwkSysMemoView::staticClassInfo() {
         publishCommon(b);
         b.integer("Rotation", &M::Rotation, &M::SetRotation).defaultValue(0);
         b.boolean("RTLReading", &M::RTLReading, &M::RTLReading).defaultValue(0);
+        TbwkStretcheable::PublishStretchMode(b);
         b.string("Style", &M::Style, &M::Style);
         b.boolean("SuppressRepeated", &M::SuppressRepeated, &M::SuppressRepeated).defaultValue(0);
         b.enumeration("VAlign", "TbwkVAlign", {"vaTop", "vaBottom", "vaCenter"}, &M::VAlign,

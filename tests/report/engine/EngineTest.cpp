@@ -5,6 +5,7 @@
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkDBDataset.h"
+#include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
@@ -39,6 +40,8 @@ public:
     }
     ~TableSource() { source_.reset(); } // the source goes before its table
     TbwkDBDataset* source() const { return source_.get(); }
+    // Expressions reach the report's own entries: Data."field".
+    void addTo(TbwkReport& report) const { report.DataSets().Add()->SetDataSet(source_.get()); }
 
 private:
     std::unique_ptr<bw::platform::SqlDataset> table_;
@@ -134,4 +137,177 @@ TEST_F(EngineFixture, TheVoucherTemplateLaysOutSixVouchersAPageColumnByColumn) {
     EXPECT_EQ(numbers.first(), "A0001");
     EXPECT_EQ(numbers.last(), "A0000"); // the sample voucher last
     EXPECT_EQ(memoTexts(report, "Memo11").last(), QString::fromUtf8("(样票)"));
+}
+
+namespace {
+
+// A template of one A4 page holding the given bands (element texts).
+QByteArray pageTemplate(const QString& bands, const QString& reportAttributes = {},
+                        const QString& pageAttributes = {}) {
+    return QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+                   "<TbwkReport%1><TbwkReportPage Name=\"Page1\" PaperWidth=\"210\" "
+                   "PaperHeight=\"297\" PaperSize=\"9\" LeftMargin=\"10\" RightMargin=\"10\" "
+                   "TopMargin=\"10\" BottomMargin=\"10\"%2>%3</TbwkReportPage></TbwkReport>")
+        .arg(reportAttributes, pageAttributes, bands)
+        .toUtf8();
+}
+
+QString band(const QString& cls, const QString& name, double top, double height,
+             const QString& attributes = {}, const QString& content = {}) {
+    return QString("<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\"%5>%6</%1>")
+        .arg(cls, name)
+        .arg(top)
+        .arg(height)
+        .arg(attributes, content);
+}
+
+QString memo(const QString& name, const QString& text, double height = 20,
+             const QString& attributes = {}) {
+    return QString("<TbwkMemoView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"%2\"%3 "
+                   "Text=\"%4\"/>")
+        .arg(name)
+        .arg(height)
+        .arg(attributes, text.toHtmlEscaped());
+}
+
+// The band names of every page, in order, without positions.
+QStringList bandNames(TbwkReport& report) {
+    QStringList names;
+    for (const QStringList& page : EngineFixture::bandsByPage(report))
+        for (const QString& entry : page)
+            names << entry.section(u'@', 0, 0);
+    return names;
+}
+
+} // namespace
+
+TEST_F(EngineFixture, MastersPrintTheirDetailsHeadersAndFootersOnce) {
+    bw::test::TempDir dir;
+    TableSource masters(dir, "Masters", "create table m (id varchar(5))", numbered("m", 2),
+                        "select * from m");
+    TableSource details(dir, "Details", "create table d (id varchar(5))", numbered("d", 3),
+                        "select * from d");
+    TbwkReport report;
+    loadTemplate(
+        report, pageTemplate(band("TbwkHeader", "Header1", 10, 20) +
+                             band("TbwkMasterData", "Master1", 40, 20, " DataSetName=\"Masters\"") +
+                             band("TbwkFooter", "Footer1", 55, 20) +
+                             band("TbwkDetailData", "Detail1", 70, 20, " DataSetName=\"Details\"") +
+                             band("TbwkFooter", "Footer2", 100, 20)));
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    // A header or footer belongs to the data band right above or below it (by position); the
+    // master's footer comes after all its records, the detail's after each detail run.
+    EXPECT_EQ(bandNames(report),
+              QStringList({"Header1", "Master1", "Detail1", "Detail1", "Detail1", "Footer2",
+                           "Master1", "Detail1", "Detail1", "Detail1", "Footer2", "Footer1"}));
+}
+
+TEST_F(EngineFixture, AGroupChangePrintsTheOldFooterThenTheNewHeader) {
+    bw::test::TempDir dir;
+    TableSource data(dir, "Data", "create table t (id varchar(5), kind varchar(5))",
+                     {"insert into t values ('1', 'A')", "insert into t values ('2', 'A')",
+                      "insert into t values ('3', 'B')"},
+                     "select * from t");
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkGroupHeader", "Group1", 10, 20,
+                                   " Condition=\"Data.&#34;kind&#34;\"") +
+                              band("TbwkMasterData", "Master1", 40, 20, " DataSetName=\"Data\"") +
+                              band("TbwkGroupFooter", "GroupFooter1", 70, 20)));
+    data.addTo(report);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    EXPECT_EQ(bandNames(report), QStringList({"Group1", "Master1", "Master1", "GroupFooter1",
+                                              "Group1", "Master1", "GroupFooter1"}));
+}
+
+TEST_F(EngineFixture, BandsBreakToNewPagesAndCarryPageHeadersAndFooters) {
+    bw::test::TempDir dir;
+    TableSource data(dir, "Data", "create table t (id varchar(5))", numbered("t", 25),
+                     "select * from t");
+    TbwkReport report;
+    // 1047 pixels of printable height: 40 header + 100 footer leave room for 9 bands of 100.
+    loadTemplate(report,
+                 pageTemplate(band("TbwkPageHeader", "PageHeader1", 0, 40) +
+                              band("TbwkMasterData", "Master1", 50, 100, " DataSetName=\"Data\"") +
+                              band("TbwkPageFooter", "PageFooter1", 200, 100)));
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    const std::vector<QStringList> pages = bandsByPage(report);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].first(), "PageHeader1@0,0");
+    EXPECT_EQ(pages[0].at(1), "Master1@0,40");
+    EXPECT_EQ(pages[0].size(), 11); // header, 9 records, footer
+    EXPECT_EQ(pages[0].last(), "PageFooter1@0,947");
+    EXPECT_EQ(pages[2].size(), 9); // header, 7 records, footer
+}
+
+TEST_F(EngineFixture, AMultiColumnBandFillsRowsLeftToRight) {
+    bw::test::TempDir dir;
+    TableSource data(dir, "Data", "create table t (id varchar(5))", numbered("t", 7),
+                     "select * from t");
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkMasterData", "Master1", 10, 50,
+                                   " DataSetName=\"Data\" Columns=\"3\" ColumnWidth=\"200\" "
+                                   "ColumnGap=\"10\"")));
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    const std::vector<QStringList> pages = bandsByPage(report);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0],
+              QStringList({"Master1@0,0", "Master1@210,0", "Master1@420,0", "Master1@0,50",
+                           "Master1@210,50", "Master1@420,50", "Master1@0,100"}));
+}
+
+TEST_F(EngineFixture, RowCountPrintsABandWithoutDataSourceThatManyTimes) {
+    TbwkReport report;
+    loadTemplate(report, pageTemplate(band("TbwkMasterData", "Master1", 10, 20, " RowCount=\"3\"",
+                                           memo("Memo1", "[Line]"))));
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    EXPECT_EQ(bandNames(report), QStringList({"Master1", "Master1", "Master1"}));
+    EXPECT_EQ(memoTexts(report, "Memo1"), QStringList({"1", "2", "3"}));
+}
+
+TEST_F(EngineFixture, BandsOutOfPlaceAreStructureErrorsAndNothingIsPrepared) {
+    bw::test::TempDir dir;
+    TableSource data(dir, "Data", "create table t (id varchar(5))", numbered("t", 2),
+                     "select * from t");
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkDetailData", "Detail1", 10, 20, " DataSetName=\"Data\"") +
+                              band("TbwkGroupFooter", "GroupFooter1", 40, 20) +
+                              band("TbwkHeader", "Header1", 70, 20)));
+    EXPECT_FALSE(report.PrepareReport());
+    const QString errors = report.Errors().join('\n');
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("Band的位置错误: Detail1")))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("没有群组表尾er for GroupFooter1")));
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("未连接至表首 Header1")));
+    EXPECT_EQ(PreparedPages(report).Count(), 0);
+}
+
+TEST_F(EngineFixture, TwoPassesKnowTheTotalPageCount) {
+    TbwkReport report;
+    loadTemplate(report, pageTemplate(band("TbwkMasterData", "Master1", 10, 400, " RowCount=\"5\"",
+                                           memo("Memo1", "[Page#] / [TotalPages#]")),
+                                      " EngineOptions.DoublePass=\"True\""));
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    EXPECT_EQ(PreparedPages(report).Count(), 3);
+    EXPECT_EQ(memoTexts(report, "Memo1"),
+              QStringList({"1 / 3", "1 / 3", "2 / 3", "2 / 3", "3 / 3"}));
+}
+
+TEST_F(EngineFixture, ATallBandIsSplitOverPages) {
+    QString text;
+    for (int i = 1; i <= 120; ++i)
+        text += QString("line %1\r\n").arg(i);
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkMasterData", "Master1", 10, 20,
+                                   " RowCount=\"1\" AllowSplit=\"True\" Stretched=\"True\"",
+                                   memo("Memo1", text, 20, " StretchMode=\"smActualHeight\""))));
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    ASSERT_GE(PreparedPages(report).Count(), 2);
+    const QStringList parts = memoTexts(report, "Memo1");
+    ASSERT_GE(parts.size(), 2);
+    EXPECT_TRUE(parts.first().startsWith("line 1\n") || parts.first().startsWith("line 1\r\n"));
+    EXPECT_TRUE(parts.last().endsWith("line 120"));
 }
