@@ -1,5 +1,6 @@
 #include "report/persist/ReportClasses.h"
 
+#include "report/engine/EngineScriptMembers.h"
 #include "report/model/ReportScriptClasses.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkPage.h"
@@ -35,6 +36,7 @@ void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkMemoView::staticClassInfo());
     RegisterReportClass(TbwkSysMemoView::staticClassInfo());
     AddReportScriptMembers(RegisterViewScriptMembers);
+    AddReportScriptMembers(RegisterEngineScriptMembers);
 }
 
 } // namespace bw::report

@@ -37,6 +37,14 @@ TbwkEngine& ReportEngine(TbwkReport& report) {
     return runStateOf(report).engine;
 }
 
+void TbwkEngineRunner::PrepareScript(TbwkReport& report) {
+    EngineRunState& run = runStateOf(report);
+    TbwkEngineState& state = report.CalcContext().EngineState();
+    state.Engine = &run.engine;
+    state.Outline = &run.pages.Outline();
+    TbwkScriptRunner::PrepareScript(report);
+}
+
 bool TbwkEngineRunner::RunEngine(TbwkReport& report) {
     return ReportEngine(report).Run();
 }

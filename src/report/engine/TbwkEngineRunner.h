@@ -12,6 +12,8 @@ class TbwkReport;
 // writes the report's prepared pages.
 class TbwkEngineRunner : public TbwkScriptRunner {
 public:
+    // Scripts know the report's engine and outline as Engine and Outline.
+    void PrepareScript(TbwkReport& report) override;
     bool RunEngine(TbwkReport& report) override;
     void ClearPreparedPages(TbwkReport& report) override;
     bool FirstPass(const TbwkReport& report) const override;

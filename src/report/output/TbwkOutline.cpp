@@ -1,5 +1,6 @@
 #include "report/output/TbwkOutline.h"
 
+#include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "report/persist/XMLItem.h"
 
@@ -27,8 +28,28 @@ void shiftSubtree(TbwkXMLItem& item, int correction) {
 
 } // namespace
 
-TbwkOutline::TbwkOutline(TbwkXMLItem* root, const int* pageCursor)
-    : root_(root), current_(root), pageCursor_(pageCursor) {}
+const ClassInfo& TbwkCustomOutline::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TbwkCustomOutline>("TbwkCustomOutline", &Persistent::staticClassInfo()).build();
+    return info;
+}
+
+const ClassInfo& TbwkOutline::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<TbwkOutline>("TbwkOutline", &TbwkCustomOutline::staticClassInfo()).build();
+    return info;
+}
+
+TbwkOutline::TbwkOutline(TbwkXMLItem* root, const int* pageCursor, const double* curY)
+    : root_(root), current_(root), pageCursor_(pageCursor), curY_(curY) {}
+
+TbwkOutline::~TbwkOutline() {
+    releaseReferences();
+}
+
+void TbwkOutline::AddItem(const QString& text) {
+    AddItem(text, curY_ ? int(bw::numbers::roundHalfEven(*curY_)) : 0);
+}
 
 void TbwkOutline::Reset(TbwkXMLItem* root) {
     root_ = current_ = root;

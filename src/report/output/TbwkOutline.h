@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Persistent.h"
+#include "core/PropertyRegistry.h"
 
 #include <QString>
 
@@ -18,6 +18,8 @@ struct TbwkOutlineEntry {
 // The table of contents of prepared pages: nested "item" elements (attributes text, page, top)
 // under an "outline" element, walked with a cursor.
 class TbwkCustomOutline : public bw::Persistent {
+    BW_DECLARE_CLASS
+
 public:
     virtual int Count() const = 0;
     // Appends a child item to the current one on the page being written; it becomes current.
@@ -37,9 +39,17 @@ public:
 };
 
 class TbwkOutline : public TbwkCustomOutline {
+    BW_DECLARE_CLASS
+
 public:
-    // root: the "outline" element; pageCursor tells the page new items point to.
-    TbwkOutline(TbwkXMLItem* root, const int* pageCursor);
+    // root: the "outline" element; pageCursor tells the page new items point to, and curY the
+    // position being written (for items added without a position, as scripts add them).
+    TbwkOutline(TbwkXMLItem* root, const int* pageCursor, const double* curY = nullptr);
+    ~TbwkOutline() override;
+
+    // An item at the position being written, rounded.
+    void AddItem(const QString& text);
+    using TbwkCustomOutline::AddItem;
 
     int Count() const override;
     void AddItem(const QString& text, int top) override;
@@ -60,6 +70,7 @@ private:
     TbwkXMLItem* root_;
     TbwkXMLItem* current_;
     const int* pageCursor_;
+    const double* curY_;
 };
 
 } // namespace bw::report

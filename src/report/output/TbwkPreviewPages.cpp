@@ -55,7 +55,8 @@ void TbwkPreviewPages::makeRootParts() {
 }
 
 TbwkPreviewPages::TbwkPreviewPages(TbwkReport& report)
-    : TbwkCustomPreviewPages(report), outline_(nullptr, &PageCursor) {
+    : TbwkCustomPreviewPages(report),
+      outline_(nullptr, &PageCursor, &report.CalcContext().EngineState().CurY) {
     makeRootParts();
     outline_.Reset(document_.Root()->FindItem("outline"));
 }
