@@ -343,6 +343,8 @@ TEST_F(CalcContextTest, GetSetAndTheAggregatesWithoutEngine) {
     };
     EXPECT_EQ(text(calc("SUM(<bwkDBDataset1.\"Qty\">, 0, 1 + 1)")),
               "SUM|<bwkDBDataset1.\"Qty\">|0|2");
+    // A band argument that is no band's object is taken as an integer.
+    EXPECT_EQ(text(calc("AVG(1,  2.6 , 1)")), "AVG|1|3|1");
     EXPECT_EQ(text(calc("COUNT")), "COUNT||0|0");
 }
 

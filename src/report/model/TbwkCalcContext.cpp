@@ -381,9 +381,17 @@ void TbwkCalcContext::registerFunctions(TktScript& script) {
 
 ScriptValue TbwkCalcContext::aggregate(const QString& function, const QString& expr,
                                        const QString& band, const QString& flags) {
-    const ScriptValue bandValue =
-        band.trimmed().isEmpty() ? ScriptValue(int32_t(0)) : hostCalc(band);
-    const int flagsValue = flags.trimmed().isEmpty() ? 0 : hostCalc(flags).toInt();
+    // Band and Flags arrive as source text: blank stands for 0, anything else is evaluated
+    // (without the blanks around it, which a bare name must not carry). A band name gives the
+    // band's object; every other value is taken as an integer.
+    const QString bandText = band.trimmed(), flagsText = flags.trimmed();
+    ScriptValue bandValue(int32_t(0));
+    if (!bandText.isEmpty()) {
+        bandValue = hostCalc(bandText);
+        if (bandValue.kind() != bw::ValueKind::Dispatch)
+            bandValue = ScriptValue(bandValue.toInt());
+    }
+    const int flagsValue = flagsText.isEmpty() ? 0 : hostCalc(flagsText).toInt();
     if (!engine_.AggregateResult)
         throw bw::Exception(
             QStringLiteral("The aggregate function %1 is not available: no report engine is "

@@ -54,7 +54,10 @@ struct TbwkEngineState {
     bw::Ref<bw::Persistent> Engine;
     bw::Ref<bw::Persistent> Outline;
     // The result of an aggregate function (SUM, AVG, MIN, MAX, COUNT) for the engine's current
-    // state; without it the aggregate functions raise "not available".
+    // state; without it the aggregate functions raise "not available". expr is the call's first
+    // argument as written (empty for COUNT); band is the evaluated Band argument, a band's
+    // object handle or an integer (0, also for a blank argument, stands for any band); flags is
+    // the evaluated Flags argument (0 when blank).
     using AggregateFn = std::function<ScriptValue(const QString& function, const QString& expr,
                                                   const ScriptValue& band, int flags)>;
     AggregateFn AggregateResult;

@@ -256,9 +256,7 @@ void TbwkCustomMemoView::GetData() {
             Memo = SplitTextLines(text);
         }
     } else if (AllowExpressions) {
-        const qsizetype comma = ExpressionDelimiters.indexOf(u',');
-        const QString opening = comma < 0 ? ExpressionDelimiters : ExpressionDelimiters.left(comma);
-        const QString closing = comma < 0 ? QString() : ExpressionDelimiters.mid(comma + 1);
+        const auto [opening, closing] = SplitExpressionDelimiters(ExpressionDelimiters);
         const QString text = withoutFinalBreak(ObjectText());
         if (!opening.isEmpty() && text.contains(opening))
             Memo = SplitTextLines(
