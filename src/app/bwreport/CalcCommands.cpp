@@ -75,6 +75,7 @@ int runCalc(const QStringList& arguments) {
                                     .arg(QDir::toNativeSeparators(templatePath)));
         // Load errors are printed here, not shown through the message box.
         report->EngineOptions.NewSilentMode = simSilent;
+        sources = makeDataSources(parser);
         report->LoadFromFile(templatePath, true);
         // A template that did not load completely is not evaluated: its values could mislead.
         if (!report->Errors().isEmpty()) {
@@ -83,7 +84,7 @@ int runCalc(const QStringList& arguments) {
             return Failed;
         }
 
-        sources = bindDataSources(*report, parser);
+        bindDataSources(*report, sources);
         // Expressions read the first record of each source.
         for (BoundSource& bound : sources) {
             bound.source->SetServedReport(report.get());

@@ -172,10 +172,11 @@ int runRender(const QStringList& arguments) {
         if (isPreparedReport(fileName)) {
             pages.LoadFromFile(fileName, true);
         } else {
+            sources = makeDataSources(parser);
             report->LoadFromFile(fileName, true);
             if (!report->Errors().isEmpty())
                 throw bw::Exception(report->Errors().join(u'\n'));
-            sources = bindDataSources(*report, parser);
+            bindDataSources(*report, sources);
             const bool prepared = report->PrepareReport();
             if (g_interrupted || report->Terminated())
                 throw bw::Exception(QStringLiteral("Stopped: nothing was written."));

@@ -34,7 +34,7 @@ QString checkDataOptions(const CommandParser& parser) {
     return QString();
 }
 
-std::vector<BoundSource> bindDataSources(TbwkReport& report, const CommandParser& parser) {
+std::vector<BoundSource> makeDataSources(const CommandParser& parser) {
     const QStringList datasets = parser.values(QStringLiteral("dataset"));
     std::vector<BoundSource> sources(size_t(datasets.size()));
     if (datasets.isEmpty())
@@ -46,21 +46,28 @@ std::vector<BoundSource> bindDataSources(TbwkReport& report, const CommandParser
         BoundSource& bound = sources[size_t(i)];
         bound.query =
             std::make_unique<bw::platform::SqlDataset>(connection, datasets[i].section(u'=', 1));
-        bound.source = dynamic_cast<TbwkDBDataset*>(report.FindObject(name));
-        if (!bound.source) {
-            bound.own = std::make_unique<TbwkDBDataset>();
-            bound.source = bound.own.get();
-            if (bw::Component::IsValidIdent(name))
-                bound.source->SetName(name);
-            bound.source->SetUserName(name);
-        }
+        bound.own = std::make_unique<TbwkDBDataset>();
+        bound.source = bound.own.get();
+        if (bw::Component::IsValidIdent(name))
+            bound.source->SetName(name);
+        bound.source->SetUserName(name);
         bound.source->SetDataSet(bound.query.get());
+    }
+    return sources;
+}
+
+void bindDataSources(TbwkReport& report, std::vector<BoundSource>& sources) {
+    for (BoundSource& bound : sources) {
+        const QString name = bound.source->UserName();
+        if (auto* own = dynamic_cast<TbwkDBDataset*>(report.FindObject(name))) {
+            own->SetDataSet(bound.query.get());
+            bound.source = own;
+        }
         TbwkDataSetItem* entry = report.DataSets().FindByName(name);
         if (!entry)
             entry = report.DataSets().Add();
         entry->SetDataSet(bound.source);
     }
-    return sources;
 }
 
 } // namespace bw::cli

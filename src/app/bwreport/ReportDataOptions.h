@@ -33,10 +33,12 @@ struct BoundSource {
     bw::report::TbwkDBDataset* source = nullptr;
 };
 
-// Binds every --dataset to the report's data-source entry of its name (a source object of the
-// template with that name, else a new one; a new entry when the report has none). Throws
-// bw::Exception when the database cannot be opened.
-std::vector<BoundSource> bindDataSources(bw::report::TbwkReport& report,
-                                         const CommandParser& parser);
+// The data sources of the --dataset options, made before the template loads so that its bands
+// and pages find them by name. Throws bw::Exception when the database cannot be opened.
+std::vector<BoundSource> makeDataSources(const CommandParser& parser);
+
+// Binds the sources to the report's data-source entries of their names (a new entry when the
+// report has none); a data-source object of the template with that name reads the query too.
+void bindDataSources(bw::report::TbwkReport& report, std::vector<BoundSource>& sources);
 
 } // namespace bw::cli

@@ -1,0 +1,63 @@
+#!/bin/bash
+# The voucher benchmark: prepares the voucher template over N records of an SQLite file and saves
+# the prepared report (bwreport render --bwp), beside a ReportLab script writing the same
+# vouchers to a PDF. Prints each side's median wall time over RUNS runs, the ratio, and the peak
+# memory of one run of each (ours with and without the engine's file cache).
+#
+#   bash bench/voucher/compare.sh BUILD_DIR [N] [RUNS]     (BUILD_DIR: a Release build)
+# Needs python3-reportlab, fonts-arphic-uming, fonts-liberation2, bc and time (Debian packages).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:?a Release build folder}"
+count="${2:-100000}"
+runs="${3:-3}"
+bwreport="$build/src/app/bwreport/bwreport"
+python=/usr/bin/python3
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+goods="可口可乐 2瓶|雪碧 2瓶|芬达 2瓶|矿泉水 4瓶|方便面 2包|饼干 1盒|糖果 1袋"
+validity="2026年12月31日"
+"$python" "$root/bench/voucher/make_records.py" "$work/data.db" "$count"
+# The template as the voucher window fills it: the goods list and the validity line.
+"$python" - "$root/data/voucher/A416.bwt" "$work/A416.bwt" "$goods" "$validity" <<'PY'
+import sys
+source, target, goods, validity = sys.argv[1:5]
+text = open(source, encoding="utf-8").read()
+lines = "&#13;&#10;".join(goods.split("|"))
+text = text.replace('Name="Memo12"', 'Name="Memo12"', 1)
+import re
+text = re.sub(r'(<TbwkMemoView Name="Memo12"[^>]*Text=")[^"]*"', lambda m: m.group(1) + lines + '"', text)
+text = re.sub(r'(<TbwkMemoView Name="Memo9"[^>]*Text=")[^"]*"',
+              lambda m: m.group(1) + "有效期：" + validity + '"', text)
+open(target, "w", encoding="utf-8").write(text)
+PY
+cache="$work/A416-cache.bwt"
+sed 's/<TbwkReport /<TbwkReport EngineOptions.UseFileCache="True" EngineOptions.MaxMemSize="10" /' \
+    "$work/A416.bwt" >"$cache"
+
+ours() {
+    "$bwreport" render "$1" --db "$work/data.db" \
+        --dataset "bwkDBDataset1=select * from danwei" --bwp "$work/out.bwp" >/dev/null
+}
+reference() {
+    "$python" "$root/bench/voucher/reportlab_vouchers.py" "$work/data.db" "$work/out.pdf" \
+        "$goods" "$validity"
+}
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+seconds() { local s e; s=$(date +%s.%N); "$@"; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
+
+ourTimes=() refTimes=()
+for ((i = 0; i < runs; i++)); do
+    ourTimes+=("$(seconds ours "$cache")")
+    refTimes+=("$(seconds reference)")
+done
+ourMedian=$(printf '%s\n' "${ourTimes[@]}" | median)
+refMedian=$(printf '%s\n' "${refTimes[@]}" | median)
+peak() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1; }
+echo "records: $count (+1 sample), runs: $runs"
+printf 'ours (file cache on):  %.2f s   peak %s KB\n' "$ourMedian" "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours $cache")"
+printf 'ours (file cache off): peak %s KB\n' "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours $work/A416.bwt")"
+printf 'ReportLab:             %.2f s   peak %s KB\n' "$refMedian" "$(peak bash -c "$(declare -f reference); root=$root work=$work python=$python goods='$goods' validity='$validity'; reference")"
+echo "ratio (ours / ReportLab): $(echo "$ourMedian / $refMedian" | bc -l | cut -c1-5)"
+echo "$("$bwreport" render "$cache" --db "$work/data.db" --dataset "bwkDBDataset1=select * from danwei" --bwp "$work/out.bwp")"
