@@ -1,6 +1,7 @@
 #include "report/model/TbwkComponent.h"
 
 #include "core/Numbers.h"
+#include "report/model/NameIndex.h"
 #include "report/model/XMLSerializer.h"
 #include "report/persist/Resources.h"
 #include "report/persist/XMLEscape.h"
@@ -84,14 +85,48 @@ void TbwkComponent::SetParent(TbwkComponent* P) {
         for (const TbwkComponent* up = P; up; up = up->parent_)
             if (up == this)
                 throw bw::Exception(QStringLiteral("Circular parent reference is not allowed"));
-        if (parent_)
-            parent_->objects_.removeOne(this);
+        // Taken before the move: an index made now from its report's subtree must not see the
+        // moved objects already.
+        const NameIndexes before = nameIndexesFrom(parent_);
+        const NameIndexes after = nameIndexesFrom(P);
+        if (parent_) {
+            // From the back: children are freed last first, so this is O(1) on teardown.
+            QList<TbwkComponent*>& siblings = parent_->objects_;
+            const qsizetype at = siblings.lastIndexOf(this);
+            Q_ASSERT(at >= 0);
+            siblings.removeAt(at);
+        }
         if (P)
             P->objects_.append(this);
         parent_ = P;
+        for (TbwkNameIndex* index : before)
+            if (!after.contains(index))
+                index->RemoveTree(this);
+        for (TbwkNameIndex* index : after)
+            if (!before.contains(index))
+                index->AddTree(this);
     }
     if (P)
         SetParentFont(parentFont_);
+}
+
+TbwkNameIndex* TbwkComponent::nameIndex() const {
+    if (!classInfo()->HasFlag(kClassReport))
+        return nullptr;
+    if (!nameIndex_) {
+        nameIndex_ = std::make_unique<TbwkNameIndex>();
+        for (TbwkComponent* child : objects_)
+            nameIndex_->AddTree(child);
+    }
+    return nameIndex_.get();
+}
+
+TbwkComponent::NameIndexes TbwkComponent::nameIndexesFrom(const TbwkComponent* from) {
+    NameIndexes indexes;
+    for (const TbwkComponent* c = from; c; c = c->parent_)
+        if (TbwkNameIndex* index = c->nameIndex())
+            indexes.append(index);
+    return indexes;
 }
 
 QList<TbwkComponent*> TbwkComponent::AllObjects() const {
@@ -118,8 +153,13 @@ QList<TbwkComponent*> TbwkComponent::AllObjects() const {
 }
 
 TbwkComponent* TbwkComponent::FindObject(const QString& name) const {
-    // The same depth-first order as AllObjects, without building the list: loading checks every
-    // new name against the whole report, so this runs once per object.
+    if (const TbwkNameIndex* index = name.isEmpty() ? nullptr : nameIndex()) {
+        const qsizetype holders = index->Count(name);
+        if (holders <= 1)
+            return index->Any(name);
+        // Several objects share the name: the first in tree order is the answer.
+    }
+    // The same depth-first order as AllObjects, without building the list.
     QVarLengthArray<std::pair<const QList<TbwkComponent*>*, qsizetype>, 16> stack;
     stack.append({&objects_, 0});
     while (!stack.isEmpty()) {
@@ -165,8 +205,9 @@ void TbwkComponent::SetName(const QString& name) {
         return; // a change of letter case alone is not applied
     if (!name.isEmpty()) {
         if (const TbwkComponent* report = Report()) {
-            const TbwkComponent* other = report->FindObject(name);
-            if (other && other != this)
+            const TbwkNameIndex* index = report->nameIndex();
+            Q_ASSERT(index);
+            if (index->HeldByOther(name, this))
                 throw bw::Exception(Resources().Get(QStringLiteral("prDupl")));
             if (IsAncestorObject())
                 throw bw::Exception(QStringLiteral("Could not rename %1, it was introduced in "
@@ -174,7 +215,11 @@ void TbwkComponent::SetName(const QString& name) {
                                         .arg(Name()));
         }
     }
+    const NameIndexes holders = nameIndexesFrom(parent_);
+    const QString oldName = Name();
     applyName(name);
+    for (TbwkNameIndex* index : holders)
+        index->Rename(this, oldName);
 }
 
 QString TbwkComponent::NameStem() const {
@@ -191,21 +236,46 @@ QString TbwkComponent::NameStem() const {
 }
 
 void TbwkComponent::CreateUniqueName() {
-    QSet<QString> taken; // ASCII-case-folded, as names compare
-    const TbwkComponent* scope = Report() ? Report() : parent_;
-    if (scope) {
-        taken.insert(scope->Name().toLower());
-        for (const TbwkComponent* object : scope->AllObjects())
-            if (object != this)
-                taken.insert(object->Name().toLower());
-    }
     const QString stem = NameStem();
-    for (int n = 1;; ++n) {
-        const QString candidate = stem + QString::number(n);
-        if (!taken.contains(candidate.toLower())) {
-            SetName(candidate);
-            return;
+    const TbwkComponent* report = Report();
+    TbwkNameIndex* index = report && report != this ? report->nameIndex() : nullptr;
+    if (!index) {
+        // No report: the parent's subtree is the scope, walked once.
+        QSet<QString> taken; // folded, as names compare
+        if (const TbwkComponent* scope = report ? report : parent_) {
+            taken.insert(FoldName(scope->Name()));
+            for (const TbwkComponent* object : scope->AllObjects())
+                if (object != this)
+                    taken.insert(FoldName(object->Name()));
         }
+        for (int n = 1;; ++n) {
+            const QString candidate = stem + QString::number(n);
+            if (!taken.contains(FoldName(candidate))) {
+                SetName(candidate);
+                return;
+            }
+        }
+    }
+
+    // Numbers below the index's first candidate are all taken by other objects, unless this
+    // object holds one of them itself: an unnamed object (every load, every new object) may
+    // start there, so naming N objects of one stem stays linear.
+    const bool unnamed = Name().isEmpty();
+    int n = unnamed ? index->FirstCandidate(stem) : 1;
+    int firstNotIndexed = 0; // a number skipped only because the report itself has that name
+    for (;; ++n) {
+        const QString candidate = stem + QString::number(n);
+        if (index->HeldByOther(candidate, this))
+            continue;
+        if (SameName(candidate, report->Name())) {
+            if (!firstNotIndexed)
+                firstNotIndexed = n;
+            continue;
+        }
+        SetName(candidate);
+        if (unnamed)
+            index->SetFirstCandidate(stem, firstNotIndexed ? firstNotIndexed : n + 1);
+        return;
     }
 }
 
@@ -290,9 +360,12 @@ QString TbwkComponent::GetDescription() const {
 
 void TbwkComponent::Clear() {
     // References, not pointers: freeing one child may free others through their callbacks.
+    // The last goes first, as in the destructor: objects leave their owner's list from its end
+    // then, which keeps clearing a large report linear.
     QList<Ref<TbwkComponent>> children;
-    for (TbwkComponent* child : objects_)
-        children.append(Ref<TbwkComponent>(child));
+    children.reserve(objects_.size());
+    for (auto child = objects_.crbegin(); child != objects_.crend(); ++child)
+        children.append(Ref<TbwkComponent>(*child));
     for (const Ref<TbwkComponent>& child : children) {
         if (!child)
             continue;
