@@ -1,10 +1,10 @@
 #include "report/model/TbwkComponent.h"
 
 #include "core/Numbers.h"
+#include "report/model/DiffList.h"
 #include "report/model/NameIndex.h"
 #include "report/model/XMLSerializer.h"
 #include "report/persist/Resources.h"
-#include "report/persist/XMLEscape.h"
 
 #include <QBuffer>
 #include <QRecursiveMutex>
@@ -23,10 +23,6 @@ bw::Component* ownerFor(bw::Component* AOwner) {
     if (auto* parent = dynamic_cast<TbwkComponent*>(AOwner))
         return parent->Report();
     return AOwner;
-}
-
-QByteArray attribute(const char* name, const QByteArray& value) {
-    return QByteArray(" ") + name + "=\"" + value + '"';
 }
 
 } // namespace
@@ -514,42 +510,30 @@ void TbwkComponent::AssignAll(const TbwkComponent* source, TbwkSaveOptions optio
     LoadFromStream(buffer);
 }
 
-QByteArray TbwkComponent::GetDiff(const TbwkComponent* reference) const {
-    using bw::numbers::formatFloat;
-    using bw::numbers::sameLength;
-    QByteArray out;
-    auto number = [&](const char* name, double value, double other, bool always = false) {
-        if (always || !reference || !sameLength(value, other))
-            out += attribute(name, formatFloat(value).toLatin1());
-    };
-    auto integer = [&](const char* name, qint64 value, qint64 other) {
-        if (!reference || value != other)
-            out += attribute(name, QByteArray::number(value));
-    };
-    auto boolean = [&](const char* name, bool value, bool other) {
-        if (!reference || value != other)
-            out += attribute(name, ValueToXML(QVariant(value)));
-    };
+QByteArray TbwkComponent::GetDiff(const TbwkComponent* reference) {
     const TbwkComponent* r = reference;
-    number("l", left_, r ? r->left_ : 0);
-    number("t", top_, r ? r->top_ : 0, classInfo()->HasFlag(kClassBand));
+    TbwkDiffList diff(r != nullptr);
+    diff.Number("l", left_, r ? r->left_ : 0);
+    if (classInfo()->HasFlag(kClassBand))
+        diff.Add("t", TbwkDiffList::NumberText(top_));
+    else
+        diff.Number("t", top_, r ? r->top_ : 0);
     if (!DiffOmitsWidth())
-        number("w", width_, r ? r->width_ : 0);
-    number("h", height_, r ? r->height_ : 0);
-    boolean("Visible", visible_, r ? r->visible_ : true);
+        diff.Number("w", width_, r ? r->width_ : 0);
+    diff.Number("h", height_, r ? r->height_ : 0);
+    diff.Boolean("Visible", visible_, r ? r->visible_ : true);
     if (!parentFont_) {
         const TbwkFont& f = *font_;
         const TbwkFont* rf = r ? r->font_.get() : nullptr;
-        if (!rf || f.Name() != rf->Name())
-            out += attribute("Font.Name", ValueToXML(QVariant(f.Name())));
-        integer("Font.Size", f.Size(), rf ? rf->Size() : 0);
-        integer("Font.Color", f.Color(), rf ? rf->Color() : 0);
-        integer("Font.Style", f.Style(), rf ? rf->Style() : 0);
-        integer("Font.Charset", f.Charset(), rf ? rf->Charset() : 0);
+        diff.Text("Font.Name", f.Name(), rf ? rf->Name() : QString());
+        diff.Integer("Font.Size", f.Size(), rf ? rf->Size() : 0);
+        diff.Integer("Font.Color", f.Color(), rf ? rf->Color() : 0);
+        diff.Integer("Font.Style", f.Style(), rf ? rf->Style() : 0);
+        diff.Integer("Font.Charset", f.Charset(), rf ? rf->Charset() : 0);
     }
-    boolean("ParentFont", parentFont_, r ? r->parentFont_ : false);
-    integer("Tag", Tag(), r ? r->Tag() : 0);
-    return out;
+    diff.Boolean("ParentFont", parentFont_, r ? r->parentFont_ : false);
+    diff.Integer("Tag", Tag(), r ? r->Tag() : 0);
+    return diff.Attributes();
 }
 
 } // namespace bw::report

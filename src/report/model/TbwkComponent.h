@@ -183,8 +183,14 @@ public:
     virtual void Assign(const bw::Persistent* source);
     // The same with the whole subtree.
     void AssignAll(const TbwkComponent* source, TbwkSaveOptions options = {});
-    // The attribute text a prepared page stores for this object against its template object.
-    virtual QByteArray GetDiff(const TbwkComponent* reference) const;
+    // The attribute text a prepared page stores for this object against reference, the object
+    // it was copied from (none: every attribute, as against nothing): what differs of the
+    // bounds, Visible, the font (when it is the object's own), ParentFont and Tag. Subclasses
+    // append their own attributes; read back by the template serializer after the reference's
+    // complete property text, the list rebuilds this object. Text objects move their
+    // paragraph-break flag on to the next part of a split text while writing it, so the call
+    // is not const.
+    virtual QByteArray GetDiff(const TbwkComponent* reference);
 
     // The errors of this object's last LoadFromStream.
     const QStringList& LastLoadErrors() const { return lastLoadErrors_; }
@@ -206,6 +212,11 @@ public:
     template <class T> static void PublishFont(ClassBuilder<T>& builder) {
         builder.subObject("Font", &TbwkComponent::Font, &TbwkFont::staticClassInfo())
             .storedWhen([](const T& o) { return !o.ParentFont(); });
+    }
+    // Published as "ParentFont" (declared default true) by the same classes.
+    template <class T> static void PublishParentFont(ClassBuilder<T>& builder) {
+        builder.boolean("ParentFont", &TbwkComponent::ParentFont, &TbwkComponent::SetParentFont)
+            .defaultValue(1);
     }
 
 protected:

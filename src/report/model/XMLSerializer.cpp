@@ -31,10 +31,6 @@ TbwkXMLSerializer::GlobalFormLookupFn& globalFormLookup() {
     return lookup;
 }
 
-QByteArray attribute(const QByteArray& name, const QByteArray& escapedValue) {
-    return QByteArray(" ") + name + "=\"" + escapedValue + '"';
-}
-
 QByteArray escapedAnsi(const QString& text) {
     return StrToXML(bw::codec::encode936(text));
 }
@@ -152,7 +148,7 @@ void TbwkXMLSerializer::writeElement(TbwkXMLItem* item, TbwkComponent* object, b
     item->Name = inherited ? QByteArray("inherited") : object->classInfo()->Name.toLatin1();
     QByteArray text;
     if (!isRoot)
-        text = attribute("Name", escapedAnsi(object->Name()));
+        text = XMLAttribute("Name", escapedAnsi(object->Name()));
     text += ObjToXML(object, QByteArray(), ancestor);
     item->Text = text;
     if (!options.testFlag(TbwkSaveOption::Children))
@@ -187,14 +183,14 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
                 break;
             const QString text =
                 p.Kind == PropertyKind::Enumeration ? p.EnumName(value) : QString::number(value);
-            out += attribute(name, text.toLatin1());
+            out += XMLAttribute(name, text.toLatin1());
             break;
         }
         case PropertyKind::Float: {
             const double value = p.GetFloat(object);
             if (ancestor && !WriteDefaults && std::fabs(value - p.GetFloat(ancestor)) < 1e-6)
                 break;
-            out += attribute(name, bw::numbers::formatFloat(value).toLatin1());
+            out += XMLAttribute(name, bw::numbers::formatFloat(value).toLatin1());
             break;
         }
         case PropertyKind::String: {
@@ -202,11 +198,11 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
             const bool write =
                 WriteDefaults || (ancestor ? value != p.GetString(ancestor) : !value.isEmpty());
             if (write)
-                out += attribute(name, escapedAnsi(value));
+                out += XMLAttribute(name, escapedAnsi(value));
             break;
         }
         case PropertyKind::Variant:
-            out += attribute(name, ValueToXML(p.GetVariant(object)));
+            out += XMLAttribute(name, ValueToXML(p.GetVariant(object)));
             break;
         case PropertyKind::Reference: {
             const Persistent* target = p.GetObject(object);
@@ -216,9 +212,9 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
                 const QString was = old ? referenceName(old) : QString();
                 if (now.compare(was, Qt::CaseInsensitive) == 0)
                     break;
-                out += attribute(name, target ? escapedAnsi(now) : QByteArray("nil"));
+                out += XMLAttribute(name, target ? escapedAnsi(now) : QByteArray("nil"));
             } else if (target) {
-                out += attribute(name, escapedAnsi(referenceName(target)));
+                out += XMLAttribute(name, escapedAnsi(referenceName(target)));
             }
             break;
         }
@@ -226,7 +222,7 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
             const QString text = p.GetLines(object).join(QLatin1String("\r\n"));
             if (ancestor && text == p.GetLines(ancestor).join(QLatin1String("\r\n")))
                 break;
-            out += attribute(name + ".Text", escapedAnsi(text));
+            out += XMLAttribute(name + ".Text", escapedAnsi(text));
             break;
         }
         case PropertyKind::SubObject:
@@ -246,12 +242,12 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
             withoutFinalLineBreak(static_cast<TbwkComponent*>(object)->ObjectText());
         if (!ancestor ||
             text != withoutFinalLineBreak(static_cast<TbwkComponent*>(ancestor)->ObjectText()))
-            out += attribute("Text", StrToXML(text.toUtf8()));
+            out += XMLAttribute("Text", StrToXML(text.toUtf8()));
     }
 
     const QByteArray data = propData(object);
     if (!data.isEmpty() && (!ancestor || data != propData(ancestor)))
-        out += attribute(prefix + "PropData", data.toHex().toUpper());
+        out += XMLAttribute(prefix + "PropData", data.toHex().toUpper());
     return out;
 }
 
