@@ -6,6 +6,7 @@
 #include "core/PropData.h"
 #include "core/TextCodec.h"
 #include "report/model/TbwkComponent.h"
+#include "report/persist/HexText.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
 #include "report/persist/WideStrings.h"
@@ -247,7 +248,7 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
 
     const QByteArray data = propData(object);
     if (!data.isEmpty() && (!ancestor || data != propData(ancestor)))
-        out += XMLAttribute(prefix + "PropData", data.toHex().toUpper());
+        out += XMLAttribute(prefix + "PropData", HexText(data));
     return out;
 }
 
@@ -625,28 +626,12 @@ void TbwkXMLSerializer::applyProperty(Persistent* target, const PropertyInfo& p,
 }
 
 void TbwkXMLSerializer::readPropData(Persistent* target, const QByteArray& hex) {
-    // Decode whole hexadecimal pairs; a truncated or damaged text keeps its valid start.
-    QByteArray bytes;
-    bytes.reserve(hex.size() / 2);
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    qsizetype i = 0;
-    for (; i + 1 < hex.size(); i += 2) {
-        const int hi = digit(hex.at(i)), lo = digit(hex.at(i + 1));
-        if (hi < 0 || lo < 0)
-            break;
-        bytes.append(char(hi * 16 + lo));
-    }
-    if (i != hex.size())
+    // A truncated or damaged text keeps its valid start.
+    const TbwkHexDecoded decoded = DecodeHexText(hex);
+    if (decoded.Used != hex.size())
         AddError(describe("PropData") +
-                 QStringLiteral("invalid hexadecimal data at position %1").arg(i + 1));
+                 QStringLiteral("invalid hexadecimal data at position %1").arg(decoded.Used + 1));
+    const QByteArray& bytes = decoded.Bytes;
 
     DefinedProperties defined;
     target->DefineProperties(defined);

@@ -1,5 +1,8 @@
 #include "report/views/TbwkPictureCache.h"
 
+#include "core/Error.h"
+#include "report/persist/HexText.h"
+#include "report/persist/XMLItem.h"
 #include "report/views/TbwkPictureView.h"
 
 #include <QBuffer>
@@ -51,19 +54,41 @@ QIODevice* TbwkPictureCache::streamForNewItem() {
     return streams_.back().get();
 }
 
-bool TbwkPictureCache::StorePicture(TbwkPictureView& view) {
-    view.ImageIndex = 0;
-    const QByteArray file = view.Picture().FileBytes();
-    if (file.isEmpty())
-        return true;
+bool TbwkPictureCache::append(const QByteArray& bytes) {
     QIODevice* stream = streamForNewItem();
     const qint64 offset = stream->size();
-    if (!stream->seek(offset) || stream->write(file) != file.size()) {
+    if (!stream->seek(offset) || stream->write(bytes) != bytes.size()) {
         stream->seek(offset); // what was written of it is never read
         return false;
     }
     items_.push_back({int(streams_.size()) - 1, offset});
-    view.ImageIndex = int(items_.size());
+    return true;
+}
+
+std::optional<QByteArray> TbwkPictureCache::itemBytes(size_t index) const {
+    Q_ASSERT(index < items_.size());
+    const Item& item = items_[index];
+    QIODevice& stream = *streams_[size_t(item.stream)];
+    qint64 end = stream.size();
+    if (index + 1 < items_.size() && items_[index + 1].stream == item.stream)
+        end = items_[index + 1].offset;
+    if (!stream.seek(item.offset))
+        return std::nullopt;
+    QByteArray bytes = stream.read(end - item.offset);
+    if (bytes.size() != end - item.offset)
+        return std::nullopt;
+    return bytes;
+}
+
+bool TbwkPictureCache::StorePicture(TbwkPictureView& view) {
+    view.ImageIndex = 0;
+    const QByteArray file = view.Picture().FileBytes();
+    if (!file.isEmpty()) {
+        if (!append(file))
+            return false;
+        view.ImageIndex = Count();
+    }
+    view.PictureChanged = false;
     return true;
 }
 
@@ -73,19 +98,46 @@ void TbwkPictureCache::FetchPicture(TbwkPictureView& view) {
         view.Picture().Clear();
         return;
     }
-    const Item& item = items_[size_t(index - 1)];
-    QIODevice& stream = *streams_[size_t(item.stream)];
-    qint64 end = stream.size();
-    if (size_t(index) < items_.size() && items_[size_t(index)].stream == item.stream)
-        end = items_[size_t(index)].offset;
-    if (!stream.seek(item.offset)) {
+    std::optional<QByteArray> bytes = itemBytes(size_t(index - 1));
+    if (!bytes) {
         view.Picture().Clear();
         return;
     }
-    QByteArray bytes = stream.read(end - item.offset);
-    QBuffer limited(&bytes);
+    QBuffer limited(&*bytes);
     limited.open(QIODevice::ReadOnly);
     view.ReadPicture(limited, true);
+}
+
+void TbwkPictureCache::WriteXML(TbwkXMLItem& node) const {
+    node.Clear();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const std::optional<QByteArray> bytes = itemBytes(i);
+        if (!bytes)
+            throw bw::FileError(
+                QStringLiteral("Picture %1 of the picture cache cannot be read back").arg(i + 1));
+        TbwkXMLItem* item = node.Add();
+        item->Name = "item";
+        item->SetProp("stream", HexText(*bytes));
+    }
+}
+
+void TbwkPictureCache::ReadXML(const TbwkXMLItem& node) {
+    Clear();
+    for (int i = 0; i < node.Count(); ++i) {
+        const TbwkXMLItem& item = *node.Items(i);
+        if (item.Name.compare("item", Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray hex = item.Prop("stream");
+        const TbwkHexDecoded decoded = DecodeHexText(hex);
+        if (decoded.Used != hex.size())
+            throw bw::Exception(QStringLiteral("Picture %1 of the picture cache is damaged: "
+                                               "invalid hexadecimal data at position %2")
+                                    .arg(Count() + 1)
+                                    .arg(decoded.Used + 1));
+        if (!append(decoded.Bytes))
+            throw bw::FileError(
+                QStringLiteral("Picture %1 does not fit into the picture cache").arg(Count() + 1));
+    }
 }
 
 } // namespace bw::report
