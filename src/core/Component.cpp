@@ -94,7 +94,11 @@ void Component::InsertComponent(Component* component) {
 void Component::RemoveComponent(Component* component) {
     if (component->owner_ != this)
         return;
-    components_.removeOne(component);
+    // From the back: owned components are freed last first (the owner's destructor, a tree
+    // freeing its children), so this stays O(1) when a large report goes.
+    const qsizetype at = components_.lastIndexOf(component);
+    Q_ASSERT(at >= 0);
+    components_.removeAt(at);
     if (!component->name_.isEmpty()) {
         const QString key = FoldName(component->name_);
         if (byName_.value(key) == component)

@@ -38,12 +38,11 @@ const ClassInfo& TbwkBand::staticClassInfo() {
         b.flags(kClassBand);
         TbwkComponent::PublishFont(b);
         b.floating("Height", &TbwkComponent::Height, &TbwkComponent::SetHeight)
-            .floating("Left", &TbwkComponent::Left, &TbwkComponent::SetLeft)
-            .boolean("ParentFont", &TbwkComponent::ParentFont, &TbwkComponent::SetParentFont)
-            .defaultValue(1)
-            .set("Restrictions", "TbwkRestrictions",
-                 {"rfDontModify", "rfDontSize", "rfDontMove", "rfDontDelete", "rfDontEdit"},
-                 &TbwkComponent::Restrictions, &TbwkComponent::SetRestrictions)
+            .floating("Left", &TbwkComponent::Left, &TbwkComponent::SetLeft);
+        TbwkComponent::PublishParentFont(b);
+        b.set("Restrictions", "TbwkRestrictions",
+              {"rfDontModify", "rfDontSize", "rfDontMove", "rfDontDelete", "rfDontEdit"},
+              &TbwkComponent::Restrictions, &TbwkComponent::SetRestrictions)
             .defaultValue(0)
             .floating("Top", &TbwkComponent::Top, &TbwkComponent::SetTop)
             .boolean("Vertical", &TbwkBand::Vertical, &TbwkBand::Vertical)

@@ -1,9 +1,10 @@
 #include "report/model/TbwkComponent.h"
 
 #include "core/Numbers.h"
+#include "report/model/DiffList.h"
+#include "report/model/NameIndex.h"
 #include "report/model/XMLSerializer.h"
 #include "report/persist/Resources.h"
-#include "report/persist/XMLEscape.h"
 
 #include <QBuffer>
 #include <QRecursiveMutex>
@@ -22,10 +23,6 @@ bw::Component* ownerFor(bw::Component* AOwner) {
     if (auto* parent = dynamic_cast<TbwkComponent*>(AOwner))
         return parent->Report();
     return AOwner;
-}
-
-QByteArray attribute(const char* name, const QByteArray& value) {
-    return QByteArray(" ") + name + "=\"" + value + '"';
 }
 
 } // namespace
@@ -84,14 +81,48 @@ void TbwkComponent::SetParent(TbwkComponent* P) {
         for (const TbwkComponent* up = P; up; up = up->parent_)
             if (up == this)
                 throw bw::Exception(QStringLiteral("Circular parent reference is not allowed"));
-        if (parent_)
-            parent_->objects_.removeOne(this);
+        // Taken before the move: an index made now from its report's subtree must not see the
+        // moved objects already.
+        const NameIndexes before = nameIndexesFrom(parent_);
+        const NameIndexes after = nameIndexesFrom(P);
+        if (parent_) {
+            // From the back: children are freed last first, so this is O(1) on teardown.
+            QList<TbwkComponent*>& siblings = parent_->objects_;
+            const qsizetype at = siblings.lastIndexOf(this);
+            Q_ASSERT(at >= 0);
+            siblings.removeAt(at);
+        }
         if (P)
             P->objects_.append(this);
         parent_ = P;
+        for (TbwkNameIndex* index : before)
+            if (!after.contains(index))
+                index->RemoveTree(this);
+        for (TbwkNameIndex* index : after)
+            if (!before.contains(index))
+                index->AddTree(this);
     }
     if (P)
         SetParentFont(parentFont_);
+}
+
+TbwkNameIndex* TbwkComponent::nameIndex() const {
+    if (!classInfo()->HasFlag(kClassReport))
+        return nullptr;
+    if (!nameIndex_) {
+        nameIndex_ = std::make_unique<TbwkNameIndex>();
+        for (TbwkComponent* child : objects_)
+            nameIndex_->AddTree(child);
+    }
+    return nameIndex_.get();
+}
+
+TbwkComponent::NameIndexes TbwkComponent::nameIndexesFrom(const TbwkComponent* from) {
+    NameIndexes indexes;
+    for (const TbwkComponent* c = from; c; c = c->parent_)
+        if (TbwkNameIndex* index = c->nameIndex())
+            indexes.append(index);
+    return indexes;
 }
 
 QList<TbwkComponent*> TbwkComponent::AllObjects() const {
@@ -118,8 +149,13 @@ QList<TbwkComponent*> TbwkComponent::AllObjects() const {
 }
 
 TbwkComponent* TbwkComponent::FindObject(const QString& name) const {
-    // The same depth-first order as AllObjects, without building the list: loading checks every
-    // new name against the whole report, so this runs once per object.
+    if (const TbwkNameIndex* index = name.isEmpty() ? nullptr : nameIndex()) {
+        const qsizetype holders = index->Count(name);
+        if (holders <= 1)
+            return index->Any(name);
+        // Several objects share the name: the first in tree order is the answer.
+    }
+    // The same depth-first order as AllObjects, without building the list.
     QVarLengthArray<std::pair<const QList<TbwkComponent*>*, qsizetype>, 16> stack;
     stack.append({&objects_, 0});
     while (!stack.isEmpty()) {
@@ -165,8 +201,9 @@ void TbwkComponent::SetName(const QString& name) {
         return; // a change of letter case alone is not applied
     if (!name.isEmpty()) {
         if (const TbwkComponent* report = Report()) {
-            const TbwkComponent* other = report->FindObject(name);
-            if (other && other != this)
+            const TbwkNameIndex* index = report->nameIndex();
+            Q_ASSERT(index);
+            if (index->HeldByOther(name, this))
                 throw bw::Exception(Resources().Get(QStringLiteral("prDupl")));
             if (IsAncestorObject())
                 throw bw::Exception(QStringLiteral("Could not rename %1, it was introduced in "
@@ -174,7 +211,11 @@ void TbwkComponent::SetName(const QString& name) {
                                         .arg(Name()));
         }
     }
+    const NameIndexes holders = nameIndexesFrom(parent_);
+    const QString oldName = Name();
     applyName(name);
+    for (TbwkNameIndex* index : holders)
+        index->Rename(this, oldName);
 }
 
 QString TbwkComponent::NameStem() const {
@@ -191,21 +232,46 @@ QString TbwkComponent::NameStem() const {
 }
 
 void TbwkComponent::CreateUniqueName() {
-    QSet<QString> taken; // ASCII-case-folded, as names compare
-    const TbwkComponent* scope = Report() ? Report() : parent_;
-    if (scope) {
-        taken.insert(scope->Name().toLower());
-        for (const TbwkComponent* object : scope->AllObjects())
-            if (object != this)
-                taken.insert(object->Name().toLower());
-    }
     const QString stem = NameStem();
-    for (int n = 1;; ++n) {
-        const QString candidate = stem + QString::number(n);
-        if (!taken.contains(candidate.toLower())) {
-            SetName(candidate);
-            return;
+    const TbwkComponent* report = Report();
+    TbwkNameIndex* index = report && report != this ? report->nameIndex() : nullptr;
+    if (!index) {
+        // No report: the parent's subtree is the scope, walked once.
+        QSet<QString> taken; // folded, as names compare
+        if (const TbwkComponent* scope = report ? report : parent_) {
+            taken.insert(FoldName(scope->Name()));
+            for (const TbwkComponent* object : scope->AllObjects())
+                if (object != this)
+                    taken.insert(FoldName(object->Name()));
         }
+        for (int n = 1;; ++n) {
+            const QString candidate = stem + QString::number(n);
+            if (!taken.contains(FoldName(candidate))) {
+                SetName(candidate);
+                return;
+            }
+        }
+    }
+
+    // Numbers below the index's first candidate are all taken by other objects, unless this
+    // object holds one of them itself: an unnamed object (every load, every new object) may
+    // start there, so naming N objects of one stem stays linear.
+    const bool unnamed = Name().isEmpty();
+    int n = unnamed ? index->FirstCandidate(stem) : 1;
+    int firstNotIndexed = 0; // a number skipped only because the report itself has that name
+    for (;; ++n) {
+        const QString candidate = stem + QString::number(n);
+        if (index->HeldByOther(candidate, this))
+            continue;
+        if (SameName(candidate, report->Name())) {
+            if (!firstNotIndexed)
+                firstNotIndexed = n;
+            continue;
+        }
+        SetName(candidate);
+        if (unnamed)
+            index->SetFirstCandidate(stem, firstNotIndexed ? firstNotIndexed : n + 1);
+        return;
     }
 }
 
@@ -290,9 +356,12 @@ QString TbwkComponent::GetDescription() const {
 
 void TbwkComponent::Clear() {
     // References, not pointers: freeing one child may free others through their callbacks.
+    // The last goes first, as in the destructor: objects leave their owner's list from its end
+    // then, which keeps clearing a large report linear.
     QList<Ref<TbwkComponent>> children;
-    for (TbwkComponent* child : objects_)
-        children.append(Ref<TbwkComponent>(child));
+    children.reserve(objects_.size());
+    for (auto child = objects_.crbegin(); child != objects_.crend(); ++child)
+        children.append(Ref<TbwkComponent>(*child));
     for (const Ref<TbwkComponent>& child : children) {
         if (!child)
             continue;
@@ -441,42 +510,30 @@ void TbwkComponent::AssignAll(const TbwkComponent* source, TbwkSaveOptions optio
     LoadFromStream(buffer);
 }
 
-QByteArray TbwkComponent::GetDiff(const TbwkComponent* reference) const {
-    using bw::numbers::formatFloat;
-    using bw::numbers::sameLength;
-    QByteArray out;
-    auto number = [&](const char* name, double value, double other, bool always = false) {
-        if (always || !reference || !sameLength(value, other))
-            out += attribute(name, formatFloat(value).toLatin1());
-    };
-    auto integer = [&](const char* name, qint64 value, qint64 other) {
-        if (!reference || value != other)
-            out += attribute(name, QByteArray::number(value));
-    };
-    auto boolean = [&](const char* name, bool value, bool other) {
-        if (!reference || value != other)
-            out += attribute(name, ValueToXML(QVariant(value)));
-    };
+QByteArray TbwkComponent::GetDiff(const TbwkComponent* reference) {
     const TbwkComponent* r = reference;
-    number("l", left_, r ? r->left_ : 0);
-    number("t", top_, r ? r->top_ : 0, classInfo()->HasFlag(kClassBand));
+    TbwkDiffList diff(r != nullptr);
+    diff.Number("l", left_, r ? r->left_ : 0);
+    if (classInfo()->HasFlag(kClassBand))
+        diff.Add("t", TbwkDiffList::NumberText(top_));
+    else
+        diff.Number("t", top_, r ? r->top_ : 0);
     if (!DiffOmitsWidth())
-        number("w", width_, r ? r->width_ : 0);
-    number("h", height_, r ? r->height_ : 0);
-    boolean("Visible", visible_, r ? r->visible_ : true);
+        diff.Number("w", width_, r ? r->width_ : 0);
+    diff.Number("h", height_, r ? r->height_ : 0);
+    diff.Boolean("Visible", visible_, r ? r->visible_ : true);
     if (!parentFont_) {
         const TbwkFont& f = *font_;
         const TbwkFont* rf = r ? r->font_.get() : nullptr;
-        if (!rf || f.Name() != rf->Name())
-            out += attribute("Font.Name", ValueToXML(QVariant(f.Name())));
-        integer("Font.Size", f.Size(), rf ? rf->Size() : 0);
-        integer("Font.Color", f.Color(), rf ? rf->Color() : 0);
-        integer("Font.Style", f.Style(), rf ? rf->Style() : 0);
-        integer("Font.Charset", f.Charset(), rf ? rf->Charset() : 0);
+        diff.Text("Font.Name", f.Name(), rf ? rf->Name() : QString());
+        diff.Integer("Font.Size", f.Size(), rf ? rf->Size() : 0);
+        diff.Integer("Font.Color", f.Color(), rf ? rf->Color() : 0);
+        diff.Integer("Font.Style", f.Style(), rf ? rf->Style() : 0);
+        diff.Integer("Font.Charset", f.Charset(), rf ? rf->Charset() : 0);
     }
-    boolean("ParentFont", parentFont_, r ? r->parentFont_ : false);
-    integer("Tag", Tag(), r ? r->Tag() : 0);
-    return out;
+    diff.Boolean("ParentFont", parentFont_, r ? r->parentFont_ : false);
+    diff.Integer("Tag", Tag(), r ? r->Tag() : 0);
+    return diff.Attributes();
 }
 
 } // namespace bw::report

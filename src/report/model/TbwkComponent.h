@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@ class QRecursiveMutex;
 
 namespace bw::report {
 
+class TbwkNameIndex;
 class TbwkXMLSerializer;
 
 // Designer restrictions (a set: bit n is the n-th flag).
@@ -81,6 +83,7 @@ public:
     // Every descendant, depth first, each before its children; not the object itself.
     QList<TbwkComponent*> AllObjects() const;
     // The first descendant whose name equals name ignoring ASCII case; never the object itself.
+    // A report answers from its name index unless several of its objects share the name.
     TbwkComponent* FindObject(const QString& name) const;
     // The nearest page / report document from this object upwards (itself included).
     TbwkComponent* Page() const;
@@ -92,7 +95,8 @@ public:
     // A change of letter case alone is ignored; a name used by another object of the report
     // fails with the resource text prDupl; an ancestor object cannot be renamed.
     void SetName(const QString& name) override;
-    // NameStem + the smallest free positive number among the report's names.
+    // NameStem + the smallest free positive number among the report's names (the report's own
+    // name included); the parent's subtree stands in for the report when there is none.
     void CreateUniqueName();
     // The class name without its first "Tbwk" and then its first "View" unless a class set its
     // own (report pages: "Page").
@@ -165,7 +169,8 @@ public:
     virtual QString GetDescription() const;
     // Places the view children by their Align (see the .cpp for the passes).
     virtual void AlignChildren();
-    // Frees every child; a child from an ancestor report stays and is cleared instead.
+    // Frees every child, the last first; a child from an ancestor report stays and is cleared
+    // instead.
     virtual void Clear();
     // The object (with children: the subtree) as a template document.
     virtual void SaveToStream(QIODevice& stream,
@@ -178,8 +183,14 @@ public:
     virtual void Assign(const bw::Persistent* source);
     // The same with the whole subtree.
     void AssignAll(const TbwkComponent* source, TbwkSaveOptions options = {});
-    // The attribute text a prepared page stores for this object against its template object.
-    virtual QByteArray GetDiff(const TbwkComponent* reference) const;
+    // The attribute text a prepared page stores for this object against reference, the object
+    // it was copied from (none: every attribute, as against nothing): what differs of the
+    // bounds, Visible, the font (when it is the object's own), ParentFont and Tag. Subclasses
+    // append their own attributes; read back by the template serializer after the reference's
+    // complete property text, the list rebuilds this object. Text objects move their
+    // paragraph-break flag on to the next part of a split text while writing it, so the call
+    // is not const.
+    virtual QByteArray GetDiff(const TbwkComponent* reference);
 
     // The errors of this object's last LoadFromStream.
     const QStringList& LastLoadErrors() const { return lastLoadErrors_; }
@@ -202,6 +213,11 @@ public:
         builder.subObject("Font", &TbwkComponent::Font, &TbwkFont::staticClassInfo())
             .storedWhen([](const T& o) { return !o.ParentFont(); });
     }
+    // Published as "ParentFont" (declared default true) by the same classes.
+    template <class T> static void PublishParentFont(ClassBuilder<T>& builder) {
+        builder.boolean("ParentFont", &TbwkComponent::ParentFont, &TbwkComponent::SetParentFont)
+            .defaultValue(1);
+    }
 
 protected:
     // After DesignCreate made the object; the base ignores the flags.
@@ -210,7 +226,11 @@ protected:
     virtual bool DiffOmitsWidth() const { return false; }
 
 private:
-    void freeChild(TbwkComponent* child);
+    using NameIndexes = QVarLengthArray<TbwkNameIndex*, 2>;
+    // The name index of a report (made on first use from its subtree); none for other objects.
+    TbwkNameIndex* nameIndex() const;
+    // The name indexes that hold the objects below from: those of the reports from "from" up.
+    static NameIndexes nameIndexesFrom(const TbwkComponent* from);
 
     TbwkComponent* parent_ = nullptr;
     QList<TbwkComponent*> objects_;
@@ -226,6 +246,8 @@ private:
     QString nameStem_;
     Ref<TbwkComponent> sourceComponent_;
     QStringList lastLoadErrors_;
+    // Reports only: the names of every object below, kept in step by SetParent and SetName.
+    mutable std::unique_ptr<TbwkNameIndex> nameIndex_;
 };
 
 // The lock every thread-safe template load holds for the duration of the read (and dialog pages

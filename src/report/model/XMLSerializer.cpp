@@ -6,6 +6,7 @@
 #include "core/PropData.h"
 #include "core/TextCodec.h"
 #include "report/model/TbwkComponent.h"
+#include "report/persist/HexText.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/Resources.h"
 #include "report/persist/WideStrings.h"
@@ -29,10 +30,6 @@ namespace {
 TbwkXMLSerializer::GlobalFormLookupFn& globalFormLookup() {
     static TbwkXMLSerializer::GlobalFormLookupFn lookup;
     return lookup;
-}
-
-QByteArray attribute(const QByteArray& name, const QByteArray& escapedValue) {
-    return QByteArray(" ") + name + "=\"" + escapedValue + '"';
 }
 
 QByteArray escapedAnsi(const QString& text) {
@@ -152,7 +149,7 @@ void TbwkXMLSerializer::writeElement(TbwkXMLItem* item, TbwkComponent* object, b
     item->Name = inherited ? QByteArray("inherited") : object->classInfo()->Name.toLatin1();
     QByteArray text;
     if (!isRoot)
-        text = attribute("Name", escapedAnsi(object->Name()));
+        text = XMLAttribute("Name", escapedAnsi(object->Name()));
     text += ObjToXML(object, QByteArray(), ancestor);
     item->Text = text;
     if (!options.testFlag(TbwkSaveOption::Children))
@@ -187,14 +184,14 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
                 break;
             const QString text =
                 p.Kind == PropertyKind::Enumeration ? p.EnumName(value) : QString::number(value);
-            out += attribute(name, text.toLatin1());
+            out += XMLAttribute(name, text.toLatin1());
             break;
         }
         case PropertyKind::Float: {
             const double value = p.GetFloat(object);
             if (ancestor && !WriteDefaults && std::fabs(value - p.GetFloat(ancestor)) < 1e-6)
                 break;
-            out += attribute(name, bw::numbers::formatFloat(value).toLatin1());
+            out += XMLAttribute(name, bw::numbers::formatFloat(value).toLatin1());
             break;
         }
         case PropertyKind::String: {
@@ -202,11 +199,11 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
             const bool write =
                 WriteDefaults || (ancestor ? value != p.GetString(ancestor) : !value.isEmpty());
             if (write)
-                out += attribute(name, escapedAnsi(value));
+                out += XMLAttribute(name, escapedAnsi(value));
             break;
         }
         case PropertyKind::Variant:
-            out += attribute(name, ValueToXML(p.GetVariant(object)));
+            out += XMLAttribute(name, ValueToXML(p.GetVariant(object)));
             break;
         case PropertyKind::Reference: {
             const Persistent* target = p.GetObject(object);
@@ -216,9 +213,9 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
                 const QString was = old ? referenceName(old) : QString();
                 if (now.compare(was, Qt::CaseInsensitive) == 0)
                     break;
-                out += attribute(name, target ? escapedAnsi(now) : QByteArray("nil"));
+                out += XMLAttribute(name, target ? escapedAnsi(now) : QByteArray("nil"));
             } else if (target) {
-                out += attribute(name, escapedAnsi(referenceName(target)));
+                out += XMLAttribute(name, escapedAnsi(referenceName(target)));
             }
             break;
         }
@@ -226,7 +223,7 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
             const QString text = p.GetLines(object).join(QLatin1String("\r\n"));
             if (ancestor && text == p.GetLines(ancestor).join(QLatin1String("\r\n")))
                 break;
-            out += attribute(name + ".Text", escapedAnsi(text));
+            out += XMLAttribute(name + ".Text", escapedAnsi(text));
             break;
         }
         case PropertyKind::SubObject:
@@ -246,12 +243,12 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
             withoutFinalLineBreak(static_cast<TbwkComponent*>(object)->ObjectText());
         if (!ancestor ||
             text != withoutFinalLineBreak(static_cast<TbwkComponent*>(ancestor)->ObjectText()))
-            out += attribute("Text", StrToXML(text.toUtf8()));
+            out += XMLAttribute("Text", StrToXML(text.toUtf8()));
     }
 
     const QByteArray data = propData(object);
     if (!data.isEmpty() && (!ancestor || data != propData(ancestor)))
-        out += attribute(prefix + "PropData", data.toHex().toUpper());
+        out += XMLAttribute(prefix + "PropData", HexText(data));
     return out;
 }
 
@@ -629,28 +626,12 @@ void TbwkXMLSerializer::applyProperty(Persistent* target, const PropertyInfo& p,
 }
 
 void TbwkXMLSerializer::readPropData(Persistent* target, const QByteArray& hex) {
-    // Decode whole hexadecimal pairs; a truncated or damaged text keeps its valid start.
-    QByteArray bytes;
-    bytes.reserve(hex.size() / 2);
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    qsizetype i = 0;
-    for (; i + 1 < hex.size(); i += 2) {
-        const int hi = digit(hex.at(i)), lo = digit(hex.at(i + 1));
-        if (hi < 0 || lo < 0)
-            break;
-        bytes.append(char(hi * 16 + lo));
-    }
-    if (i != hex.size())
+    // A truncated or damaged text keeps its valid start.
+    const TbwkHexDecoded decoded = DecodeHexText(hex);
+    if (decoded.Used != hex.size())
         AddError(describe("PropData") +
-                 QStringLiteral("invalid hexadecimal data at position %1").arg(i + 1));
+                 QStringLiteral("invalid hexadecimal data at position %1").arg(decoded.Used + 1));
+    const QByteArray& bytes = decoded.Bytes;
 
     DefinedProperties defined;
     target->DefineProperties(defined);

@@ -113,6 +113,17 @@ QByteArray XMLToStr(QByteArrayView text) {
     return out;
 }
 
+QByteArray XMLAttribute(QByteArrayView name, QByteArrayView escapedValue) {
+    QByteArray out;
+    out.reserve(name.size() + escapedValue.size() + 4);
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += escapedValue;
+    out += '"';
+    return out;
+}
+
 QByteArray ValueToXML(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:

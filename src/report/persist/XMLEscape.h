@@ -22,6 +22,10 @@ QByteArray StrToXML(QByteArrayView text);
 // Throws ConvertError when the text between "&#" and ";" is not an integer.
 QByteArray XMLToStr(QByteArrayView text);
 
+// One attribute as the library's XML elements carry it: a blank, the name, "=" and the value
+// between double quotes. The value must be escaped already (StrToXML, ValueToXML).
+QByteArray XMLAttribute(QByteArrayView name, QByteArrayView escapedValue);
+
 // A value as attribute text: integers in decimal, floating-point values with up to 15
 // significant digits, dates as "yyyy/M/d" (with " H:mm:ss" when there is a time of day),
 // booleans as "1" or "0", texts escaped (Unicode text is stored in code page 936); anything else

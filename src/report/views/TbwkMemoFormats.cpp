@@ -101,8 +101,12 @@ QString TbwkFormat::FormatValue(const ScriptValue& value) const {
 
 const ClassInfo& TbwkHighlight::staticClassInfo() {
     using H = TbwkHighlight;
+    // Active is the result of the last evaluation: never stored in templates, but readable, so
+    // a prepared page's difference list can restore it.
     static const ClassInfo info = ClassBuilder<H>("TbwkHighlight", &Persistent::staticClassInfo())
                                       .creatable()
+                                      .boolean("Active", &H::Active, &H::Active)
+                                      .notStored()
                                       .integer("Color", &H::Color, &H::Color, "TColor")
                                       .defaultValue(0x1FFFFFFF)
                                       .string("Condition", &H::Condition, &H::Condition)

@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "platform/Canvas.h"
+#include "report/model/DiffList.h"
 #include "report/model/ReportClassFlags.h"
 #include "report/model/ReportConstants.h"
 #include "report/model/TbwkCalcContext.h"
@@ -10,6 +11,7 @@
 #include "report/model/TbwkVariables.h"
 #include "report/persist/Resources.h"
 #include "report/persist/WideStrings.h"
+#include "report/persist/XMLEscape.h"
 #include "report/views/DeviceGeometry.h"
 #include "report/views/ExpressionText.h"
 #include "script/TktVariables.h"
@@ -106,10 +108,13 @@ const ClassInfo& TbwkMemoView::staticClassInfo() {
         b.reference<TbwkCustomMemoView>("FlowTo", &M::FlowTo, &M::SetFlowTo, "TbwkCustomMemoView");
         b.string("ExpressionDelimiters", &M::ExpressionDelimiters, &M::ExpressionDelimiters)
             .storedWhen([](const M& m) { return m.ExpressionDelimiters != "[,]"; });
+        b.boolean("FirstParaBreak", &M::FirstParaBreak, &M::FirstParaBreak).defaultValue(0);
+        b.boolean("LastParaBreak", &M::LastParaBreak, &M::LastParaBreak).defaultValue(0);
         b.floating("LineSpacing", &M::LineSpacing, &M::LineSpacing).storedWhen([](const M& m) {
             return m.LineSpacing != 2;
         });
         b.floating("ParagraphGap", &M::ParagraphGap, &M::ParagraphGap);
+        TbwkComponent::PublishParentFont(b);
         b.integer("Rotation", &M::Rotation, &M::SetRotation).defaultValue(0);
         b.boolean("RTLReading", &M::RTLReading, &M::RTLReading).defaultValue(0);
         TbwkStretcheable::PublishStretchMode(b);
@@ -137,6 +142,7 @@ const ClassInfo& TbwkSysMemoView::staticClassInfo() {
         ClassBuilder<TbwkSysMemoView> b("TbwkSysMemoView", &TbwkCustomMemoView::staticClassInfo());
         b.creatable<bw::Component>();
         publishCommon(b);
+        TbwkComponent::PublishParentFont(b);
         b.integer("Rotation", &M::Rotation, &M::SetRotation).defaultValue(0);
         b.boolean("RTLReading", &M::RTLReading, &M::RTLReading).defaultValue(0);
         TbwkStretcheable::PublishStretchMode(b);
@@ -189,6 +195,47 @@ void TbwkCustomMemoView::ApplyStyle(const QString& name) {
         SetFont(*style->Font());
         Frame().Assign(style->Frame());
     }
+}
+
+// ---- prepared pages ----------------------------------------------------------------------
+
+QByteArray TbwkCustomMemoView::GetDiff(const TbwkComponent* reference) {
+    const QByteArray view = TbwkStretcheable::GetDiff(reference);
+    const auto* r = dynamic_cast<const TbwkCustomMemoView*>(reference);
+    Q_ASSERT(r || !reference); // a copy is compared with the object it was copied from
+    // Without a reference every attribute is written, whatever it is compared with.
+    const TbwkCustomMemoView& was = r ? *r : *this;
+    TbwkDiffList diff(r != nullptr);
+    diff.Boolean("AutoWidth", AutoWidth, was.AutoWidth);
+    diff.Number("CharSpacing", CharSpacing, was.CharSpacing);
+    diff.Number("GapX", GapX, was.GapX);
+    diff.Number("GapY", GapY, was.GapY);
+    diff.Integer("HAlign", HAlign, was.HAlign);
+    diff.Boolean("Highlight.Active", highlight_.Active, was.highlight_.Active);
+    diff.Number("LineSpacing", LineSpacing, was.LineSpacing);
+    diff.Boolean("UseDefaultCharset", UseDefaultCharset, was.UseDefaultCharset);
+    // As templates store the text (the serializer's Text), so u reads back the same way.
+    diff.Add("u", StrToXML(withoutFinalBreak(ObjectText()).toUtf8()));
+    diff.Number("ParagraphGap", ParagraphGap, was.ParagraphGap);
+    diff.Integer("Rotation", rotation_, was.rotation_);
+    diff.Boolean("RTLReading", RTLReading, was.RTLReading);
+    diff.Boolean("Underlines", Underlines, was.Underlines);
+    diff.Integer("VAlign", VAlign, was.VAlign);
+    diff.Boolean("WordWrap", WordWrap, was.WordWrap);
+    const TbwkFormat& format = displayFormat_;
+    diff.Integer("DisplayFormat.Kind", format.Kind, was.displayFormat_.Kind);
+    diff.Text("DisplayFormat.DecimalSeparator", format.DecimalSeparator,
+              was.displayFormat_.DecimalSeparator);
+    diff.Text("DisplayFormat.ThousandSeparator", format.ThousandSeparator,
+              was.displayFormat_.ThousandSeparator);
+    diff.Text("DisplayFormat.FormatStr", format.FormatStr, was.displayFormat_.FormatStr);
+    if (FirstParaBreak)
+        diff.Add("FirstParaBreak", "1");
+    if (LastParaBreak)
+        diff.Add("LastParaBreak", "1");
+    FirstParaBreak = LastParaBreak;
+    LastParaBreak = false;
+    return view + diff.Attributes();
 }
 
 // ---- data --------------------------------------------------------------------------------

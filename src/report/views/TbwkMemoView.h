@@ -82,12 +82,22 @@ public:
     // The style of that name from the report: colour, font and frame.
     void ApplyStyle(const QString& name);
 
+    // The view's list, then what differs of AutoWidth, CharSpacing, GapX, GapY, HAlign,
+    // Highlight.Active, LineSpacing and UseDefaultCharset; the text always (u: UTF-8, without
+    // the final line break); what differs of ParagraphGap, Rotation, RTLReading, Underlines,
+    // VAlign, WordWrap and the display format's Kind, DecimalSeparator, ThousandSeparator and
+    // FormatStr; FirstParaBreak and LastParaBreak when set. Then LastParaBreak moves into
+    // FirstParaBreak, so the list of the next part of a split text starts with it.
+    QByteArray GetDiff(const TbwkComponent* reference) override;
+
     // The text rectangle of the last PrepareDraw, inside the frame and gaps.
     const QRect& TextArea() const { return textArea_; }
 
 protected:
     // An expression's text with its " #F" format suffix, evaluated and formatted.
     QString EvaluateAndFormat(const QString& text);
+    // A memo that sizes itself leaves its width out of the difference list.
+    bool DiffOmitsWidth() const override { return AutoWidth; }
 
 private:
     // The layout set up for this memo's font, options and gaps.

@@ -2,13 +2,12 @@
 
 #include "core/Error.h"
 #include "core/FileIO.h"
+#include "report/persist/HexText.h"
 #include "report/persist/XMLItem.h"
 #include "report/views/TbwkPictureView.h"
 
 #include <QBuffer>
 #include <QTemporaryFile>
-#include <algorithm>
-#include <cctype>
 
 namespace bw::report {
 
@@ -54,10 +53,10 @@ QIODevice* TbwkPictureCache::streamForNewItem() {
     return streams_.back().get();
 }
 
-bool TbwkPictureCache::appendItem(const QByteArray& file) {
+bool TbwkPictureCache::append(const QByteArray& bytes) {
     QIODevice* stream = streamForNewItem();
     const qint64 offset = stream->size();
-    if (!stream->seek(offset) || stream->write(file) != file.size()) {
+    if (!stream->seek(offset) || stream->write(bytes) != bytes.size()) {
         stream->seek(offset); // what was written of it is never read
         return false;
     }
@@ -65,14 +64,13 @@ bool TbwkPictureCache::appendItem(const QByteArray& file) {
     return true;
 }
 
-std::optional<QByteArray> TbwkPictureCache::itemBytes(int index) const {
-    if (index <= 0 || index > Count())
-        return std::nullopt;
-    const Item& item = items_[size_t(index - 1)];
+std::optional<QByteArray> TbwkPictureCache::itemBytes(size_t index) const {
+    Q_ASSERT(index < items_.size());
+    const Item& item = items_[index];
     QIODevice& stream = *streams_[size_t(item.stream)];
     qint64 end = stream.size();
-    if (size_t(index) < items_.size() && items_[size_t(index)].stream == item.stream)
-        end = items_[size_t(index)].offset;
+    if (index + 1 < items_.size() && items_[index + 1].stream == item.stream)
+        end = items_[index + 1].offset;
     if (!stream.seek(item.offset))
         return std::nullopt;
     QByteArray bytes = stream.read(end - item.offset);
@@ -84,52 +82,60 @@ std::optional<QByteArray> TbwkPictureCache::itemBytes(int index) const {
 bool TbwkPictureCache::StorePicture(TbwkPictureView& view) {
     view.ImageIndex = 0;
     const QByteArray file = view.Picture().FileBytes();
-    if (file.isEmpty())
-        return true;
-    if (!appendItem(file))
-        return false;
-    view.ImageIndex = int(items_.size());
+    if (!file.isEmpty()) {
+        if (!append(file))
+            return false;
+        view.ImageIndex = Count();
+    }
+    view.PictureChanged = false;
     return true;
 }
 
 void TbwkPictureCache::FetchPicture(TbwkPictureView& view) {
-    const std::optional<QByteArray> bytes = itemBytes(view.ImageIndex);
+    const int index = view.ImageIndex;
+    if (index <= 0 || index > Count()) {
+        view.Picture().Clear();
+        return;
+    }
+    std::optional<QByteArray> bytes = itemBytes(size_t(index - 1));
     if (!bytes) {
         view.Picture().Clear();
         return;
     }
-    QByteArray data = *bytes;
-    QBuffer limited(&data);
+    QBuffer limited(&*bytes);
     limited.open(QIODevice::ReadOnly);
     view.ReadPicture(limited, true);
 }
 
 void TbwkPictureCache::WriteXML(TbwkXMLItem& node) const {
-    for (int i = 1; i <= Count(); ++i) {
+    node.Clear();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const std::optional<QByteArray> bytes = itemBytes(i);
+        if (!bytes)
+            throw bw::FileError(
+                QStringLiteral("Picture %1 of the picture cache cannot be read back").arg(i + 1));
         TbwkXMLItem* item = node.Add();
         item->Name = "item";
-        // Hexadecimal needs no escaping: the attribute goes in as it is.
-        item->Text = "stream=\"" + itemBytes(i).value_or(QByteArray()).toHex().toUpper() + '"';
+        item->SetProp("stream", HexText(*bytes));
     }
 }
 
 void TbwkPictureCache::ReadXML(const TbwkXMLItem& node) {
     Clear();
     for (int i = 0; i < node.Count(); ++i) {
-        const QByteArray hex = node.Items(i)->Prop("stream");
-        const bool valid = hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](char c) {
-                               return isxdigit(uchar(c));
-                           });
-        if (!valid) {
-            Clear();
-            throw bw::Exception(
-                QStringLiteral("The picture %1 of the picture cache is damaged").arg(i + 1));
-        }
-        if (!appendItem(QByteArray::fromHex(hex))) {
-            Clear();
+        const TbwkXMLItem& item = *node.Items(i);
+        if (item.Name.compare("item", Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray hex = item.Prop("stream");
+        const TbwkHexDecoded decoded = DecodeHexText(hex);
+        if (decoded.Used != hex.size())
+            throw bw::Exception(QStringLiteral("Picture %1 of the picture cache is damaged: "
+                                               "invalid hexadecimal data at position %2")
+                                    .arg(Count() + 1)
+                                    .arg(decoded.Used + 1));
+        if (!append(decoded.Bytes))
             throw bw::FileError(
-                QStringLiteral("The picture cache cannot take picture %1").arg(i + 1));
-        }
+                QStringLiteral("Picture %1 does not fit into the picture cache").arg(Count() + 1));
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -32,19 +31,25 @@ public:
 
     int Count() const { return int(items_.size()); }
     // With a picture: the view's ImageIndex becomes the new item's number and the graphic is
-    // appended; without: ImageIndex 0. A stream that cannot take it (a full disk) leaves
-    // ImageIndex 0 and returns false.
+    // appended; without: ImageIndex 0. Either way the view's PictureChanged is cleared: the
+    // cache has what the view shows. A stream that cannot take it (a full disk) leaves
+    // ImageIndex 0 and PictureChanged set, and returns false.
     bool StorePicture(TbwkPictureView& view);
     // Gives the view the picture of its ImageIndex; an index of 0, below or past the items
     // clears the view's picture.
     void FetchPicture(TbwkPictureView& view);
     void Clear();
 
-    // The cache in a prepared-report file: one child "item" per picture, in order, its bytes in
-    // the attribute stream as uppercase hexadecimal.
+    // The pictures as the prepared-report file keeps them: node's children are replaced by one
+    // element "item" per picture, in cache order, whose attribute stream holds the picture's
+    // bytes as uppercase hexadecimal. A cache stream that cannot be read back throws
+    // bw::FileError.
     void WriteXML(TbwkXMLItem& node) const;
-    // Replaces the cache by the items of node. Throws bw::Exception for an item that is no
-    // hexadecimal text (the cache is then empty).
+    // Clears the cache and fills it from the "item" children of node (other children are
+    // skipped), so ImageIndex n is the n-th item again. A stream attribute that is no whole
+    // hexadecimal text stops the reading with a bw::Exception naming the item and the
+    // position; the pictures before it stay. A stream that cannot take an item throws
+    // bw::FileError.
     void ReadXML(const TbwkXMLItem& node);
 
     // A new item starts a new stream once the last one is longer than this.
@@ -56,9 +61,10 @@ private:
         qint64 offset;
     };
     QIODevice* streamForNewItem();
-    bool appendItem(const QByteArray& file);
-    // The bytes of a 1-based item; none when it cannot be read.
-    std::optional<QByteArray> itemBytes(int index) const;
+    // Appends one item holding bytes; false when the stream cannot take them.
+    bool append(const QByteArray& bytes);
+    // The bytes of item index (0-based); none when its stream cannot be read.
+    std::optional<QByteArray> itemBytes(size_t index) const;
 
     bool useFileCache_ = false;
     QString tempDir_;

@@ -1,6 +1,7 @@
 #include "report/views/TbwkPictureView.h"
 
 #include "platform/Canvas.h"
+#include "report/model/DiffList.h"
 #include "report/model/ReportConstants.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkReport.h"
@@ -79,6 +80,12 @@ TbwkPictureView::TbwkPictureView(bw::Component* AOwner) : TbwkView(AOwner) {
 
 QString TbwkPictureView::GetDescription() const {
     return Resources().Get(QStringLiteral("obPicture"));
+}
+
+QByteArray TbwkPictureView::GetDiff(const TbwkComponent* reference) {
+    TbwkDiffList diff(reference != nullptr);
+    diff.Add("ImageIndex", QByteArray::number(ImageIndex));
+    return TbwkView::GetDiff(reference) + diff.Attributes();
 }
 
 void TbwkPictureView::ApplyAutoSize(bool on) {

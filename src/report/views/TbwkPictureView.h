@@ -52,6 +52,11 @@ public:
     // when it is a binary field.
     void GetData() override;
     QString GetDescription() const override;
+    // The view's list, then ImageIndex always. The picture itself is not written: whoever
+    // stores the list (the prepared pages) first hands a changed picture (PictureChanged) to
+    // its TbwkPictureCache, whose StorePicture sets ImageIndex and clears the flag, and later
+    // fetches the picture back by that index.
+    QByteArray GetDiff(const TbwkComponent* reference) override;
 
     // The largest picture accepted from a file or a field, in bytes.
     static constexpr qint64 kMaxPictureBytes = 256 * 1024 * 1024;

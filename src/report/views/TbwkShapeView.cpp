@@ -1,6 +1,7 @@
 #include "report/views/TbwkShapeView.h"
 
 #include "platform/Canvas.h"
+#include "report/model/DiffList.h"
 #include "report/model/ReportConstants.h"
 #include "report/persist/Resources.h"
 #include "report/views/DeviceGeometry.h"
@@ -39,6 +40,14 @@ TbwkShapeView::TbwkShapeView(bw::Component* AOwner) : TbwkView(AOwner) {
 
 QString TbwkShapeView::GetDescription() const {
     return Resources().Get(QStringLiteral("obShape"));
+}
+
+QByteArray TbwkShapeView::GetDiff(const TbwkComponent* reference) {
+    const QByteArray view = TbwkView::GetDiff(reference);
+    const auto* r = dynamic_cast<const TbwkShapeView*>(reference);
+    TbwkDiffList diff(r != nullptr);
+    diff.Integer("Shape", Shape, r ? r->Shape : skRectangle);
+    return view + diff.Attributes();
 }
 
 void TbwkShapeView::DesignCreated(int variant) {

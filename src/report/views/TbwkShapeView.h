@@ -30,6 +30,8 @@ public:
     void Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
               double offsetY) override;
     QString GetDescription() const override;
+    // The view's list, then Shape when it differs.
+    QByteArray GetDiff(const TbwkComponent* reference) override;
     // The designer's palette variant n is the shape kind.
     void DesignCreated(int variant) override;
 

@@ -1,6 +1,7 @@
 #include "report/views/TbwkView.h"
 
 #include "platform/Canvas.h"
+#include "report/model/DiffList.h"
 #include "report/model/ReportConstants.h"
 #include "report/model/TbwkReport.h"
 #include "report/views/DeviceGeometry.h"
@@ -135,6 +136,62 @@ void TbwkView::AfterPrint() {
     TbwkReportComponent::AfterPrint();
     TagStr = savedTagStr_;
     URL = savedURL_;
+}
+
+// ---- prepared pages --------------------------------------------------------------------------
+
+namespace {
+
+void appendFrameDiff(TbwkDiffList& diff, const TbwkFrame& frame, const TbwkFrame* reference) {
+    // Without a reference the frame's own attributes are all written (whatever they are
+    // compared with), and so the sides are compared with them.
+    const TbwkFrame& r = reference ? *reference : frame;
+    const bool color = diff.Integer("Frame.Color", frame.Color(), r.Color());
+    diff.Boolean("Frame.DropShadow", frame.DropShadow, r.DropShadow);
+    diff.Integer("Frame.ShadowColor", frame.ShadowColor, r.ShadowColor);
+    diff.Number("Frame.ShadowWidth", frame.ShadowWidth, r.ShadowWidth);
+    const bool style = diff.Integer("Frame.Style", frame.Style(), r.Style());
+    diff.Integer("Frame.Typ", frame.Typ, r.Typ);
+    const bool width = diff.Number("Frame.Width", frame.Width(), r.Width());
+
+    const struct {
+        const char *color, *style, *width;
+        const TbwkFrameLine& line;
+        const TbwkFrameLine& was;
+    } sides[] = {
+        {"Frame.LeftLine.Color", "Frame.LeftLine.Style", "Frame.LeftLine.Width", frame.LeftLine(),
+         r.LeftLine()},
+        {"Frame.TopLine.Color", "Frame.TopLine.Style", "Frame.TopLine.Width", frame.TopLine(),
+         r.TopLine()},
+        {"Frame.RightLine.Color", "Frame.RightLine.Style", "Frame.RightLine.Width",
+         frame.RightLine(), r.RightLine()},
+        {"Frame.BottomLine.Color", "Frame.BottomLine.Style", "Frame.BottomLine.Width",
+         frame.BottomLine(), r.BottomLine()},
+    };
+    constexpr auto given = TbwkDiffAgainst::GivenValue;
+    for (const auto& side : sides) {
+        diff.Integer(side.color, side.line.Color, color ? frame.Color() : side.was.Color, given);
+        diff.Integer(side.style, side.line.Style, style ? frame.Style() : side.was.Style, given);
+        diff.Number(side.width, side.line.Width, width ? frame.Width() : side.was.Width, given);
+    }
+}
+
+} // namespace
+
+QByteArray TbwkView::GetDiff(const TbwkComponent* reference) {
+    const QByteArray base = TbwkReportComponent::GetDiff(reference);
+    const auto* r = dynamic_cast<const TbwkView*>(reference);
+    Q_ASSERT(r || !reference); // a copy is compared with the object it was copied from
+    TbwkDiffList diff(r != nullptr);
+    diff.Integer("BrushStyle", BrushStyle, r ? r->BrushStyle : 0);
+    diff.Integer("Align", Align, r ? r->Align : baNone);
+    diff.Integer("Color", Color, r ? r->Color : clTransparent);
+    appendFrameDiff(diff, frame_, r ? &r->frame_ : nullptr);
+    diff.Integer("Cursor", Cursor, r ? r->Cursor : 0);
+    diff.Boolean("Printable", Printable, r ? r->Printable : true);
+    diff.Text("TagStr", TagStr, r ? r->TagStr : QString());
+    diff.Text("URL", URL, r ? r->URL : QString());
+    return base + diff.Attributes();
 }
 
 QString TbwkView::ExpandExpressions(const QString& text) const {

@@ -64,6 +64,13 @@ public:
     // Restores bounds, TagStr and URL.
     void AfterPrint() override;
 
+    // The base list, then what differs of BrushStyle, Align, Color, the frame, Cursor,
+    // Printable, TagStr and URL. The frame writes its own Color, DropShadow, ShadowColor,
+    // ShadowWidth, Style, Typ and Width, then each side's Color, Style and Width (left, top,
+    // right, bottom): against the frame's value where the frame's attribute was written (reading
+    // that attribute sets all four sides), else against the reference's side.
+    QByteArray GetDiff(const TbwkComponent* reference) override;
+
     // The device box at a scale and offset (what PrepareDraw computes).
     TbwkDeviceBox DeviceBoxAt(double scaleX, double scaleY, double offsetX, double offsetY) const;
     // The device box of the last PrepareDraw, and the frame width in device pixels.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace bw::report;
 using namespace bw::report::test;
@@ -106,6 +107,77 @@ TEST_F(Tree, FindObjectAndRenamingRules) {
     // Names are unique in the report even between objects of different parents.
     auto* band2 = new TestBand(page);
     EXPECT_THROW(band2->SetName("Memo1"), bw::Exception);
+}
+
+TEST_F(Tree, NamesFollowObjectsIntoAndOutOfTheReport) {
+    // Named while outside any report (nothing owns them), then moved in with their parent.
+    auto* looseBand = new TestBand();
+    looseBand->SetName("Band7");
+    auto* loose = new TestMemo(looseBand);
+    loose->SetName("Memo5");
+    auto* m1 = memo(band, "Memo1");
+    looseBand->SetParent(page);
+    EXPECT_EQ(report->FindObject("memo5"), loose);
+    EXPECT_THROW(m1->SetName("Memo5"), bw::Exception);
+    EXPECT_THROW(m1->SetName("Band7"), bw::Exception);
+
+    // Renaming frees the old name and indexes the new one.
+    loose->SetName("Total");
+    EXPECT_EQ(report->FindObject("memo5"), nullptr);
+    EXPECT_EQ(report->FindObject("TOTAL"), loose);
+    m1->SetName("Memo5");
+    EXPECT_EQ(m1->Name(), "Memo5");
+
+    // Two objects of one name (the second came in from outside): the first in tree order
+    // answers, and the other is found once the first leaves.
+    auto* twin = new TestMemo();
+    twin->SetName("Total");
+    twin->SetParent(band);
+    EXPECT_EQ(report->FindObject("Total"), twin); // band comes before looseBand
+    twin->SetParent(nullptr);
+    EXPECT_EQ(report->FindObject("Total"), loose);
+    delete twin;
+
+    // Leaving the report (moved out, freed) frees the subtree's names.
+    looseBand->SetParent(nullptr);
+    EXPECT_EQ(report->FindObject("Total"), nullptr);
+    m1->SetName("Band7");
+    delete looseBand;
+    auto* other = memo(band, "Other");
+    delete m1;
+    other->SetName("Band7");
+    EXPECT_EQ(report->FindObject("band7"), other);
+}
+
+TEST_F(Tree, UniqueNamesRefillNumbersFreedByRenamesAndRemovals) {
+    std::vector<TestMemo*> made;
+    for (int i = 0; i < 12; ++i) {
+        made.push_back(new TestMemo(band));
+        made.back()->CreateUniqueName();
+    }
+    EXPECT_EQ(made.back()->Name(), "TestMemo12");
+    auto next = [&] {
+        auto* m = new TestMemo(band);
+        m->CreateUniqueName();
+        return m->Name();
+    };
+    delete made[11]; // TestMemo12
+    made[2]->SetName("Renamed");
+    EXPECT_EQ(next(), "TestMemo3");
+    EXPECT_EQ(next(), "TestMemo12");
+    EXPECT_EQ(next(), "TestMemo13");
+    delete made[4];
+    EXPECT_EQ(next(), "TestMemo5");
+
+    // The report's own name is taken too, yet stays free for its objects once it changes.
+    report->SetName("TestMemo14");
+    EXPECT_EQ(next(), "TestMemo15");
+    report->SetName("Report");
+    EXPECT_EQ(next(), "TestMemo14");
+
+    // A named object may keep its own number.
+    made[0]->CreateUniqueName();
+    EXPECT_EQ(made[0]->Name(), "TestMemo1");
 }
 
 TEST_F(Tree, RestrictionsLimitTheDesignerOnly) {

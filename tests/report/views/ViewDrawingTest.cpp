@@ -2,6 +2,7 @@
 // and pictures land on the pixels the layout rules fix.
 #include "platform/Canvas.h"
 #include "report/model/TbwkReport.h"
+#include "report/persist/XMLItem.h"
 #include "report/views/TbwkLineView.h"
 #include "report/views/TbwkPictureCache.h"
 #include "report/views/TbwkPictureView.h"
@@ -309,6 +310,87 @@ TEST(PictureCache, StoresEachPictureOnceAndGivesItBackByIndex) {
         cache.Clear();
         EXPECT_EQ(cache.Count(), 0);
         EXPECT_TRUE(cache.SetUseFileCache(files));
+    }
+}
+
+namespace {
+
+// A view holding a PNG picture of the size and colour.
+void givePicture(TbwkPictureView& view, int width, int height, QColor color) {
+    QBuffer png;
+    png.setData(pngOf(width, height, color));
+    png.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(view.ReadPicture(png, true));
+}
+
+} // namespace
+
+TEST(PictureCache, StoredPicturesComeBackThroughTheXmlForm) {
+    TbwkPictureView red, empty, blue;
+    givePicture(red, 5, 3, Qt::red);
+    givePicture(blue, 2, 4, Qt::blue);
+    TbwkPictureCache cache;
+    for (TbwkPictureView* view : {&red, &empty, &blue}) {
+        ASSERT_TRUE(cache.StorePicture(*view));
+        EXPECT_FALSE(view->PictureChanged); // the cache has what the view shows
+    }
+    EXPECT_EQ(blue.ImageIndex, 2);
+
+    TbwkXMLItem node;
+    node.Add()->Name = "stale"; // replaced, not kept
+    cache.WriteXML(node);
+    ASSERT_EQ(node.Count(), 2);
+    EXPECT_EQ(node.Items(0)->Name, "item");
+    EXPECT_EQ(node.Items(0)->Prop("stream"), red.Picture().FileBytes().toHex().toUpper());
+
+    // Read back into caches of both kinds of stream.
+    for (bool files : {false, true}) {
+        SCOPED_TRACE(files);
+        TbwkPictureCache fresh;
+        ASSERT_TRUE(fresh.SetUseFileCache(files));
+        fresh.ReadXML(node);
+        ASSERT_EQ(fresh.Count(), 2);
+        for (TbwkPictureView* original : {&red, &blue}) {
+            TbwkPictureView back;
+            back.ImageIndex = original->ImageIndex;
+            fresh.FetchPicture(back);
+            EXPECT_EQ(back.Picture().Image(), original->Picture().Image()) << back.ImageIndex;
+        }
+    }
+}
+
+TEST(PictureCache, DamagedXmlStopsWithAnErrorAndKeepsThePicturesBefore) {
+    TbwkPictureView red;
+    givePicture(red, 3, 2, Qt::red);
+    const QByteArray good = red.Picture().FileBytes().toHex();
+    struct Case {
+        QByteArray damaged;
+        QString position;
+    } cases[] = {
+        {good.left(good.size() - 1), "position " + QString::number(good.size() - 1)}, // odd
+        {"89PNG0D0A", "position 3"},
+        {"4142 43", "position 5"},
+    };
+    for (const Case& c : cases) {
+        TbwkXMLItem node;
+        for (const QByteArray& stream : {good, c.damaged, good}) {
+            TbwkXMLItem* item = node.Add();
+            item->Name = "item";
+            item->SetProp("stream", stream);
+        }
+        TbwkPictureCache cache;
+        try {
+            cache.ReadXML(node);
+            ADD_FAILURE() << "accepted " << c.damaged.left(20).data();
+        } catch (const bw::Exception& e) {
+            EXPECT_TRUE(e.message().contains("Picture 2")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.position)) << e.message().toStdString();
+        }
+        ASSERT_EQ(cache.Count(), 1);
+        TbwkPictureView back;
+        back.ImageIndex = 1;
+        cache.FetchPicture(back);
+        EXPECT_EQ(back.Picture().FileBytes(), red.Picture().FileBytes());
     }
 }
 
