@@ -221,9 +221,9 @@ bool TbwkEngine::Run() {
     produceAllPages();
     if (s.DoublePass && !report_.Terminated()) {
         s.TotalPages = pages_.Count();
-        s.FinalPass = true;
-        pages_.DropPassPages();
+        pages_.DropPassPages(); // still in the first pass: it closes the last page-number range
         aggregates_->RestartAll();
+        s.FinalPass = true;
         produceAllPages();
     }
     return true;

@@ -285,14 +285,23 @@ TEST_F(EngineFixture, BandsOutOfPlaceAreStructureErrorsAndNothingIsPrepared) {
 }
 
 TEST_F(EngineFixture, TwoPassesKnowTheTotalPageCount) {
-    TbwkReport report;
-    loadTemplate(report, pageTemplate(band("TbwkMasterData", "Master1", 10, 400, " RowCount=\"5\"",
-                                           memo("Memo1", "[Page#] / [TotalPages#]")),
-                                      " EngineOptions.DoublePass=\"True\""));
-    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
-    EXPECT_EQ(PreparedPages(report).Count(), 3);
-    EXPECT_EQ(memoTexts(report, "Memo1"),
-              QStringList({"1 / 3", "1 / 3", "2 / 3", "2 / 3", "3 / 3"}));
+    const QString bands =
+        band("TbwkMasterData", "Master1", 10, 400, " RowCount=\"5\"") +
+        band("TbwkPageFooter", "PageFooter1", 500, 20, {}, memo("Memo1", "[Page] / [TotalPages]"));
+    struct Case {
+        const char* options;
+        const char* texts;
+    } cases[] = {
+        {" EngineOptions.DoublePass=\"True\"", "1 / 3|2 / 3|3 / 3"},
+        {"", "1 / 0|2 / 0|3 / 0"}, // one pass cannot know the count
+    };
+    for (const Case& c : cases) {
+        TbwkReport report;
+        loadTemplate(report, pageTemplate(bands, c.options));
+        ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+        EXPECT_EQ(PreparedPages(report).Count(), 3);
+        EXPECT_EQ(memoTexts(report, "Memo1").join('|').toStdString(), c.texts) << c.options;
+    }
 }
 
 TEST_F(EngineFixture, ATallBandIsSplitOverPages) {
@@ -310,4 +319,75 @@ TEST_F(EngineFixture, ATallBandIsSplitOverPages) {
     ASSERT_GE(parts.size(), 2);
     EXPECT_TRUE(parts.first().startsWith("line 1\n") || parts.first().startsWith("line 1\r\n"));
     EXPECT_TRUE(parts.last().endsWith("line 120"));
+}
+
+TEST_F(EngineFixture, AGroupFooterShowsTheSumOfItsGroup) {
+    bw::test::TempDir dir;
+    TableSource data(dir, "Data", "create table t (kind varchar(5), qty integer)",
+                     {"insert into t values ('A', 1)", "insert into t values ('A', 2)",
+                      "insert into t values ('B', 5)"},
+                     "select * from t");
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkGroupHeader", "Group1", 10, 20,
+                                   " Condition=\"Data.&#34;kind&#34;\"") +
+                              band("TbwkMasterData", "Master1", 40, 20, " DataSetName=\"Data\"") +
+                              band("TbwkGroupFooter", "GroupFooter1", 70, 20, {},
+                                   memo("Total", "[SUM(<Data.\"qty\">)]")) +
+                              band("TbwkReportSummary", "Summary1", 100, 20, {},
+                                   memo("GrandTotal", "[SUM(<Data.\"qty\">)]"))));
+    data.addTo(report);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    EXPECT_EQ(memoTexts(report, "Total"), QStringList({"3", "5"}));
+    EXPECT_EQ(memoTexts(report, "GrandTotal"), QStringList({"8"}));
+}
+
+TEST_F(EngineFixture, AKeptGroupMovesWholeToTheNextPage) {
+    bw::test::TempDir dir;
+    QStringList inserts;
+    for (int i = 0; i < 6; ++i)
+        inserts << QString("insert into t values ('A', %1)").arg(i);
+    for (int i = 0; i < 6; ++i)
+        inserts << QString("insert into t values ('B', %1)").arg(i);
+    TableSource data(dir, "Data", "create table t (kind varchar(5), n integer)", inserts,
+                     "select * from t");
+    TbwkReport report;
+    // Room for 10 records of 100 on a page: group B (header and 6 records) does not fit after A.
+    loadTemplate(report,
+                 pageTemplate(band("TbwkGroupHeader", "Group1", 10, 20,
+                                   " Condition=\"Data.&#34;kind&#34;\" "
+                                   "KeepTogether=\"True\"") +
+                              band("TbwkMasterData", "Master1", 40, 100, " DataSetName=\"Data\"")));
+    data.addTo(report);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    const std::vector<QStringList> pages = bandsByPage(report);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 7); // group A whole
+    EXPECT_EQ(pages[1].first(), "Group1@0,0");
+    EXPECT_EQ(pages[1].size(), 7);
+}
+
+TEST_F(EngineFixture, AScriptErrorInAnEventEndsTheRunWithTheObjectNamed) {
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkMasterData", "Master1", 10, 20,
+                                   " RowCount=\"3\" OnBeforePrint=\"Master1OnBeforePrint\""),
+                              " ScriptText.Text=\"procedure Master1OnBeforePrint(Sender: "
+                              "TbwkComponent);&#13;&#10;begin&#13;&#10;  Nothing.Go;&#13;&#10;"
+                              "end;&#13;&#10;begin&#13;&#10;end.\""));
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_FALSE(report.Errors().isEmpty());
+}
+
+TEST_F(EngineFixture, StopReportEndsTheRunWithThePagesSoFar) {
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkMasterData", "Master1", 10, 500,
+                                   " RowCount=\"1000\" OnAfterPrint=\"Master1OnAfterPrint\""),
+                              " ScriptText.Text=\"var n: Integer;&#13;&#10;procedure "
+                              "Master1OnAfterPrint(Sender: TbwkComponent);&#13;&#10;begin&#13;&#10;"
+                              "  n := n + 1;&#13;&#10;  if n = 5 then Engine.StopReport;&#13;&#10;"
+                              "end;&#13;&#10;begin&#13;&#10;end.\""));
+    EXPECT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    EXPECT_EQ(PreparedPages(report).Count(), 3); // two records a page, stopped after the fifth
 }

@@ -270,11 +270,8 @@ TEST_F(PagesFixture, ResetPageNumbersInADoublePassNumbersEachRangeFromOne) {
             pages->AddPage(*page);
             pages->AddObject(*band);
         }
-        pages->RestartPageNumbering();
-        if (!finalPass) {
-            engine.FinalPass = true; // the engine drops the first pass's pages for the final one
-            pages->DropPassPages();
-        }
+        if (!finalPass)
+            pages->DropPassPages(); // closes the last range of the first pass
     }
     ASSERT_EQ(pages->Count(), 5);
     const int expected[5][2] = {{1, 2}, {2, 2}, {1, 3}, {2, 3}, {3, 3}};
