@@ -32,12 +32,12 @@ text = re.sub(r'(<TbwkMemoView Name="Memo9"[^>]*Text=")[^"]*"',
               lambda m: m.group(1) + "有效期：" + validity + '"', text)
 open(target, "w", encoding="utf-8").write(text)
 PY
-cache="$work/A416-cache.bwt"
-sed 's/<TbwkReport /<TbwkReport EngineOptions.UseFileCache="True" EngineOptions.MaxMemSize="10" /' \
-    "$work/A416.bwt" >"$cache"
 
+# $1: the engine's file cache: a memory limit in MB, or "off".
 ours() {
-    "$bwreport" render "$1" --db "$work/data.db" \
+    local cache=()
+    [ "$1" = off ] || cache=(--file-cache "$1")
+    "$bwreport" render "$work/A416.bwt" --db "$work/data.db" "${cache[@]}" \
         --dataset "bwkDBDataset1=select * from danwei" --bwp "$work/out.bwp" >/dev/null
 }
 reference() {
@@ -49,15 +49,15 @@ seconds() { local s e; s=$(date +%s.%N); "$@"; e=$(date +%s.%N); echo "$e - $s" 
 
 ourTimes=() refTimes=()
 for ((i = 0; i < runs; i++)); do
-    ourTimes+=("$(seconds ours "$cache")")
+    ourTimes+=("$(seconds ours 10)")
     refTimes+=("$(seconds reference)")
 done
 ourMedian=$(printf '%s\n' "${ourTimes[@]}" | median)
 refMedian=$(printf '%s\n' "${refTimes[@]}" | median)
 peak() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1; }
 echo "records: $count (+1 sample), runs: $runs"
-printf 'ours (file cache on):  %.2f s   peak %s KB\n' "$ourMedian" "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours $cache")"
-printf 'ours (file cache off): peak %s KB\n' "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours $work/A416.bwt")"
+printf 'ours (file cache on):  %.2f s   peak %s KB\n' "$ourMedian" "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours 10")"
+printf 'ours (file cache off): %.2f s   peak %s KB\n' "$(seconds ours off)" "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours off")"
 printf 'ReportLab:             %.2f s   peak %s KB\n' "$refMedian" "$(peak bash -c "$(declare -f reference); root=$root work=$work python=$python goods='$goods' validity='$validity'; reference")"
 echo "ratio (ours / ReportLab): $(echo "$ourMedian / $refMedian" | bc -l | cut -c1-5)"
-echo "$("$bwreport" render "$cache" --db "$work/data.db" --dataset "bwkDBDataset1=select * from danwei" --bwp "$work/out.bwp")"
+echo "$("$bwreport" render "$work/A416.bwt" --db "$work/data.db" --dataset "bwkDBDataset1=select * from danwei" --bwp "$work/out.bwp")"

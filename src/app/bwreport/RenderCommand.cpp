@@ -46,6 +46,8 @@ QString usage() {
            QStringLiteral("  --bwp OUT           Write a prepared-report file.\n"
                           "  --png DIR           Write PNG images into the folder DIR.\n"
                           "  --dpi N             The resolution of the images (default 96).\n"
+                          "  --file-cache MB     Keep prepared pages in a temporary file beyond MB\n"
+                          "                      megabytes of memory (large reports).\n"
                           "  -h, --help          Show this help.");
 }
 
@@ -115,6 +117,8 @@ int runRender(const QStringList& arguments) {
         {QStringLiteral("png"), QStringLiteral("A folder of images."), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("dpi"), QStringLiteral("The resolution."), QStringLiteral("N"),
                       QStringLiteral("96")});
+    parser.addOption({QStringLiteral("file-cache"), QStringLiteral("The memory limit."),
+                      QStringLiteral("MB")});
     const int parsed = parser.parse(arguments, 1, 1);
     if (parsed != CommandParser::Proceed)
         return parsed;
@@ -127,6 +131,12 @@ int runRender(const QStringList& arguments) {
     const int dpi = parser.value(QStringLiteral("dpi")).toInt(&dpiOk);
     if (wrong.isEmpty() && (!dpiOk || dpi < 1 || dpi > 2400))
         wrong = QStringLiteral("--dpi takes a whole number from 1 to 2400.");
+    bool cacheOk = true;
+    const int memoryLimit = parser.isSet(QStringLiteral("file-cache"))
+                                ? parser.value(QStringLiteral("file-cache")).toInt(&cacheOk)
+                                : 0;
+    if (wrong.isEmpty() && (!cacheOk || memoryLimit < 0))
+        wrong = QStringLiteral("--file-cache takes a number of megabytes.");
     if (!wrong.isEmpty()) {
         printError(wrong + QStringLiteral("\n\n") + usage());
         return WrongUsage;
@@ -144,6 +154,10 @@ int runRender(const QStringList& arguments) {
     auto report = std::make_unique<TbwkReport>();
     running = report.get();
     report->EngineOptions.NewSilentMode = simSilent;
+    if (parser.isSet(QStringLiteral("file-cache"))) {
+        report->EngineOptions.UseFileCache = true;
+        report->EngineOptions.MaxMemSize = memoryLimit;
+    }
     const bool terminal = isatty(STDERR_FILENO);
     if (terminal) {
         report->ShowProgress = true;
