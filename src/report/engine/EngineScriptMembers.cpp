@@ -37,8 +37,7 @@ void RegisterEngineScriptMembers(bw::script::TktScript& script) {
         });
         engine->declareMethod(
             "procedure ShowBand(Band: TbwkBand)", [](Persistent* self, TktCallArguments& call) {
-                Persistent* band =
-                    HandleTable::instance().find(call.values.at(0).toObjectHandle());
+                Persistent* band = HandleTable::instance().find(call.values.at(0).toObjectHandle());
                 engineOf(self).ShowBand(dynamic_cast<TbwkBand*>(band));
                 return ScriptValue();
             });
@@ -55,12 +54,11 @@ void RegisterEngineScriptMembers(bw::script::TktScript& script) {
                                   engineOf(self).AddAnchor(call.values.at(0).toWideString());
                                   return ScriptValue();
                               });
-        engine->declareMethod(
-            "function GetAnchorPage(const Text: String): Integer",
-            [](Persistent* self, TktCallArguments& call) {
-                return ScriptValue(
-                    int32_t(engineOf(self).GetAnchorPage(call.values.at(0).toWideString())));
-            });
+        engine->declareMethod("function GetAnchorPage(const Text: String): Integer",
+                              [](Persistent* self, TktCallArguments& call) {
+                                  return ScriptValue(int32_t(engineOf(self).GetAnchorPage(
+                                      call.values.at(0).toWideString())));
+                              });
     }
     bw::script::TktClassVariable* outline =
         RegisterReportScriptClass(script, TbwkOutline::staticClassInfo());

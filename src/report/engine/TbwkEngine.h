@@ -143,6 +143,12 @@ private:
     void outlineBand(TbwkBand& band);
     void outlinePage();
 
+    // ---- vertical bands (TbwkEngineVertical.cpp)
+    void fillVerticalBands(TbwkBand& crossed);
+    void runVerticalLoop(const QList<TbwkBand*>& bands);
+    void outputVerticalBand(TbwkBand& column);
+    void emitVerticalPages(TbwkBand& crossed);
+
     // ---- pages, columns and keeping (TbwkEnginePages.cpp)
     void openPageCopy();
     void openPreparedPage();
@@ -178,6 +184,11 @@ private:
     TbwkXMLItem* keepOutlineMark_ = nullptr;
     int keepAnchorMark_ = -1;
     double carriedFooterHeight_ = 0;
+    // Vertical bands: the horizontal band being filled, its reprinted vertical headers, and the
+    // object counts at which its columns continue on the next page to the right.
+    TbwkBand* crossedBand_ = nullptr;
+    QList<TbwkBand*> vHeaders_;
+    QList<int> vPageBreaks_;
     // Subreport pages being produced, so a subreport cycle ends instead of recursing for ever.
     QList<TbwkReportPage*> subreportStack_;
 };

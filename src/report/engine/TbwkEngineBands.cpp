@@ -64,6 +64,31 @@ void TbwkEngine::outputBand(TbwkBand& band) {
     }();
     const bool nullBand = dynamic_cast<TbwkNullBand*>(&band) != nullptr;
 
+    // A band crossed by vertical bands fills its columns first.
+    const double savedX = CurX;
+    QList<int> crossedBreaks;
+    TbwkBand* crossedBefore = crossedBand_;
+    if (band.CrossedByVBands) {
+        band.BeforePrint();
+        report_.DoBeforePrint(&band);
+        fillVerticalBands(band);
+        CurX = 0;
+        TbwkEngineState& s = state();
+        s.DataLine = band.RecordNo;
+        s.DataLineThrough = band.RecordNoThrough;
+        pages_.PageAddMode = amAppend;
+        crossedBreaks = vPageBreaks_;
+        crossedBefore = crossedBand_;
+    }
+    const auto restoreX = qScopeGuard([&] {
+        if (band.CrossedByVBands)
+            CurX = savedX;
+    });
+    if (band.Vertical) {
+        outputVerticalBand(band);
+        return;
+    }
+
     if (!inPageStart_ && band.Visible() && band.StartNewPage) {
         const bool firstOfItsKind =
             (dynamic_cast<TbwkDataBand*>(&band) || dynamic_cast<TbwkGroupHeader*>(&band)) &&
@@ -114,8 +139,14 @@ void TbwkEngine::outputBand(TbwkBand& band) {
             band.SetLeft(multiColumn ? band.Left() + CurX : CurX);
             band.SetTop(CurY());
         }
-        if (!inPageStart_ || !pages_.HasBandCopy(band))
+        if (band.CrossedByVBands) {
+            vPageBreaks_ = crossedBreaks;
+            crossedBand_ = crossedBefore;
+            band.SetLeft(0);
+            emitVerticalPages(band);
+        } else if (!inPageStart_ || !pages_.HasBandCopy(band)) {
             pages_.AddObject(band);
+        }
         SetCurY(CurY() + band.Height());
     }
     restored = true;

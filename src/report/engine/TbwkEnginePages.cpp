@@ -310,6 +310,11 @@ void TbwkEngine::advanceColumn() {
 void TbwkEngine::rememberHeader(TbwkBand* band) {
     if (!band)
         return;
+    if (band->Vertical) {
+        if (band->ReprintOnNewPage)
+            vHeaders_.append(band);
+        return;
+    }
     const bool reprints =
         band->BandNumber() == 4 || (dynamic_cast<TbwkGroupHeader*>(band) && band->ReprintOnNewPage);
     if (!reprints)
@@ -318,6 +323,10 @@ void TbwkEngine::rememberHeader(TbwkBand* band) {
 }
 
 void TbwkEngine::forgetHeader(TbwkBand* band) {
+    if (band && band->Vertical) {
+        vHeaders_.removeOne(band);
+        return;
+    }
     for (auto it = headers_.begin(); it != headers_.end(); ++it)
         if (it->band == band) {
             headers_.erase(it);

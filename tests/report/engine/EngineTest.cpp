@@ -391,3 +391,39 @@ TEST_F(EngineFixture, StopReportEndsTheRunWithThePagesSoFar) {
     EXPECT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
     EXPECT_EQ(PreparedPages(report).Count(), 3); // two records a page, stopped after the fifth
 }
+
+TEST_F(EngineFixture, ABandCrossedByAVerticalBandRepeatsItsCellsPerColumn) {
+    bw::test::TempDir dir;
+    TableSource rows(dir, "Rows", "create table r (name varchar(5))",
+                     {"insert into r values ('r1')", "insert into r values ('r2')"},
+                     "select * from r");
+    TableSource columns(dir, "Cols", "create table c (name varchar(5))",
+                        {"insert into c values ('c1')", "insert into c values ('c2')",
+                         "insert into c values ('c3')"},
+                        "select * from c");
+    TbwkReport report;
+    // The vertical band spans x 100..200; the cell memo of the row band lies inside it, 10 in.
+    const QString cell = "<TbwkMemoView Name=\"Cell\" Left=\"110\" Top=\"0\" Width=\"80\" "
+                         "Height=\"20\" Text=\"[Rows.&#34;name&#34;]-[Cols.&#34;name&#34;]\"/>";
+    loadTemplate(report,
+                 pageTemplate(QString("<TbwkMasterData Name=\"Rows1\" Left=\"0\" Top=\"20\" "
+                                      "Width=\"718\" Height=\"20\" DataSetName=\"Rows\">%1"
+                                      "</TbwkMasterData>"
+                                      "<TbwkMasterData Name=\"Cols1\" Left=\"100\" Top=\"0\" "
+                                      "Width=\"100\" Height=\"1000\" Vertical=\"True\" "
+                                      "DataSetName=\"Cols\"/>")
+                                  .arg(cell)));
+    rows.addTo(report);
+    columns.addTo(report);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    EXPECT_EQ(memoTexts(report, "Cell").join('|').toStdString(),
+              "r1-c1|r1-c2|r1-c3|r2-c1|r2-c2|r2-c3");
+    TbwkReportPage* page = PreparedPages(report).GetPage(0);
+    ASSERT_TRUE(page);
+    QList<double> lefts;
+    for (TbwkComponent* object : page->AllObjects())
+        if (object->Name() == "Cell")
+            lefts << object->Left();
+    // Columns are laid side by side from the left of the area, each as wide as the vertical band.
+    EXPECT_EQ(lefts, QList<double>({10, 110, 210, 10, 110, 210}));
+}
