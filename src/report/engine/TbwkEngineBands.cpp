@@ -306,7 +306,7 @@ void TbwkEngine::splitBand(TbwkBand& band) {
     const size_t originalCount = work.size();
     double free = FreeSpace();
     bool partial = false;
-    int parts = 0;
+    int parts = 0, emptyParts = 0;
     while (!work.empty()) {
         ReportWindows().ProcessEvents();
         if (report_.Terminated())
@@ -367,6 +367,12 @@ void TbwkEngine::splitBand(TbwkBand& band) {
             }
             ++i;
         }
+        // A fresh page that takes nothing of what is left never will.
+        emptyParts = inPart.isEmpty() ? emptyParts + 1 : 0;
+        if (emptyParts > 1)
+            throw bw::Exception(QStringLiteral("The band %1 cannot be printed: what is left of it "
+                                               "does not fit on a page")
+                                    .arg(band.Name()));
         for (TbwkComponent* o : inPart)
             o->SetParent(&band);
         double bottom = 0;

@@ -30,7 +30,8 @@ void shiftSubtree(TbwkXMLItem& item, int correction) {
 
 const ClassInfo& TbwkCustomOutline::staticClassInfo() {
     static const ClassInfo info =
-        ClassBuilder<TbwkCustomOutline>("TbwkCustomOutline", &Persistent::staticClassInfo()).build();
+        ClassBuilder<TbwkCustomOutline>("TbwkCustomOutline", &Persistent::staticClassInfo())
+            .build();
     return info;
 }
 

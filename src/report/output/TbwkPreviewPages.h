@@ -122,6 +122,10 @@ public:
     double PrintScale = 1;
     // Bytes of page elements written since the last move to the temporary file.
     qint64 XmlBytes = 0;
+    // Beyond this many bytes of page elements in memory, old pages move to the temporary file
+    // even when the engine's file cache is off: a run of millions of records must not exhaust
+    // the memory.
+    qint64 HardMemoryLimit = qint64(256) * 1024 * 1024;
 
     TbwkOutline& Outline() override { return outline_; }
     TbwkXMLDocument& Document() { return document_; }

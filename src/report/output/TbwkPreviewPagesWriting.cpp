@@ -187,7 +187,8 @@ void TbwkPreviewPages::moveOldPagesToDisk() {
 
 void TbwkPreviewPages::AddPage(TbwkReportPage& page) {
     const TbwkEngineOptions& options = report_.EngineOptions;
-    if (options.UseFileCache && XmlBytes > qint64(options.MaxMemSize) * 1048576)
+    if ((options.UseFileCache && XmlBytes > qint64(options.MaxMemSize) * 1048576) ||
+        XmlBytes > HardMemoryLimit)
         moveOldPagesToDisk();
 
     ++PageCursor;

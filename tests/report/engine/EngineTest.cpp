@@ -427,3 +427,18 @@ TEST_F(EngineFixture, ABandCrossedByAVerticalBandRepeatsItsCellsPerColumn) {
     // Columns are laid side by side from the left of the area, each as wide as the vertical band.
     EXPECT_EQ(lefts, QList<double>({10, 110, 210, 10, 110, 210}));
 }
+
+TEST_F(EngineFixture, ABandThatCanNeverFitEndsTheRunWithAnError) {
+    // The page footer leaves 47 pixels; a line of the memo is taller than that.
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkMasterData", "Master1", 10, 20,
+                                   " RowCount=\"1\" AllowSplit=\"True\" Stretched=\"True\"",
+                                   memo("Memo1", "big\r\nbig\r\nbig", 20,
+                                        " StretchMode=\"smActualHeight\" ParentFont=\"False\" "
+                                        "Font.Height=\"-100\"")) +
+                              band("TbwkPageFooter", "PageFooter1", 500, 1000)));
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_TRUE(report.Errors().join('\n').contains("Master1 cannot be printed"))
+        << report.Errors().join('\n').toStdString();
+}

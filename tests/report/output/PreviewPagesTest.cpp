@@ -213,6 +213,14 @@ TEST_F(PagesFixture, PageElementsMoveToAnUnlinkedSpillFileAndComeBack) {
         EXPECT_EQ(memoTextOn(i), texts[i]);
 }
 
+TEST_F(PagesFixture, WithoutTheFileCacheOldPagesStillMoveOutBeyondTheHardLimit) {
+    pages->HardMemoryLimit = 0;
+    preparePages({"a", "b", "c", "d", "e"});
+    TbwkXMLItem* list = pages->Document().Root()->FindItem("previewpages");
+    EXPECT_FALSE(list->Items(2)->Loaded);
+    EXPECT_EQ(memoTextOn(2), "c");
+}
+
 TEST_F(PagesFixture, OutlineItemsNestAndMoveWithTheirSubtree) {
     preparePages({"a", "b"});
     pages->PageCursor = 0;
