@@ -140,6 +140,9 @@ private:
     void splitBand(TbwkBand& band);
     void restartRepeatedValues(TbwkBand& band);
     void printSubreports(TbwkBand& band);
+    void printInlineSubreports(TbwkBand& band);
+    void produceSubreport(TbwkComponent& subreport, TbwkReportPage& page);
+    void captureBand(TbwkBand& band);
     void outlineBand(TbwkBand& band);
     void outlinePage();
 
@@ -189,6 +192,8 @@ private:
     TbwkBand* crossedBand_ = nullptr;
     QList<TbwkBand*> vHeaders_;
     QList<int> vPageBreaks_;
+    // Collects the bands of subreports printed inside their parent band, or none.
+    std::unique_ptr<TbwkBand> captureBand_;
     // Subreport pages being produced, so a subreport cycle ends instead of recursing for ever.
     QList<TbwkReportPage*> subreportStack_;
 };

@@ -89,7 +89,7 @@ void TbwkEngine::outputBand(TbwkBand& band) {
         return;
     }
 
-    if (!inPageStart_ && band.Visible() && band.StartNewPage) {
+    if (!inPageStart_ && band.Visible() && band.StartNewPage && !captureBand_) {
         const bool firstOfItsKind =
             (dynamic_cast<TbwkDataBand*>(&band) || dynamic_cast<TbwkGroupHeader*>(&band)) &&
             band.RecordNo == 1;
@@ -116,7 +116,7 @@ void TbwkEngine::outputBand(TbwkBand& band) {
 
     bool split = false;
     if (band.Visible() && !multiColumn && !dynamic_cast<TbwkOverlay*>(&band) && !nullBand &&
-        FreeSpace() < band.Height()) {
+        !captureBand_ && FreeSpace() < band.Height()) {
         const bool tallerThanAPage = band.Height() > PageHeight - FooterReserve();
         if ((band.AllowSplit && !keepOpen_) || (tallerThanAPage && !band.CrossedByVBands)) {
             if (!band.AllowSplit && band.RecordNoThrough > 1 && !band.StartNewPage) {
@@ -139,7 +139,9 @@ void TbwkEngine::outputBand(TbwkBand& band) {
             band.SetLeft(multiColumn ? band.Left() + CurX : CurX);
             band.SetTop(CurY());
         }
-        if (band.CrossedByVBands) {
+        if (captureBand_) {
+            captureBand(band);
+        } else if (band.CrossedByVBands) {
             vPageBreaks_ = crossedBreaks;
             crossedBand_ = crossedBefore;
             band.SetLeft(0);
@@ -163,11 +165,14 @@ void TbwkEngine::prepareBand(TbwkBand& band) {
     band.BeforePrint();
     report_.DoBeforePrint(&band);
 
-    bool grew = false;
+    bool grew = false, inlineSubreports = false;
     for (TbwkComponent* child : designObjects(band)) {
         auto* object = dynamic_cast<TbwkReportComponent*>(child);
         if (!object)
             continue;
+        if (auto* subreport = dynamic_cast<TbwkSubreport*>(object);
+            subreport && subreport->PrintOnParent)
+            inlineSubreports = true;
         report_.ActiveObjectName = object->Name();
         object->BeforePrint();
         if (!band.Visible())
@@ -193,6 +198,8 @@ void TbwkEngine::prepareBand(TbwkBand& band) {
         return;
     if (grew)
         shiftObjects(band, 0);
+    if (inlineSubreports)
+        printInlineSubreports(band);
     double bottom = 0;
     for (TbwkComponent* object : designObjects(band))
         bottom = std::max(bottom, object->Top() + object->Height());
@@ -428,22 +435,12 @@ void TbwkEngine::printSubreports(TbwkBand& band) {
     int furthestPage = savedPage, furthestColumn = savedColumn;
     double furthestY = savedY;
     for (TbwkSubreport* subreport : subreports) {
-        TbwkReportPage* page = subreport->Page();
-        if (subreportStack_.contains(page))
-            throw bw::Exception(
-                QStringLiteral("The subreport %1 shows itself").arg(subreport->Name()));
         pages_.PageCursor = savedPage;
         CurColumn = savedColumn;
         areaX_ = savedArea + subreport->Left();
         CurX = savedX + subreport->Left();
         SetCurY(savedY - band.OutputHeight + subreport->Top());
-        TbwkReportPage* outer = page_;
-        subreportStack_.append(page);
-        const auto back = qScopeGuard([&] {
-            subreportStack_.removeLast();
-            page_ = outer;
-        });
-        producePage(*page);
+        produceSubreport(*subreport, *subreport->Page());
         if (pages_.PageCursor > furthestPage ||
             (pages_.PageCursor == furthestPage &&
              (CurColumn > furthestColumn || (CurColumn == furthestColumn && CurY() > furthestY)))) {
@@ -459,6 +456,78 @@ void TbwkEngine::printSubreports(TbwkBand& band) {
     if (CurColumn > 1 && CurColumn - 1 < page_->ColumnPositions.size())
         CurX += page_->ColumnPositions.at(CurColumn - 1).toDouble() * bw::numbers::bw01cm;
     areaX_ = savedArea;
+}
+
+void TbwkEngine::produceSubreport(TbwkComponent& subreport, TbwkReportPage& page) {
+    if (subreportStack_.contains(&page))
+        throw bw::Exception(
+            QStringLiteral("The subreport %1 shows itself: its page is already being printed")
+                .arg(subreport.Name()));
+    TbwkReportPage* outer = page_;
+    subreportStack_.append(&page);
+    const auto back = qScopeGuard([&] {
+        subreportStack_.removeLast();
+        page_ = outer;
+    });
+    producePage(page);
+}
+
+void TbwkEngine::printInlineSubreports(TbwkBand& band) {
+    if (captureBand_)
+        return;
+    QList<TbwkSubreport*> subreports;
+    for (TbwkComponent* object : band.Objects())
+        if (auto* s = dynamic_cast<TbwkSubreport*>(object);
+            s && s->Visible() && s->PrintOnParent && s->Page())
+            subreports.append(s);
+    band.DesignObjectsCount = int(band.Objects().size());
+    captureBand_ = std::make_unique<TbwkNullBand>();
+    const auto release = qScopeGuard([this] { captureBand_.reset(); });
+    {
+        const QScopedValueRollback cursor(pages_.PageCursor);
+        const QScopedValueRollback column(CurColumn);
+        const QScopedValueRollback x(CurX);
+        const QScopedValueRollback area(areaX_);
+        const QScopedValueRollback active(activeBand_);
+        const double y = CurY();
+        const auto restoreY = qScopeGuard([&] { SetCurY(y); });
+        const double area0 = areaX_;
+        for (TbwkSubreport* subreport : subreports) {
+            CurX = subreport->Left();
+            SetCurY(subreport->Top());
+            areaX_ = area0 + subreport->Left();
+            produceSubreport(*subreport, *subreport->Page());
+        }
+    }
+    // What the subreports printed becomes part of the band, where they printed it.
+    for (TbwkComponent* copy : QList<TbwkComponent*>(captureBand_->Objects())) {
+        for (TbwkComponent* object : QList<TbwkComponent*>(copy->Objects())) {
+            auto* view = dynamic_cast<TbwkView*>(object);
+            if (!view || dynamic_cast<TbwkSubreport*>(object))
+                continue;
+            const double left = copy->Left() + view->Left(), top = copy->Top() + view->Top();
+            view->SetParent(&band);
+            view->SetLeft(left);
+            view->SetTop(top);
+            view->SetParentFont(false);
+            if (auto* s = dynamic_cast<TbwkStretcheable*>(view))
+                s->StretchMode = smDontStretch;
+        }
+    }
+}
+
+// A plain copy of a band printed inside an inline subreport, with copies of its objects as they
+// stand now.
+void TbwkEngine::captureBand(TbwkBand& band) {
+    auto* copy = new TbwkNullBand(captureBand_.get());
+    copy->SetBounds(band.Left(), band.Top(), band.Width(), band.Height());
+    for (TbwkComponent* object : band.Objects()) {
+        if (!object->Visible())
+            continue;
+        auto* objectCopy = dynamic_cast<TbwkComponent*>(object->classInfo()->Create(copy));
+        Q_ASSERT(objectCopy);
+        objectCopy->Assign(object);
+    }
 }
 
 // ---- outline ---------------------------------------------------------------------------------

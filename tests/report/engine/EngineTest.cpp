@@ -442,3 +442,58 @@ TEST_F(EngineFixture, ABandThatCanNeverFitEndsTheRunWithAnError) {
     EXPECT_TRUE(report.Errors().join('\n').contains("Master1 cannot be printed"))
         << report.Errors().join('\n').toStdString();
 }
+
+TEST_F(EngineFixture, SubreportsPrintBelowTheirBandOrInsideIt) {
+    struct Case {
+        const char* printOnParent;
+        const char* bands; // the prepared bands, in order
+    } cases[] = {
+        {"False", "Master1|Inner1|Inner1|Inner1"}, // the subreport's bands follow the band
+        {"True", "Master1"},                       // ... or become part of it
+    };
+    for (const Case& c : cases) {
+        TbwkReport report;
+        const QByteArray xml =
+            QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TbwkReport>"
+                    "<TbwkReportPage Name=\"Page1\">%1</TbwkReportPage>"
+                    "<TbwkReportPage Name=\"Page2\">%2</TbwkReportPage></TbwkReport>")
+                .arg(band("TbwkMasterData", "Master1", 0, 100, " RowCount=\"1\"",
+                          QString("<TbwkSubreport Name=\"Sub1\" Left=\"10\" Top=\"10\" "
+                                  "Width=\"200\" Height=\"50\" Page=\"Page2\" "
+                                  "PrintOnParent=\"%1\"/>")
+                              .arg(c.printOnParent)),
+                     band("TbwkMasterData", "Inner1", 0, 20, " RowCount=\"3\"",
+                          memo("Line1", "[Line]")))
+                .toUtf8();
+        loadTemplate(report, xml);
+        ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+        EXPECT_EQ(bandNames(report).join('|').toStdString(), c.bands) << c.printOnParent;
+        // Copies printed inside the band carry no name: read every text object.
+        QStringList texts;
+        TbwkPreviewPages& pages = PreparedPages(report);
+        for (int p = 0; p < pages.Count(); ++p)
+            for (TbwkComponent* object : pages.GetPage(p)->AllObjects())
+                if (dynamic_cast<TbwkMemoView*>(object))
+                    texts << object->ObjectText().trimmed();
+        EXPECT_EQ(texts.join('|').toStdString(), "1|2|3") << c.printOnParent;
+    }
+}
+
+TEST_F(EngineFixture, ASubreportShowingItsOwnPageIsAnError) {
+    TbwkReport report;
+    const QByteArray xml =
+        QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TbwkReport>"
+                "<TbwkReportPage Name=\"Page1\">%1</TbwkReportPage>"
+                "<TbwkReportPage Name=\"Page2\">%2</TbwkReportPage></TbwkReport>")
+            .arg(band("TbwkMasterData", "Master1", 0, 100, " RowCount=\"1\"",
+                      "<TbwkSubreport Name=\"Sub1\" Left=\"0\" Top=\"0\" Width=\"200\" "
+                      "Height=\"50\" Page=\"Page2\"/>"),
+                 band("TbwkMasterData", "Inner1", 0, 100, " RowCount=\"1\"",
+                      "<TbwkSubreport Name=\"Sub2\" Left=\"0\" Top=\"0\" Width=\"200\" "
+                      "Height=\"50\" Page=\"Page2\"/>"))
+            .toUtf8();
+    loadTemplate(report, xml);
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_TRUE(report.Errors().join('\n').contains("Sub2 shows itself"))
+        << report.Errors().join('\n').toStdString();
+}
