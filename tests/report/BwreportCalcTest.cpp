@@ -13,15 +13,10 @@
 #include <gtest/gtest.h>
 
 using namespace bw::report;
+using bw::test::bwreportPath;
 using bw::test::ToolRun;
 
 namespace {
-
-QString bwreportPath() {
-    const QString path =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/bwreport/bwreport");
-    return QFileInfo(path).isExecutable() ? QFileInfo(path).canonicalFilePath() : QString();
-}
 
 class BwreportCalc : public ::testing::Test {
 protected:

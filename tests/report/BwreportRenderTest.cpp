@@ -12,15 +12,10 @@
 
 #include <gtest/gtest.h>
 
+using bw::test::bwreportPath;
 using bw::test::ToolRun;
 
 namespace {
-
-QString bwreportPath() {
-    const QString path =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/bwreport/bwreport");
-    return QFileInfo(path).isExecutable() ? QFileInfo(path).canonicalFilePath() : QString();
-}
 
 class BwreportRender : public ::testing::Test {
 protected:

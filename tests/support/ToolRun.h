@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,14 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments,
     EXPECT_TRUE(process.waitForFinished(timeoutMs)) << program.toStdString();
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The bwreport tool of the build folder a test binary of tests/<area>/ runs from; empty when it
+// is not built there.
+inline QString bwreportPath() {
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/bwreport/bwreport");
+    return QFileInfo(path).isExecutable() ? QFileInfo(path).canonicalFilePath() : QString();
 }
 
 } // namespace bw::test

@@ -163,6 +163,7 @@ private:
     void repeatBand(TbwkBand& band);
     void openKeep(TbwkBand& band, int position);
     void closeKeep(TbwkBand& band);
+    void cutKeptBlock();
     void moveKeptBlock(double x, bool sameColumn);
     void selectDataColumn(TbwkDataBand& band, int column);
     void advanceDataColumn(TbwkDataBand& band, int rowPos, double y0);

@@ -231,6 +231,17 @@ void TbwkEngine::printColumnFooter() {
 
 // ---- breaks ----------------------------------------------------------------------------------
 
+// Takes the block kept since KeepObjectMark off the page before a break (its last record's
+// totals too, when the footer is being kept with it).
+void TbwkEngine::cutKeptBlock() {
+    if (!keepOpen_)
+        return;
+    if (keepFooterOutput_ && keepOwner_)
+        aggregates_->UndoValue(*keepOwner_);
+    pages_.CutTail(keepObjectMark_);
+    SetCurY(pages_.LowestY(0));
+}
+
 // Moves the block kept since KeepObjectMark to the new page or column, at x.
 void TbwkEngine::moveKeptBlock(double x, bool sameColumn) {
     aggregates_->CloseKeep();
@@ -250,12 +261,7 @@ void TbwkEngine::NewPage() {
         keepOpen_ = false;
         aggregates_->CloseKeep();
     }
-    if (keepOpen_) {
-        if (keepFooterOutput_ && keepOwner_)
-            aggregates_->UndoValue(*keepOwner_);
-        pages_.CutTail(keepObjectMark_);
-        SetCurY(pages_.LowestY(0));
-    }
+    cutKeptBlock();
     breakBand_ = activeBand_;
     FinishPage();
     openPreparedPage();
@@ -273,12 +279,7 @@ void TbwkEngine::NewColumn() {
         NewPage();
         return;
     }
-    if (keepOpen_) {
-        if (keepFooterOutput_ && keepOwner_)
-            aggregates_->UndoValue(*keepOwner_);
-        pages_.CutTail(keepObjectMark_);
-        SetCurY(pages_.LowestY(0));
-    }
+    cutKeptBlock();
     breakBand_ = activeBand_;
     printColumnFooter();
     advanceColumn();
