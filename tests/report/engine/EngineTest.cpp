@@ -8,6 +8,7 @@
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
+#include "report/output/TbwkOutline.h"
 #include "report/output/TbwkPreviewPages.h"
 #include "report/persist/XMLItem.h"
 #include "report/views/TbwkMemoView.h"
@@ -496,4 +497,27 @@ TEST_F(EngineFixture, ASubreportShowingItsOwnPageIsAnError) {
     EXPECT_FALSE(report.PrepareReport());
     EXPECT_TRUE(report.Errors().join('\n').contains("Sub2 shows itself"))
         << report.Errors().join('\n').toStdString();
+}
+
+TEST_F(EngineFixture, GroupsWithOutlineTextBuildTheOutline) {
+    bw::test::TempDir dir;
+    TableSource data(dir, "Data", "create table t (id varchar(5), kind varchar(5))",
+                     {"insert into t values ('1', 'A')", "insert into t values ('2', 'B')"},
+                     "select * from t");
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkGroupHeader", "Group1", 10, 600,
+                                   " Condition=\"Data.&#34;kind&#34;\" "
+                                   "OutlineText=\"Data.&#34;kind&#34;\"") +
+                              band("TbwkMasterData", "Master1", 700, 20, " DataSetName=\"Data\"")));
+    data.addTo(report);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    TbwkOutline& outline = PreparedPages(report).Outline();
+    outline.LevelRoot();
+    ASSERT_EQ(outline.Count(), 2);
+    EXPECT_EQ(outline.Item(0).Text, "A");
+    EXPECT_EQ(outline.Item(0).Page, 0);
+    EXPECT_EQ(outline.Item(1).Text, "B");
+    EXPECT_EQ(outline.Item(1).Page, 1); // the second group header did not fit on page 1
+    EXPECT_EQ(outline.Item(1).Top, 0);
 }

@@ -321,6 +321,22 @@ TEST_F(PagesFixture, EditingPagesKeepsAtLeastOnePage) {
     EXPECT_EQ(memoTextOn(0), "edited");
 }
 
+TEST_F(PagesFixture, AnAppendedReportFollowsWithItsOutlineShifted) {
+    preparePages({"a", "b"});
+    TbwkReport other;
+    TbwkPreviewPages appended(other);
+    loadBytes(appended, savedBytes(*pages));
+    appended.PageCursor = 1;
+    appended.Outline().AddItem("Second", 5);
+    pages->AppendReport(appended);
+    ASSERT_EQ(pages->Count(), 4);
+    EXPECT_EQ(memoTextOn(3), "b");
+    EXPECT_EQ(drawn(*pages, 3), drawn(appended, 1));
+    pages->Outline().LevelRoot();
+    ASSERT_EQ(pages->Outline().Count(), 1);
+    EXPECT_EQ(pages->Outline().Item(0).Page, 3);
+}
+
 TEST_F(PagesFixture, ASavedPreparedReportLoadsBackTheSame) {
     report.ReportOptions.Name = QString::fromUtf8("提货券");
     report.PreviewOptions.OutlineVisible = true;
