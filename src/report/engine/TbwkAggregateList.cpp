@@ -86,12 +86,15 @@ void TbwkAggregateList::scanMemo(TbwkCustomMemoView& memo, TbwkBand& defaultBand
     if (!memo.AllowExpressions)
         return;
     const QString text = memo.ObjectText();
-    const auto [opening, closing] = SplitExpressionDelimiters(memo.ExpressionDelimiters);
-    ForEachDelimited(text, opening, closing, [&](qsizetype open, qsizetype close) {
-        const QString inner = text.mid(open + opening.size(), close - open - opening.size());
-        for (const QString& call : scanner.Calls(inner))
-            addCallItem(call, memo, defaultBand);
-    });
+    // Named, not a structured binding: lambdas cannot capture bindings on every compiler here.
+    const TbwkDelimiterPair delimiters = SplitExpressionDelimiters(memo.ExpressionDelimiters);
+    const qsizetype openingSize = delimiters.opening.size();
+    ForEachDelimited(
+        text, delimiters.opening, delimiters.closing, [&](qsizetype open, qsizetype close) {
+            const QString inner = text.mid(open + openingSize, close - open - openingSize);
+            for (const QString& call : scanner.Calls(inner))
+                addCallItem(call, memo, defaultBand);
+        });
 }
 
 void TbwkAggregateList::addCallItem(const QString& callText, TbwkCustomMemoView& memo,
