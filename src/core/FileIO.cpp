@@ -72,23 +72,45 @@ private:
 
 } // namespace
 
-void SaveFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+struct AtomicFileWriter::Parts {
+    explicit Parts(const QString& name) : fileName(name), file(name) {}
+    QString fileName;
+    QSaveFile file;
+    std::unique_ptr<CheckedSaveDevice> device;
+};
+
+AtomicFileWriter::AtomicFileWriter(const QString& fileName)
+    : parts_(std::make_unique<Parts>(fileName)) {
+    if (!parts_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    CheckedSaveDevice device(file);
-    write(device); // an exception here drops the temporary file
-    const QString failure = device.finish();
+                            .arg(QDir::toNativeSeparators(fileName), parts_->file.errorString()));
+    parts_->device = std::make_unique<CheckedSaveDevice>(parts_->file);
+}
+
+AtomicFileWriter::~AtomicFileWriter() = default; // an uncommitted QSaveFile drops its file
+
+QIODevice& AtomicFileWriter::Device() {
+    return *parts_->device;
+}
+
+void AtomicFileWriter::Commit() {
+    const QString failure = parts_->device->finish();
     if (!failure.isEmpty())
-        throw FileError(cannotWrite(fileName, failure));
+        throw FileError(cannotWrite(parts_->fileName, failure));
     // The file holds exactly what was written, or it is not committed.
-    if (file.size() != device.written())
-        throw FileError(cannotWrite(fileName, QStringLiteral("Only %1 of %2 bytes were written.")
-                                                  .arg(file.size())
-                                                  .arg(device.written())));
-    if (!file.commit())
-        throw FileError(cannotWrite(fileName, file.errorString()));
+    if (parts_->file.size() != parts_->device->written())
+        throw FileError(
+            cannotWrite(parts_->fileName, QStringLiteral("Only %1 of %2 bytes were written.")
+                                              .arg(parts_->file.size())
+                                              .arg(parts_->device->written())));
+    if (!parts_->file.commit())
+        throw FileError(cannotWrite(parts_->fileName, parts_->file.errorString()));
+}
+
+void SaveFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write) {
+    AtomicFileWriter writer(fileName);
+    write(writer.Device()); // an exception here drops the temporary file
+    writer.Commit();
 }
 
 void ReadFile(const QString& fileName, const std::function<void(QIODevice&)>& read) {

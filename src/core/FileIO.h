@@ -20,6 +20,25 @@ namespace bw {
 // file stays as it was and the temporary file is removed.
 void SaveFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write);
 
+// The same save for writers that run over several calls: Device() takes the data, Commit()
+// replaces the old file once every byte reached the disk (FileError otherwise), and destroying
+// the writer without Commit leaves the old file as it was.
+class AtomicFileWriter {
+public:
+    // Throws FileError when the temporary file cannot be created.
+    explicit AtomicFileWriter(const QString& fileName);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    QIODevice& Device();
+    void Commit();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
 // Opens a file for reading and hands it to read; throws FileError when it cannot be opened.
 void ReadFile(const QString& fileName, const std::function<void(QIODevice&)>& read);
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,25 @@ TEST_F(BwreportRender, TheVoucherTemplateGivesFourPagesAsAFileAndAsImages) {
     EXPECT_TRUE(QDir(dir.path()).entryList({".bwreport-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
 }
 
+TEST_F(BwreportRender, TheVoucherPdfHoldsFourLetterPagesOfText) {
+    const ToolRun r = render(voucherTemplate(), {"--pdf", dir.file("vouchers.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "pages: 4\n");
+    const ToolRun info = bw::test::runTool("pdfinfo", {dir.file("vouchers.pdf")});
+    EXPECT_TRUE(info.out.contains(QRegularExpression("Pages:\\s+4\\n"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("792 x 612 pts")) << info.out.toStdString(); // Letter, landscape
+    const ToolRun text = bw::test::runTool("pdftotext", {"-layout", dir.file("vouchers.pdf"), "-"});
+    EXPECT_TRUE(text.out.contains(QString::fromUtf8("只限提以下商品"))) << text.out.toStdString();
+    // The first vouchers come first, the sample voucher last.
+    EXPECT_LT(text.out.indexOf("A1 "), text.out.indexOf("A0000")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QString::fromUtf8("(样"))); // the narrow memo wraps the holder
+
+    // A PDF that cannot be written is an error.
+    const ToolRun blocked = render(voucherTemplate(), {"--pdf", dir.file("no/such/folder/x.pdf")});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_FALSE(blocked.err.isEmpty());
+}
+
 TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
     dir.write("broken.bwt", "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
                             "<TbwkReport><TbwkReportPage Name=\"Page1\"><TbwkDetailData "
@@ -85,8 +105,8 @@ TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
         QStringList output;
         const char* message;
     } cases[] = {
-        {{}, "Give one of --bwp and --png"},
-        {{"--bwp", "a.bwp", "--png", "dir"}, "Give one of --bwp and --png"},
+        {{}, "Give one of --bwp, --pdf and --png"},
+        {{"--bwp", "a.bwp", "--png", "dir"}, "Give one of --bwp, --pdf and --png"},
         {{"--png", "dir", "--dpi", "0"}, "--dpi takes a whole number"},
     };
     for (const Case& c : cases) {

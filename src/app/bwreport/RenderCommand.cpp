@@ -11,6 +11,7 @@
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
+#include "report/output/PdfExportFilter.h"
 #include "report/output/PngExportFilter.h"
 #include "report/output/TbwkPreviewPages.h"
 
@@ -32,23 +33,24 @@ namespace {
 QString usage() {
     return QStringLiteral(
                "Usage: bwreport render FILE [--db DATABASE --dataset NAME=SQL ...]\n"
-               "                        (--bwp OUT | --png DIR [--dpi N])\n\n"
-               "Prepares the report template FILE over the data sources given (or loads FILE when\n"
-               "it is a prepared report, .bwp) and writes the prepared pages: as a "
-               "prepared-report\n"
-               "file OUT, or as one PNG image per page into the folder DIR (0001.png, 0002.png,\n"
-               "...). Prints \"pages: N\". Load, script and preparation errors go to standard\n"
-               "error with the exit status 1, and nothing is written then. On a terminal a\n"
-               "progress line shows the pages prepared; Ctrl-C stops the run and writes "
-               "nothing.\n\n"
+               "                        (--bwp OUT | --pdf OUT | --png DIR [--dpi N])\n\n"
+               "Prepares the report template FILE over the data sources given (or loads FILE\n"
+               "when it is a prepared report, .bwp) and writes the prepared pages: as a\n"
+               "prepared-report file OUT, as a PDF file OUT, or as one PNG image per page into\n"
+               "the folder DIR (0001.png, 0002.png, ...). Prints \"pages: N\". Load, script and\n"
+               "preparation errors go to standard error with the exit status 1, and nothing is\n"
+               "written then. On a terminal a progress line shows the pages prepared; Ctrl-C\n"
+               "stops the run and writes nothing.\n\n"
                "Options:\n") +
            dataOptionsUsage() +
-           QStringLiteral("  --bwp OUT           Write a prepared-report file.\n"
-                          "  --png DIR           Write PNG images into the folder DIR.\n"
-                          "  --dpi N             The resolution of the images (default 96).\n"
-                          "  --file-cache MB     Keep prepared pages in a temporary file beyond MB\n"
-                          "                      megabytes of memory (large reports).\n"
-                          "  -h, --help          Show this help.");
+           QStringLiteral(
+               "  --bwp OUT           Write a prepared-report file.\n"
+               "  --pdf OUT           Write a PDF file.\n"
+               "  --png DIR           Write PNG images into the folder DIR.\n"
+               "  --dpi N             The resolution of the images (default 96).\n"
+               "  --file-cache MB     Keep prepared pages in a temporary file beyond MB\n"
+               "                      megabytes of memory (large reports).\n"
+               "  -h, --help          Show this help.");
 }
 
 std::atomic<bool> g_interrupted{false};
@@ -115,18 +117,20 @@ int runRender(const QStringList& arguments) {
         {QStringLiteral("bwp"), QStringLiteral("A prepared-report file."), QStringLiteral("OUT")});
     parser.addOption(
         {QStringLiteral("png"), QStringLiteral("A folder of images."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("pdf"), QStringLiteral("A PDF file."), QStringLiteral("OUT")});
     parser.addOption({QStringLiteral("dpi"), QStringLiteral("The resolution."), QStringLiteral("N"),
                       QStringLiteral("96")});
-    parser.addOption({QStringLiteral("file-cache"), QStringLiteral("The memory limit."),
-                      QStringLiteral("MB")});
+    parser.addOption(
+        {QStringLiteral("file-cache"), QStringLiteral("The memory limit."), QStringLiteral("MB")});
     const int parsed = parser.parse(arguments, 1, 1);
     if (parsed != CommandParser::Proceed)
         return parsed;
     QString wrong = checkDataOptions(parser);
     const bool toBwp = parser.isSet(QStringLiteral("bwp"));
     const bool toPng = parser.isSet(QStringLiteral("png"));
-    if (wrong.isEmpty() && toBwp == toPng)
-        wrong = QStringLiteral("Give one of --bwp and --png.");
+    const bool toPdf = parser.isSet(QStringLiteral("pdf"));
+    if (wrong.isEmpty() && int(toBwp) + int(toPng) + int(toPdf) != 1)
+        wrong = QStringLiteral("Give one of --bwp, --pdf and --png.");
     bool dpiOk = false;
     const int dpi = parser.value(QStringLiteral("dpi")).toInt(&dpiOk);
     if (wrong.isEmpty() && (!dpiOk || dpi < 1 || dpi > 2400))
@@ -200,10 +204,16 @@ int runRender(const QStringList& arguments) {
                                         : report->Errors().join(u'\n'));
         }
         pageCount = pages.Count();
-        if (toBwp)
+        if (toBwp) {
             pages.SaveToFile(parser.value(QStringLiteral("bwp")));
-        else
+        } else if (toPdf) {
+            TbwkPdfExportFilter pdf(parser.value(QStringLiteral("pdf")));
+            pdf.Title = report->ReportOptions.Name;
+            pdf.Author = report->ReportOptions.Author;
+            pages.Export(pdf);
+        } else {
             exportImages(pages, parser.value(QStringLiteral("png")), dpi);
+        }
         if (g_interrupted)
             throw bw::Exception(QStringLiteral("Stopped: nothing was written."));
     } catch (const bw::Exception& e) {

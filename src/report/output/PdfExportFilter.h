@@ -1,0 +1,42 @@
+#pragma once
+
+#include "report/output/ExportFilter.h"
+
+#include <QString>
+#include <memory>
+
+class QPainter;
+class QPdfWriter;
+
+namespace bw {
+class AtomicFileWriter;
+}
+
+namespace bw::report {
+
+// Writes the pages into one PDF file: each page on a sheet of its exact paper size, text as
+// text with its fonts embedded (subset), frames, shapes and lines as vectors, pictures at their
+// own resolution. The file replaces an older one only when it was written completely.
+class TbwkPdfExportFilter : public TbwkExportFilter {
+public:
+    explicit TbwkPdfExportFilter(QString fileName);
+    ~TbwkPdfExportFilter() override;
+
+    // The document information.
+    QString Title, Author;
+
+    void Start(int pageCount) override;
+    void ExportPage(const TbwkExportedPage& page) override;
+    void Finish() override;
+
+    // Device pixels per inch of the drawing: the resolution the text layout measures at.
+    static constexpr int kResolution = 600;
+
+private:
+    QString fileName_;
+    std::unique_ptr<bw::AtomicFileWriter> file_;
+    std::unique_ptr<QPdfWriter> pdf_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+} // namespace bw::report
