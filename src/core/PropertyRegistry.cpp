@@ -56,10 +56,21 @@ std::optional<int64_t> PropertyInfo::EnumValue(const QString& name) const {
 }
 
 const PropertyInfo* ClassInfo::FindProperty(QStringView name) const {
+    if (!propertyIndex_.isEmpty()) {
+        const auto at = propertyIndex_.constFind(name.toString().toCaseFolded());
+        return at == propertyIndex_.constEnd() ? nullptr : &Properties[*at];
+    }
     for (const PropertyInfo& p : Properties)
         if (name.compare(p.Name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
+}
+
+void ClassInfo::IndexProperties() {
+    propertyIndex_.clear();
+    // From the back, so that of two names equal but for letter case the first one wins.
+    for (size_t i = Properties.size(); i-- > 0;)
+        propertyIndex_.insert(Properties[i].Name.toCaseFolded(), i);
 }
 
 bool ClassInfo::InheritsFrom(const ClassInfo* other) const {

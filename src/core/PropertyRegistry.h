@@ -92,12 +92,19 @@ public:
     ClassFlags Flags = 0;
     std::vector<PropertyInfo> Properties;
 
-    // By name, ignoring letter case; none when there is no such property.
+    // By name, ignoring letter case; none when there is no such property. Built classes look the
+    // name up in an index (templates and scripts look properties up all the time).
     const PropertyInfo* FindProperty(QStringView name) const;
+    // Indexes Properties by name; ClassBuilder::build does it, and Properties must not change
+    // afterwards.
+    void IndexProperties();
     bool InheritsFrom(const ClassInfo* other) const;
     // By class name, exact case as class names are.
     bool InheritsFrom(QStringView className) const;
     bool HasFlag(ClassFlags flag) const { return (Flags & flag) == flag; }
+
+private:
+    QHash<QString, size_t> propertyIndex_; // case-folded name → index into Properties
 };
 
 // The process-wide name → class table, for the script bridge and the inspector. The
@@ -327,7 +334,10 @@ public:
         return *this;
     }
 
-    ClassInfo build() { return std::move(info_); }
+    ClassInfo build() {
+        info_.IndexProperties();
+        return std::move(info_);
+    }
 
 private:
     PropertyInfo& add(const QString& name, PropertyKind kind, const QString& type) {
