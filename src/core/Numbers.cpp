@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -132,13 +133,28 @@ QString formatFloat(double value) {
 std::optional<double> tryParseFloat(const QString& text) {
     QString t;
     t.reserve(text.size());
+    // Plain ASCII numbers, what templates are full of, go through from_chars at once.
+    char ascii[64];
+    qsizetype length = 0;
+    bool plain = text.size() < qsizetype(sizeof ascii);
     for (QChar c : text) {
         if (c == u' ' || c == u'\t')
             continue;
-        t.append(c == u',' ? QChar(u'.') : c);
+        const QChar d = c == u',' ? QChar(u'.') : c;
+        t.append(d);
+        if (plain && d.unicode() < 128 && !(length == 0 && d == u'+'))
+            ascii[length++] = char(d.unicode());
+        else
+            plain = false;
     }
     if (t.isEmpty())
         return std::nullopt;
+    if (plain) {
+        double v = 0;
+        const auto [end, error] = std::from_chars(ascii, ascii + length, v);
+        if (error == std::errc() && end == ascii + length)
+            return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    }
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(v))
