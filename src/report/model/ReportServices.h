@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Component.h"
+#include "report/model/TbwkReportOptions.h"
 
 #include <QString>
 #include <functional>
@@ -111,6 +112,11 @@ public:
     }
     virtual std::unique_ptr<TbwkProgressWindow> CreateProgressWindow(TbwkReport& report) {
         return nullptr;
+    }
+    // The print dialog: false when cancelled. It may change the duplex mode and name a file to
+    // print into. Without a dialog (a command line) the job goes on as set.
+    virtual bool RunPrintDialog(TbwkReport& report, TbwkDuplexMode& duplex, QString& printFile) {
+        return true;
     }
     // The password dialog; nothing for a cancelled prompt (or none available).
     virtual std::optional<QString> AskPassword(TbwkReport& report) { return std::nullopt; }

@@ -107,8 +107,10 @@ public:
     bool Reverse = false;
     bool ShowDialog = true;
     bool SwapPageSize = false; // published, never stored
-    // Not published.
+    // Not published: the duplex mode chosen in the print dialog, and a file the output goes to
+    // instead of the printer (empty: the printer).
     TbwkDuplexMode Duplex = dmNone;
+    QString OutputFile;
     int PagesOnSheet = 0;
 
     // Every value back to its default except the duplex mode and SwapPageSize.

@@ -179,6 +179,12 @@ public:
     void SaveToFile(const QString& fileName) override;
     void SaveToFile(const QString& fileName, TbwkFileCompression compression);
     void Export(TbwkExportFilter& filter) override;
+    // Prints the pages through the current printer by the report's print options: false when
+    // there is no printer, the printer is unusable, the print dialog was cancelled or the job
+    // failed (the reason is in the report's errors).
+    bool Print();
+    // Drops the rebuilt pages kept for drawing.
+    void EmptyPageCache() { emptyCache(); }
 
     // ---- anchors
     void AddAnchor(const QString& text);

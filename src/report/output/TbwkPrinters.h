@@ -1,0 +1,50 @@
+#pragma once
+
+#include "report/output/TbwkCustomPrinter.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bw::report {
+
+// The printers of the process, created on first use: the system's printers through the
+// registered printing system, or the virtual printer alone when there is none, so that page
+// sizes and text measuring work everywhere. One printer is current.
+class TbwkPrinters {
+public:
+    static TbwkPrinters& Instance();
+
+    // What a printing system gives: its printers in order and the name of the default one.
+    struct SystemPrinters {
+        std::vector<std::unique_ptr<TbwkCustomPrinter>> printers;
+        QString defaultName;
+    };
+    using PrintingSystem = std::function<SystemPrinters()>;
+    // Programs register the system's printing at start-up (tests their own); the list is
+    // enumerated again. None leaves only the virtual printer.
+    static void SetPrintingSystem(PrintingSystem system);
+
+    // The current printer (the virtual one when nothing else exists).
+    TbwkCustomPrinter& Printer() const;
+    TbwkCustomPrinter* Items(int index) const;
+    int Count() const { return int(printers_.size()); }
+    // Letter case ignored; -1 when absent.
+    int IndexOf(const QString& name) const;
+    int ActiveIndex() const { return activeIndex_; }
+    // -1 selects the default printer; the printer chosen is prepared.
+    void SetActiveIndex(int index);
+    QStringList Printers() const;
+    bool HasRealPrinters() const { return hasRealPrinters_; }
+    void Clear();
+    void Enumerate();
+
+private:
+    TbwkPrinters();
+    std::vector<std::unique_ptr<TbwkCustomPrinter>> printers_;
+    QString defaultName_;
+    int activeIndex_ = -1;
+    bool hasRealPrinters_ = false;
+};
+
+} // namespace bw::report
