@@ -115,3 +115,39 @@ TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
 }
+
+TEST_F(BwreportRender, PrintingWithoutPrintersIsAnErrorAndWrongOptionsAreRefused) {
+    // No printing system to reach: the tool sees no printers (and never prints for real here).
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/cups.sock"));
+    const auto data =
+        QStringList{"--db", dir.file("data.db"), "--dataset", "bwkDBDataset1=select * from danwei"};
+    ToolRun r = bw::test::runTool(bwreportPath(), {"printers"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QString::fromUtf8("虚拟 (default)\n")); // the virtual printer
+
+    r = bw::test::runTool(bwreportPath(), QStringList{"print", voucherTemplate()} + data);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("在你的系统没有安装打印机")))
+        << r.err.toStdString();
+
+    r = bw::test::runTool(bwreportPath(),
+                          QStringList{"print", voucherTemplate(), "--printer", "Nowhere"} + data);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("The printer 'Nowhere' does not exist")) << r.err.toStdString();
+
+    struct Case {
+        QStringList options;
+        const char* message;
+    } cases[] = {
+        {{"--copies", "0"}, "--copies takes a number from 1 to 999"},
+        {{"--copies", "100000"}, "--copies takes a number from 1 to 999"},
+        {{"--sheet", "Napkin"}, "--sheet names no paper size"},
+        {{"--mode", "sideways"}, "--mode takes default, split, join or scale"},
+        {{"--odd", "--even"}, "Give --odd or --even"},
+    };
+    for (const Case& c : cases) {
+        r = bw::test::runTool(bwreportPath(), QStringList{"print", voucherTemplate()} + c.options);
+        EXPECT_EQ(r.exitCode, 2) << c.options.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+}

@@ -1,11 +1,18 @@
 #include "report/output/TbwkPrinters.h"
 
+#include "report/output/TbwkPrinter.h"
+
 namespace bw::report {
 
 namespace {
 
+// The platform's printers unless a program or a test registers another printing system.
 TbwkPrinters::PrintingSystem& printingSystem() {
-    static TbwkPrinters::PrintingSystem system;
+    static TbwkPrinters::PrintingSystem system = [] {
+        TbwkPrinters::SystemPrinters found;
+        found.printers = PlatformPrinters(found.defaultName);
+        return found;
+    };
     return system;
 }
 

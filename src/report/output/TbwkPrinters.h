@@ -21,8 +21,8 @@ public:
         QString defaultName;
     };
     using PrintingSystem = std::function<SystemPrinters()>;
-    // Programs register the system's printing at start-up (tests their own); the list is
-    // enumerated again. None leaves only the virtual printer.
+    // The platform's printers serve unless another printing system is registered (tests
+    // register their own); the list is enumerated again. None leaves only the virtual printer.
     static void SetPrintingSystem(PrintingSystem system);
 
     // The current printer (the virtual one when nothing else exists).

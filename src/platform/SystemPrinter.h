@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace bw::platform {
+
+// The system's printers (CUPS through Qt's print support), by name, and the default one.
+QStringList SystemPrinterNames();
+QString DefaultSystemPrinterName();
+
+enum class SheetOrientation { Portrait, Landscape };
+enum class DuplexSetting { Unchanged, Simplex, LongSide, ShortSide };
+
+// One printer of the system as a device: its paper sizes, resolution and margins, documents
+// and sheets drawn through a painter. Sizes are millimetres; paper codes are the platform's
+// numbers (1 Letter, 9 A4, ...).
+class SystemPrinter {
+public:
+    explicit SystemPrinter(const QString& name);
+    ~SystemPrinter();
+    SystemPrinter(const SystemPrinter&) = delete;
+    SystemPrinter& operator=(const SystemPrinter&) = delete;
+
+    const QString& Name() const { return name_; }
+    // Whether the printing system knows the printer.
+    bool IsValid() const;
+    // The paper sizes the driver offers: (name, paper code), custom sizes left out.
+    QList<QPair<QString, int>> PaperSizes() const;
+    int Resolution() const;
+    // The current sheet and its printable rectangle, in millimetres from the sheet's corner.
+    QSizeF PaperSize() const;
+    QRectF PrintableRect() const;
+    int PaperCode() const;
+    SheetOrientation Orientation() const;
+
+    // A code of the platform's table, or a custom size when the code has none.
+    void SetPaper(int code, QSizeF customSize, SheetOrientation orientation);
+    void SetCopies(int copies);
+    void SetDuplex(DuplexSetting duplex);
+    void SetDocumentName(const QString& name);
+    // Prints into a file instead of the device (empty: the device).
+    void SetOutputFile(const QString& fileName);
+
+    // Throws bw::Exception when the printer cannot start the document.
+    void BeginDocument();
+    // The first sheet comes with the document; later ones are started here.
+    void NewSheet();
+    // Throws bw::Exception when the job failed at its end (a full disk, a refused job).
+    void EndDocument();
+    void Abort();
+    // The painter of the document, between BeginDocument and EndDocument.
+    QPainter* Painter() const;
+
+private:
+    QString name_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    bool firstSheet_ = true;
+};
+
+} // namespace bw::platform

@@ -1,0 +1,147 @@
+#include "report/output/TbwkPrinter.h"
+
+#include "core/Error.h"
+#include "core/Numbers.h"
+#include "platform/Canvas.h"
+#include "platform/SystemPrinter.h"
+
+#include <QPainter>
+
+namespace bw::report {
+
+using bw::platform::SheetOrientation;
+
+namespace {
+
+SheetOrientation sheetOrientation(TbwkPrinterOrientation orientation) {
+    return orientation == poLandscape ? SheetOrientation::Landscape : SheetOrientation::Portrait;
+}
+
+// A custom size as the device takes it: the portrait sheet, turned by the orientation.
+QSizeF portraitSize(double width, double height, TbwkPrinterOrientation orientation) {
+    return orientation == poLandscape ? QSizeF(height, width) : QSizeF(width, height);
+}
+
+} // namespace
+
+TbwkPrinter::TbwkPrinter(const QString& name)
+    : TbwkCustomPrinter(name, QString()),
+      device_(std::make_unique<bw::platform::SystemPrinter>(name)) {}
+
+TbwkPrinter::~TbwkPrinter() {
+    canvas_.reset();
+}
+
+void TbwkPrinter::readCapabilities() {
+    DpiX = DpiY = device_->Resolution();
+    const QSizeF paper = device_->PaperSize();
+    const QRectF printable = device_->PrintableRect();
+    const auto mm = [](double value) { return double(bw::numbers::roundHalfEven(value)); };
+    PaperWidth = mm(paper.width());
+    PaperHeight = mm(paper.height());
+    LeftMargin = mm(printable.left());
+    TopMargin = mm(printable.top());
+    RightMargin = PaperWidth - mm(printable.width()) - LeftMargin;
+    BottomMargin = PaperHeight - mm(printable.height()) - TopMargin;
+}
+
+void TbwkPrinter::Prepare() {
+    if (Ready)
+        return;
+    if (!device_->IsValid())
+        return;
+    readCapabilities();
+    DefaultPaper = Paper = device_->PaperCode();
+    DefaultPaperWidth = PaperWidth;
+    DefaultPaperHeight = PaperHeight;
+    DefaultOrientation = Orientation =
+        device_->Orientation() == SheetOrientation::Landscape ? poLandscape : poPortrait;
+    for (const auto& [name, code] : device_->PaperSizes())
+        PaperSizes.Add(name.left(64), code);
+    Bin = Duplex = -1;
+    Ready = true;
+}
+
+void TbwkPrinter::ApplyPaper(int code, double width, double height,
+                             TbwkPrinterOrientation orientation) {
+    device_->SetPaper(code, portraitSize(width, height, orientation),
+                      sheetOrientation(orientation));
+    readCapabilities();
+    if (code == 256) {
+        PaperWidth = width;
+        PaperHeight = height;
+    }
+    Paper = code;
+    Orientation = orientation;
+}
+
+void TbwkPrinter::ApplyJobSettings(int code, double width, double height,
+                                   TbwkPrinterOrientation orientation, int, int duplex,
+                                   int copies) {
+    // The paper tray is the driver's default: Qt's print support offers no tray list.
+    device_->SetPaper(code, portraitSize(width, height, orientation),
+                      sheetOrientation(orientation));
+    device_->SetCopies(copies);
+    const int wanted = Duplex != -1 ? Duplex : duplex;
+    switch (wanted) {
+    case 2:
+        device_->SetDuplex(bw::platform::DuplexSetting::LongSide);
+        break;
+    case 3:
+        device_->SetDuplex(bw::platform::DuplexSetting::ShortSide);
+        break;
+    case 4:
+        device_->SetDuplex(bw::platform::DuplexSetting::Simplex);
+        break;
+    default:
+        break;
+    }
+    readCapabilities();
+    Paper = code;
+    Orientation = orientation;
+}
+
+void TbwkPrinter::StartDocument() {
+    device_->SetDocumentName(Title.isEmpty() ? QStringLiteral("Bellwork Document") : Title);
+    device_->SetOutputFile(FileName);
+    device_->BeginDocument();
+}
+
+void TbwkPrinter::StartSheet() {
+    device_->NewSheet();
+    QPainter* painter = device_->Painter();
+    Q_ASSERT(painter);
+    painter->resetTransform();
+    // The page is drawn from the printable area's corner, as the job expects.
+    painter->translate(LeftMargin * DpiX / 25.4, TopMargin * DpiY / 25.4);
+    canvas_ = std::make_unique<bw::platform::Canvas>(*painter, bw::platform::CanvasTarget::Printer);
+}
+
+void TbwkPrinter::EndSheet() {
+    canvas_.reset();
+}
+
+void TbwkPrinter::EndDocument() {
+    canvas_.reset();
+    Bin = Duplex = -1;
+    device_->EndDocument();
+}
+
+void TbwkPrinter::AbortDocument() {
+    canvas_.reset();
+    device_->Abort();
+}
+
+bw::platform::Canvas* TbwkPrinter::Canvas() {
+    return canvas_.get();
+}
+
+std::vector<std::unique_ptr<TbwkCustomPrinter>> PlatformPrinters(QString& defaultName) {
+    std::vector<std::unique_ptr<TbwkCustomPrinter>> printers;
+    for (const QString& name : bw::platform::SystemPrinterNames())
+        printers.push_back(std::make_unique<TbwkPrinter>(name));
+    defaultName = bw::platform::DefaultSystemPrinterName();
+    return printers;
+}
+
+} // namespace bw::report
