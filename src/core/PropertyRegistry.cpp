@@ -55,22 +55,54 @@ std::optional<int64_t> PropertyInfo::EnumValue(const QString& name) const {
     return std::nullopt;
 }
 
-const PropertyInfo* ClassInfo::FindProperty(QStringView name) const {
+namespace {
+
+// FNV-1a over the characters with ASCII letters folded to lower case; property names are ASCII,
+// and other characters only need to hash consistently.
+template <class View> size_t foldedHash(View name) {
+    uint64_t h = 14695981039346656037ull;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t c = QChar(name.at(i)).unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return size_t(h);
+}
+
+} // namespace
+
+template <class View> const PropertyInfo* ClassInfo::findProperty(View name) const {
     if (!propertyIndex_.isEmpty()) {
-        const auto at = propertyIndex_.constFind(name.toString().toCaseFolded());
-        return at == propertyIndex_.constEnd() ? nullptr : &Properties[*at];
+        const PropertyInfo* found = nullptr;
+        // Of several candidates the first property in the list wins.
+        for (auto it = propertyIndex_.constFind(foldedHash(name));
+             it != propertyIndex_.constEnd() && it.key() == foldedHash(name); ++it) {
+            const PropertyInfo& p = Properties[*it];
+            if (QStringView(p.Name).compare(name, Qt::CaseInsensitive) == 0 &&
+                (!found || &p < found))
+                found = &p;
+        }
+        return found;
     }
     for (const PropertyInfo& p : Properties)
-        if (name.compare(p.Name, Qt::CaseInsensitive) == 0)
+        if (QStringView(p.Name).compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
 }
 
+const PropertyInfo* ClassInfo::FindProperty(QStringView name) const {
+    return findProperty(name);
+}
+
+const PropertyInfo* ClassInfo::FindProperty(QLatin1StringView name) const {
+    return findProperty(name);
+}
+
 void ClassInfo::IndexProperties() {
     propertyIndex_.clear();
-    // From the back, so that of two names equal but for letter case the first one wins.
-    for (size_t i = Properties.size(); i-- > 0;)
-        propertyIndex_.insert(Properties[i].Name.toCaseFolded(), i);
+    for (size_t i = 0; i < Properties.size(); ++i)
+        propertyIndex_.insert(foldedHash(QStringView(Properties[i].Name)), i);
 }
 
 bool ClassInfo::InheritsFrom(const ClassInfo* other) const {

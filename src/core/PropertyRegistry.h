@@ -95,6 +95,7 @@ public:
     // By name, ignoring letter case; none when there is no such property. Built classes look the
     // name up in an index (templates and scripts look properties up all the time).
     const PropertyInfo* FindProperty(QStringView name) const;
+    const PropertyInfo* FindProperty(QLatin1StringView name) const;
     // Indexes Properties by name; ClassBuilder::build does it, and Properties must not change
     // afterwards.
     void IndexProperties();
@@ -104,7 +105,10 @@ public:
     bool HasFlag(ClassFlags flag) const { return (Flags & flag) == flag; }
 
 private:
-    QHash<QString, size_t> propertyIndex_; // case-folded name → index into Properties
+    template <class View> const PropertyInfo* findProperty(View name) const;
+    // A hash of the name with ASCII letters folded → indexes into Properties (names that share
+    // a hash are told apart by comparing).
+    QMultiHash<size_t, size_t> propertyIndex_;
 };
 
 // The process-wide name → class table, for the script bridge and the inspector. The

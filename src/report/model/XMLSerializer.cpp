@@ -477,7 +477,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
         // and the rest of the name is tried on the object reached.
         for (qsizetype dot; (dot = rest.indexOf('.')) > 0;) {
             const PropertyInfo* p =
-                target->classInfo()->FindProperty(QString::fromLatin1(rest.left(dot)));
+                target->classInfo()->FindProperty(QLatin1StringView(rest.left(dot)));
             if (!p)
                 break;
             if (p->Kind == PropertyKind::SubObject) {
@@ -543,7 +543,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
             (skipName || target->classInfo()->HasFlag(kClassReport)))
             return;
 
-        const PropertyInfo* p = target->classInfo()->FindProperty(QString::fromLatin1(rest));
+        const PropertyInfo* p = target->classInfo()->FindProperty(QLatin1StringView(rest));
         if (!p || p->IsReadOnly())
             return; // unknown and read-only properties are skipped without a message
         applyProperty(target, *p, XMLToStr(raw));
