@@ -80,16 +80,6 @@ int paperCode(const QString& text) {
     return 0;
 }
 
-bool isPreparedReport(const QString& fileName) {
-    if (fileName.endsWith(QLatin1String(".bwp"), Qt::CaseInsensitive))
-        return true;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(512);
-    return head.startsWith("\x1f\x8b") || head.contains("<preparedreport");
-}
-
 int runPrint(const QStringList& arguments) {
     CommandParser parser(printUsage());
     addDataOptions(parser);
@@ -142,22 +132,9 @@ int runPrint(const QStringList& arguments) {
                                         .arg(parser.value(QStringLiteral("printer"))));
             printers.SetActiveIndex(index);
         }
-        const QString fileName = parser.positional().at(0);
-        if (!QFileInfo(fileName).isFile())
-            throw bw::FileError(
-                QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(fileName)));
         TbwkPreviewPages& pages = PreparedPages(*report);
-        if (isPreparedReport(fileName)) {
-            pages.LoadFromFile(fileName, true);
-        } else {
-            sources = makeDataSources(parser);
-            report->LoadFromFile(fileName, true);
-            if (!report->Errors().isEmpty())
-                throw bw::Exception(report->Errors().join(u'\n'));
-            bindDataSources(*report, sources);
-            if (!report->PrepareReport())
-                throw bw::Exception(report->Errors().join(u'\n'));
-        }
+        if (!loadOrPrepare(*report, parser.positional().at(0), parser, sources))
+            throw bw::Exception(QStringLiteral("Stopped: nothing was printed."));
         pageCount = pages.Count();
         TbwkPrintOptions& options = report->PrintOptions;
         options.ShowDialog = false;

@@ -73,16 +73,6 @@ private:
     TbwkReport*& report_;
 };
 
-bool isPreparedReport(const QString& fileName) {
-    if (fileName.endsWith(QLatin1String(".bwp"), Qt::CaseInsensitive))
-        return true;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(512);
-    return head.startsWith("\x1f\x8b") || head.contains("<preparedreport");
-}
-
 // Writes the images into a new folder beside DIR first and moves them in at the end, so a failed
 // or stopped export leaves nothing half-written.
 int exportImages(TbwkPreviewPages& pages, const QString& folder, int dpi) {
@@ -183,26 +173,10 @@ int runRender(const QStringList& arguments) {
     QStringList errors;
     int pageCount = 0;
     try {
-        if (!QFileInfo(fileName).isFile())
-            throw bw::FileError(
-                QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(fileName)));
         TbwkPreviewPages& pages = PreparedPages(*report);
-        if (isPreparedReport(fileName)) {
-            pages.LoadFromFile(fileName, true);
-        } else {
-            sources = makeDataSources(parser);
-            report->LoadFromFile(fileName, true);
-            if (!report->Errors().isEmpty())
-                throw bw::Exception(report->Errors().join(u'\n'));
-            bindDataSources(*report, sources);
-            const bool prepared = report->PrepareReport();
-            if (g_interrupted || report->Terminated())
-                throw bw::Exception(QStringLiteral("Stopped: nothing was written."));
-            if (!prepared)
-                throw bw::Exception(report->Errors().isEmpty()
-                                        ? QStringLiteral("The report was not prepared.")
-                                        : report->Errors().join(u'\n'));
-        }
+        const bool prepared = loadOrPrepare(*report, fileName, parser, sources);
+        if (!prepared || g_interrupted)
+            throw bw::Exception(QStringLiteral("Stopped: nothing was written."));
         pageCount = pages.Count();
         if (toBwp) {
             pages.SaveToFile(parser.value(QStringLiteral("bwp")));

@@ -1,9 +1,16 @@
 #include "ReportDataOptions.h"
 
+#include "core/Error.h"
 #include "platform/SqlDataset.h"
+#include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkReport.h"
+#include "report/output/TbwkPreviewPages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace bw::report;
 
@@ -68,6 +75,44 @@ void bindDataSources(TbwkReport& report, std::vector<BoundSource>& sources) {
             entry = report.DataSets().Add();
         entry->SetDataSet(bound.source);
     }
+}
+
+namespace {
+
+bool isPreparedReport(const QString& fileName) {
+    if (fileName.endsWith(QLatin1String(".bwp"), Qt::CaseInsensitive))
+        return true;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(512);
+    return head.startsWith("\x1f\x8b") || head.contains("<preparedreport");
+}
+
+} // namespace
+
+bool loadOrPrepare(TbwkReport& report, const QString& fileName, const CommandParser& parser,
+                   std::vector<BoundSource>& sources) {
+    if (!QFileInfo(fileName).isFile())
+        throw bw::FileError(
+            QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(fileName)));
+    if (isPreparedReport(fileName)) {
+        PreparedPages(report).LoadFromFile(fileName, true);
+        return true;
+    }
+    sources = makeDataSources(parser);
+    report.LoadFromFile(fileName, true);
+    if (!report.Errors().isEmpty())
+        throw bw::Exception(report.Errors().join(u'\n'));
+    bindDataSources(report, sources);
+    const bool prepared = report.PrepareReport();
+    if (report.Terminated())
+        return false;
+    if (!prepared)
+        throw bw::Exception(report.Errors().isEmpty()
+                                ? QStringLiteral("The report was not prepared.")
+                                : report.Errors().join(u'\n'));
+    return true;
 }
 
 } // namespace bw::cli

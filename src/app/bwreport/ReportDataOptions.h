@@ -41,4 +41,11 @@ std::vector<BoundSource> makeDataSources(const CommandParser& parser);
 // report has none); a data-source object of the template with that name reads the query too.
 void bindDataSources(bw::report::TbwkReport& report, std::vector<BoundSource>& sources);
 
+// Fills the report's prepared pages from FILE: loads it when it is a prepared report (.bwp,
+// plain or compressed), else loads the template, binds the sources and prepares the report.
+// Returns false when the preparation was stopped (Terminated); throws bw::Exception with the
+// load or preparation errors.
+bool loadOrPrepare(bw::report::TbwkReport& report, const QString& fileName,
+                   const CommandParser& parser, std::vector<BoundSource>& sources);
+
 } // namespace bw::cli

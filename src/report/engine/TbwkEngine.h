@@ -155,6 +155,9 @@ private:
     // ---- pages, columns and keeping (TbwkEnginePages.cpp)
     void openPageCopy();
     void openPreparedPage();
+    // Prepares a band, lets placeVisible place it when it is visible, and restores the band
+    // however that ends.
+    void withPreparedBand(TbwkBand& band, const std::function<void()>& placeVisible);
     void printFixedBand(TbwkBand* band);
     void printColumnFooter();
     void advanceColumn();

@@ -176,32 +176,29 @@ void TbwkEngine::FinishPage() {
     onFirstPage_ = false;
 }
 
+void TbwkEngine::withPreparedBand(TbwkBand& band, const std::function<void()>& placeVisible) {
+    const auto restore = qScopeGuard([&] { restoreBand(band); }); // also when placing fails
+    prepareBand(band);
+    if (band.Visible())
+        placeVisible();
+}
+
 void TbwkEngine::printFixedBand(TbwkBand* band) {
     if (!band)
         return;
     bool suppressed = false;
-    {
-        bool restored = false;
-        const auto restore = qScopeGuard([&] {
-            if (!restored)
-                restoreBand(*band);
-        });
-        prepareBand(*band);
-        if (band->Visible()) {
-            band->SetLeft(0);
-            band->SetTop(CurY());
-            if (auto* footer = dynamic_cast<TbwkPageFooter*>(band))
-                suppressed = (onFirstPage_ && !footer->PrintOnFirstPage) ||
-                             (onLastPage_ && !footer->PrintOnLastPage && !inPageFinish_);
-            if (!suppressed) {
-                if (!pages_.HasBandCopy(*band))
-                    pages_.AddObject(*band);
-                SetCurY(CurY() + band->Height());
-            }
+    withPreparedBand(*band, [&] {
+        band->SetLeft(0);
+        band->SetTop(CurY());
+        if (auto* footer = dynamic_cast<TbwkPageFooter*>(band))
+            suppressed = (onFirstPage_ && !footer->PrintOnFirstPage) ||
+                         (onLastPage_ && !footer->PrintOnLastPage && !inPageFinish_);
+        if (!suppressed) {
+            if (!pages_.HasBandCopy(*band))
+                pages_.AddObject(*band);
+            SetCurY(CurY() + band->Height());
         }
-        restored = true;
-        restoreBand(*band);
-    }
+    });
     if (!suppressed)
         aggregates_->Restart(*band);
 }
@@ -210,22 +207,12 @@ void TbwkEngine::printColumnFooter() {
     TbwkBand* footer = pageBand(TbwkColumnFooter::staticClassInfo());
     if (!footer)
         return;
-    {
-        bool restored = false;
-        const auto restore = qScopeGuard([&] {
-            if (!restored)
-                restoreBand(*footer);
-        });
-        prepareBand(*footer);
-        if (footer->Visible()) {
-            footer->SetLeft(CurX - areaX_);
-            footer->SetTop(CurY());
-            pages_.AddObject(*footer);
-            SetCurY(CurY() + footer->Height());
-        }
-        restored = true;
-        restoreBand(*footer);
-    }
+    withPreparedBand(*footer, [&] {
+        footer->SetLeft(CurX - areaX_);
+        footer->SetTop(CurY());
+        pages_.AddObject(*footer);
+        SetCurY(CurY() + footer->Height());
+    });
     aggregates_->Restart(*footer);
 }
 
@@ -340,20 +327,12 @@ void TbwkEngine::repeatBand(TbwkBand& first) {
     for (int guard = 0; band && guard < 1000; ++guard) {
         {
             const QScopedValueRollback overflow(band->Overflow, true);
-            bool restored = false;
-            const auto restore = qScopeGuard([&] {
-                if (!restored)
-                    restoreBand(*band);
-            });
-            prepareBand(*band);
-            if (band->Visible()) {
+            withPreparedBand(*band, [&] {
                 band->SetLeft(CurX);
                 band->SetTop(CurY());
                 pages_.AddObject(*band);
                 SetCurY(CurY() + band->Height());
-            }
-            restored = true;
-            restoreBand(*band);
+            });
         }
         if (!band->Visible() && !band->PrintChildIfInvisible)
             break;
