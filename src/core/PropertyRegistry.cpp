@@ -105,6 +105,52 @@ void ClassInfo::IndexProperties() {
         propertyIndex_.insert(foldedHash(QStringView(Properties[i].Name)), i);
 }
 
+void CopyPublishedProperties(const Persistent& from, Persistent& to) {
+    Q_ASSERT(from.classInfo() == to.classInfo());
+    for (const PropertyInfo& p : from.classInfo()->Properties) {
+        switch (p.Kind) {
+        case PropertyKind::Integer:
+        case PropertyKind::Int64:
+        case PropertyKind::Char:
+        case PropertyKind::WideChar:
+        case PropertyKind::Enumeration:
+        case PropertyKind::Set:
+            if (p.GetOrdinal && p.SetOrdinal)
+                p.SetOrdinal(&to, p.GetOrdinal(&from));
+            break;
+        case PropertyKind::Float:
+            if (p.GetFloat && p.SetFloat)
+                p.SetFloat(&to, p.GetFloat(&from));
+            break;
+        case PropertyKind::String:
+        case PropertyKind::Method:
+            if (p.GetString && p.SetString)
+                p.SetString(&to, p.GetString(&from));
+            break;
+        case PropertyKind::Variant:
+            if (p.GetVariant && p.SetVariant)
+                p.SetVariant(&to, p.GetVariant(&from));
+            break;
+        case PropertyKind::SubObject:
+            if (p.GetObject) {
+                const Persistent* source = p.GetObject(&from);
+                Persistent* target = p.GetObject(&to);
+                if (source && target && source->classInfo() == target->classInfo())
+                    CopyPublishedProperties(*source, *target);
+            }
+            break;
+        case PropertyKind::StringList:
+        case PropertyKind::WideStringList:
+            if (p.GetLines && p.SetLines)
+                p.SetLines(&to, p.GetLines(&from));
+            break;
+        case PropertyKind::Reference:
+        case PropertyKind::Other:
+            break;
+        }
+    }
+}
+
 bool ClassInfo::InheritsFrom(const ClassInfo* other) const {
     for (const ClassInfo* c = this; c; c = c->Parent)
         if (c == other)

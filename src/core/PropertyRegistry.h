@@ -111,6 +111,11 @@ private:
     QMultiHash<size_t, size_t> propertyIndex_;
 };
 
+// Copies every writable published property of from onto to, in the class's order, sub-objects
+// property by property. to must be of from's class. References are left alone (they name
+// objects of from's world); properties kept outside the registry (PropData) are not copied.
+void CopyPublishedProperties(const Persistent& from, Persistent& to);
+
 // The process-wide name → class table, for the script bridge and the inspector. The
 // serializer keeps its own list of the classes it may create (report persist).
 class ClassRegistry {

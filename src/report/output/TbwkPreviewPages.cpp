@@ -4,6 +4,7 @@
 
 #include "core/Numbers.h"
 #include "platform/Canvas.h"
+#include "report/model/ReportClassFlags.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
@@ -105,6 +106,7 @@ void TbwkPreviewPages::emptyCache() {
 
 void TbwkPreviewPages::Clear() {
     emptyCache();
+    prototypes_.clear();
     sourcePages_.clear();
     document_.Clear();
     makeRootParts();
@@ -137,6 +139,17 @@ void TbwkPreviewPages::Finish() {
 
 // ---- rebuilding pages ------------------------------------------------------------------------
 
+TbwkComponent* TbwkPreviewPages::prototypeOf(const TbwkComponent& source) {
+    auto at = prototypes_.find(&source);
+    if (at == prototypes_.end()) {
+        TbwkXMLSerializer serializer;
+        std::unique_ptr<TbwkComponent> prototype(
+            serializer.ReadComponentStr(nullptr, source.NameStem().toLatin1()));
+        at = prototypes_.emplace(&source, std::move(prototype)).first;
+    }
+    return at->second.get();
+}
+
 void TbwkPreviewPages::buildObjects(const TbwkXMLItem& element, TbwkComponent& parent,
                                     TbwkReportPage& page) {
     for (int i = 0; i < element.Count(); ++i) {
@@ -145,9 +158,25 @@ void TbwkPreviewPages::buildObjects(const TbwkXMLItem& element, TbwkComponent& p
         TbwkComponent* source = dictionary_.GetObject(alias);
         TbwkXMLSerializer serializer;
         serializer.Owner = &page;
-        const QByteArray text = source ? source->NameStem().toLatin1() + ' ' + child.Text
-                                       : child.Name + ' ' + child.Text;
-        TbwkComponent* object = serializer.ReadComponentStr(&parent, text);
+        TbwkComponent* object = nullptr;
+        // An object with a source starts as a copy of the source's prototype (its stored
+        // properties read once), then takes the element's differences.
+        if (TbwkComponent* prototype = source ? prototypeOf(*source) : nullptr) {
+            object = dynamic_cast<TbwkComponent*>(prototype->classInfo()->Create(&parent));
+            Q_ASSERT(object);
+            object->BeingLoaded = true;
+            CopyPublishedProperties(*prototype, *object);
+            if (prototype->classInfo()->HasFlag(kClassTextObject))
+                object->SetObjectText(prototype->ObjectText());
+            serializer.XMLToObj(child.Text, object);
+            serializer.ResolveReferences();
+            object->BeingLoaded = false;
+            object->Loaded();
+        } else {
+            const QByteArray text = source ? source->NameStem().toLatin1() + ' ' + child.Text
+                                           : child.Name + ' ' + child.Text;
+            object = serializer.ReadComponentStr(&parent, text);
+        }
         if (!object) {
             for (const QString& error : serializer.Errors())
                 report_.AddError(error);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -222,6 +223,9 @@ private:
     void addObjectElement(TbwkXMLItem& parent, TbwkComponent& object);
     std::unique_ptr<TbwkReportPage> buildPage(int index);
     void buildObjects(const TbwkXMLItem& element, TbwkComponent& parent, TbwkReportPage& page);
+    // The source object's stored properties as an object, read once; none when they do not
+    // read.
+    TbwkComponent* prototypeOf(const TbwkComponent& source);
     void moveOldPagesToDisk();
     void fillSaveElements();
     void readLoadedDocument();
@@ -237,6 +241,7 @@ private:
     TbwkPictureCache pictures_;
     std::vector<std::unique_ptr<TbwkReportPage>> sourcePages_;
     std::list<CachedPage> cache_; // most recent first
+    std::unordered_map<const TbwkComponent*, std::unique_ptr<TbwkComponent>> prototypes_;
     int passFirstPage_ = -1;
     int passObjectCount_ = 0;
     int passOutlineCount_ = 0;
