@@ -421,12 +421,20 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
 
     // The painter's state is put back piece by piece, not saved and restored whole: a PDF
     // writer repeats its whole graphics state after every restore.
+    // A clipped text is clipped only from the first line that reaches outside its rectangle:
+    // each clip makes a PDF writer repeat its graphics state, and most texts fit. Turned text
+    // is clipped from the start.
     std::optional<bw::platform::Canvas::ClipScope> clip;
-    if (clipped_) {
+    const QTransform transform = painter.transform();
+    const auto clipToRectangle = [&] {
+        const QTransform turned = painter.transform();
+        painter.setTransform(transform);
         clip.emplace(canvas);
         canvas.intersectClip(deviceRect_);
-    }
-    const QTransform transform = painter.transform();
+        painter.setTransform(turned);
+    };
+    if (clipped_ && rotation_ != 0)
+        clipToRectangle();
     const QPainter::RenderHints hints = painter.renderHints();
     const QPainter::RenderHints textHints = QPainter::Antialiasing | QPainter::TextAntialiasing;
     if ((hints & textHints) != textHints)
@@ -532,6 +540,10 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
                 }
             }
         }
+        // Ink may reach a little past the advances (italic overhangs): a quarter line of room.
+        if (clipped_ && !clip &&
+            (top < 0 || top + pitch > depth || shift < 0 || shift + lineWidth + pitch / 4 > length))
+            clipToRectangle();
         // Runs of one format, each at its own size, top-aligned on the line (a superscript is
         // drawn raised); a subscript moves down.
         for (qsizetype start = 0; start < count;) {

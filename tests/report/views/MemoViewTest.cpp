@@ -190,6 +190,29 @@ TEST_F(MemoFixture, DrawingShowsTheTextInsideTheFrame) {
     EXPECT_EQ(image.pixel(150, 40), qRgb(255, 255, 255));
 }
 
+TEST_F(MemoFixture, ClippedTextStaysInsideItsRectangleAndUnclippedTextRunsOver) {
+    // Five lines in a box of about two: only a clipped memo keeps its ink inside.
+    memo->SetBounds(10, 10, 200, 30);
+    memo->SetObjectText("WWWW\r\nWWWW\r\nWWWW\r\nWWWW\r\nWWWW");
+    const auto inkBelowTheBox = [this](bool clipped) {
+        memo->Clipped = clipped;
+        QImage image(240, 160, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+            memo->Draw(canvas, 1, 1, 0, 0);
+        }
+        int ink = 0;
+        for (int y = 41; y < 160; ++y)
+            for (int x = 0; x < 240; ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        return ink;
+    };
+    EXPECT_EQ(inkBelowTheBox(true), 0);
+    EXPECT_GT(inkBelowTheBox(false), 50);
+}
+
 TEST_F(MemoFixture, BadTextsAndSettingsLayOutSomethingOrNothingWithoutHarm) {
     memo->AllowHTMLTags = true;
     const QString megabyte(1 << 20, u'x');
