@@ -210,13 +210,21 @@ qreal LayoutFont::width(QStringView text) const {
     return total;
 }
 
+bool LayoutFont::sameAs(const LayoutFont& other) const {
+    return primaryFace_ == other.primaryFace_ && fallbackFace_ == other.fallbackFace_ &&
+           pixelSize_ == other.pixelSize_ && style_ == other.style_;
+}
+
 void LayoutFont::draw(QPainter& painter, QStringView text, const qreal* x, qreal y,
                       const QColor& color) const {
-    // One glyph run per face, glyphs placed at the given positions.
-    QList<quint32> primaryGlyphs, fallbackGlyphs;
-    QList<QPointF> primaryPositions, fallbackPositions;
-    QRawFont primary, fallback;
-    qreal lineThickness = 1, underlineAt = 0, xHeight = 0;
+    GlyphBatch batch(*this, color);
+    batch.add(text, x, y);
+    batch.draw(painter);
+}
+
+GlyphBatch::GlyphBatch(const LayoutFont& font, const QColor& color) : font_(font), color_(color) {}
+
+void GlyphBatch::add(QStringView text, const qreal* x, qreal y) {
     {
         QMutexLocker lock(&registry().mutex);
         for (qsizetype i = 0; i < text.size();) {
@@ -224,57 +232,78 @@ void LayoutFont::draw(QPainter& painter, QStringView text, const qreal* x, qreal
             const char32_t c = codePointAt(text, i, &units);
             quint32 glyph = 0;
             qreal advance = 0;
-            const LayoutFace* face = faceOf(c, &glyph, &advance);
+            const LayoutFace* face = font_.faceOf(c, &glyph, &advance);
             if (face && c != u' ' && c != 0xA0) {
-                const bool isPrimary = face == primaryFace_.get();
-                (isPrimary ? primaryGlyphs : fallbackGlyphs) << glyph;
-                (isPrimary ? primaryPositions : fallbackPositions) << QPointF(x[i], y);
+                const bool isPrimary = face == font_.primaryFace_.get();
+                (isPrimary ? primaryGlyphs_ : fallbackGlyphs_) << glyph;
+                (isPrimary ? primaryPositions_ : fallbackPositions_) << QPointF(x[i], y);
             }
             i += units;
         }
-        if (!primaryGlyphs.isEmpty() || (style_ & (lfUnderline | lfStrikeOut)))
-            primary = primaryFace_->atSize(pixelSize_);
-        if (!fallbackGlyphs.isEmpty())
-            fallback = fallbackFace_->atSize(pixelSize_);
-        if (primary.isValid()) {
-            lineThickness = std::max<qreal>(1, primary.lineThickness());
-            underlineAt = primary.underlinePosition();
-            xHeight = primary.xHeight();
+    }
+    // Underline and strike-out span the whole text, as the platform draws them.
+    const int style = font_.styleBits();
+    if ((style & (lfUnderline | lfStrikeOut)) && !text.isEmpty() && font_.primaryFace_) {
+        QVarLengthArray<qreal, 256> advance(text.size());
+        font_.advances(text, advance.data());
+        const qreal end = x[text.size() - 1] + advance[text.size() - 1];
+        const qreal scale = font_.pixelSize() / kReferenceSize;
+        const QRawFont& raw = font_.primaryFace_->raw;
+        if (style & lfUnderline) {
+            const qreal at = y + raw.underlinePosition() * scale;
+            lines_ << Line{QPointF(x[0], at), QPointF(end, at)};
         }
+        if (style & lfStrikeOut) {
+            const qreal at = y - raw.xHeight() * scale / 2;
+            lines_ << Line{QPointF(x[0], at), QPointF(end, at)};
+        }
+    }
+}
+
+void GlyphBatch::draw(QPainter& painter) {
+    if (isEmpty())
+        return;
+    QRawFont primary, fallback;
+    qreal lineThickness = 1;
+    {
+        QMutexLocker lock(&registry().mutex);
+        if (!primaryGlyphs_.isEmpty() || !lines_.isEmpty())
+            primary = font_.primaryFace_->atSize(font_.pixelSize());
+        if (!fallbackGlyphs_.isEmpty())
+            fallback = font_.fallbackFace_->atSize(font_.pixelSize());
+        if (primary.isValid())
+            lineThickness = std::max<qreal>(1, primary.lineThickness());
     }
     // The pen changes only when it must and is put back by hand: each change of the painter's
     // state makes a PDF writer write its graphics state again.
     const QPen previousPen = painter.pen();
-    const bool penChanged = previousPen.style() != Qt::SolidLine || previousPen.color() != color;
+    const bool penChanged = previousPen.style() != Qt::SolidLine || previousPen.color() != color_;
     if (penChanged)
-        painter.setPen(color);
+        painter.setPen(color_);
     for (int pass = 0; pass < 2; ++pass) {
-        const QList<quint32>& glyphs = pass == 0 ? primaryGlyphs : fallbackGlyphs;
+        const QList<quint32>& glyphs = pass == 0 ? primaryGlyphs_ : fallbackGlyphs_;
         if (glyphs.isEmpty())
             continue;
         QGlyphRun run;
         run.setRawFont(pass == 0 ? primary : fallback);
         run.setGlyphIndexes(glyphs);
-        run.setPositions(pass == 0 ? primaryPositions : fallbackPositions);
+        run.setPositions(pass == 0 ? primaryPositions_ : fallbackPositions_);
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
-    // Underline and strike-out span the whole text, as the platform draws them.
-    if ((style_ & (lfUnderline | lfStrikeOut)) && text.size() > 0 && primary.isValid()) {
-        QVarLengthArray<qreal, 256> advance(text.size());
-        advances(text, advance.data());
-        const qreal width = x[text.size() - 1] + advance[text.size() - 1] - x[0];
-        QPen pen(color, lineThickness);
+    if (!lines_.isEmpty()) {
+        QPen pen(color_, lineThickness);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
-        if (style_ & lfUnderline)
-            painter.drawLine(QPointF(x[0], y + underlineAt),
-                             QPointF(x[0] + width, y + underlineAt));
-        if (style_ & lfStrikeOut)
-            painter.drawLine(QPointF(x[0], y - xHeight / 2),
-                             QPointF(x[0] + width, y - xHeight / 2));
+        for (const Line& line : lines_)
+            painter.drawLine(line.from, line.to);
     }
-    if (penChanged || (style_ & (lfUnderline | lfStrikeOut)))
+    if (penChanged || !lines_.isEmpty())
         painter.setPen(previousPen);
+    primaryGlyphs_.clear();
+    fallbackGlyphs_.clear();
+    primaryPositions_.clear();
+    fallbackPositions_.clear();
+    lines_.clear();
 }
 
 } // namespace bw::platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 #include <QStringView>
@@ -46,7 +48,12 @@ public:
     void draw(QPainter& painter, QStringView text, const qreal* x, qreal y,
               const QColor& color) const;
 
+    // Whether both draw with the same faces, size and style.
+    bool sameAs(const LayoutFont& other) const;
+
 private:
+    friend class GlyphBatch;
+
     // The face that draws c (the primary one when it has the character), its glyph and its
     // advance at this size; none when no face is installed at all.
     LayoutFace* faceOf(char32_t c, quint32* glyph, qreal* advance) const;
@@ -57,6 +64,35 @@ private:
     QString missing_;
     qreal pixelSize_ = 0;
     int style_ = 0;
+};
+
+// Text pieces of one font and colour gathered and drawn together, one glyph run per face: a
+// PDF writer then writes one text object where it would write one for every line.
+class GlyphBatch {
+public:
+    GlyphBatch(const LayoutFont& font, const QColor& color);
+
+    const LayoutFont& font() const { return font_; }
+    const QColor& color() const { return color_; }
+    bool isEmpty() const {
+        return primaryGlyphs_.isEmpty() && fallbackGlyphs_.isEmpty() && lines_.isEmpty();
+    }
+
+    // Adds text with its first unit's glyph at x[0] and so on, all on the baseline y.
+    void add(QStringView text, const qreal* x, qreal y);
+    // Draws what was added (underline and strike-out by the font's style) and empties the batch.
+    void draw(QPainter& painter);
+
+private:
+    LayoutFont font_;
+    QColor color_;
+    QList<quint32> primaryGlyphs_, fallbackGlyphs_;
+    QList<QPointF> primaryPositions_, fallbackPositions_;
+    // Underline and strike-out lines: start, end, at heights below the baseline.
+    struct Line {
+        QPointF from, to;
+    };
+    QList<Line> lines_;
 };
 
 } // namespace bw::platform

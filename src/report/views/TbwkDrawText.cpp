@@ -487,6 +487,13 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
     double top = vAlign == vaBottom ? free : vAlign == vaCenter ? free / 2 : 0;
 
     std::vector<qreal> layoutAdvances, x;
+    // Runs of one font and colour on successive lines are drawn together.
+    std::optional<bw::platform::GlyphBatch> batch;
+    const auto flush = [&] {
+        if (batch)
+            batch->draw(painter);
+        batch.reset();
+    };
     for (int line = 0; line < n; ++line, top += pitch) {
         const QString& text = wrapped_.at(line);
         const QList<CharFormat>& formats = formats_[size_t(line)];
@@ -542,8 +549,11 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
         }
         // Ink may reach a little past the advances (italic overhangs): a quarter line of room.
         if (clipped_ && !clip &&
-            (top < 0 || top + pitch > depth || shift < 0 || shift + lineWidth + pitch / 4 > length))
+            (top < 0 || top + pitch > depth || shift < 0 ||
+             shift + lineWidth + pitch / 4 > length)) {
+            flush(); // the lines before fit: they are drawn unclipped
             clipToRectangle();
+        }
         // Runs of one format, each at its own size, top-aligned on the line (a superscript is
         // drawn raised); a subscript moves down.
         for (qsizetype start = 0; start < count;) {
@@ -558,11 +568,15 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
             std::vector<qreal> positions(size_t(end - start));
             for (qsizetype i = start; i < end; ++i)
                 positions[size_t(i - start)] = shift + x[size_t(i)];
-            runFont.draw(painter, QStringView(text).mid(start, end - start), positions.data(),
-                         baseline, format.color);
+            if (batch && !(batch->font().sameAs(runFont) && batch->color() == format.color))
+                flush();
+            if (!batch)
+                batch.emplace(runFont, format.color);
+            batch->add(QStringView(text).mid(start, end - start), positions.data(), baseline);
             start = end;
         }
     }
+    flush();
 }
 
 } // namespace bw::report
