@@ -191,6 +191,9 @@ public:
     void AddAnchor(const QString& text);
     // The 1-based page of the latest anchor of that text (letter case ignored); 1 when unknown.
     int GetAnchorPage(const QString& text) const;
+    // The 0-based page and the top (pixels below the top margin) of the latest anchor of that
+    // text (letter case ignored); false when there is none.
+    bool FindAnchor(const QString& text, int& page, int& top) const;
 
     // Endless pages: the source page of page takes the size the run gave it.
     void ResizeSourcePage(const TbwkReportPage& page, double height, double width);

@@ -340,16 +340,24 @@ void TbwkPreviewPages::AddAnchor(const QString& text) {
 }
 
 int TbwkPreviewPages::GetAnchorPage(const QString& text) const {
+    int page = 0, top = 0;
+    return FindAnchor(text, page, top) ? page + 1 : 1;
+}
+
+bool TbwkPreviewPages::FindAnchor(const QString& text, int& page, int& top) const {
     const int at = document_.Root()->Find("anchors");
     if (at < 0)
-        return 1;
+        return false;
     const TbwkXMLItem& anchors = *document_.Root()->Items(at);
     for (int i = anchors.Count() - 1; i >= 0; --i) {
         const TbwkXMLItem& item = *anchors.Items(i);
-        if (codec::decode936(item.Prop("text")).compare(text, Qt::CaseInsensitive) == 0)
-            return intProp(item, "page", 0) + 1;
+        if (codec::decode936(item.Prop("text")).compare(text, Qt::CaseInsensitive) == 0) {
+            page = intProp(item, "page", 0);
+            top = intProp(item, "top", 0);
+            return true;
+        }
     }
-    return 1;
+    return false;
 }
 
 int TbwkPreviewPages::AnchorMark() const {

@@ -527,6 +527,13 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
                 positions[size_t(i - start)] = shift + x[size_t(i)];
             runFont.draw(painter, QStringView(text).mid(start, end - start), positions.data(),
                          baseline, format.color);
+            if (canvas.recordsText()) {
+                const qreal runWidth = x[size_t(end - 1)] +
+                                       layoutAdvances[size_t(end - 1)] * toTarget -
+                                       x[size_t(start)];
+                const QRectF local(shift + x[size_t(start)], top, runWidth, pitch);
+                canvas.recordText(text.mid(start, end - start), painter.transform().mapRect(local));
+            }
             start = end;
         }
     }
