@@ -106,6 +106,8 @@ void TbwkPreview::Connect(TbwkReport* report) {
     if (report_.get() == report)
         return;
     if (!report) {
+        // Forgetting the report is no page change.
+        QScopedValueRollback guard(settingPage_, true);
         report_ = nullptr;
         workspace_->ClearPages();
         thumbnails_->ClearPages();

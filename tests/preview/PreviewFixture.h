@@ -1,0 +1,130 @@
+#pragma once
+
+// A preview control on a real report: templates made of bands and memos, prepared by the real
+// engine, shown in a TbwkPreview under the offscreen platform, with recorded UI services and
+// window services that let pending events run while the report prepares.
+#include "platform/UiServices.h"
+#include "preview/TbwkPreview.h"
+#include "preview/TbwkPreviewWorkspace.h"
+#include "report/engine/TbwkEngineRunner.h"
+#include "report/model/ReportServices.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/TbwkPreviewPages.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace bw::test {
+
+// Window services of a program with a preview: pending events run at every progress step.
+class EventLoopWindows : public report::TbwkReportWindows {
+public:
+    std::function<void()> onProcessEvents;
+    void ProcessEvents() override {
+        if (onProcessEvents)
+            onProcessEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+// A template of one page (A4 portrait by default) holding the given bands (element texts).
+inline QByteArray pageTemplate(
+    const QString& bands, const QString& reportAttributes = {},
+    const QString& pageAttributes = " PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\"") {
+    return QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+                   "<TbwkReport%1><TbwkReportPage Name=\"Page1\" LeftMargin=\"10\" "
+                   "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\"%2>%3</TbwkReportPage>"
+                   "</TbwkReport>")
+        .arg(reportAttributes, pageAttributes, bands)
+        .toUtf8();
+}
+
+inline QString band(const QString& cls, const QString& name, double top, double height,
+                    const QString& attributes = {}, const QString& content = {}) {
+    return QString("<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\"%5>%6</%1>")
+        .arg(cls, name)
+        .arg(top)
+        .arg(height)
+        .arg(attributes, content);
+}
+
+inline QString memo(const QString& name, const QString& text, const QString& attributes = {},
+                    double left = 0, double width = 300, double height = 20) {
+    return QString("<TbwkMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"%4\"%5 "
+                   "Text=\"%6\"/>")
+        .arg(name)
+        .arg(left)
+        .arg(width)
+        .arg(height)
+        .arg(attributes, text.toHtmlEscaped());
+}
+
+// A script text as a template attribute value.
+inline QString scriptAttribute(const QString& script) {
+    QString text = script.toHtmlEscaped();
+    text.replace("\n", "&#13;&#10;");
+    return " ScriptText.Text=\"" + text + "\"";
+}
+
+struct PreviewFixture : ::testing::Test {
+    std::unique_ptr<report::TbwkReport> report = std::make_unique<report::TbwkReport>();
+    std::unique_ptr<preview::TbwkPreview> preview;
+    platform::RecordingUiServices* ui = nullptr;
+    EventLoopWindows* windows = nullptr;
+    std::unique_ptr<platform::UiServices> previousUi;
+    std::unique_ptr<report::TbwkReportWindows> previousWindows;
+
+    void SetUp() override {
+        report::RegisterReportEngine();
+        auto recording = std::make_unique<platform::RecordingUiServices>();
+        ui = recording.get();
+        previousUi = platform::setUi(std::move(recording));
+        auto loop = std::make_unique<EventLoopWindows>();
+        windows = loop.get();
+        previousWindows = report::SetReportWindows(std::move(loop));
+        preview = std::make_unique<preview::TbwkPreview>();
+        preview->resize(1000, 800);
+        preview->show();
+    }
+    void TearDown() override {
+        preview.reset();
+        report.reset();
+        report::SetReportWindows(std::move(previousWindows));
+        platform::setUi(std::move(previousUi));
+    }
+
+    void load(const QByteArray& xml) {
+        QBuffer buffer;
+        buffer.setData(xml);
+        buffer.open(QIODevice::ReadOnly);
+        report->LoadFromStream(buffer);
+        ASSERT_TRUE(report->Errors().isEmpty()) << report->Errors().join('\n').toStdString();
+        report->EngineOptions.NewSilentMode = report::simSilent;
+    }
+    // Loads, attaches the preview and prepares: the pages appear as they are made.
+    void show(const QByteArray& xml) {
+        load(xml);
+        report->SetPreview(preview.get());
+        ASSERT_TRUE(report->PrepareReport()) << report->Errors().join('\n').toStdString();
+        settle();
+    }
+    // Pages of 20-pixel rows numbered 1..rows, 1047 / 20 = 52 a page... of height rowHeight.
+    static QByteArray rowsTemplate(int rows, double rowHeight = 100, const QString& memoAttr = {},
+                                   const QString& reportAttr = {}) {
+        return pageTemplate(band("TbwkMasterData", "Master1", 10, rowHeight,
+                                 QString(" RowCount=\"%1\"").arg(rows),
+                                 memo("Memo1", "Row [Line]", memoAttr)),
+                            reportAttr);
+    }
+
+    static void settle() { QApplication::processEvents(); }
+    preview::TbwkPreviewWorkspace& main() { return preview->Workspace(); }
+    report::TbwkPreviewPages& pages() { return report::PreparedPages(*report); }
+    QImage screen() { return main().viewport()->grab().toImage(); }
+};
+
+} // namespace bw::test
