@@ -3,14 +3,20 @@
 // A preview control on a real report: templates made of bands and memos, prepared by the real
 // engine, shown in a TbwkPreview under the offscreen platform, with recorded UI services and
 // window services that let pending events run while the report prepares.
+#include "platform/SqlDataset.h"
 #include "platform/UiServices.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkPreviewWorkspace.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkDBDataset.h"
+#include "report/model/TbwkDataSetItems.h"
+#include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
+
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,6 +35,33 @@ public:
             onProcessEvents();
         QCoreApplication::processEvents();
     }
+};
+
+// A SQLite file with one table in a temporary folder, and a report data source over a query.
+class TableSource {
+public:
+    TableSource(const QString& name, const QString& create, const QStringList& inserts,
+                const QString& query) {
+        platform::SqlConnection c;
+        c.database = dir_.file(name + ".db");
+        c.createFile = true;
+        table_ = std::make_unique<platform::SqlDataset>(c, query);
+        table_->execute(create);
+        for (const QString& insert : inserts)
+            table_->execute(insert);
+        source_ = std::make_unique<report::TbwkDBDataset>();
+        source_->SetName(name);
+        source_->SetDataSet(table_.get());
+    }
+    ~TableSource() { source_.reset(); } // the source goes before its table
+    void addTo(report::TbwkReport& report) const {
+        report.DataSets().Add()->SetDataSet(source_.get());
+    }
+
+private:
+    TempDir dir_;
+    std::unique_ptr<platform::SqlDataset> table_;
+    std::unique_ptr<report::TbwkDBDataset> source_;
 };
 
 // A template of one page (A4 portrait by default) holding the given bands (element texts).
@@ -122,6 +155,22 @@ struct PreviewFixture : ::testing::Test {
     }
 
     static void settle() { QApplication::processEvents(); }
+    // The centre of the first object of that name on a prepared page, on screen.
+    QPoint pointOn(int index, const QString& name) {
+        report::TbwkReportPage* page = pages().GetPage(index);
+        if (!page)
+            return {};
+        for (report::TbwkComponent* object : page->AllObjects()) {
+            if (object->Name() != name)
+                continue;
+            const double zoom = main().Zoom();
+            const QRect onScreen = main().ScreenBounds(index);
+            const double x = (page->LeftMargin * 3.77953 + object->AbsLeft() + object->Width() / 2);
+            const double y = (page->TopMargin * 3.77953 + object->AbsTop() + object->Height() / 2);
+            return onScreen.topLeft() + QPoint(int(x * zoom), int(y * zoom));
+        }
+        return {};
+    }
     preview::TbwkPreviewWorkspace& main() { return preview->Workspace(); }
     report::TbwkPreviewPages& pages() { return report::PreparedPages(*report); }
     QImage screen() { return main().viewport()->grab().toImage(); }
