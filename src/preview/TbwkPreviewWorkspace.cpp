@@ -34,12 +34,12 @@ int rounded(double value) {
     return int(bw::numbers::roundHalfEven(value));
 }
 
-// Milliseconds on a monotonic clock, never 0 (0 means "no click yet").
+// Milliseconds on a monotonic clock.
 qint64 clickClock() {
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
-    return clock.elapsed() + 1;
+    return clock.elapsed();
 }
 
 // The ring of the 2-pixel frame drawn around a page rectangle.
@@ -287,7 +287,7 @@ void TbwkPreviewWorkspace::hoverAt(QPoint point) {
 
 bool TbwkPreviewWorkspace::isDoubleClick() {
     const qint64 now = clickClock();
-    if (now - lastClick_ > QApplication::doubleClickInterval()) {
+    if (lastClick_ == 0 || now - lastClick_ > QApplication::doubleClickInterval()) {
         lastClick_ = now;
         return false;
     }
