@@ -243,8 +243,14 @@ void TbwkPreview::rebuild(TbwkPreviewWorkspace& workspace) {
 
 void TbwkPreview::UpdatePages() {
     TbwkPreviewPages* pages = Pages();
-    if (locked_ || !pages || pages->Count() == 0)
+    if (locked_)
         return;
+    if (!pages || pages->Count() == 0) {
+        // No pages (a failed load, a cleared store): nothing of the old ones may stay.
+        if (workspace_->PageList().Count() > 0 || thumbnails_->PageList().Count() > 0)
+            clearView();
+        return;
+    }
     const QSize size = pages->GetPageSize(pageNo_ - 1);
     if (size.height() == 0)
         return;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace bw::preview {
 
@@ -171,6 +172,7 @@ void TbwkPreview::DeletePage() {
 }
 
 void TbwkPreview::clearView() {
+    QScopedValueRollback guard(settingPage_, true); // emptied ranges are no page change
     workspace_->ClearPages();
     thumbnails_->ClearPages();
     UpdateOutline();
