@@ -358,64 +358,82 @@ bool TbwkPreview::buttonEnabled(TbwkPreviewButton button) const {
 }
 
 void TbwkPreview::keyPressEvent(QKeyEvent* event) {
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    try {
+        if (handleKey(event->key(), event->modifiers() & Qt::ControlModifier)) {
+            event->accept();
+            return;
+        }
+    } catch (const bw::Exception& e) {
+        // A command's failure is the report's to show; it never reaches the event loop.
+        ReportError(e.message());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TbwkPreview::handleKey(int key, bool ctrl) {
     TbwkPreviewWorkspace& ws = *workspace_;
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_Up:
         ws.SetVertPosition(ws.VertPosition() - 8);
-        break;
+        return true;
     case Qt::Key_Down:
         ws.SetVertPosition(ws.VertPosition() + 8);
-        break;
+        return true;
     case Qt::Key_Left:
         ws.SetHorzPosition(ws.HorzPosition() - 8);
-        break;
+        return true;
     case Qt::Key_Right:
         ws.SetHorzPosition(ws.HorzPosition() + 8);
-        break;
+        return true;
     case Qt::Key_PageUp:
         if (ctrl)
             Prior();
         else
             ws.SetVertPosition(ws.VertPosition() - 300);
-        break;
+        return true;
     case Qt::Key_PageDown:
         if (ctrl)
             Next();
         else
             ws.SetVertPosition(ws.VertPosition() + 300);
-        break;
+        return true;
     case Qt::Key_Home:
         First();
-        break;
+        return true;
     case Qt::Key_End:
         Last();
-        break;
+        return true;
     case Qt::Key_F3:
         if (buttonEnabled(pbFind))
             FindNext();
-        break;
-    case Qt::Key_P:
-        if (ctrl && buttonEnabled(pbPrint))
-            Print();
-        break;
-    case Qt::Key_S:
-        if (ctrl && buttonEnabled(pbSave))
-            SaveToFile();
-        break;
-    case Qt::Key_F:
-        if (ctrl && buttonEnabled(pbFind))
-            Find();
-        break;
-    case Qt::Key_O:
-        if (ctrl && buttonEnabled(pbLoad))
-            LoadFromFile();
-        break;
+        return true;
     default:
-        QWidget::keyPressEvent(event);
-        return;
+        break;
     }
-    event->accept();
+    if (!ctrl)
+        return false;
+    switch (key) {
+    case Qt::Key_P:
+        if (buttonEnabled(pbPrint))
+            Print();
+        return true;
+    case Qt::Key_S:
+        if (buttonEnabled(pbSave))
+            SaveToFile();
+        return true;
+    case Qt::Key_F:
+        if (buttonEnabled(pbFind))
+            Find();
+        return true;
+    case Qt::Key_O:
+        if (buttonEnabled(pbLoad))
+            LoadFromFile();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TbwkPreview::resizeEvent(QResizeEvent* event) {

@@ -175,6 +175,8 @@ private:
 
     void Init();
     bool buttonEnabled(report::TbwkPreviewButton button) const;
+    // The control's keys; false for a key it leaves to others.
+    bool handleKey(int key, bool ctrl);
     void raisePageChanged();
     // The page number taken from the main view's scroll position.
     void followView(int pageNo);

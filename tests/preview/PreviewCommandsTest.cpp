@@ -8,6 +8,7 @@
 #include "report/output/PngExportFilter.h"
 #include "report/output/TbwkPrinters.h"
 #include "report/persist/Resources.h"
+#include "report/views/TbwkMemoView.h"
 
 #include <QTest>
 #include <QTreeWidget>
@@ -59,6 +60,14 @@ TEST_F(PreviewFixture, AFailedLoadLeavesTheControlUnlockedAtPageOne) {
     EXPECT_EQ(preview->PageNo(), 0);
     EXPECT_EQ(main().PageList().Count(), 0);
     EXPECT_EQ(preview->Thumbnails().PageList().Count(), 0);
+    // From the keyboard the failure goes through the report's error path, not the event loop.
+    report->PreviewOptions.Buttons |= pbLoad;
+    report->EngineOptions.NewSilentMode = simMessageBoxes;
+    ui->queueText(dir.file("broken.bwp"));
+    QTest::keyClick(preview.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(ui->shown().size(), 2); // the file dialog, then the error
+    EXPECT_EQ(ui->shown().back().icon, bw::platform::MessageIcon::Error);
+    EXPECT_FALSE(preview->Locked());
     // Saving where no file can be written fails after unlocking, too.
     show(rowsTemplate(25));
     EXPECT_THROW(preview->SaveToFile(dir.file("no/such/folder/x.bwp")), bw::Exception);
@@ -172,4 +181,55 @@ TEST_F(PreviewFixture, AReportFreedOrAPreviewFreedDetachesTheOther) {
     preview.reset();
     EXPECT_EQ(report->Preview(), nullptr);
     EXPECT_TRUE(report->PrepareReport()); // no preview to tell
+}
+
+TEST_F(PreviewFixture, AnEditedPageComesBackFlattenedAndTheTemplateStaysTheStores) {
+    show(pageTemplate(band("TbwkMasterData", "Master1", 10, 100, " RowCount=\"12\"",
+                           memo("Memo1", "Row [Line]", " DataField=\"x\"", 40))));
+    preview->SetPageNo(2);
+    QStringList seen;
+    windows->design = [&](TbwkReport& edited) {
+        for (TbwkComponent* object : edited.AllObjects()) {
+            if (dynamic_cast<TbwkBand*>(object))
+                seen << "band";
+            if (auto* memo = dynamic_cast<TbwkMemoView*>(object)) {
+                seen << QString("%1 on %2 at %3,%4 field '%5'")
+                            .arg(memo->ObjectText().trimmed(), memo->Parent()->Name())
+                            .arg(memo->Left())
+                            .arg(memo->Top())
+                            .arg(memo->DataField);
+                if (seen.size() == 1)
+                    memo->SetObjectText("edited");
+            }
+        }
+        edited.Modified = true;
+    };
+    preview->EditPage();
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen.first(), "Row 11 on Page1 at 40,0 field ''");
+    EXPECT_FALSE(seen.contains("band"));
+    EXPECT_EQ(seen[1], "Row 12 on Page1 at 40,100 field ''");
+    EXPECT_FALSE(preview->Locked());
+    pages().EmptyPageCache();
+    QStringList texts;
+    for (TbwkComponent* object : pages().GetPage(1)->AllObjects())
+        if (dynamic_cast<TbwkMemoView*>(object))
+            texts << object->ObjectText().trimmed();
+    EXPECT_EQ(texts, QStringList({"edited", "Row 12"}));
+
+    // Not modified: the page stays; no editing allowed: no designer.
+    windows->design = [&](TbwkReport&) { seen << "asked"; };
+    preview->EditPage();
+    report->PreviewOptions.AllowEdit = false;
+    preview->EditPage();
+    EXPECT_EQ(seen.count("asked"), 1);
+
+    // The template pages are shown and stay the store's.
+    windows->design = [&](TbwkReport& shown) {
+        seen << QString("template %1").arg(shown.PagesCount());
+    };
+    preview->ShowTemplate();
+    EXPECT_TRUE(seen.contains("template 1"));
+    ASSERT_EQ(pages().SourcePageCount(), 1);
+    EXPECT_EQ(pages().SourcePage(0)->Parent(), nullptr);
 }

@@ -175,6 +175,17 @@ TEST_F(PreviewFixture, PagesAppearWhileTheReportIsStillPreparing) {
     EXPECT_EQ(main().VertRange(), main().PageList().GetMaxBounds().height() + 10);
 }
 
+TEST_F(PreviewFixture, ShowReportWithAPlacedControlPreparesInTheEventLoop) {
+    load(rowsTemplate(25));
+    report->SetPreview(preview.get());
+    report->ShowReport();
+    EXPECT_EQ(preview->PageCount(), 0); // preparation starts from the event loop
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return preview->PageCount() == 3 && !preview->Running(); }, 10000));
+    EXPECT_EQ(main().PageList().Count(), 3);
+    EXPECT_EQ(preview->PageNo(), 1);
+}
+
 TEST_F(PreviewFixture, RefreshKeepsTheViewWhenThePagesRemain) {
     show(rowsTemplate(25));
     preview->SetPageNo(2);

@@ -26,10 +26,34 @@
 
 namespace bw::test {
 
-// Window services of a program with a preview: pending events run at every progress step.
+// A designer window that stands in for the person editing: design runs on the report shown.
+class ScriptedDesigner : public report::TbwkDesignerWindow {
+public:
+    ScriptedDesigner(report::TbwkReport& report, std::function<void(report::TbwkReport&)> design)
+        : report_(report), design_(std::move(design)) {}
+    void ShowModal() override { design_(report_); }
+    void ShowNonModal(std::function<void()> closed) override {
+        design_(report_);
+        closed();
+    }
+
+private:
+    report::TbwkReport& report_;
+    std::function<void(report::TbwkReport&)> design_;
+};
+
+// Window services of a program with a preview: pending events run at every progress step, and
+// a designer when the test gives one.
 class EventLoopWindows : public report::TbwkReportWindows {
 public:
     std::function<void()> onProcessEvents;
+    std::function<void(report::TbwkReport&)> design;
+    std::unique_ptr<report::TbwkDesignerWindow> CreateDesignerWindow(report::TbwkReport& report,
+                                                                     bool, bool) override {
+        if (!design)
+            return nullptr;
+        return std::make_unique<ScriptedDesigner>(report, design);
+    }
     void ProcessEvents() override {
         if (onProcessEvents)
             onProcessEvents();
