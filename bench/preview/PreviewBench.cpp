@@ -17,10 +17,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,13 @@ using bw::preview::TbwkPreview;
 using bw::preview::TbwkPreviewWorkspace;
 
 constexpr int kVouchers = 100000;
+
+// This thread's processor time: a step's own cost, whatever else the machine runs.
+qint64 threadNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 double peakMegabytes() {
     rusage usage{};
@@ -164,20 +174,34 @@ BENCHMARK(BM_PaintVoucherPage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Scrolls one page at a time through 1,000 pages; each step paints what scrolled into view.
 void scrollThrough(benchmark::State& state, TbwkPreviewWorkspace& ws) {
-    qint64 longest = 0, steps = 0, total = 0;
+    qint64 longest = 0, steps = 0, total = 0, longestCpu = 0;
+    std::vector<qint64> times;
     QElapsedTimer step;
+    // The jump to the first page is no scrolling step: a whole view of new pages.
+    step.start();
+    ws.SetVertPosition(ws.PageBounds(1999).top() - 10);
+    QCoreApplication::processEvents();
+    state.counters["jump_ms"] = step.nsecsElapsed() / 1e6;
     for (auto _ : state) {
         for (int page = 2000; page < 3000; ++page) {
             step.start();
+            const qint64 cpuStart = threadNanoseconds();
             ws.SetVertPosition(ws.PageBounds(page).top() - 10);
             QCoreApplication::processEvents();
             const qint64 took = step.nsecsElapsed();
+            longestCpu = std::max(longestCpu, threadNanoseconds() - cpuStart);
             longest = std::max(longest, took);
+            times.push_back(took);
             total += took;
             ++steps;
         }
     }
     state.counters["longest_step_ms"] = longest / 1e6;
+    state.counters["longest_step_cpu_ms"] = longestCpu / 1e6;
+    // The longest steps but the worst 1 %: what the user sees, without the scheduler's hiccups
+    // on a shared machine.
+    std::sort(times.begin(), times.end());
+    state.counters["p99_step_ms"] = times[times.size() * 99 / 100] / 1e6;
     state.counters["mean_step_ms"] = double(total) / double(steps) / 1e6;
     state.counters["peak_MB"] = peakMegabytes();
 }
