@@ -479,6 +479,16 @@ void TbwkPreview::SetOutlineWidth(int width) {
     UpdatePages();
 }
 
+QColor TbwkPreview::OutlineColor() const {
+    return outline_->palette().color(QPalette::Base);
+}
+
+void TbwkPreview::SetOutlineColor(const QColor& color) {
+    QPalette palette = outline_->palette();
+    palette.setColor(QPalette::Base, color);
+    outline_->setPalette(palette);
+}
+
 void TbwkPreview::UpdateOutline() {
     outline_->setUpdatesEnabled(false);
     const auto enable = qScopeGuard([this] { outline_->setUpdatesEnabled(true); });

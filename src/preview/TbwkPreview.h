@@ -104,6 +104,9 @@ public:
     void SetThumbnailVisible(bool visible);
     int OutlineWidth() const { return outlineWidth_; }
     void SetOutlineWidth(int width);
+    // The outline tree's background (the system's window colour at first).
+    QColor OutlineColor() const;
+    void SetOutlineColor(const QColor& color);
     bool UseReportHints = true;
 
     bool Running() const { return running_; }

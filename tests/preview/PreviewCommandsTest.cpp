@@ -155,6 +155,8 @@ TEST_F(PreviewFixture, TheOutlineListsItemsAndAClickGoesToThem) {
     QTreeWidget& tree = preview->OutlineTree();
     ASSERT_EQ(tree.topLevelItemCount(), 3);
     EXPECT_EQ(tree.topLevelItem(1)->text(0), "B");
+    preview->SetOutlineColor(Qt::yellow);
+    EXPECT_EQ(preview->OutlineColor(), QColor(Qt::yellow));
     tree.setCurrentItem(tree.topLevelItem(2));
     emit tree.itemClicked(tree.topLevelItem(2), 0);
     EXPECT_EQ(preview->PageNo(), 3);
