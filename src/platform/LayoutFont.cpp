@@ -38,9 +38,28 @@ using Face = LayoutFace;
 // they grow exactly with the size.
 constexpr qreal kReferenceSize = 1000;
 
+// The faces a font of a requested family and style draws with: its own (or the fallback when
+// the family is missing) and the fallback for characters it lacks.
+struct FontFaces {
+    std::shared_ptr<Face> primary, fallback;
+    bool missing = false;
+};
+
+struct FontKey {
+    QString family;
+    int style;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.family, key.style);
+}
+
 struct Registry {
     QMutex mutex;
     QHash<QString, std::shared_ptr<Face>> faces; // "family|style"
+    // Fonts are made for every text drawn: their faces are found once per family and style.
+    QHash<FontKey, FontFaces> fonts;
 };
 
 Registry& registry() {
@@ -106,13 +125,31 @@ std::pair<quint32, qreal> glyphOf(Face& face, char32_t c) {
 
 LayoutFont::LayoutFont(const QString& family, int styleBits, qreal pixelSize)
     : pixelSize_(pixelSize), style_(styleBits) {
-    const QString pinned = substituteFamily(family);
-    primaryFace_ = loadFace(pinned, styleBits);
-    fallbackFace_ = loadFace(cjkFamily(), styleBits);
-    if (!primaryFace_) {
-        missing_ = family;
-        primaryFace_ = fallbackFace_;
+    const FontKey key{family, styleBits & (lfBold | lfItalic)};
+    Registry& r = registry();
+    {
+        QMutexLocker lock(&r.mutex);
+        if (auto it = r.fonts.constFind(key); it != r.fonts.constEnd()) {
+            primaryFace_ = it->primary;
+            fallbackFace_ = it->fallback;
+            if (it->missing)
+                missing_ = family;
+            return;
+        }
     }
+    FontFaces faces;
+    faces.primary = loadFace(substituteFamily(family), styleBits);
+    faces.fallback = loadFace(cjkFamily(), styleBits);
+    if (!faces.primary) {
+        faces.missing = true;
+        faces.primary = faces.fallback;
+    }
+    primaryFace_ = faces.primary;
+    fallbackFace_ = faces.fallback;
+    if (faces.missing)
+        missing_ = family;
+    QMutexLocker lock(&r.mutex);
+    r.fonts.insert(key, std::move(faces));
 }
 
 LayoutFont LayoutFont::atSize(qreal pixelSize) const {
@@ -205,8 +242,12 @@ void LayoutFont::draw(QPainter& painter, QStringView text, const qreal* x, qreal
             xHeight = primary.xHeight();
         }
     }
-    painter.save();
-    painter.setPen(color);
+    // The pen changes only when it must and is put back by hand: each change of the painter's
+    // state makes a PDF writer write its graphics state again.
+    const QPen previousPen = painter.pen();
+    const bool penChanged = previousPen.style() != Qt::SolidLine || previousPen.color() != color;
+    if (penChanged)
+        painter.setPen(color);
     for (int pass = 0; pass < 2; ++pass) {
         const QList<quint32>& glyphs = pass == 0 ? primaryGlyphs : fallbackGlyphs;
         if (glyphs.isEmpty())
@@ -232,7 +273,8 @@ void LayoutFont::draw(QPainter& painter, QStringView text, const qreal* x, qreal
             painter.drawLine(QPointF(x[0], y - xHeight / 2),
                              QPointF(x[0] + width, y - xHeight / 2));
     }
-    painter.restore();
+    if (penChanged || (style_ & (lfUnderline | lfStrikeOut)))
+        painter.setPen(previousPen);
 }
 
 } // namespace bw::platform

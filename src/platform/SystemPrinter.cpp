@@ -1,12 +1,16 @@
 #include "platform/SystemPrinter.h"
 
 #include "core/Error.h"
+#include "platform/PdfDocument.h"
+#include "platform/PrintJobSubmission.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace bw::platform {
 
@@ -24,12 +28,7 @@ SystemPrinter::SystemPrinter(const QString& name)
     printer_->setFullPage(true);
 }
 
-SystemPrinter::~SystemPrinter() {
-    if (painter_ && painter_->isActive()) {
-        printer_->abort();
-        painter_->end();
-    }
-}
+SystemPrinter::~SystemPrinter() = default;
 
 bool SystemPrinter::IsValid() const {
     return printer_->isValid() && !QPrinterInfo::printerInfo(name_).isNull();
@@ -82,71 +81,65 @@ void SystemPrinter::SetPaper(int code, QSizeF customSize, SheetOrientation orien
 }
 
 void SystemPrinter::SetCopies(int copies) {
-    printer_->setCopyCount(std::max(1, copies));
+    copies_ = std::max(1, copies);
 }
 
 void SystemPrinter::SetDuplex(DuplexSetting duplex) {
-    switch (duplex) {
-    case DuplexSetting::Unchanged:
-        return;
-    case DuplexSetting::Simplex:
-        printer_->setDuplex(QPrinter::DuplexNone);
-        return;
-    case DuplexSetting::LongSide:
-        printer_->setDuplex(QPrinter::DuplexLongSide);
-        return;
-    case DuplexSetting::ShortSide:
-        printer_->setDuplex(QPrinter::DuplexShortSide);
-        return;
-    }
+    duplex_ = duplex;
 }
 
 void SystemPrinter::SetDocumentName(const QString& name) {
-    printer_->setDocName(name);
+    documentName_ = name;
 }
 
 void SystemPrinter::SetOutputFile(const QString& fileName) {
-    printer_->setOutputFileName(fileName);
+    outputFile_ = fileName;
 }
 
 void SystemPrinter::BeginDocument() {
-    painter_ = std::make_unique<QPainter>();
-    firstSheet_ = true;
-    if (!painter_->begin(printer_.get())) {
-        painter_.reset();
-        throw bw::Exception(QStringLiteral("The printer %1 cannot print").arg(name_));
+    Q_ASSERT(!document_);
+    QString file = outputFile_;
+    if (file.isEmpty()) {
+        if (!IsValid())
+            throw bw::Exception(QStringLiteral("The printer %1 cannot print").arg(name_));
+        spoolDir_ = std::make_unique<QTemporaryDir>();
+        if (!spoolDir_->isValid())
+            throw bw::FileError(QStringLiteral("Cannot create a folder for the print job: %1")
+                                    .arg(spoolDir_->errorString()));
+        file = spoolDir_->filePath(QStringLiteral("job.pdf"));
     }
+    document_ = std::make_unique<PdfDocument>(file, std::max(72, printer_->resolution()));
+    document_->SetTitle(documentName_);
+    document_->SetCreator(QStringLiteral("Bellwork"));
 }
 
 void SystemPrinter::NewSheet() {
-    if (firstSheet_) {
-        firstSheet_ = false;
-        return;
-    }
-    if (!printer_->newPage())
-        throw bw::Exception(QStringLiteral("The printer %1 cannot start a page").arg(name_));
+    Q_ASSERT(document_);
+    painter_ = &document_->NewPage(printer_->pageLayout().fullRect(QPageLayout::Millimeter).size());
 }
 
 void SystemPrinter::EndDocument() {
-    if (!painter_)
+    if (!document_)
         return;
-    const bool ended = painter_->end();
-    painter_.reset();
-    if (!ended || printer_->printerState() == QPrinter::Error ||
-        printer_->printerState() == QPrinter::Aborted)
-        throw bw::Exception(QStringLiteral("The printer %1 did not take the job").arg(name_));
+    painter_ = nullptr;
+    const auto cleanUp = qScopeGuard([this] {
+        document_.reset();
+        spoolDir_.reset();
+    });
+    document_->Finish();
+    if (!spoolDir_)
+        return; // the PDF file is the result
+    SubmitPrintJob(name_, document_->FileName(), documentName_, copies_, duplex_);
 }
 
 void SystemPrinter::Abort() {
-    if (!painter_)
-        return;
-    printer_->abort();
-    painter_->end();
-    painter_.reset();
+    painter_ = nullptr;
+    document_.reset();
+    spoolDir_.reset();
 }
 
 QPainter* SystemPrinter::Painter() const {
-    return painter_.get();
+    return painter_;
 }
 
 } // namespace bw::platform

@@ -10,8 +10,11 @@
 
 class QPainter;
 class QPrinter;
+class QTemporaryDir;
 
 namespace bw::platform {
+
+class PdfDocument;
 
 // The system's printers (CUPS through Qt's print support), by name, and the default one.
 QStringList SystemPrinterNames();
@@ -23,6 +26,10 @@ enum class DuplexSetting { Unchanged, Simplex, LongSide, ShortSide };
 // One printer of the system as a device: its paper sizes, resolution and margins, documents
 // and sheets drawn through a painter. Sizes are millimetres; paper codes are the platform's
 // numbers (1 Letter, 9 A4, ...).
+//
+// A document is written as a PDF, each sheet in its own size, and handed to the printing
+// system as one job when it ends, so a refused job is reported; with an output file set, the
+// PDF is the result and the printing system is not involved (the PDF-file printer).
 class SystemPrinter {
 public:
     explicit SystemPrinter(const QString& name);
@@ -44,6 +51,7 @@ public:
 
     // A code of the platform's table, or a custom size when the code has none.
     void SetPaper(int code, QSizeF customSize, SheetOrientation orientation);
+    // Copies of each sheet, for the whole job: the value set when the document ends counts.
     void SetCopies(int copies);
     void SetDuplex(DuplexSetting duplex);
     void SetDocumentName(const QString& name);
@@ -52,7 +60,7 @@ public:
 
     // Throws bw::Exception when the printer cannot start the document.
     void BeginDocument();
-    // The first sheet comes with the document; later ones are started here.
+    // Starts a sheet of the paper set now, its painter's origin at the sheet's corner.
     void NewSheet();
     // Throws bw::Exception when the job failed at its end (a full disk, a refused job).
     void EndDocument();
@@ -63,8 +71,12 @@ public:
 private:
     QString name_;
     std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
-    bool firstSheet_ = true;
+    QString outputFile_, documentName_;
+    int copies_ = 1;
+    DuplexSetting duplex_ = DuplexSetting::Unchanged;
+    std::unique_ptr<QTemporaryDir> spoolDir_;
+    std::unique_ptr<PdfDocument> document_;
+    QPainter* painter_ = nullptr;
 };
 
 } // namespace bw::platform

@@ -1,7 +1,9 @@
-// bwreport render: the voucher template over SQLite records, written as a prepared report and as
-// images through the built tool; errors leave nothing written.
+// bwreport render and print: the voucher template over SQLite records, written as a prepared
+// report, as images and as PDF, and printed through a real printing scheduler of the test's
+// own; errors leave nothing written.
 
 #include "platform/SqlDataset.h"
+#include "support/CupsScheduler.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 
@@ -150,4 +152,88 @@ TEST_F(BwreportRender, PrintingWithoutPrintersIsAnErrorAndWrongOptionsAreRefused
         EXPECT_EQ(r.exitCode, 2) << c.options.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
+}
+
+namespace {
+
+struct PrintedJob {
+    QString pdf;
+    QStringList args; // job id, user, title, copies, options
+    QString text;
+    QString info;
+};
+
+PrintedJob printedJob(const QString& pdf) {
+    PrintedJob job{pdf};
+    QFile args(QString(pdf).replace(".pdf", ".args"));
+    if (args.open(QIODevice::ReadOnly))
+        job.args = QString::fromUtf8(args.readAll()).split('\n');
+    job.text = bw::test::runTool("pdftotext", {"-layout", pdf, "-"}).out;
+    job.info = bw::test::runTool("pdfinfo", {pdf}).out;
+    return job;
+}
+
+} // namespace
+
+TEST_F(BwreportRender, PrintingGoesToTheSchedulersQueueAsOneJobWithItsSettings) {
+    bw::test::CupsScheduler* cups = bw::test::CupsScheduler::instance();
+    if (!cups)
+        GTEST_SKIP() << bw::test::CupsScheduler::unavailableReason().toStdString();
+    const auto run = [&](const QStringList& arguments) {
+        return bw::test::runTool(bwreportPath(), arguments, cups->environment());
+    };
+    const QStringList data{"--db", dir.file("data.db"), "--dataset",
+                           "bwkDBDataset1=select * from danwei"};
+
+    ToolRun r = run({"printers"});
+    EXPECT_EQ(r.out, "bwrefusing\nbwtest (default)\n");
+
+    // Pages 2 and 3, two copies of each sheet: one job of two Letter landscape sheets.
+    const int before = int(cups->jobFiles().size());
+    r = run(QStringList{"print", voucherTemplate(), "--pages", "2-3", "--copies", "2"} + data);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList jobs = cups->waitForJobs(before + 1);
+    ASSERT_EQ(jobs.size(), before + 1);
+    PrintedJob job = printedJob(jobs.last());
+    EXPECT_TRUE(job.info.contains(QRegularExpression("Pages: +2\n"))) << job.info.toStdString();
+    EXPECT_TRUE(job.info.contains("792 x 612 pts (letter)")) << job.info.toStdString();
+    EXPECT_EQ(job.args.value(3), "2");
+    EXPECT_TRUE(job.args.value(2).endsWith("A416.bwt")); // the title: the report's file
+    EXPECT_TRUE(job.text.contains("A7") && job.text.contains("A18")) << job.text.toStdString();
+    EXPECT_FALSE(job.text.contains("A6 ") || job.text.contains("A19"));
+
+    // Collated copies: the job repeats the whole report and asks for one copy.
+    r = run(QStringList{"print", voucherTemplate(), "--copies", "2", "--collate"} + data);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    jobs = cups->waitForJobs(before + 2);
+    ASSERT_EQ(jobs.size(), before + 2);
+    job = printedJob(jobs.last());
+    EXPECT_TRUE(job.info.contains(QRegularExpression("Pages: +8\n"))) << job.info.toStdString();
+    EXPECT_EQ(job.args.value(3), "1");
+    EXPECT_EQ(job.text.count("A0000"), 2); // the sample voucher ends each copy
+}
+
+TEST_F(BwreportRender, AQueueThatRefusesJobsIsAnErrorAndAFilePrinterNeedsNoQueue) {
+    bw::test::CupsScheduler* cups = bw::test::CupsScheduler::instance();
+    if (!cups)
+        GTEST_SKIP() << bw::test::CupsScheduler::unavailableReason().toStdString();
+    const QStringList data{"--db", dir.file("data.db"), "--dataset",
+                           "bwkDBDataset1=select * from danwei"};
+    const int before = int(cups->jobFiles().size());
+    ToolRun r = bw::test::runTool(
+        bwreportPath(), QStringList{"print", voucherTemplate(), "--printer", "bwrefusing"} + data,
+        cups->environment());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("did not take the job")) << r.err.toStdString();
+
+    r = bw::test::runTool(bwreportPath(),
+                          QStringList{"print", voucherTemplate(), "--printer", "bwtest", "--output",
+                                      dir.file("printed.pdf")} +
+                              data,
+                          cups->environment());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const PrintedJob file = printedJob(dir.file("printed.pdf"));
+    EXPECT_TRUE(file.info.contains(QRegularExpression("Pages: +4\n"))) << file.info.toStdString();
+    EXPECT_TRUE(file.text.contains("A0000"));
+    EXPECT_EQ(int(cups->jobFiles().size()), before); // nothing went to the queue
 }

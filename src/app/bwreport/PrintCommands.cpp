@@ -125,13 +125,8 @@ int runPrint(const QStringList& arguments) {
     int pageCount = 0;
     try {
         TbwkPrinters& printers = TbwkPrinters::Instance();
-        if (parser.isSet(QStringLiteral("printer"))) {
-            const int index = printers.IndexOf(parser.value(QStringLiteral("printer")));
-            if (index < 0 || !printers.HasRealPrinters())
-                throw bw::Exception(QStringLiteral("The printer '%1' does not exist.")
-                                        .arg(parser.value(QStringLiteral("printer"))));
-            printers.SetActiveIndex(index);
-        }
+        if (parser.isSet(QStringLiteral("printer")))
+            printers.SelectPrinter(parser.value(QStringLiteral("printer")));
         TbwkPreviewPages& pages = PreparedPages(*report);
         if (!loadOrPrepare(*report, parser.positional().at(0), parser, sources))
             throw bw::Exception(QStringLiteral("Stopped: nothing was printed."));

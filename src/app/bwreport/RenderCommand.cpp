@@ -11,15 +11,10 @@
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/PdfExportFilter.h"
-#include "report/output/PngExportFilter.h"
+#include "report/output/ReportOutput.h"
 #include "report/output/TbwkPreviewPages.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -72,33 +67,6 @@ public:
 private:
     TbwkReport*& report_;
 };
-
-// Writes the images into a new folder beside DIR first and moves them in at the end, so a failed
-// or stopped export leaves nothing half-written.
-int exportImages(TbwkPreviewPages& pages, const QString& folder, int dpi) {
-    const QFileInfo target(folder);
-    if (!QDir().mkpath(target.absolutePath()))
-        throw bw::FileError(QStringLiteral("Cannot create the folder \"%1\"")
-                                .arg(QDir::toNativeSeparators(target.absolutePath())));
-    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.bwreport-XXXXXX"));
-    if (!staging.isValid())
-        throw bw::FileError(QStringLiteral("Cannot create a temporary folder beside \"%1\"")
-                                .arg(QDir::toNativeSeparators(folder)));
-    TbwkPngExportFilter filter(staging.path(), dpi);
-    pages.Export(filter);
-    if (!QDir().mkpath(folder))
-        throw bw::FileError(QStringLiteral("Cannot create the folder \"%1\"")
-                                .arg(QDir::toNativeSeparators(folder)));
-    for (const QString& file : filter.Files()) {
-        const QString name = QFileInfo(file).fileName();
-        const QString destination = QDir(folder).filePath(name);
-        QFile::remove(destination);
-        if (!QFile::rename(file, destination))
-            throw bw::FileError(QStringLiteral("Cannot move the image to \"%1\"")
-                                    .arg(QDir::toNativeSeparators(destination)));
-    }
-    return int(filter.Files().size());
-}
 
 int runRender(const QStringList& arguments) {
     CommandParser parser(usage());
@@ -181,12 +149,9 @@ int runRender(const QStringList& arguments) {
         if (toBwp) {
             pages.SaveToFile(parser.value(QStringLiteral("bwp")));
         } else if (toPdf) {
-            TbwkPdfExportFilter pdf(parser.value(QStringLiteral("pdf")));
-            pdf.Title = report->ReportOptions.Name;
-            pdf.Author = report->ReportOptions.Author;
-            pages.Export(pdf);
+            ExportPdfFile(pages, parser.value(QStringLiteral("pdf")));
         } else {
-            exportImages(pages, parser.value(QStringLiteral("png")), dpi);
+            ExportPngFolder(pages, parser.value(QStringLiteral("png")), dpi);
         }
         if (g_interrupted)
             throw bw::Exception(QStringLiteral("Stopped: nothing was written."));

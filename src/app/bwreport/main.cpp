@@ -2,12 +2,10 @@
 // source file and registers itself (see CommandLine.h); this file only dispatches.
 
 #include "CommandLine.h"
+#include "platform/HeadlessRun.h"
 #include "report/persist/Resources.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <unistd.h>
 
 using namespace bw::cli;
 
@@ -25,20 +23,7 @@ QString toolHelp() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The tool draws (pages into images and files) but never shows a window: without a choice
-    // of its own it needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's font and platform set-up want a private runtime folder and warn on standard error
-    // when the session gives none; a tool's error output must hold only its own messages.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray folder =
-            QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(uint(getuid()));
-        if (QDir().mkpath(QString::fromLocal8Bit(folder)))
-            QFile::setPermissions(QString::fromLocal8Bit(folder),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", folder);
-    }
+    bw::platform::PrepareHeadlessRun();
     QGuiApplication app(argc, argv);
     // The library's texts first, so every message the commands print is the library's own; the
     // script engine's messages follow them.

@@ -1,6 +1,7 @@
 #include "app/voucher/VoucherCli.h"
 
 #include "app/voucher/VoucherFiles.h"
+#include "app/voucher/VoucherOutput.h"
 #include "app/voucher/VoucherTable.h"
 #include "core/Error.h"
 #include "platform/AppFolder.h"
@@ -13,10 +14,14 @@ namespace bw::voucher {
 namespace {
 
 const QStringList commands{QStringLiteral("count"), QStringLiteral("clear"),
-                           QStringLiteral("create")};
+                           QStringLiteral("create"), QStringLiteral("render"),
+                           QStringLiteral("print")};
 // Options that take a value, so their values are not taken for commands.
-const QStringList valueOptions{QStringLiteral("dir"), QStringLiteral("prefix"),
-                               QStringLiteral("start"), QStringLiteral("qty")};
+const QStringList valueOptions{QStringLiteral("dir"),   QStringLiteral("prefix"),
+                               QStringLiteral("start"), QStringLiteral("qty"),
+                               QStringLiteral("pdf"),   QStringLiteral("png"),
+                               QStringLiteral("bwp"),   QStringLiteral("printer"),
+                               QStringLiteral("pages"), QStringLiteral("copies")};
 
 void print(FILE* out, const QString& text) {
     std::fputs(text.toUtf8().constData(), out);
@@ -34,6 +39,13 @@ const char* helpText =
     "  clear                 清空提货单记录\n"
     "  create [--prefix P] [--start S] [--qty Q]\n"
     "                        创建 Q 张从 S 起编号的提货单，外加一张样票\n"
+    "  render (--pdf 文件 | --png 文件夹 | --bwp 文件)\n"
+    "                        按模板生成提货单页面（同“打印预览”），写成 PDF、PNG 图片或预览文件\n"
+    "  print [--printer 打印机] [--pages 页码] [--copies N]\n"
+    "                        按模板生成提货单页面并打印；页码如 \"1,3,5-12\"，份数 1 到 999\n"
+    "\n"
+    "render 和 print 使用程序文件夹中的 A416.bwt、setup.ini 的过期时间和 config.txt 的商品明细，\n"
+    "完成后输出 \"pages: 页数\"。\n"
     "\n"
     "选项:\n"
     "  --dir 文件夹          程序文件夹：setup.ini、config.txt、data.db 和 A416.bwt 所在处。\n"
@@ -47,6 +59,31 @@ const char* helpText =
     "\n"
     "命令行给出的值只用于本次运行，不写回 setup.ini。\n"
     "退出状态: 0 完成，1 失败（错误信息写到标准错误），2 用法错误。\n";
+
+// The usage errors of the options that belong to one command; empty when all is well.
+QString wrongOptions(const QCommandLineParser& parser, const QString& command) {
+    const auto given = [&parser](std::initializer_list<const char*> names) {
+        int count = 0;
+        for (const char* name : names)
+            count += parser.isSet(QString::fromLatin1(name)) ? 1 : 0;
+        return count;
+    };
+    if (command != u"create" && given({"prefix", "start", "qty"}) > 0)
+        return QStringLiteral("--prefix、--start 和 --qty 只用于 create 命令。");
+    if (command != u"render" && given({"pdf", "png", "bwp"}) > 0)
+        return QStringLiteral("--pdf、--png 和 --bwp 只用于 render 命令。");
+    if (command != u"print" && given({"printer", "pages", "copies"}) > 0)
+        return QStringLiteral("--printer、--pages 和 --copies 只用于 print 命令。");
+    if (command == u"render" && given({"pdf", "png", "bwp"}) != 1)
+        return QStringLiteral("render 命令需要 --pdf、--png 和 --bwp 之一。");
+    if (command == u"print" && parser.isSet(QStringLiteral("copies"))) {
+        bool ok = false;
+        const int copies = parser.value(QStringLiteral("copies")).toInt(&ok);
+        if (!ok || copies < 1 || copies > 999)
+            return QStringLiteral("--copies 的份数应为 1 到 999。");
+    }
+    return {};
+}
 
 } // namespace
 
@@ -84,6 +121,9 @@ int runCommandLine(const QStringList& arguments) {
     const QCommandLineOption qtyOption(QStringLiteral("qty"), {}, QStringLiteral("Q"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions({dirOption, prefixOption, startOption, qtyOption, helpOption});
+    for (const char* name : {"pdf", "png", "bwp", "printer", "pages", "copies"})
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), {}, QStringLiteral("value")));
     if (!parser.parse(arguments)) {
         print(stderr, parser.errorText());
         print(stderr, QStringLiteral("用 voucher --help 查看用法。"));
@@ -103,9 +143,9 @@ int runCommandLine(const QStringList& arguments) {
         return 2;
     }
     const QString command = positional.front();
-    if (command != u"create" &&
-        (parser.isSet(prefixOption) || parser.isSet(startOption) || parser.isSet(qtyOption))) {
-        print(stderr, QStringLiteral("--prefix、--start 和 --qty 只用于 create 命令。"));
+    if (const QString wrong = wrongOptions(parser, command); !wrong.isEmpty()) {
+        print(stderr, wrong);
+        print(stderr, QStringLiteral("用 voucher --help 查看用法。"));
         return 2;
     }
 
@@ -113,6 +153,22 @@ int runCommandLine(const QStringList& arguments) {
     if (folder.isEmpty())
         return 1;
     try {
+        if (command == u"render") {
+            const VoucherRenderTarget target{parser.value(QStringLiteral("pdf")),
+                                             parser.value(QStringLiteral("png")),
+                                             parser.value(QStringLiteral("bwp"))};
+            print(stdout, QStringLiteral("pages: %1").arg(renderVouchers(folder, target)));
+            return 0;
+        }
+        if (command == u"print") {
+            VoucherPrintRequest request;
+            request.printer = parser.value(QStringLiteral("printer"));
+            request.pages = parser.value(QStringLiteral("pages"));
+            if (parser.isSet(QStringLiteral("copies")))
+                request.copies = parser.value(QStringLiteral("copies")).toInt();
+            print(stdout, QStringLiteral("pages: %1").arg(printVouchers(folder, request)));
+            return 0;
+        }
         VoucherTable table(folder + QStringLiteral("/data.db"));
         if (command == u"count") {
             print(stdout, QStringLiteral("共有%1条数据！").arg(table.count()));

@@ -2,6 +2,7 @@
 #include "app/voucher/TForm1.h"
 #include "app/voucher/VoucherCli.h"
 #include "platform/Fonts.h"
+#include "platform/HeadlessRun.h"
 #include "platform/QtUiServices.h"
 #include "platform/UiServices.h"
 #include "report/model/TbwkCalcContext.h"
@@ -9,6 +10,7 @@
 #include "report/persist/Resources.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 namespace {
 
@@ -34,8 +36,12 @@ QString dirOption(const QStringList& arguments) {
 int main(int argc, char** argv) {
     const QStringList arguments = argumentsOf(argc, argv);
     if (bw::voucher::isCommandLineRun(arguments)) {
-        QCoreApplication app(argc, argv);
+        // Commands draw pages (render, print) but show no window.
+        bw::platform::PrepareHeadlessRun();
+        QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("voucher"));
+        bw::platform::installFontSubstitutions();
+        bw::report::Resources().FeedScriptMessages();
         return bw::voucher::runCommandLine(QCoreApplication::arguments());
     }
 

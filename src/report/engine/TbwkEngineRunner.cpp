@@ -3,7 +3,9 @@
 #include "report/engine/TbwkEngine.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkReport.h"
+#include "report/output/TbwkCustomPrinter.h"
 #include "report/output/TbwkPreviewPages.h"
+#include "report/output/TbwkPrinters.h"
 
 namespace bw::report {
 
@@ -61,6 +63,12 @@ bool TbwkEngineRunner::FirstPass(const TbwkReport& report) const {
 void RegisterReportEngine() {
     if (!dynamic_cast<TbwkEngineRunner*>(ReportRunner()))
         SetReportRunner(std::make_unique<TbwkEngineRunner>());
+    // New pages take the current printer's default sheet.
+    SetPaperDefaultsSource([] {
+        const TbwkCustomPrinter& printer = TbwkPrinters::Instance().Printer();
+        return TbwkPaperDefaults{printer.DefaultPaper, printer.DefaultPaperWidth,
+                                 printer.DefaultPaperHeight, printer.DefaultOrientation};
+    });
 }
 
 } // namespace bw::report

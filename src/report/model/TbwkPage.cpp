@@ -215,10 +215,25 @@ void TbwkReportPage::SetDataSetName(const QString& name) {
     dataSet_.setName(name);
 }
 
+namespace {
+
+std::function<TbwkPaperDefaults()>& paperDefaultsSource() {
+    static std::function<TbwkPaperDefaults()> source;
+    return source;
+}
+
+} // namespace
+
+void SetPaperDefaultsSource(std::function<TbwkPaperDefaults()> source) {
+    paperDefaultsSource() = std::move(source);
+}
+
 void TbwkReportPage::SetDefaults() {
     LeftMargin = RightMargin = TopMargin = BottomMargin = 10;
-    orientation_ = poPortrait;
-    SetPaperSize(9);
+    const TbwkPaperDefaults paper =
+        paperDefaultsSource() ? paperDefaultsSource()() : TbwkPaperDefaults();
+    orientation_ = paper.Orientation;
+    SetSizeAndDimensions(paper.Paper, paper.Width, paper.Height);
 }
 
 TbwkBand* TbwkReportPage::FindBand(const ClassInfo& bandClass) const {

@@ -7,6 +7,7 @@
 #include "report/model/TbwkReportOptions.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace bw::report {
 
@@ -22,6 +23,15 @@ class TbwkPage : public TbwkComponent {
 public:
     explicit TbwkPage(bw::Component* AOwner = nullptr);
 };
+
+// The paper a page takes by SetDefaults: the current printer's default sheet (its size as it
+// lies, in millimetres) once printing is registered, else A4 portrait.
+struct TbwkPaperDefaults {
+    int Paper = 9;
+    double Width = 210, Height = 297;
+    TbwkPrinterOrientation Orientation = poPortrait;
+};
+void SetPaperDefaultsSource(std::function<TbwkPaperDefaults()> source);
 
 // One kind of output page: paper, orientation, margins and columns, holding bands. Paper sizes
 // and margins are millimetres; the page's own Width and Height are the paper in pixels.

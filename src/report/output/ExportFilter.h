@@ -1,14 +1,32 @@
 #pragma once
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace bw::platform {
 class Canvas;
 }
 
 namespace bw::report {
+
+// A view of a page that leads somewhere: a web or mail address, or a place in the report.
+struct TbwkPageLink {
+    QRectF Rect; // pixels at 96 per inch from the paper's corner
+    QString Url; // empty for a place in the report
+    int TargetPage = -1;
+    double TargetTop = 0; // pixels from the target paper's top edge
+};
+
+// An entry of the report's outline, in tree order.
+struct TbwkExportedOutlineEntry {
+    QString Text;
+    int Level = 0;
+    int Page = 0;   // 0-based page index in the prepared report
+    double Top = 0; // pixels from the paper's top edge
+};
 
 // One page handed to an export filter.
 struct TbwkExportedPage {
@@ -17,6 +35,8 @@ struct TbwkExportedPage {
     bool Landscape = false;
     // Draws the page with its paper corner at the canvas's origin, scaled from 96 per inch.
     std::function<void(bw::platform::Canvas& canvas, double scaleX, double scaleY)> Draw;
+    // The page's links; filled only for filters that want navigation.
+    std::vector<TbwkPageLink> Links;
 };
 
 // A file format prepared pages are exported to. The store drives it over the selected pages:
@@ -31,6 +51,11 @@ public:
     QString PageNumbers;
     // Export the page the preview shows instead.
     bool CurrentPageOnly = false;
+
+    // Whether the filter writes links and the outline: the store then fills each page's links
+    // and the outline before Start.
+    virtual bool WantsNavigation() const { return false; }
+    std::vector<TbwkExportedOutlineEntry> Outline;
 
     virtual void Start(int pageCount) {}
     virtual void ExportPage(const TbwkExportedPage& page) = 0;

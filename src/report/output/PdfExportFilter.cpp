@@ -1,74 +1,80 @@
 #include "report/output/PdfExportFilter.h"
 
-#include "core/Error.h"
-#include "core/FileIO.h"
 #include "platform/Canvas.h"
+#include "platform/PdfDocument.h"
 
-#include <QDir>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace bw::report {
 
 namespace {
 
-// A paper size in pixels at 96 per inch as a page size in points.
-QPageSize pageSizeOf(const QSizeF& paper) {
-    return QPageSize(QSizeF(paper.width() * 0.75, paper.height() * 0.75), QPageSize::Point,
-                     QString(), QPageSize::ExactMatch);
+constexpr double kScale = TbwkPdfExportFilter::kResolution / 96.0;
+
+QSizeF millimetres(const QSizeF& pixels) {
+    return pixels * (25.4 / 96.0);
 }
 
 } // namespace
 
 TbwkPdfExportFilter::TbwkPdfExportFilter(QString fileName) : fileName_(std::move(fileName)) {}
 
-TbwkPdfExportFilter::~TbwkPdfExportFilter() {
-    // Unfinished: the painter goes before the writer, the file is dropped.
-    painter_.reset();
-    pdf_.reset();
-}
+TbwkPdfExportFilter::~TbwkPdfExportFilter() = default;
 
 void TbwkPdfExportFilter::Start(int) {
-    file_ = std::make_unique<bw::AtomicFileWriter>(fileName_);
-    pdf_ = std::make_unique<QPdfWriter>(&file_->Device());
-    pdf_->setResolution(kResolution);
-    pdf_->setTitle(Title);
-    pdf_->setCreator(Author.isEmpty() ? QStringLiteral("Bellwork") : Author);
-    pdf_->setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf_ = std::make_unique<bw::platform::PdfDocument>(fileName_, kResolution);
+    pdf_->SetTitle(Title);
+    pdf_->SetAuthor(Author);
+    pdf_->SetCreator(QStringLiteral("Bellwork"));
+    pageOfIndex_.clear();
+    links_.clear();
+    linkPages_.clear();
 }
 
 void TbwkPdfExportFilter::ExportPage(const TbwkExportedPage& page) {
     Q_ASSERT(pdf_);
-    if (page.PaperSize.width() < 1 || page.PaperSize.height() < 1)
-        throw bw::Exception(QStringLiteral("The page %1 has no size").arg(page.Index + 1));
-    pdf_->setPageSize(pageSizeOf(page.PaperSize));
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(pdf_.get()))
-            throw bw::FileError(QStringLiteral("Cannot write the PDF file \"%1\"")
-                                    .arg(QDir::toNativeSeparators(fileName_)));
-    } else if (!pdf_->newPage()) {
-        throw bw::FileError(QStringLiteral("Cannot add a page to the PDF file \"%1\"")
-                                .arg(QDir::toNativeSeparators(fileName_)));
+    QPainter& painter = pdf_->NewPage(millimetres(page.PaperSize));
+    bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Printer);
+    page.Draw(canvas, kScale, kScale);
+    const int pdfPage = pdf_->PageCount() - 1;
+    pageOfIndex_[page.Index] = pdfPage;
+    // Links wait for Finish: a link may lead to a page not exported yet.
+    for (const TbwkPageLink& link : page.Links) {
+        links_.push_back(link);
+        linkPages_.push_back(pdfPage);
     }
-    const double scale = kResolution / 96.0;
-    bw::platform::Canvas canvas(*painter_, bw::platform::CanvasTarget::Printer);
-    page.Draw(canvas, scale, scale);
 }
 
 void TbwkPdfExportFilter::Finish() {
     if (!pdf_)
         return;
-    if (!painter_) {
-        // No page: a PDF still needs one, and an empty report exports an empty sheet.
-        painter_ = std::make_unique<QPainter>(pdf_.get());
+    const auto pageOf = [this](int index) {
+        const auto found = pageOfIndex_.find(index);
+        return found == pageOfIndex_.end() ? -1 : found->second;
+    };
+    for (size_t i = 0; i < links_.size(); ++i) {
+        const TbwkPageLink& link = links_[i];
+        bw::platform::PdfLink pdfLink;
+        pdfLink.Page = linkPages_[i];
+        const QRectF& r = link.Rect;
+        pdfLink.Rect = QRectF(r.topLeft() * kScale, r.size() * kScale);
+        pdfLink.Url = link.Url;
+        if (link.Url.isEmpty()) {
+            pdfLink.TargetPage = pageOf(link.TargetPage);
+            if (pdfLink.TargetPage < 0)
+                continue; // a page left out of the export
+            pdfLink.TargetTop = link.TargetTop * kScale;
+        }
+        pdf_->AddLink(std::move(pdfLink));
     }
-    painter_->end();
-    painter_.reset();
+    for (const TbwkExportedOutlineEntry& entry : Outline) {
+        // Entries of pages left out are dropped; their children hang under the entry before.
+        const int page = pageOf(entry.Page);
+        if (page >= 0)
+            pdf_->AddOutlineEntry({entry.Text, entry.Level, page, entry.Top * kScale});
+    }
+    pdf_->Finish();
     pdf_.reset();
-    file_->Commit();
-    file_.reset();
 }
 
 } // namespace bw::report

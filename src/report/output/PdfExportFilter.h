@@ -4,19 +4,18 @@
 
 #include <QString>
 #include <memory>
+#include <unordered_map>
 
-class QPainter;
-class QPdfWriter;
-
-namespace bw {
-class AtomicFileWriter;
+namespace bw::platform {
+class PdfDocument;
 }
 
 namespace bw::report {
 
 // Writes the pages into one PDF file: each page on a sheet of its exact paper size, text as
 // text with its fonts embedded (subset), frames, shapes and lines as vectors, pictures at their
-// own resolution. The file replaces an older one only when it was written completely.
+// own resolution, the outline as bookmarks and the views' links as links. The file replaces
+// an older one only when it was written completely.
 class TbwkPdfExportFilter : public TbwkExportFilter {
 public:
     explicit TbwkPdfExportFilter(QString fileName);
@@ -25,6 +24,7 @@ public:
     // The document information.
     QString Title, Author;
 
+    bool WantsNavigation() const override { return true; }
     void Start(int pageCount) override;
     void ExportPage(const TbwkExportedPage& page) override;
     void Finish() override;
@@ -34,9 +34,11 @@ public:
 
 private:
     QString fileName_;
-    std::unique_ptr<bw::AtomicFileWriter> file_;
-    std::unique_ptr<QPdfWriter> pdf_;
-    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<bw::platform::PdfDocument> pdf_;
+    // Report page index → page of the file, for links between pages.
+    std::unordered_map<int, int> pageOfIndex_;
+    std::vector<TbwkPageLink> links_;
+    std::vector<int> linkPages_;
 };
 
 } // namespace bw::report

@@ -12,16 +12,9 @@ QByteArray number(int value) {
     return QByteArray::number(value);
 }
 
-// A whole number attribute; fallback when it is empty or not a number.
-int intProp(const TbwkXMLItem& item, const char* name, int fallback) {
-    bool ok = false;
-    const int value = item.Prop(name).toInt(&ok);
-    return ok ? value : fallback;
-}
-
 void shiftSubtree(TbwkXMLItem& item, int correction) {
-    item.SetProp("page", number(intProp(item, "page", 0) + 1));
-    item.SetProp("top", number(intProp(item, "top", 0) + correction));
+    item.SetProp("page", number(item.IntProp("page", 0) + 1));
+    item.SetProp("top", number(item.IntProp("top", 0) + correction));
     for (int i = 0; i < item.Count(); ++i)
         shiftSubtree(*item.Items(i), correction);
 }
@@ -88,8 +81,8 @@ void TbwkOutline::GetItem(int index, QString& text, int& page, int& top) const {
         return;
     const TbwkXMLItem& item = *current_->Items(index);
     text = codec::decode936(item.Prop("text"));
-    page = intProp(item, "page", page);
-    top = intProp(item, "top", top);
+    page = item.IntProp("page", page);
+    top = item.IntProp("top", top);
 }
 
 TbwkOutlineEntry TbwkOutline::Item(int index) const {
@@ -106,7 +99,7 @@ void TbwkOutline::MoveItems(TbwkXMLItem* from, int newTop) {
     if (next <= 0 || next >= parent->Count())
         return;
     TbwkXMLItem& sibling = *parent->Items(next);
-    shiftSubtree(sibling, newTop - intProp(sibling, "top", 0));
+    shiftSubtree(sibling, newTop - sibling.IntProp("top", 0));
 }
 
 TbwkXMLItem* TbwkOutline::CurrentMark() const {

@@ -3,6 +3,7 @@
 #include "report/output/TbwkPreviewPages.h"
 
 #include "core/Numbers.h"
+#include "core/TextCodec.h"
 #include "platform/Canvas.h"
 #include "report/model/ReportClassFlags.h"
 #include "report/model/TbwkCalcContext.h"
@@ -20,6 +21,7 @@
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <functional>
 
 namespace bw::report {
 
@@ -278,6 +280,17 @@ QSize TbwkPreviewPages::GetPageSize(int index) {
 
 namespace {
 
+// The second, fourth ... page has mirrored margins the other way round.
+bool mirroredMargins(const TbwkReportPage& page, int index) {
+    return page.MirrorMargins && index % 2 == 1;
+}
+
+// The corner of a page's margins, which its views are placed from, in paper pixels.
+QPointF marginCorner(const TbwkReportPage& page, int index) {
+    const double left = mirroredMargins(page, index) ? page.RightMargin : page.LeftMargin;
+    return {left * bw01cm, page.TopMargin * bw01cm};
+}
+
 void drawViews(bw::platform::Canvas& canvas, TbwkComponent& parent, const QRect& clip,
                double scaleX, double scaleY, double offsetX, double offsetY, int totalPages,
                int copyNo, double printScale) {
@@ -310,7 +323,7 @@ void TbwkPreviewPages::DrawPage(int index, bw::platform::Canvas& canvas, double 
     if (!page)
         return;
     // Mirrored margins: the second, fourth ... page has them the other way round.
-    const bool mirror = page->MirrorMargins && index % 2 == 1;
+    const bool mirror = mirroredMargins(*page, index);
     if (mirror)
         std::swap(page->LeftMargin, page->RightMargin);
     const auto restoreMargins = qScopeGuard([&] {
@@ -338,8 +351,9 @@ TbwkComponent* TbwkPreviewPages::ObjectOver(int index, QPointF point) {
     TbwkReportPage* page = GetPage(index);
     if (!page)
         return nullptr;
-    const double x = point.x() - page->LeftMargin * bw01cm;
-    const double y = point.y() - page->TopMargin * bw01cm;
+    const QPointF origin = marginCorner(*page, index);
+    const double x = point.x() - origin.x();
+    const double y = point.y() - origin.y();
     const QList<TbwkComponent*> objects = page->AllObjects();
     for (auto it = objects.crbegin(); it != objects.crend(); ++it) {
         auto* view = dynamic_cast<TbwkView*>(*it);
@@ -350,6 +364,71 @@ TbwkComponent* TbwkPreviewPages::ObjectOver(int index, QPointF point) {
             return view;
     }
     return nullptr;
+}
+
+std::vector<TbwkPageLink> TbwkPreviewPages::PageLinks(int index) {
+    std::vector<TbwkPageLink> links;
+    TbwkReportPage* page = GetPage(index);
+    if (!page)
+        return links;
+    const QPointF origin = marginCorner(*page, index);
+    for (TbwkComponent* object : page->AllObjects()) {
+        auto* view = dynamic_cast<TbwkView*>(object);
+        if (!view || !view->Visible() || view->URL.isEmpty())
+            continue;
+        TbwkPageLink link;
+        link.Rect = QRectF(origin.x() + view->AbsLeft(), origin.y() + view->AbsTop(), view->Width(),
+                           view->Height());
+        const QString& url = view->URL;
+        if (url.startsWith(u'@')) {
+            bool ok = false;
+            link.TargetPage = url.mid(1).trimmed().toInt(&ok) - 1;
+            if (!ok || link.TargetPage < 0 || link.TargetPage >= Count())
+                continue;
+            link.TargetTop = 0;
+        } else if (url.startsWith(u'#')) {
+            int top = 0;
+            if (!FindAnchor(url.mid(1), link.TargetPage, top) || link.TargetPage >= Count())
+                continue;
+            TbwkReportPage* target = GetPage(link.TargetPage);
+            link.TargetTop = top + (target ? target->TopMargin * bw01cm : 0);
+            // GetPage rebuilds pages in a small cache: the page walked may be gone now.
+            page = GetPage(index);
+            if (!page)
+                break;
+        } else {
+            link.Url = url;
+        }
+        links.push_back(std::move(link));
+    }
+    return links;
+}
+
+std::vector<TbwkExportedOutlineEntry> TbwkPreviewPages::OutlineEntries() {
+    std::vector<TbwkExportedOutlineEntry> entries;
+    std::vector<double> topMargins(size_t(Count()), -1);
+    const std::function<void(const TbwkXMLItem&, int)> walk = [&](const TbwkXMLItem& item,
+                                                                  int level) {
+        for (int i = 0; i < item.Count(); ++i) {
+            const TbwkXMLItem& child = *item.Items(i);
+            TbwkExportedOutlineEntry entry;
+            entry.Text = codec::decode936(child.Prop("text"));
+            entry.Level = level;
+            entry.Page = child.IntProp("page", 0);
+            if (entry.Page >= 0 && entry.Page < Count()) {
+                double& margin = topMargins[size_t(entry.Page)];
+                if (margin < 0) {
+                    const TbwkReportPage* page = GetPage(entry.Page);
+                    margin = page ? page->TopMargin * bw01cm : 0;
+                }
+                entry.Top = child.IntProp("top", 0) + margin;
+            }
+            entries.push_back(std::move(entry));
+            walk(child, level + 1);
+        }
+    };
+    walk(*outline_.Root(), 0);
+    return entries;
 }
 
 // ---- editing ---------------------------------------------------------------------------------
@@ -429,6 +508,9 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
     }
     report_.ProgressStart(ptExporting);
     const auto stop = qScopeGuard([this] { report_.ProgressStop(ptExporting); });
+    filter.Outline.clear();
+    if (filter.WantsNavigation())
+        filter.Outline = OutlineEntries();
     filter.Start(int(indexes.size()));
     for (size_t i = 0; i < indexes.size(); ++i) {
         const int index = indexes[i];
@@ -445,6 +527,8 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         exported.Draw = [this, index](bw::platform::Canvas& canvas, double scaleX, double scaleY) {
             DrawPage(index, canvas, scaleX, scaleY, 0, 0);
         };
+        if (filter.WantsNavigation())
+            exported.Links = PageLinks(index);
         filter.ExportPage(exported);
     }
     filter.Finish();

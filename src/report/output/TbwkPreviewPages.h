@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/output/ExportFilter.h"
 #include "report/output/TbwkDictionary.h"
 #include "report/output/TbwkOutline.h"
 #include "report/persist/XMLDocument.h"
@@ -192,8 +193,14 @@ public:
     // The 1-based page of the latest anchor of that text (letter case ignored); 1 when unknown.
     int GetAnchorPage(const QString& text) const;
     // The 0-based page and the top (pixels below the top margin) of the latest anchor of that
-    // text (letter case ignored); false when there is none.
+    // text, letter case ignored; false when there is none.
     bool FindAnchor(const QString& text, int& page, int& top) const;
+
+    // The views of a page that lead somewhere ("@3" a page number, "#name" an anchor, anything
+    // else an address), in paper pixels; links to places the report does not have are left out.
+    std::vector<TbwkPageLink> PageLinks(int index);
+    // The outline in tree order, tops measured from the paper's top edge.
+    std::vector<TbwkExportedOutlineEntry> OutlineEntries();
 
     // Endless pages: the source page of page takes the size the run gave it.
     void ResizeSourcePage(const TbwkReportPage& page, double height, double width);

@@ -34,12 +34,6 @@ double numberProp(const TbwkXMLItem& item, const char* name, double fallback) {
     return ok && std::isfinite(value) ? value : fallback;
 }
 
-int intProp(const TbwkXMLItem& item, const char* name, int fallback) {
-    bool ok = false;
-    const int value = item.Prop(name).toInt(&ok);
-    return ok ? value : fallback;
-}
-
 // The complete property text of an object: its class name and every stored property.
 QByteArray fullTagText(TbwkComponent& object) {
     TbwkXMLSerializer serializer;
@@ -352,8 +346,8 @@ bool TbwkPreviewPages::FindAnchor(const QString& text, int& page, int& top) cons
     for (int i = anchors.Count() - 1; i >= 0; --i) {
         const TbwkXMLItem& item = *anchors.Items(i);
         if (codec::decode936(item.Prop("text")).compare(text, Qt::CaseInsensitive) == 0) {
-            page = intProp(item, "page", 0);
-            top = intProp(item, "top", 0);
+            page = item.IntProp("page", 0);
+            top = item.IntProp("top", 0);
             return true;
         }
     }
@@ -372,11 +366,11 @@ void TbwkPreviewPages::MoveAnchors(int index, int newTop) {
     TbwkXMLItem& anchors = *document_.Root()->Items(at);
     if (index + 1 < 0 || index + 1 >= anchors.Count())
         return;
-    const int correction = newTop - intProp(*anchors.Items(index + 1), "top", 0);
+    const int correction = newTop - anchors.Items(index + 1)->IntProp("top", 0);
     for (int i = index + 1; i < anchors.Count(); ++i) {
         TbwkXMLItem& item = *anchors.Items(i);
-        item.SetProp("page", QByteArray::number(intProp(item, "page", 0) + 1));
-        item.SetProp("top", QByteArray::number(intProp(item, "top", 0) + correction));
+        item.SetProp("page", QByteArray::number(item.IntProp("page", 0) + 1));
+        item.SetProp("top", QByteArray::number(item.IntProp("top", 0) + correction));
     }
 }
 
@@ -415,13 +409,13 @@ void TbwkPreviewPages::RestartPageNumbering() {
 
 int TbwkPreviewPages::LogicalPageNo() const {
     if (const TbwkXMLItem* item = logicalPageElement(PageCursor))
-        return intProp(*item, "n", 0);
+        return item->IntProp("n", 0);
     return PageCursor - FirstPageIndex + 1;
 }
 
 int TbwkPreviewPages::LogicalTotalPages() const {
     if (const TbwkXMLItem* item = logicalPageElement(PageCursor))
-        return intProp(*item, "t", 0);
+        return item->IntProp("t", 0);
     return Engine().TotalPages - FirstPageIndex;
 }
 

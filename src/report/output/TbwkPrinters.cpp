@@ -1,5 +1,6 @@
 #include "report/output/TbwkPrinters.h"
 
+#include "core/Error.h"
 #include "report/output/TbwkPrinter.h"
 
 namespace bw::report {
@@ -80,6 +81,13 @@ void TbwkPrinters::SetActiveIndex(int index) {
     activeIndex_ = index;
     if (TbwkCustomPrinter* printer = Items(index))
         printer->Prepare();
+}
+
+void TbwkPrinters::SelectPrinter(const QString& name) {
+    const int index = IndexOf(name);
+    if (index < 0 || !hasRealPrinters_)
+        throw bw::Exception(QStringLiteral("The printer '%1' does not exist.").arg(name));
+    SetActiveIndex(index);
 }
 
 QStringList TbwkPrinters::Printers() const {

@@ -34,6 +34,9 @@ public:
     int ActiveIndex() const { return activeIndex_; }
     // -1 selects the default printer; the printer chosen is prepared.
     void SetActiveIndex(int index);
+    // Makes the system's printer of that name current; throws bw::Exception when the system
+    // has no such printer (the virtual printer is no choice).
+    void SelectPrinter(const QString& name);
     QStringList Printers() const;
     bool HasRealPrinters() const { return hasRealPrinters_; }
     void Clear();

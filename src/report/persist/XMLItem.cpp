@@ -131,6 +131,12 @@ QByteArray TbwkXMLItem::Prop(QByteArrayView name) const {
     return XMLToStr(QByteArrayView(Text).sliced(start, end - start));
 }
 
+int TbwkXMLItem::IntProp(QByteArrayView name, int fallback) const {
+    bool ok = false;
+    const int value = Prop(name).toInt(&ok);
+    return ok ? value : fallback;
+}
+
 void TbwkXMLItem::SetProp(QByteArrayView name, QByteArrayView value) {
     QByteArray attribute;
     attribute.reserve(name.size() + value.size() + 3);

@@ -52,6 +52,8 @@ public:
     // The unescaped value of attribute name (matched ignoring letter case, only at the start of
     // an attribute), or the empty text when there is none.
     QByteArray Prop(QByteArrayView name) const;
+    // The attribute as a whole number; fallback when it is missing or not a number.
+    int IntProp(QByteArrayView name, int fallback) const;
     // Replaces the attribute in place or appends it.
     void SetProp(QByteArrayView name, QByteArrayView value);
 

@@ -7,9 +7,11 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace bw::report {
 
@@ -184,6 +186,9 @@ QString TbwkDrawText::parseTags(const QString& line, QList<CharFormat>& formats)
 
 bw::platform::LayoutFont TbwkDrawText::fontFor(const CharFormat& format,
                                                double pixelsPerPoint) const {
+    // Most runs are in the text's own style: its font only changes size.
+    if (format.style == font_.styleBits())
+        return font_.atSize(format.pointSize * pixelsPerPoint);
     return bw::platform::LayoutFont(fontName_, format.style, format.pointSize * pixelsPerPoint);
 }
 
@@ -414,11 +419,27 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
     const int n = int(wrapped_.size());
     const double pitch = (layoutFontHeight() / k + lineSpacing_) * sy;
 
-    painter.save();
-    if (clipped_)
-        painter.setClipRect(deviceRect_, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // The painter's state is put back piece by piece, not saved and restored whole: a PDF
+    // writer repeats its whole graphics state after every restore.
+    std::optional<bw::platform::Canvas::ClipScope> clip;
+    if (clipped_) {
+        clip.emplace(canvas);
+        canvas.intersectClip(deviceRect_);
+    }
+    const QTransform transform = painter.transform();
+    const QPainter::RenderHints hints = painter.renderHints();
+    const QPainter::RenderHints textHints = QPainter::Antialiasing | QPainter::TextAntialiasing;
+    if ((hints & textHints) != textHints)
+        painter.setRenderHints(textHints, true);
+    // Lines of the text's own colour then draw without changing the pen.
+    const QPen pen = painter.pen();
+    painter.setPen(baseColor_);
+    const auto restore = qScopeGuard([&] {
+        painter.setPen(pen);
+        painter.setTransform(transform);
+        if ((hints & textHints) != textHints)
+            painter.setRenderHints(textHints & ~hints, false);
+    });
 
     // The baseline runs from the start corner along the rotated x axis; lines stack along the
     // rotated y axis.
@@ -537,7 +558,6 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
             start = end;
         }
     }
-    painter.restore();
 }
 
 } // namespace bw::report

@@ -1,7 +1,11 @@
 #include "core/TextCodec.h"
+#include "support/CupsScheduler.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,4 +71,97 @@ TEST(VoucherCli, SettingsAndFailures) {
     r = voucher({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains("XDG_DATA_HOME"));
+}
+
+namespace {
+
+// An app folder as a first start finds it: only the template shipped beside the program.
+void copyTemplate(const bw::test::TempDir& dir) {
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt",
+                            dir.file("A416.bwt")));
+}
+
+} // namespace
+
+TEST(VoucherCli, RenderWritesTheVoucherPagesTheWindowWouldPreview) {
+    bw::test::TempDir dir;
+    copyTemplate(dir);
+    // What the window saved on closing after a first start with two goods typed in.
+    dir.write("config.txt", QString::fromUtf8("可口可乐 2瓶\r\n雪碧 1瓶\r\n").toUtf8());
+    dir.write("setup.ini", QString::fromUtf8("[MySetting]\r\n提货单号前缀=636170930-\r\n"
+                                             "提货单号后缀=1001\r\n数量=22\r\n"
+                                             "过期时间=2018年2月7日—2018年3月24日\r\n")
+                               .toUtf8());
+    ASSERT_EQ(voucher({"--dir", dir.path(), "create"}).exitCode, 0);
+    CliResult r = voucher({"--dir", dir.path(), "render", "--pdf", dir.file("v.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "pages: 4");
+    const auto info = bw::test::runTool("pdfinfo", {dir.file("v.pdf")});
+    EXPECT_TRUE(info.out.contains(QRegularExpression("Pages: +4\\n"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("792 x 612 pts (letter)"));
+    const QString text = bw::test::runTool("pdftotext", {dir.file("v.pdf"), "-"}).out;
+    for (int n = 1001; n <= 1022; ++n)
+        EXPECT_TRUE(text.contains(QString("636170930-%1").arg(n))) << n;
+    EXPECT_EQ(text.count(QString::fromUtf8("可口可乐 2瓶")), 23);
+    EXPECT_EQ(text.count(QString::fromUtf8("雪碧 1瓶")), 23);
+    EXPECT_EQ(text.count(QString::fromUtf8("有效期：2018年2月7日—2018年3月24日")), 23);
+    EXPECT_TRUE(text.simplified().remove(' ').contains(QString::fromUtf8("(样票)")));
+
+    r = voucher({"--dir", dir.path(), "render", "--png", dir.file("png")});
+    EXPECT_EQ(r.out, "pages: 4");
+    EXPECT_EQ(QDir(dir.file("png")).entryList(QDir::Files).size(), 4);
+}
+
+TEST(VoucherCli, RenderAndPrintRefuseWhatTheyCannotDo) {
+    bw::test::TempDir dir;
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"render"}, 2, "render 命令需要 --pdf、--png 和 --bwp 之一"},
+        {{"render", "--pdf", "a.pdf", "--bwp", "a.bwp"}, 2, "render 命令需要"},
+        {{"print", "--pdf", "a.pdf"}, 2, "只用于 render 命令"},
+        {{"render", "--bwp", "a.bwp", "--copies", "2"}, 2, "只用于 print 命令"},
+        {{"print", "--copies", "0"}, 2, "--copies 的份数应为 1 到 999"},
+        {{"print", "--copies", "1000"}, 2, "--copies 的份数应为 1 到 999"},
+        // No template in the folder: a message naming the file, nothing written.
+        {{"render", "--pdf", dir.file("none.pdf")}, 1, "找不到提货单模板文件"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = voucher(QStringList{"--dir", dir.path()} + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(dir.exists("none.pdf"));
+    dir.write("A416.bwt", "<TbwkReport><TbwkReportPage");
+    const CliResult r = voucher({"--dir", dir.path(), "render", "--pdf", dir.file("bad.pdf")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("提货单模板文件"))) << r.err.toStdString();
+    EXPECT_FALSE(dir.exists("bad.pdf"));
+}
+
+TEST(VoucherCli, PrintReachesThePrintingSystemsQueue) {
+    bw::test::CupsScheduler* cups = bw::test::CupsScheduler::instance();
+    if (!cups)
+        GTEST_SKIP() << bw::test::CupsScheduler::unavailableReason().toStdString();
+    bw::test::TempDir dir;
+    copyTemplate(dir);
+    ASSERT_EQ(voucher({"--dir", dir.path(), "create"}).exitCode, 0);
+    const int before = int(cups->jobFiles().size());
+    const auto r = bw::test::runTool(
+        QStringLiteral(BW_VOUCHER_EXE),
+        {"--dir", dir.path(), "print", "--printer", "bwtest", "--pages", "4", "--copies", "3"},
+        cups->environment());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "pages: 4");
+    const QStringList jobs = cups->waitForJobs(before + 1);
+    ASSERT_EQ(jobs.size(), before + 1);
+    const QString text = bw::test::runTool("pdftotext", {jobs.last(), "-"}).out;
+    EXPECT_TRUE(text.contains("636170930-1019") && text.contains(QString::fromUtf8("(样")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("636170930-1018"));
+    // Collated, as the report prints by default: the job holds the page three times.
+    const QString info = bw::test::runTool("pdfinfo", {jobs.last()}).out;
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages: +3\\n"))) << info.toStdString();
 }

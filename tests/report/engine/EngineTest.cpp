@@ -14,12 +14,16 @@
 #include "report/views/TbwkMemoView.h"
 
 #include "support/TempDir.h"
+#include "support/TemplateXml.h"
 
 #include <QBuffer>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace bw::report;
+using bw::test::band;
+using bw::test::memo;
+using bw::test::pageTemplate;
 
 namespace {
 
@@ -143,34 +147,6 @@ TEST_F(EngineFixture, TheVoucherTemplateLaysOutSixVouchersAPageColumnByColumn) {
 namespace {
 
 // A template of one A4 page holding the given bands (element texts).
-QByteArray pageTemplate(const QString& bands, const QString& reportAttributes = {},
-                        const QString& pageAttributes = {}) {
-    return QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
-                   "<TbwkReport%1><TbwkReportPage Name=\"Page1\" PaperWidth=\"210\" "
-                   "PaperHeight=\"297\" PaperSize=\"9\" LeftMargin=\"10\" RightMargin=\"10\" "
-                   "TopMargin=\"10\" BottomMargin=\"10\"%2>%3</TbwkReportPage></TbwkReport>")
-        .arg(reportAttributes, pageAttributes, bands)
-        .toUtf8();
-}
-
-QString band(const QString& cls, const QString& name, double top, double height,
-             const QString& attributes = {}, const QString& content = {}) {
-    return QString("<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\"%5>%6</%1>")
-        .arg(cls, name)
-        .arg(top)
-        .arg(height)
-        .arg(attributes, content);
-}
-
-QString memo(const QString& name, const QString& text, double height = 20,
-             const QString& attributes = {}) {
-    return QString("<TbwkMemoView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"%2\"%3 "
-                   "Text=\"%4\"/>")
-        .arg(name)
-        .arg(height)
-        .arg(attributes, text.toHtmlEscaped());
-}
-
 // The band names of every page, in order, without positions.
 QStringList bandNames(TbwkReport& report) {
     QStringList names;

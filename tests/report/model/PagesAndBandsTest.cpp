@@ -16,6 +16,7 @@ TEST(ReportPage, NewPageIsA4PortraitWithoutMargins) {
     EXPECT_EQ(page.Width(), 794);
     EXPECT_EQ(page.Height(), 1123);
     EXPECT_EQ(page.LeftMargin + page.RightMargin + page.TopMargin + page.BottomMargin, 0);
+    SetPaperDefaultsSource({}); // without printing registered
     page.SetDefaults();
     EXPECT_EQ(page.LeftMargin, 10);
     EXPECT_EQ(page.PaperSize(), 9);

@@ -1,6 +1,7 @@
 // The print job through a recording printer: page selection, order, copies and collation,
 // duplex padding, paper changes, trays and the join, split and scale modes.
 #include "platform/Canvas.h"
+#include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
@@ -229,4 +230,20 @@ TEST_F(PrintFixture, WithoutAPrinterNothingPrintsAndTheReasonIsGiven) {
     report.PrintOptions.PageNumbers = "1,x";
     EXPECT_FALSE(pages.Print());
     EXPECT_TRUE(report.Errors().join(' ').contains("'x' is not a valid integer value"));
+}
+
+TEST_F(PrintFixture, ANewPageTakesTheCurrentPrintersDefaultSheet) {
+    printer->DefaultPaper = 1;
+    printer->DefaultPaperWidth = 279.4;
+    printer->DefaultPaperHeight = 215.9;
+    printer->DefaultOrientation = poLandscape;
+    RegisterReportEngine();
+    TbwkReportPage page;
+    page.SetDefaults();
+    EXPECT_EQ(page.PaperSize(), 1);
+    EXPECT_EQ(page.Orientation(), poLandscape);
+    EXPECT_DOUBLE_EQ(page.PaperWidth(), 279.4);
+    EXPECT_DOUBLE_EQ(page.PaperHeight(), 215.9);
+    EXPECT_EQ(page.TopMargin, 10);
+    SetPaperDefaultsSource({});
 }

@@ -1,0 +1,80 @@
+#include "app/voucher/VoucherOutput.h"
+
+#include "app/voucher/VoucherFiles.h"
+#include "app/voucher/VoucherReport.h"
+#include "app/voucher/VoucherTable.h"
+#include "platform/SqlDataset.h"
+#include "core/Error.h"
+#include "report/engine/TbwkEngineRunner.h"
+#include "report/model/TbwkDBDataset.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/ReportOutput.h"
+#include "report/output/TbwkPreviewPages.h"
+#include "report/output/TbwkPrinters.h"
+
+#include <QDir>
+#include <functional>
+
+namespace bw::voucher {
+
+namespace {
+
+// Prepares the voucher pages and hands them to output; the report and its data source live
+// only for the call.
+int withVoucherPages(const QString& folder,
+                     const std::function<void(report::TbwkPreviewPages&)>& output) {
+    VoucherFiles files(folder);
+    const VoucherFiles::StartState state = files.loadStartState();
+    if (!state.goodsError.isEmpty())
+        throw Exception(state.goodsError);
+    VoucherTable table(QDir(folder).filePath(QStringLiteral("data.db")));
+    table.open();
+    report::RegisterReportEngine();
+    // The source exists before the template loads: the template finds it by name.
+    report::TbwkDBDataset source;
+    source.SetName(QStringLiteral("bwkDBDataset1"));
+    source.SetDataSet(&table.dataset());
+    report::TbwkReport report;
+    report.SetName(QStringLiteral("bwkReport1"));
+    const QString error = loadVoucherTemplate(report, folder, state.fields.validity, state.goods);
+    if (!error.isEmpty())
+        throw Exception(error);
+    report.EngineOptions.NewSilentMode = report::simSilent;
+    if (!report.PrepareReport())
+        throw Exception(report.Errors().join(u'\n'));
+    report::TbwkPreviewPages& pages = report::PreparedPages(report);
+    output(pages);
+    return pages.Count();
+}
+
+} // namespace
+
+int renderVouchers(const QString& folder, const VoucherRenderTarget& target) {
+    return withVoucherPages(folder, [&](report::TbwkPreviewPages& pages) {
+        if (!target.pdf.isEmpty())
+            report::ExportPdfFile(pages, target.pdf);
+        else if (!target.pngFolder.isEmpty())
+            report::ExportPngFolder(pages, target.pngFolder, 96);
+        else
+            pages.SaveToFile(target.bwp);
+    });
+}
+
+int printVouchers(const QString& folder, const VoucherPrintRequest& request) {
+    report::TbwkPrinters& printers = report::TbwkPrinters::Instance();
+    if (!request.printer.isEmpty())
+        printers.SelectPrinter(request.printer);
+    return withVoucherPages(folder, [&](report::TbwkPreviewPages& pages) {
+        report::TbwkReport& report = pages.Report();
+        report::TbwkPrintOptions& options = report.PrintOptions;
+        options.ShowDialog = false;
+        options.Printer = printers.Printer().Name;
+        options.PageNumbers = request.pages;
+        options.Copies = request.copies;
+        report.ClearErrors();
+        if (!pages.Print())
+            throw Exception(report.Errors().join(u'\n'));
+    });
+}
+
+} // namespace bw::voucher

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace bw::report {
+
+class TbwkPreviewPages;
+
+// Prepared pages written to files the way the tools and the preview offer it. Both throw
+// bw::Exception (FileError for files) and leave no half-written result behind.
+
+// The pages as one PDF file, titled with the report's name and signed with its author.
+void ExportPdfFile(TbwkPreviewPages& pages, const QString& fileName);
+
+// The pages as PNG images 0001.png, 0002.png ... in folder (created when missing), at dpi.
+// They are written beside the folder first and moved in only when all were written. Returns
+// the number of images.
+int ExportPngFolder(TbwkPreviewPages& pages, const QString& folder, int dpi);
+
+} // namespace bw::report

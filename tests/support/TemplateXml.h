@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace bw::test {
+
+// Template text for tests: an A4 page with 10 mm margins holding bands, bands holding objects.
+
+inline QByteArray pageTemplate(const QString& bands, const QString& reportAttributes = {},
+                               const QString& pageAttributes = {}) {
+    return QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+                   "<TbwkReport%1><TbwkReportPage Name=\"Page1\" PaperWidth=\"210\" "
+                   "PaperHeight=\"297\" PaperSize=\"9\" LeftMargin=\"10\" RightMargin=\"10\" "
+                   "TopMargin=\"10\" BottomMargin=\"10\"%2>%3</TbwkReportPage></TbwkReport>")
+        .arg(reportAttributes, pageAttributes, bands)
+        .toUtf8();
+}
+
+inline QString band(const QString& cls, const QString& name, double top, double height,
+                    const QString& attributes = {}, const QString& content = {}) {
+    return QString("<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\"%5>%6</%1>")
+        .arg(cls, name)
+        .arg(top)
+        .arg(height)
+        .arg(attributes, content);
+}
+
+inline QString memo(const QString& name, const QString& text, double height = 20,
+                    const QString& attributes = {}) {
+    return QString("<TbwkMemoView Name=\"%1\" Left=\"0\" Top=\"0\" Width=\"300\" Height=\"%2\"%3 "
+                   "Text=\"%4\"/>")
+        .arg(name)
+        .arg(height)
+        .arg(attributes, text.toHtmlEscaped());
+}
+
+} // namespace bw::test
