@@ -187,7 +187,7 @@ TEST_F(PreviewFixture, AReportFreedOrAPreviewFreedDetachesTheOther) {
 
 TEST_F(PreviewFixture, AnEditedPageComesBackFlattenedAndTheTemplateStaysTheStores) {
     show(pageTemplate(band("TbwkMasterData", "Master1", 10, 100, " RowCount=\"12\"",
-                           memo("Memo1", "Row [Line]", " DataField=\"x\"", 40))));
+                           placedMemo("Memo1", "Row [Line]", " DataField=\"x\"", 40))));
     preview->SetPageNo(2);
     QStringList seen;
     windows->design = [&](TbwkReport& edited) {

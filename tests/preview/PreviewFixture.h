@@ -17,6 +17,7 @@
 #include "report/output/TbwkPreviewPages.h"
 
 #include "support/TempDir.h"
+#include "support/TemplateXml.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -88,29 +89,9 @@ private:
     std::unique_ptr<report::TbwkDBDataset> source_;
 };
 
-// A template of one page (A4 portrait by default) holding the given bands (element texts).
-inline QByteArray pageTemplate(
-    const QString& bands, const QString& reportAttributes = {},
-    const QString& pageAttributes = " PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\"") {
-    return QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
-                   "<TbwkReport%1><TbwkReportPage Name=\"Page1\" LeftMargin=\"10\" "
-                   "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\"%2>%3</TbwkReportPage>"
-                   "</TbwkReport>")
-        .arg(reportAttributes, pageAttributes, bands)
-        .toUtf8();
-}
-
-inline QString band(const QString& cls, const QString& name, double top, double height,
-                    const QString& attributes = {}, const QString& content = {}) {
-    return QString("<%1 Name=\"%2\" Left=\"0\" Top=\"%3\" Width=\"718\" Height=\"%4\"%5>%6</%1>")
-        .arg(cls, name)
-        .arg(top)
-        .arg(height)
-        .arg(attributes, content);
-}
-
-inline QString memo(const QString& name, const QString& text, const QString& attributes = {},
-                    double left = 0, double width = 300, double height = 20) {
+// A memo placed in its band: left and width as given (support/TemplateXml.h has the plain one).
+inline QString placedMemo(const QString& name, const QString& text, const QString& attributes = {},
+                          double left = 0, double width = 300, double height = 20) {
     return QString("<TbwkMemoView Name=\"%1\" Left=\"%2\" Top=\"0\" Width=\"%3\" Height=\"%4\"%5 "
                    "Text=\"%6\"/>")
         .arg(name)
@@ -174,7 +155,7 @@ struct PreviewFixture : ::testing::Test {
                                    const QString& reportAttr = {}) {
         return pageTemplate(band("TbwkMasterData", "Master1", 10, rowHeight,
                                  QString(" RowCount=\"%1\"").arg(rows),
-                                 memo("Memo1", "Row [Line]", memoAttr)),
+                                 placedMemo("Memo1", "Row [Line]", memoAttr)),
                             reportAttr);
     }
 

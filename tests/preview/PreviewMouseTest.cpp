@@ -38,21 +38,21 @@ struct MouseFixture : PreviewFixture {
     // Three rows of memos: links, hints and cursors in row 1, click events in row 2.
     static QByteArray linksTemplate(const QString& script = {}) {
         const QString row1 =
-            memo("Jump", "to 3", " URL=\"@3\"") +
-            memo("Web", "web", " URL=\"http://example.com/\"", 310) +
-            memo("Hinted", "hint", " Hint=\"short|the long part\" ShowHint=\"True\" Cursor=\"-3\"",
-                 620, 90);
-        const QString row2 = memo("Clicked", "click me",
-                                  " OnPreviewClick=\"ClickedClick\" "
-                                  "OnPreviewDblClick=\"ClickedDbl\"") +
-                             memo("Anchor", "anchor", " URL=\"#Far\"", 310) +
-                             memo("Bad", "bad", " URL=\"@x3\"", 620, 90);
+            placedMemo("Jump", "to 3", " URL=\"@3\"") +
+            placedMemo("Web", "web", " URL=\"http://example.com/\"", 310) +
+            placedMemo("Hinted", "hint",
+                       " Hint=\"short|the long part\" ShowHint=\"True\" Cursor=\"-3\"", 620, 90);
+        const QString row2 = placedMemo("Clicked", "click me",
+                                        " OnPreviewClick=\"ClickedClick\" "
+                                        "OnPreviewDblClick=\"ClickedDbl\"") +
+                             placedMemo("Anchor", "anchor", " URL=\"#Far\"", 310) +
+                             placedMemo("Bad", "bad", " URL=\"@x3\"", 620, 90);
         return pageTemplate(
             band("TbwkReportTitle", "Title1", 10, 30, {}, row1) +
                 band("TbwkMasterData", "Master1", 50, 30, " RowCount=\"1\"", row2) +
                 band("TbwkMasterData", "Master2", 100, 400,
                      " RowCount=\"14\" OnAfterPrint=\"Master2After\"",
-                     memo("Filler", "filler [Line]")),
+                     placedMemo("Filler", "filler [Line]")),
             bw::test::scriptAttribute(script + "\nvar Rows: Integer;\n"
                                                "procedure Master2After(Sender: TbwkComponent);\n"
                                                "begin\n  Rows := Rows + 1;\n"
@@ -261,9 +261,9 @@ TEST_F(MouseFixture, AClickOnADrillDownHeaderTogglesItAndPreparesAgain) {
                                "select * from t");
     load(pageTemplate(band("TbwkGroupHeader", "Group1", 10, 40,
                            " Condition=\"Data.&#34;kind&#34;\" DrillDown=\"True\"",
-                           memo("Kind", "[Data.\"kind\"]")) +
+                           placedMemo("Kind", "[Data.\"kind\"]")) +
                       band("TbwkMasterData", "Master1", 60, 30, " DataSetName=\"Data\"",
-                           memo("Id", "[Data.\"id\"]"))));
+                           placedMemo("Id", "[Data.\"id\"]"))));
     data.addTo(*report);
     report->SetPreview(preview.get());
     ASSERT_TRUE(report->PrepareReport()) << report->Errors().join('\n').toStdString();
@@ -291,10 +291,8 @@ TEST_F(MouseFixture, AClickOnADrillDownHeaderTogglesItAndPreparesAgain) {
 
 TEST_F(MouseFixture, OddPagesWithMirroredMarginsMeasureFromTheRightMargin) {
     load(pageTemplate(band("TbwkMasterData", "Master1", 10, 600, " RowCount=\"2\"",
-                           memo("Linked", "link", " URL=\"@1\"", 0, 100, 100)),
-                      {},
-                      " PaperWidth=\"210\" PaperHeight=\"297\" PaperSize=\"9\" "
-                      "MirrorMargins=\"True\""));
+                           placedMemo("Linked", "link", " URL=\"@1\"", 0, 100, 100)),
+                      {}, " MirrorMargins=\"True\""));
     auto* page = dynamic_cast<TbwkReportPage*>(report->FindObject("Page1"));
     page->LeftMargin = 10;
     page->RightMargin = 40; // 30 mm = 113 pixels further right on odd indexes
