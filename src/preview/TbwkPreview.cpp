@@ -243,8 +243,8 @@ void TbwkPreview::rebuild(TbwkPreviewWorkspace& workspace) {
 
 void TbwkPreview::UpdatePages() {
     TbwkPreviewPages* pages = Pages();
-    if (locked_)
-        return;
+    if (locked_ || !workspace_ || !thumbnails_)
+        return; // locked, or a resize while the panes are being made
     if (!pages || pages->Count() == 0) {
         // No pages (a failed load, a cleared store): nothing of the old ones may stay.
         if (workspace_->PageList().Count() > 0 || thumbnails_->PageList().Count() > 0)

@@ -149,7 +149,9 @@ void TbwkPreviewWorkspace::DrawPages(bool borderOnly) {
         viewport()->update();
         return;
     }
-    viewport()->update(frameRing(lastFrame_) + frameRing(activeFrameArea()));
+    // The old frame where it is on screen now: the view may have scrolled since it was drawn.
+    const QRect old = lastFrame_.translated(-HorzPosition(), -VertPosition());
+    viewport()->update(frameRing(old) + frameRing(activeFrameArea()));
 }
 
 void TbwkPreviewWorkspace::paintEvent(QPaintEvent* event) {
@@ -187,7 +189,7 @@ void TbwkPreviewWorkspace::paintEvent(QPaintEvent* event) {
         canvas.polyline({QPoint(l - 1, t - 1), QPoint(r + 1, t - 1), QPoint(r + 1, b + 1),
                          QPoint(l - 1, b + 1), QPoint(l - 1, t - 2)});
     }
-    lastFrame_ = current;
+    lastFrame_ = current.isNull() ? current : current.translated(HorzPosition(), VertPosition());
 
     const TbwkSearchState& search = SearchState();
     for (int i : visible) {

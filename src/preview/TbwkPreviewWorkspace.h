@@ -102,6 +102,7 @@ private:
     TbwkWorkspaceKind kind_;
     double zoom_;
     TbwkPageList pageList_;
+    // The current page's rectangle when the frame was last drawn, in workspace coordinates.
     QRect lastFrame_;
     bool mouseDown_ = false;
     QPoint lastPoint_;

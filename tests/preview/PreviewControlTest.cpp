@@ -131,6 +131,15 @@ TEST_F(PreviewFixture, TheCurrentPageFollowsTheViewAndOnlyItsFrameMoves) {
     main().SetVertPosition(918);
     EXPECT_EQ(preview->PageNo(), 2);
     EXPECT_EQ(main().VertPosition(), 918); // the page number did not scroll back
+    // The frame moved with the page number: none is left beside the first page's rest.
+    settle();
+    const QImage scrolled = screen();
+    const QRect first1 = main().ScreenBounds(0), second1 = main().ScreenBounds(1);
+    // Near the top the pixels were scrolled, not painted afresh.
+    ASSERT_LT(first1.top(), 30);
+    EXPECT_EQ(scrolled.pixelColor(first1.left() - 2, 30), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(scrolled.pixelColor(second1.left() - 2, second1.top() + 50),
+              QColor(0x20, 0x40, 0x80));
 
     // All pages in one row: a new page number moves the frame and repaints no page.
     preview->SetZoom(0.25);
