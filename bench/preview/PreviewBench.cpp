@@ -174,6 +174,7 @@ BENCHMARK(BM_PaintVoucherPage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Scrolls one page at a time through 1,000 pages; each step paints what scrolled into view.
 void scrollThrough(benchmark::State& state, TbwkPreviewWorkspace& ws) {
+    const qint64 drawnBefore = ws.PagesDrawn();
     qint64 longest = 0, steps = 0, total = 0, longestCpu = 0;
     std::vector<qint64> times;
     QElapsedTimer step;
@@ -196,6 +197,7 @@ void scrollThrough(benchmark::State& state, TbwkPreviewWorkspace& ws) {
             ++steps;
         }
     }
+    state.counters["pages_drawn"] = double(ws.PagesDrawn() - drawnBefore);
     state.counters["longest_step_ms"] = longest / 1e6;
     state.counters["longest_step_cpu_ms"] = longestCpu / 1e6;
     // The longest steps but the worst 1 %: what the user sees, without the scheduler's hiccups
