@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QString>
 #include <QVector>
 #include <functional>
 #include <vector>
@@ -107,6 +108,18 @@ public:
     // Whether any part of rect can show through the current clip.
     bool rectVisible(const QRect& rect) const;
 
+    // ---- text recording
+    // Hears every text fragment drawn on the canvas: its text and its bounding box in device
+    // pixels. Whatever draws text through the canvas reports it with recordText (searching
+    // drawn pages needs the text, which glyph runs no longer carry).
+    using TextRecorder = std::function<void(const QString& text, const QRectF& bounds)>;
+    void setTextRecorder(TextRecorder recorder) { textRecorder_ = std::move(recorder); }
+    bool recordsText() const { return bool(textRecorder_); }
+    void recordText(const QString& text, const QRectF& bounds) {
+        if (textRecorder_)
+            textRecorder_(text, bounds);
+    }
+
     // ---- pictures
     // Draws the image stretched into target; smooth asks for filtered scaling.
     void drawImage(const QRect& target, const QImage& image, bool smooth);
@@ -126,6 +139,7 @@ private:
     PenCap cap_ = PenCap::Square;
     std::vector<qreal> pattern_;
     QColor background_;
+    TextRecorder textRecorder_;
 };
 
 } // namespace bw::platform

@@ -1,6 +1,8 @@
 #include "platform/QtUiServices.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -81,6 +83,30 @@ bool QtUiServices::inputText(const QString& caption, const QString& prompt, QStr
     if (ok)
         value = answer;
     return ok;
+}
+
+bool QtUiServices::askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
+                               QString& fileName) {
+    // "Text (*.ext)|*.ext|..." pairs become Qt's "Text (*.ext);;..." entries.
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        entries << (parts[i].contains(u'(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
+    const QString qtFilter = entries.join(QStringLiteral(";;"));
+    QWidget* parent = QApplication::activeWindow();
+    // Qt's dialogs leave the process's current folder alone.
+    const QString answer = kind == FileDialogKind::Save
+                               ? QFileDialog::getSaveFileName(parent, caption, fileName, qtFilter)
+                               : QFileDialog::getOpenFileName(parent, caption, fileName, qtFilter,
+                                                              nullptr, QFileDialog::ReadOnly);
+    if (answer.isEmpty())
+        return false;
+    fileName = answer;
+    return true;
+}
+
+bool QtUiServices::launch(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace bw::platform

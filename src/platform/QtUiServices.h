@@ -11,6 +11,12 @@ public:
                              MessageButtons buttons) override;
     void showError(const QString& text) override;
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;
+    bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
+                     QString& fileName) override;
+
+protected:
+    // Through the desktop's URL handlers, never a shell.
+    bool launch(const QUrl& url) override;
 };
 
 } // namespace bw::platform

@@ -1,5 +1,7 @@
 #include "platform/UiServices.h"
 
+#include "platform/SafeLinks.h"
+
 #include <cstdio>
 
 namespace bw::platform {
@@ -19,6 +21,27 @@ MessageButton firstButton(MessageButtons buttons) {
 }
 
 } // namespace
+
+bool UiServices::openLink(const QString& address) {
+    const LinkDecision decision = JudgeLink(address);
+    switch (decision.verdict) {
+    case LinkVerdict::Open:
+        if (launch(decision.url))
+            return true;
+        showError(QStringLiteral("Cannot open \"%1\"").arg(address));
+        return false;
+    case LinkVerdict::Refused:
+        showError(QStringLiteral("\"%1\" is not opened: it would start a program").arg(address));
+        return false;
+    case LinkVerdict::Missing:
+        showError(QStringLiteral("The file \"%1\" does not exist").arg(address));
+        return false;
+    case LinkVerdict::Invalid:
+        break;
+    }
+    showError(QStringLiteral("\"%1\" is not a valid link").arg(address));
+    return false;
+}
 
 UiServices& ui() {
     return *current();
@@ -65,6 +88,21 @@ bool RecordingUiServices::inputText(const QString& caption, const QString& promp
         return false;
     value = texts_.front();
     texts_.erase(texts_.begin());
+    return true;
+}
+
+bool RecordingUiServices::askFileName(FileDialogKind, const QString& caption, const QString&,
+                                      QString& fileName) {
+    shown_.push_back({caption, caption, MessageIcon::Question, NoButton});
+    if (texts_.empty())
+        return false;
+    fileName = texts_.front();
+    texts_.erase(texts_.begin());
+    return true;
+}
+
+bool RecordingUiServices::launch(const QUrl& url) {
+    opened_.append(url);
     return true;
 }
 

@@ -2,11 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 
 namespace bw::platform {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
+
+// The two file dialogs.
+enum class FileDialogKind { Open, Save };
 
 // Buttons of a message box, as a set; the answer is one of them.
 enum MessageButton : unsigned {
@@ -40,9 +44,28 @@ public:
         return false;
     }
 
+    // Asks for a file name (filter as "Text (*.ext)|*.ext"), starting from fileName; false when
+    // the user cancels. The process's current folder never changes. Without a window: cancelled.
+    virtual bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
+                             QString& fileName) {
+        (void)kind, (void)caption, (void)filter, (void)fileName;
+        return false;
+    }
+
+    // Opens a report's hyperlink by the rule of JudgeLink: a refused, missing or invalid link
+    // shows an error and opens nothing. True when the platform took the link.
+    bool openLink(const QString& address);
+
     // Shorthand for an information box with a single OK button.
     void showInfo(const QString& text, const QString& caption = {}) {
         messageBox(text, caption, MessageIcon::Information, Ok);
+    }
+
+protected:
+    // Hands an address that passed the rule to the platform; false when it could not open it.
+    virtual bool launch(const QUrl& url) {
+        (void)url;
+        return false;
     }
 };
 
@@ -80,14 +103,25 @@ public:
     // next queued text; none queued cancels.
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;
 
+    // File dialogs record their caption like a message (icon Question) and take the next queued
+    // text; none queued cancels.
+    bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
+                     QString& fileName) override;
+
     void queueAnswer(MessageButton answer) { answers_.push_back(answer); }
     void queueText(const QString& text) { texts_.push_back(text); }
     const std::vector<Shown>& shown() const { return shown_; }
     // The texts shown, in order.
     QStringList texts() const;
     void clear() { shown_.clear(); }
+    // The links handed to the platform, in order.
+    const QList<QUrl>& opened() const { return opened_; }
+
+protected:
+    bool launch(const QUrl& url) override;
 
 private:
+    QList<QUrl> opened_;
     std::vector<Shown> shown_;
     std::vector<MessageButton> answers_;
     std::vector<QString> texts_;

@@ -58,8 +58,17 @@ public:
     using bw::Component::Component;
     // Links the control to the report and its prepared pages; none detaches it.
     virtual void Connect(TbwkReport* report) = 0;
+    // Shows the prepared pages as they are now.
     virtual void Refresh() {}
+    // While locked the control neither paints nor handles the mouse: the prepared pages are
+    // being replaced or edited. Unlock shows the pages again.
+    virtual void Lock() {}
+    virtual void Unlock() {}
+    // A preparation starts, has begun its page pageNo (1-based), ends. Pages appear while the
+    // engine still prepares: the step lets the control add the page before the report lets
+    // pending window messages run.
     virtual void ProgressStarted() {}
+    virtual void ProgressStep(int pageNo) {}
     virtual void ProgressStopped() {}
 };
 

@@ -1,6 +1,7 @@
 #include "report/model/TbwkBand.h"
 
 #include "platform/Canvas.h"
+#include "report/model/DiffList.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkPage.h"
 #include "report/persist/Resources.h"
@@ -393,6 +394,13 @@ QList<const ClassInfo*> BandClasses() {
             &TbwkPageFooter::staticClassInfo(),    &TbwkPageHeader::staticClassInfo(),
             &TbwkReportSummary::staticClassInfo(), &TbwkReportTitle::staticClassInfo(),
             &TbwkNullBand::staticClassInfo()};
+}
+
+QByteArray TbwkGroupHeader::GetDiff(const TbwkComponent* reference) {
+    const auto* r = dynamic_cast<const TbwkGroupHeader*>(reference);
+    TbwkDiffList diff(reference != nullptr);
+    diff.Text("DrillName", DrillName, r ? r->DrillName : QString());
+    return TbwkBand::GetDiff(reference) + diff.Attributes();
 }
 
 } // namespace bw::report

@@ -144,6 +144,10 @@ public:
     ScriptValue GroupValue;
     bool DrillDown = false, ExpandDrillDown = false, ResetPageNumbers = false;
     bool ShowFooterIfDrillDown = false, ShowChildIfDrillDown = false;
+
+    // The base list and the DrillName the run gave this header: a prepared page's header is
+    // what a click in the preview toggles.
+    QByteArray GetDiff(const TbwkComponent* reference) override;
 };
 
 class TbwkPageHeader : public TbwkBand {

@@ -146,6 +146,8 @@ void TbwkReport::Progress(TbwkProgressType type, int page) {
         if (progressWindow_->Cancelled())
             SetTerminated(true);
     }
+    if (type == ptRunning && preview_)
+        preview_->ProgressStep(page);
     ReportWindows().ProcessEvents();
 }
 

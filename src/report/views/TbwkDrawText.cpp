@@ -573,6 +573,13 @@ void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkV
             if (!batch)
                 batch.emplace(runFont, format.color);
             batch->add(QStringView(text).mid(start, end - start), positions.data(), baseline);
+            if (canvas.recordsText()) {
+                const qreal runWidth = x[size_t(end - 1)] +
+                                       layoutAdvances[size_t(end - 1)] * toTarget -
+                                       x[size_t(start)];
+                const QRectF local(shift + x[size_t(start)], top, runWidth, pitch);
+                canvas.recordText(text.mid(start, end - start), painter.transform().mapRect(local));
+            }
             start = end;
         }
     }
