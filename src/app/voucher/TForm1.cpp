@@ -1,5 +1,6 @@
 #include "app/voucher/TForm1.h"
 
+#include "app/voucher/VoucherReport.h"
 #include "app/voucher/VoucherTable.h"
 #include "controls/TFlatButton.h"
 #include "controls/TFlatEdit.h"
@@ -153,14 +154,14 @@ void TForm1::createControls() {
     FlatButton3 = button("FlatButton3", 272, 240, QStringLiteral("打印预览"));
     FlatButton7 = button("FlatButton7", 176, 280, QStringLiteral("模板修改"));
     FlatButton4 = button("FlatButton4", 272, 280, QStringLiteral("退出软件"));
-    // No preview window or designer is registered with the report library in this program: the
-    // buttons that would open them stay off.
-    FlatButton3->setEnabled(false);
+    // No designer is registered with the report library in this program: the button that
+    // would open it stays off.
     FlatButton7->setEnabled(false);
 
     connect(FlatButton8, &TFlatButton::clicked, this, &TForm1::FlatButton8Click);
     connect(FlatButton5, &TFlatButton::clicked, this, &TForm1::FlatButton5Click);
     connect(FlatButton2, &TFlatButton::clicked, this, &TForm1::FlatButton2Click);
+    connect(FlatButton3, &TFlatButton::clicked, this, &TForm1::FlatButton3Click);
     connect(FlatButton4, &TFlatButton::clicked, this, &TForm1::FlatButton4Click);
 
     QWidget* order[] = {FlatMemo1,   FlatEdit4,   FlatEdit5,   FlatEdit6,   FlatEdit7,  FlatButton8,
@@ -238,6 +239,17 @@ void TForm1::FlatButton8Click() {
         return;
     }
     showInfo(QStringLiteral("数据库创建成功！"));
+}
+
+void TForm1::FlatButton3Click() {
+    // The texts as they stand in the window now, saved or not.
+    const QString error =
+        loadVoucherTemplate(*report_, appFolder_, FlatEdit7->text(), FlatMemo1->lines());
+    if (!error.isEmpty()) {
+        ui().showError(error);
+        return;
+    }
+    report_->ShowReport(true);
 }
 
 void TForm1::FlatButton5Click() {

@@ -60,6 +60,9 @@ public:
     void FlatButton8Click();
     void FlatButton5Click();
     void FlatButton2Click();
+    // 打印预览: the voucher template with the validity line and the goods list, prepared from the
+    // records into the preview window.
+    void FlatButton3Click();
     void FlatButton4Click();
 
     VoucherFields fields() const;

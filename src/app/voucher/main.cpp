@@ -5,6 +5,8 @@
 #include "platform/HeadlessRun.h"
 #include "platform/QtUiServices.h"
 #include "platform/UiServices.h"
+#include "preview/PreviewWindows.h"
+#include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/UiScriptDialogs.h"
 #include "report/persist/Resources.h"
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     bw::report::Resources().FeedScriptMessages();
     // Report scripts show ShowMessage, InputBox and MessageDlg as the window's own dialogs.
     bw::report::TbwkCalcContext::SetScriptDialogs(std::make_shared<bw::report::UiScriptDialogs>());
+    bw::report::RegisterReportEngine();
+    bw::preview::RegisterPreviewWindows();
 
     const QString folder = bw::voucher::appFolderFor(dirOption(arguments));
     if (folder.isEmpty()) {

@@ -5,13 +5,24 @@
 #include "controls/TFlatMemo.h"
 #include "core/TextCodec.h"
 #include "platform/UiServices.h"
+#include "preview/PreviewWindows.h"
+#include "preview/TbwkPreview.h"
+#include "preview/TbwkPreviewForm.h"
+#include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
+#include "report/model/TbwkPage.h"
+#include "report/output/TbwkPreviewPages.h"
+#include "report/views/TbwkMemoView.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace bw;
@@ -185,4 +196,81 @@ TEST_F(TForm1Test, ReportsReachTheVoucherRecordsAsBwkDBDataset1) {
         numbers.append(source->GetValue("单位名称").toWideString());
     source->EndRun();
     EXPECT_EQ(numbers, QStringList({"P-0007", "P-0008", "P-0008"}));
+}
+
+namespace {
+
+// The preview window opened by the button, once it shows prepared pages; none before.
+preview::TbwkPreviewForm* shownPreview() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<preview::TbwkPreviewForm*>(widget))
+            if (form->isVisible() && !form->Preview().Running() && form->Preview().PageCount() > 0)
+                return form;
+    return nullptr;
+}
+
+// The lines of a text object on a prepared page.
+QStringList memoLines(report::TbwkReport& report, int page, const QString& name) {
+    if (report::TbwkReportPage* prepared = report::PreparedPages(report).GetPage(page))
+        for (report::TbwkComponent* object : prepared->AllObjects())
+            if (object->Name() == name)
+                if (auto* memo = dynamic_cast<report::TbwkCustomMemoView*>(object))
+                    return memo->Memo;
+    return {};
+}
+
+} // namespace
+
+TEST_F(TForm1Test, ThePreviewButtonShowsTheVouchersWithTheWindowsTextsInThePreviewWindow) {
+    report::RegisterReportEngine();
+    auto previousWindows = report::SetReportWindows(std::make_unique<preview::PreviewWindows>());
+    const auto restore = qScopeGuard([&] { report::SetReportWindows(std::move(previousWindows)); });
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt",
+                            dir.file("A416.bwt")));
+    TForm1 form(dir.path());
+    form.table().create("636170930-", "1001", "22");
+    // Texts typed but not saved yet are the ones used.
+    form.FlatMemo1->setLines({"可口可乐 2瓶", "雪碧 1瓶"});
+    form.FlatEdit7->setText("2026年12月31日");
+
+    // The preview is modal: it is looked at and closed from the event loop.
+    int pages = 0;
+    QStringList validity, goods, lastHolder, status;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        preview::TbwkPreviewForm* shown = shownPreview();
+        if (!shown)
+            return;
+        pages = shown->Preview().PageCount();
+        validity = memoLines(*form.bwkReport1(), 0, "Memo9");
+        goods = memoLines(*form.bwkReport1(), 0, "Memo12");
+        status << shown->StatusPanel(0).text();
+        poll.stop();
+        shown->close();
+    });
+    poll.start();
+    QTimer::singleShot(60000, [] { // never hang the suite
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<preview::TbwkPreviewForm*>(widget))
+                widget->close();
+    });
+    click(form.FlatButton3);
+    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(validity, QStringList({"有效期：2026年12月31日"}));
+    EXPECT_EQ(goods, QStringList({"可口可乐 2瓶", "雪碧 1瓶"}));
+    EXPECT_EQ(status, QStringList({"页 1 / 4"}));
+    EXPECT_TRUE(ui().shown().empty());
+}
+
+TEST_F(TForm1Test, ThePreviewButtonNamesAMissingTemplateAndOpensNoWindow) {
+    report::RegisterReportEngine();
+    auto previousWindows = report::SetReportWindows(std::make_unique<preview::PreviewWindows>());
+    const auto restore = qScopeGuard([&] { report::SetReportWindows(std::move(previousWindows)); });
+    TForm1 form(dir.path());
+    click(form.FlatButton3);
+    ASSERT_EQ(ui().shown().size(), 1u);
+    EXPECT_TRUE(ui().texts().front().contains("A416.bwt")) << ui().texts().front().toStdString();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<preview::TbwkPreviewForm*>(widget), nullptr);
 }

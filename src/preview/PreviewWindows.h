@@ -1,0 +1,19 @@
+#pragma once
+
+#include "report/model/ReportServices.h"
+
+namespace bw::preview {
+
+// The report's window services of a program with a display: the preview window, and pending
+// window messages run while the report prepares, prints or exports.
+class PreviewWindows : public report::TbwkReportWindows {
+public:
+    std::unique_ptr<report::TbwkPreviewWindow>
+    CreatePreviewWindow(report::TbwkReport& report) override;
+    void ProcessEvents() override;
+};
+
+// Registers PreviewWindows as the report's window services (programs call it at start-up).
+void RegisterPreviewWindows();
+
+} // namespace bw::preview

@@ -1,0 +1,414 @@
+#include "preview/TbwkPreviewForm.h"
+
+#include "core/Error.h"
+#include "core/MessageText.h"
+#include "platform/UiServices.h"
+#include "preview/TbwkPreview.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/PdfExportFilter.h"
+#include "report/output/ReportOutput.h"
+#include "report/output/TbwkPreviewPages.h"
+#include "report/persist/Resources.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace bw::preview {
+
+using report::Resources;
+
+namespace {
+
+QString text(const char* name) {
+    return Resources().Get(QString::fromLatin1(name));
+}
+
+// The zoom box's entries after the percentages.
+constexpr int kPageWidthEntry = 6, kWholePageEntry = 7;
+
+} // namespace
+
+TbwkPreviewForm::TbwkPreviewForm(report::TbwkReport& report, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      report_(report) {
+    setObjectName(QStringLiteral("TbwkPreviewForm"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    toolBar_ = new QToolBar(this);
+    preview_ = new TbwkPreview(this);
+    statusBar_ = new QStatusBar(this);
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(statusBar_);
+        statusBar_->addWidget(panels_[i], 0);
+    }
+    panels_[0]->setFixedWidth(200);
+    layout->addWidget(toolBar_);
+    layout->addWidget(preview_, 1);
+    layout->addWidget(statusBar_);
+    createToolBar();
+
+    preview_->OnPageChanged = [this](TbwkPreview&, int) { showPagePosition(); };
+    connect(preview_, &TbwkPreview::ZoomChanged, this, [this] { showZoom(); });
+    connect(preview_, &TbwkPreview::ControlsChanged, this, [this] {
+        updateControls();
+        showPagePosition();
+    });
+    connect(preview_, &TbwkPreview::StatusTextChanged, panels_[1], &QLabel::setText);
+    connect(preview_, &TbwkPreview::HintTextChanged, panels_[2], &QLabel::setText);
+    resize(900, 650);
+}
+
+TbwkPreviewForm::~TbwkPreviewForm() {
+    preview_->Connect(nullptr);
+}
+
+QAction* TbwkPreviewForm::addButton(const QString& name, const QString& caption,
+                                    const QString& hint, const std::function<void()>& action) {
+    QAction* button = toolBar_->addAction(caption);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    connect(button, &QAction::triggered, this, [this, action] { command(action); });
+    return button;
+}
+
+void TbwkPreviewForm::createToolBar() {
+    addButton(QStringLiteral("PrintB"), text("101"), text("102"), [this] { preview_->Print(); });
+    addButton(QStringLiteral("OpenB"), text("103"), text("104"), [this] {
+        preview_->LoadFromFile();
+        const QString name = report_.ReportOptions.Name;
+        setWindowTitle(name.isEmpty() ? text("100") : name);
+    });
+    addButton(QStringLiteral("SaveB"), text("105"), text("106"),
+              [this] { preview_->SaveToFile(); });
+    QAction* exportButton = addButton(QStringLiteral("ExportB"), text("107"), text("108"), {});
+    exportMenu_ = new QMenu(this);
+    QAction* pdf = exportMenu_->addAction(QStringLiteral("PDF..."));
+    pdf->setObjectName(QStringLiteral("ExportPdfMI"));
+    connect(pdf, &QAction::triggered, this, [this] { command([this] { exportPdf(); }); });
+    QAction* png = exportMenu_->addAction(QStringLiteral("PNG..."));
+    png->setObjectName(QStringLiteral("ExportPngMI"));
+    connect(png, &QAction::triggered, this, [this] { command([this] { exportImages(); }); });
+    exportButton->setMenu(exportMenu_);
+    if (auto* tool = qobject_cast<QToolButton*>(toolBar_->widgetForAction(exportButton)))
+        tool->setPopupMode(QToolButton::InstantPopup);
+    addButton(QStringLiteral("FindB"), text("109"), text("110"), [this] { preview_->Find(); });
+    toolBar_->addSeparator()->setObjectName(QStringLiteral("Sep1"));
+    addButton(QStringLiteral("ZoomPlusB"), text("124"), text("125"),
+              [this] { preview_->SetZoom(preview_->Zoom() + 0.25); });
+    zoomBox_ = new QComboBox(toolBar_);
+    zoomBox_->setObjectName(QStringLiteral("ZoomCB"));
+    zoomBox_->setEditable(true);
+    zoomBox_->setToolTip(text("119"));
+    zoomBox_->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
+                        QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
+                        text("zmPageWidth"), text("zmWholePage")});
+    zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+    toolBar_->addWidget(zoomBox_)->setObjectName(QStringLiteral("Sep3"));
+    connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
+        preview_->setFocus();
+        if (index == kPageWidthEntry)
+            command([this] { preview_->SetZoomMode(report::zmPageWidth); });
+        else if (index == kWholePageEntry)
+            command([this] { preview_->SetZoomMode(report::zmWholePage); });
+        else
+            ApplyZoomText(zoomBox_->itemText(index));
+        // After the box has finished with the click.
+        QTimer::singleShot(0, this, [this] { showZoom(); });
+    });
+    connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        preview_->setFocus();
+        ApplyZoomText(zoomBox_->currentText());
+        QTimer::singleShot(0, this, [this] { showZoom(); });
+    });
+    addButton(QStringLiteral("ZoomMinusB"), text("126"), text("127"),
+              [this] { preview_->SetZoom(preview_->Zoom() - 0.25); });
+    addButton(QStringLiteral("FullScreenBtn"), QString(), text("150"), [this] {
+        SetFullScreen(!fullScreen_);
+    })->setIcon(QIcon::fromTheme(QStringLiteral("view-fullscreen")));
+    toolBar_->addSeparator()->setObjectName(QStringLiteral("Sep2"));
+    QAction* outline = addButton(QStringLiteral("OutlineB"), text("128"), text("129"), {});
+    QAction* thumbnails = addButton(QStringLiteral("ThumbB"), text("130"), text("131"), {});
+    outline->setCheckable(true);
+    thumbnails->setCheckable(true);
+    // At most one of the two panes; both may be off.
+    connect(outline, &QAction::toggled, this, [this, thumbnails](bool on) {
+        if (on)
+            thumbnails->setChecked(false);
+        preview_->SetOutlineVisible(on);
+    });
+    connect(thumbnails, &QAction::toggled, this, [this, outline](bool on) {
+        if (on)
+            outline->setChecked(false);
+        preview_->SetThumbnailVisible(on);
+    });
+    addButton(QStringLiteral("PageSettingsB"), text("120"), text("121"),
+              [this] { preview_->PageSetup(); });
+    addButton(QStringLiteral("DesignerB"), text("132"), text("133"),
+              [this] { preview_->EditPage(); });
+    toolBar_->addSeparator()->setObjectName(QStringLiteral("Sep5"));
+    addButton(QStringLiteral("FirstB"), text("134"), text("135"), [this] { preview_->First(); });
+    addButton(QStringLiteral("PriorB"), text("136"), text("137"), [this] { preview_->Prior(); });
+    pageField_ = new QLineEdit(toolBar_);
+    pageField_->setObjectName(QStringLiteral("PageE"));
+    pageField_->setToolTip(text("142"));
+    pageField_->setValidator(new QIntValidator(0, 999999, pageField_));
+    pageField_->setFixedWidth(60);
+    toolBar_->addWidget(pageField_)->setObjectName(QStringLiteral("Sep4"));
+    connect(pageField_, &QLineEdit::returnPressed, this, [this] {
+        bool ok = false;
+        const int page = pageField_->text().toInt(&ok);
+        if (ok)
+            preview_->SetPageNo(page);
+        preview_->setFocus();
+    });
+    addButton(QStringLiteral("NextB"), text("138"), text("139"), [this] { preview_->Next(); });
+    addButton(QStringLiteral("LastB"), text("140"), text("141"), [this] { preview_->Last(); });
+    addButton(QStringLiteral("CancelB"), text("clClose"), QString(), [this] { cancelOrClose(); });
+}
+
+QAction* TbwkPreviewForm::Button(const QString& name) const {
+    for (QAction* action : toolBar_->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+QLabel& TbwkPreviewForm::StatusPanel(int index) const {
+    Q_ASSERT(index >= 0 && index < 3);
+    return *panels_[index];
+}
+
+report::TbwkPreviewControl* TbwkPreviewForm::Control() {
+    return preview_;
+}
+
+void TbwkPreviewForm::Initialise() {
+    const report::TbwkPreviewOptions& options = report_.PreviewOptions;
+    preview_->SetZoom(options.Zoom);
+    preview_->SetZoomMode(options.ZoomMode);
+    updateButtonsVisibility();
+    toolBar_->setToolButtonStyle(options.ShowCaptions ? Qt::ToolButtonTextBesideIcon
+                                                      : Qt::ToolButtonTextOnly);
+    const QString name = report_.ReportOptions.Name;
+    setWindowTitle(name.isEmpty() ? text("100") : name);
+    updateControls();
+    showPagePosition();
+    showZoom();
+}
+
+void TbwkPreviewForm::updateButtonsVisibility() {
+    const int buttons = report_.PreviewOptions.Buttons;
+    const auto show = [this](const char* name, bool visible) {
+        if (QAction* action = Button(QString::fromLatin1(name)))
+            action->setVisible(visible);
+    };
+    using namespace report;
+    show("PrintB", buttons & pbPrint);
+    show("OpenB", buttons & pbLoad);
+    show("SaveB", buttons & pbSave);
+    show("ExportB", buttons & pbExport);
+    show("FindB", buttons & pbFind);
+    const bool zoom = buttons & pbZoom;
+    show("Sep1", zoom);
+    show("ZoomPlusB", zoom);
+    show("Sep3", zoom);
+    show("ZoomMinusB", zoom);
+    show("FullScreenBtn", zoom && !(buttons & pbNoFullScreen));
+    show("OutlineB", buttons & pbOutline);
+    show("ThumbB", buttons & pbOutline);
+    show("PageSettingsB", buttons & pbPageSetup);
+    show("DesignerB", buttons & pbEdit);
+    show("Sep2", (buttons & pbPageSetup) || (buttons & pbEdit));
+    const bool navigator = buttons & pbNavigator;
+    for (const char* name : {"Sep5", "FirstB", "PriorB", "Sep4", "NextB", "LastB"})
+        show(name, navigator);
+    show("CancelB", !(buttons & pbNoClose));
+}
+
+void TbwkPreviewForm::updateControls() {
+    const bool running = preview_->Running();
+    const bool hasPages = preview_->PageCount() > 0;
+    for (const char* name : {"PrintB", "OpenB", "SaveB", "ExportB", "FindB", "PageSettingsB"})
+        if (QAction* action = Button(QString::fromLatin1(name)))
+            action->setEnabled(!running && hasPages);
+    // Opening a prepared report needs no pages of its own.
+    Button(QStringLiteral("OpenB"))->setEnabled(!running);
+    Button(QStringLiteral("DesignerB"))->setEnabled(!running && report_.PreviewOptions.AllowEdit);
+    Button(QStringLiteral("CancelB"))->setText(running ? text("clCancel") : text("clClose"));
+}
+
+void TbwkPreviewForm::showPagePosition() {
+    const int count = preview_->PageCount();
+    QString position;
+    if (preview_->Running() && !report_.CalcContext().EngineState().FinalPass)
+        position = text("clFirstPass") + u' ' + QString::number(count);
+    else
+        position = FillMessage(text("clPageOf"),
+                               {QString::number(preview_->PageNo()), QString::number(count)});
+    panels_[0]->setText(position);
+    if (!pageField_->hasFocus())
+        pageField_->setText(QString::number(preview_->PageNo()));
+}
+
+void TbwkPreviewForm::showZoom() {
+    zoomBox_->setEditText(QString::number(qRound(preview_->Zoom() * 100)) + u'%');
+}
+
+void TbwkPreviewForm::ApplyZoomText(const QString& entry) {
+    if (entry == text("zmPageWidth")) {
+        preview_->SetZoomMode(report::zmPageWidth);
+    } else if (entry == text("zmWholePage")) {
+        preview_->SetZoomMode(report::zmWholePage);
+    } else {
+        QString number = entry;
+        const qsizetype percent = number.indexOf(u'%');
+        if (percent >= 0)
+            number[percent] = u' ';
+        number.remove(u' ').replace(u',', u'.');
+        bool ok = false;
+        const double value = number.toDouble(&ok);
+        if (!number.isEmpty() && ok && value > 0)
+            preview_->SetZoom(value / 100);
+    }
+    showZoom();
+}
+
+void TbwkPreviewForm::cancelOrClose() {
+    if (preview_->Running())
+        preview_->Cancel();
+    else
+        close();
+}
+
+void TbwkPreviewForm::exportPdf() {
+    QString name;
+    if (!platform::ui().askFileName(platform::FileDialogKind::Save, text("107"),
+                                    QStringLiteral("PDF (*.pdf)"), name))
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".pdf");
+    report::TbwkPdfExportFilter filter(name);
+    filter.Title = report_.ReportOptions.Name;
+    filter.Author = report_.ReportOptions.Author;
+    preview_->Export(filter);
+}
+
+void TbwkPreviewForm::exportImages() {
+    QString name;
+    if (!platform::ui().askFileName(platform::FileDialogKind::Save, text("107"),
+                                    QStringLiteral("PNG (*.png)"), name))
+        return;
+    // The images go into a folder named like the file chosen: 0001.png, 0002.png, ...
+    const QFileInfo file(name);
+    report::TbwkPreviewPages* pages = preview_->Pages();
+    if (pages)
+        report::ExportPngFolder(*pages, file.dir().filePath(file.completeBaseName()), 96);
+}
+
+void TbwkPreviewForm::command(const std::function<void()>& action) {
+    if (!action)
+        return;
+    try {
+        action();
+    } catch (const Exception& e) {
+        preview_->ReportError(e.message());
+    } catch (const std::exception& e) {
+        preview_->ReportError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TbwkPreviewForm::SetFullScreen(bool on) {
+    if (on == fullScreen_)
+        return;
+    fullScreen_ = on;
+    toolBar_->setVisible(!on);
+    statusBar_->setVisible(!on);
+    if (on) {
+        savedState_ = windowState();
+        setWindowState(Qt::WindowFullScreen);
+    } else {
+        setWindowState(savedState_);
+    }
+}
+
+void TbwkPreviewForm::KeepStoredPosition() {
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TbwkPreviewForm::ShowModal() {
+    exec();
+}
+
+void TbwkPreviewForm::ShowNonModal(bool ownTaskbarButton, std::function<void()> closed) {
+    closed_ = std::move(closed);
+    if (!ownTaskbarButton)
+        setWindowFlag(Qt::Tool, true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    show();
+}
+
+void TbwkPreviewForm::Close() {
+    close();
+}
+
+void TbwkPreviewForm::closeEvent(QCloseEvent* event) {
+    // A running report is stopped with the cancel button, not by closing the window.
+    if (preview_->Running()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (closed_) {
+        const std::function<void()> closed = std::move(closed_);
+        closed_ = nullptr;
+        closed();
+    }
+    QDialog::closeEvent(event);
+}
+
+void TbwkPreviewForm::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (!(report_.PreviewOptions.Buttons & report::pbNoClose))
+            cancelOrClose();
+        return;
+    case Qt::Key_F11:
+        SetFullScreen(!fullScreen_);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TbwkPreviewForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int rest = std::max(0, statusBar_->width() - 200);
+    panels_[1]->setFixedWidth(rest / 2);
+    panels_[2]->setFixedWidth(rest - rest / 2);
+}
+
+void TbwkPreviewForm::wheelEvent(QWheelEvent* event) {
+    preview_->MouseWheelScroll(event->angleDelta().y(), Qt::Vertical,
+                               event->modifiers() & Qt::ControlModifier);
+    event->accept();
+}
+
+} // namespace bw::preview
