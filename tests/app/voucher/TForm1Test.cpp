@@ -135,8 +135,8 @@ TEST_F(TForm1Test, ButtonsCreateCountAndClear) {
                                          "'' is not a valid integer value"}));
     EXPECT_EQ(ui().shown().front().icon, platform::MessageIcon::Information);
     EXPECT_EQ(form.table().count(), 0);
-    // The report buttons wait for the report library.
-    EXPECT_FALSE(form.FlatButton3->isEnabled());
+    // The preview is there; the template button waits for the designer.
+    EXPECT_TRUE(form.FlatButton3->isEnabled());
     EXPECT_FALSE(form.FlatButton7->isEnabled());
 }
 
