@@ -21,7 +21,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
 
 namespace bw::preview {
 
@@ -81,8 +84,16 @@ TbwkPrintDialog::TbwkPrintDialog(TbwkReport& report, QWidget* parent)
     CopiesE->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), CopiesE));
     CollateCB = new QCheckBox(res("204"), copiesGroup);
+    CopiesUpB = new QToolButton(copiesGroup);
+    CopiesUpB->setArrowType(Qt::UpArrow);
+    CopiesDownB = new QToolButton(copiesGroup);
+    CopiesDownB->setArrowType(Qt::DownArrow);
+    auto* copiesRow = new QHBoxLayout;
+    copiesRow->addWidget(CopiesE);
+    copiesRow->addWidget(CopiesUpB);
+    copiesRow->addWidget(CopiesDownB);
     auto* copiesForm = new QFormLayout(copiesGroup);
-    copiesForm->addRow(res("203"), CopiesE);
+    copiesForm->addRow(res("203"), copiesRow);
     copiesForm->addRow(CollateCB);
 
     auto* modeGroup = new QGroupBox(res("213"), this);
@@ -133,6 +144,8 @@ TbwkPrintDialog::TbwkPrintDialog(TbwkReport& report, QWidget* parent)
     connect(PrintModeCB, &QComboBox::currentIndexChanged, this,
             &TbwkPrintDialog::ApplyPrintModeRule);
     connect(PropertiesB, &QPushButton::clicked, this, &TbwkPrintDialog::ShowPrinterProperties);
+    connect(CopiesUpB, &QToolButton::clicked, this, [this] { StepCopies(1); });
+    connect(CopiesDownB, &QToolButton::clicked, this, [this] { StepCopies(-1); });
     connect(PageNumbersE, &QLineEdit::textEdited, this,
             [this] { PageNumbersRB->setChecked(true); });
     connect(PageNumbersRB, &QRadioButton::clicked, this, [this] { PageNumbersE->setFocus(); });
@@ -213,6 +226,12 @@ void TbwkPrintDialog::ShowPrinterProperties() {
     default:
         break;
     }
+}
+
+void TbwkPrintDialog::StepCopies(int delta) {
+    const int copies = numbers::tryParseInt(CopiesE->text()).value_or(1);
+    CopiesE->setText(
+        QString::number(std::max(1, int(std::min<int64_t>(int64_t(copies) + delta, INT32_MAX)))));
 }
 
 bool TbwkPrintDialog::AskPrintFile() {

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 
 namespace bw::report {
 class TbwkReport;
@@ -46,6 +47,7 @@ public:
     QRadioButton *AllRB, *CurPageRB, *PageNumbersRB;
     QLineEdit* PageNumbersE;
     QLineEdit* CopiesE;
+    QToolButton *CopiesUpB, *CopiesDownB;
     QCheckBox* CollateCB;
     QComboBox* PrintModeCB;
     QComboBox* PagPageSizeCB;
@@ -58,6 +60,8 @@ private:
     void ChoosePrinter(int index);
     void ApplyPrintModeRule();
     void ShowPrinterProperties();
+    // Adds delta to the copies field, never going below 1.
+    void StepCopies(int delta);
     // Asks for the file to print into; false when the user cancels.
     bool AskPrintFile();
 

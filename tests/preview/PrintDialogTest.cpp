@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace bw::report;
 using namespace bw::preview;
@@ -151,6 +152,19 @@ TEST_F(PrintDialogFixture, PrinterPropertiesReportDuplex) {
         EXPECT_EQ(dialog->DuplexCB->currentIndex(), c.chosen);
     }
     EXPECT_EQ(printer(0).propertiesShown, 3);
+}
+
+TEST_F(PrintDialogFixture, CopiesStepUpAndDownFromOne) {
+    open();
+    dialog->CopiesUpB->click();
+    dialog->CopiesUpB->click();
+    EXPECT_EQ(dialog->CopiesE->text(), "3");
+    for (int i = 0; i < 4; ++i)
+        dialog->CopiesDownB->click();
+    EXPECT_EQ(dialog->CopiesE->text(), "1");
+    dialog->CopiesE->setText("2147483647");
+    dialog->CopiesUpB->click();
+    EXPECT_EQ(dialog->CopiesE->text(), "2147483647");
 }
 
 TEST_F(PrintDialogFixture, CopiesThatAreNoWholeNumberChangeNothing) {
