@@ -1,0 +1,86 @@
+#include "preview/TbwkSearchDialog.h"
+
+#include "report/persist/Resources.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bw::preview {
+
+namespace {
+
+QString res(const char* name) {
+    return report::Resources().Get(QString::fromLatin1(name));
+}
+
+// The text of the last confirmed search; it lives as long as the program.
+QString& lastSearchText() {
+    static QString text;
+    return text;
+}
+
+} // namespace
+
+TbwkSearchDialog::TbwkSearchDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(res("300"));
+    TextE = new QLineEdit(lastSearchText(), this);
+    TextE->selectAll();
+    // The replace row belongs to the designer's search; the preview only finds.
+    auto* replaceL = new QLabel(res("303"), this);
+    auto* replaceE = new QLineEdit(this);
+    replaceL->hide();
+    replaceE->hide();
+
+    auto* optionsGroup = new QGroupBox(res("302"), this);
+    TopCB = new QCheckBox(res("304"), optionsGroup);
+    CaseCB = new QCheckBox(res("305"), optionsGroup);
+    auto* options = new QVBoxLayout(optionsGroup);
+    options->addWidget(TopCB);
+    options->addWidget(CaseCB);
+
+    OkB = new QPushButton(res("1"), this);
+    OkB->setDefault(true);
+    CancelB = new QPushButton(res("2"), this);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(OkB, QDialogButtonBox::AcceptRole);
+    buttons->addButton(CancelB, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TbwkSearchDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TbwkSearchDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(res("301"), this), 0, 0);
+    grid->addWidget(TextE, 0, 1);
+    grid->addWidget(replaceL, 1, 0);
+    grid->addWidget(replaceE, 1, 1);
+    grid->addWidget(optionsGroup, 2, 0, 1, 2);
+    grid->addWidget(buttons, 3, 0, 1, 2);
+    setFocusProxy(TextE);
+    TextE->setFocus();
+}
+
+TbwkSearchDialog::~TbwkSearchDialog() = default;
+
+TbwkSearchRequest TbwkSearchDialog::Request() const {
+    return {TextE->text(), CaseCB->isChecked(), TopCB->isChecked()};
+}
+
+void TbwkSearchDialog::accept() {
+    lastSearchText() = TextE->text();
+    QDialog::accept();
+}
+
+bool RunSearchDialog(TbwkSearchRequest& request) {
+    TbwkSearchDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request = dialog.Request();
+    return true;
+}
+
+} // namespace bw::preview

@@ -1,0 +1,231 @@
+// The print dialog: what it reads from and writes to the print options, the print-mode rule
+// for the sheet list, printer choice, the print-to-file question and refused copies.
+#include "DialogFixture.h"
+
+#include "core/Numbers.h"
+#include "preview/TbwkPrintDialog.h"
+#include "report/engine/TbwkEngineRunner.h"
+#include "report/model/PaperSizes.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/TbwkPreviewPages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace bw::report;
+using namespace bw::preview;
+using namespace bw::test;
+
+namespace {
+
+struct PrintDialogFixture : DialogFixture {
+    TbwkReport report;
+    std::unique_ptr<TbwkPrintDialog> dialog;
+
+    void open(TbwkDuplexMode duplex = dmNone) {
+        dialog = std::make_unique<TbwkPrintDialog>(report);
+        dialog->Load(duplex);
+        dialog->show();
+    }
+    int sheet() const { return dialog->PagPageSizeCB->currentData().toInt(); }
+};
+
+} // namespace
+
+TEST_F(PrintDialogFixture, ShowsTheOptionsAndOkWritesThemBack) {
+    TbwkPrintOptions& o = report.PrintOptions;
+    o.Copies = 3;
+    o.Collate = false;
+    o.PageNumbers = "2-3,7";
+    o.PrintPages = ppEven;
+    o.Reverse = true;
+    o.PrintMode = pmJoin;
+    o.PrintOnSheet = 8;
+    open(dmHorizontal);
+
+    EXPECT_EQ(dialog->CopiesE->text(), "3");
+    EXPECT_FALSE(dialog->CollateCB->isChecked());
+    EXPECT_TRUE(dialog->PageNumbersRB->isChecked());
+    EXPECT_EQ(dialog->PrintModeCB->currentIndex(), pmJoin);
+    EXPECT_TRUE(dialog->PagPageSizeCB->isEnabled());
+    EXPECT_EQ(sheet(), 8);
+    EXPECT_EQ(dialog->WhereL1->text(), "lp0");
+
+    o.Reset();
+    QTest::mouseClick(dialog->OkB, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(o.Copies, 3);
+    EXPECT_FALSE(o.Collate);
+    EXPECT_EQ(o.PageNumbers, "2-3,7");
+    EXPECT_EQ(o.PrintPages, ppEven);
+    EXPECT_TRUE(o.Reverse);
+    EXPECT_EQ(o.PrintMode, pmJoin);
+    EXPECT_EQ(o.PrintOnSheet, 8);
+    EXPECT_EQ(dialog->Duplex(), dmHorizontal);
+    EXPECT_EQ(o.Duplex, dmHorizontal);
+    EXPECT_TRUE(dialog->PrintFile().isEmpty());
+}
+
+TEST_F(PrintDialogFixture, PageChoiceDecidesThePageNumbers) {
+    report.PrintOptions.PageNumbers = "5";
+    PreparedPages(report).CurrentPreviewPage = 3; // page 4 is shown
+    struct Case {
+        QRadioButton* TbwkPrintDialog::*choice;
+        const char* stored;
+    } cases[] = {{&TbwkPrintDialog::AllRB, ""},
+                 {&TbwkPrintDialog::CurPageRB, "4"},
+                 {&TbwkPrintDialog::PageNumbersRB, "1,3-4"}};
+    for (const Case& c : cases) {
+        open();
+        dialog->PageNumbersE->setText("1,3-4");
+        QTest::mouseClick((*dialog).*c.choice, Qt::LeftButton);
+        QTest::mouseClick(dialog->OkB, Qt::LeftButton);
+        EXPECT_EQ(report.PrintOptions.PageNumbers, c.stored);
+    }
+}
+
+TEST_F(PrintDialogFixture, TypingARangeChoosesPageNumbers) {
+    open();
+    EXPECT_TRUE(dialog->AllRB->isChecked());
+    QTest::keyClicks(dialog->PageNumbersE, "2-");
+    EXPECT_TRUE(dialog->PageNumbersRB->isChecked());
+}
+
+TEST_F(PrintDialogFixture, PrintModeRuleDrivesTheSheetList) {
+    open();
+    EXPECT_EQ(dialog->PagPageSizeCB->currentIndex(), 0);
+    EXPECT_FALSE(dialog->PagPageSizeCB->isEnabled());
+    EXPECT_EQ(dialog->PagPageSizeCB->findData(kCustomPaperSize), -1);
+
+    dialog->PrintModeCB->setCurrentIndex(pmSplit);
+    EXPECT_TRUE(dialog->PagPageSizeCB->isEnabled());
+    EXPECT_EQ(sheet(), 9);
+
+    dialog->PrintModeCB->setCurrentIndex(pmDefault);
+    EXPECT_EQ(dialog->PagPageSizeCB->currentIndex(), 0);
+    EXPECT_FALSE(dialog->PagPageSizeCB->isEnabled());
+
+    QTest::mouseClick(dialog->OkB, Qt::LeftButton);
+    EXPECT_EQ(report.PrintOptions.PrintMode, pmDefault);
+    // The default entry names no paper: the printer's first paper stands for it.
+    EXPECT_EQ(report.PrintOptions.PrintOnSheet, kCustomPaperSize);
+}
+
+TEST_F(PrintDialogFixture, ChoosingAPrinterRefillsSheetsAndCancelRestoresThePrinter) {
+    report.PrintOptions.PrintMode = pmScale;
+    report.PrintOptions.PrintOnSheet = 1;
+    open();
+    EXPECT_EQ(sheet(), 1);
+    dialog->PrintersCB->setCurrentIndex(1);
+    EXPECT_EQ(TbwkPrinters::Instance().Printer().Name, "Beta");
+    EXPECT_EQ(dialog->WhereL1->text(), "lp1");
+    EXPECT_EQ(sheet(), 1) << "Beta has Letter too";
+
+    dialog->PrintModeCB->setCurrentIndex(pmSplit);
+    dialog->PagPageSizeCB->setCurrentIndex(0);
+    dialog->PrintersCB->setCurrentIndex(0);
+    dialog->PagPageSizeCB->setCurrentIndex(dialog->PagPageSizeCB->findData(8));
+    dialog->PrintersCB->setCurrentIndex(1);
+    EXPECT_EQ(dialog->PagPageSizeCB->currentIndex(), 0) << "Beta has no A3";
+
+    QTest::mouseClick(dialog->CancelB, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(TbwkPrinters::Instance().Printer().Name, "Alpha");
+    EXPECT_EQ(report.PrintOptions.PrintMode, pmScale);
+}
+
+TEST_F(PrintDialogFixture, PrinterPropertiesReportDuplex) {
+    open();
+    struct Case {
+        int reported;
+        TbwkDuplexMode chosen;
+    } cases[] = {{1, dmSimplex}, {2, dmVertical}, {3, dmHorizontal}};
+    for (const Case& c : cases) {
+        printer(0).propertiesDuplex = c.reported;
+        QTest::mouseClick(dialog->PropertiesB, Qt::LeftButton);
+        EXPECT_EQ(dialog->DuplexCB->currentIndex(), c.chosen);
+    }
+    EXPECT_EQ(printer(0).propertiesShown, 3);
+}
+
+TEST_F(PrintDialogFixture, CopiesStepUpAndDownFromOne) {
+    open();
+    dialog->CopiesUpB->click();
+    dialog->CopiesUpB->click();
+    EXPECT_EQ(dialog->CopiesE->text(), "3");
+    for (int i = 0; i < 4; ++i)
+        dialog->CopiesDownB->click();
+    EXPECT_EQ(dialog->CopiesE->text(), "1");
+    dialog->CopiesE->setText("2147483647");
+    dialog->CopiesUpB->click();
+    EXPECT_EQ(dialog->CopiesE->text(), "2147483647");
+}
+
+TEST_F(PrintDialogFixture, CopiesThatAreNoWholeNumberChangeNothing) {
+    report.PrintOptions.PageNumbers = "2";
+    printer(0).FileName = "/tmp/kept.pdf";
+    for (const char* copies : {"2x", "", "1.5", "99999999999"}) {
+        ui->clear();
+        open();
+        dialog->CopiesE->setText(copies);
+        dialog->AllRB->setChecked(true);
+        dialog->FileCB->setChecked(true);
+        QTest::mouseClick(dialog->OkB, Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible()) << copies;
+        EXPECT_EQ(ui->texts(), QStringList{bw::numbers::invalidIntegerMessage(copies)});
+        EXPECT_EQ(report.PrintOptions.Copies, 1);
+        EXPECT_EQ(report.PrintOptions.PageNumbers, "2");
+        EXPECT_EQ(printer(0).FileName, "/tmp/kept.pdf");
+    }
+}
+
+TEST_F(PrintDialogFixture, PrintToFileAsksForAPdfFileAndItsCancelCancelsPrinting) {
+    open();
+    dialog->FileCB->setChecked(true);
+    ui->queueText("/tmp/out.v1/report.prn");
+    QTest::mouseClick(dialog->OkB, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->PrintFile(), "/tmp/out.v1/report.pdf");
+    EXPECT_EQ(printer(0).FileName, "/tmp/out.v1/report.pdf");
+
+    open();
+    dialog->FileCB->setChecked(true);
+    ui->queueText("/tmp/out.v1/noextension");
+    QTest::mouseClick(dialog->OkB, Qt::LeftButton);
+    EXPECT_EQ(dialog->PrintFile(), "/tmp/out.v1/noextension.pdf");
+
+    report.PrintOptions.Copies = 2;
+    open();
+    dialog->FileCB->setChecked(true);
+    dialog->CopiesE->setText("5");
+    QTest::mouseClick(dialog->OkB, Qt::LeftButton); // nothing queued: the file dialog is cancelled
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(report.PrintOptions.Copies, 2);
+}
+
+TEST_F(PrintDialogFixture, RunPrintDialogHandsBackDuplexAndFile) {
+    TbwkDuplexMode duplex = dmVertical;
+    QString file;
+    whenShown<TbwkPrintDialog>([](TbwkPrintDialog& d) {
+        EXPECT_EQ(d.DuplexCB->currentIndex(), dmVertical);
+        d.DuplexCB->setCurrentIndex(dmSimplex);
+        d.FileCB->setChecked(true);
+        d.OkB->click();
+    });
+    ui->queueText("/tmp/a.prn");
+    EXPECT_TRUE(RunPrintDialog(report, duplex, file));
+    EXPECT_EQ(duplex, dmSimplex);
+    EXPECT_EQ(file, "/tmp/a.pdf");
+
+    whenShown<TbwkPrintDialog>([](TbwkPrintDialog& d) { d.CancelB->click(); });
+    EXPECT_FALSE(RunPrintDialog(report, duplex, file));
+    EXPECT_EQ(duplex, dmSimplex);
+    EXPECT_EQ(file, "/tmp/a.pdf");
+}
