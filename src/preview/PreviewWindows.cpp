@@ -1,6 +1,9 @@
 #include "preview/PreviewWindows.h"
 
+#include "preview/TbwkPasswordForm.h"
 #include "preview/TbwkPreviewForm.h"
+#include "preview/TbwkPrintDialog.h"
+#include "preview/TbwkProgress.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +12,20 @@ namespace bw::preview {
 std::unique_ptr<report::TbwkPreviewWindow>
 PreviewWindows::CreatePreviewWindow(report::TbwkReport& report) {
     return std::make_unique<TbwkPreviewForm>(report);
+}
+
+std::unique_ptr<report::TbwkProgressWindow>
+PreviewWindows::CreateProgressWindow(report::TbwkReport& report) {
+    return preview::CreateProgressWindow(report);
+}
+
+bool PreviewWindows::RunPrintDialog(report::TbwkReport& report, report::TbwkDuplexMode& duplex,
+                                    QString& printFile) {
+    return preview::RunPrintDialog(report, duplex, printFile);
+}
+
+std::optional<QString> PreviewWindows::AskPassword(report::TbwkReport& report) {
+    return preview::AskPassword(report);
 }
 
 void PreviewWindows::ProcessEvents() {

@@ -4,12 +4,18 @@
 
 namespace bw::preview {
 
-// The report's window services of a program with a display: the preview window, and pending
-// window messages run while the report prepares, prints or exports.
+// The report's window services of a program with a display: the preview window, the print
+// dialog, the progress window and the password prompt; pending window messages run while the
+// report prepares, prints or exports.
 class PreviewWindows : public report::TbwkReportWindows {
 public:
     std::unique_ptr<report::TbwkPreviewWindow>
     CreatePreviewWindow(report::TbwkReport& report) override;
+    std::unique_ptr<report::TbwkProgressWindow>
+    CreateProgressWindow(report::TbwkReport& report) override;
+    bool RunPrintDialog(report::TbwkReport& report, report::TbwkDuplexMode& duplex,
+                        QString& printFile) override;
+    std::optional<QString> AskPassword(report::TbwkReport& report) override;
     void ProcessEvents() override;
 };
 

@@ -3,7 +3,9 @@
 #include "core/Error.h"
 #include "core/MessageText.h"
 #include "platform/UiServices.h"
+#include "preview/TbwkPageSettingsForm.h"
 #include "preview/TbwkPreview.h"
+#include "preview/TbwkSearchDialog.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/PdfExportFilter.h"
@@ -64,6 +66,8 @@ TbwkPreviewForm::TbwkPreviewForm(report::TbwkReport& report, QWidget* parent)
     createToolBar();
 
     preview_->OnPageChanged = [this](TbwkPreview&, int) { showPagePosition(); };
+    preview_->SearchDialog = RunSearchDialog;
+    preview_->PageSettingsDialog = RunPageSettingsDialog;
     connect(preview_, &TbwkPreview::ZoomChanged, this, [this] { showZoom(); });
     connect(preview_, &TbwkPreview::ControlsChanged, this, [this] {
         updateControls();

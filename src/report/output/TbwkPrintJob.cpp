@@ -202,6 +202,10 @@ private:
         flipSide(setup->duplex);
         const auto widthMm = roundHalfEven(page.PaperWidth());
         const auto heightMm = roundHalfEven(page.PaperHeight());
+        // What is remembered of the page is read now: drawing and the window messages after it
+        // may rebuild the store's cached pages, this one included.
+        const int paperSize = page.PaperSize();
+        const TbwkPrinterOrientation orientation = page.Orientation();
         if (options_.PrintMode == pmScale) {
             if (!started_ || setup->bin != lastBin_ || page.Orientation() != lastOrientation_ ||
                 setup->duplex != lastPageDuplex_) {
@@ -235,11 +239,11 @@ private:
         report_.Progress(ptPrinting, index + 1);
         printer_.EndSheet();
         ReportWindows().ProcessEvents();
-        lastPaper_ = page.PaperSize();
+        lastPaper_ = paperSize;
         lastWidth_ = widthMm;
         lastHeight_ = heightMm;
         lastBin_ = setup->bin;
-        lastOrientation_ = page.Orientation();
+        lastOrientation_ = orientation;
         lastPageDuplex_ = setup->duplex;
         ++printed_;
         pages_.EmptyPageCache();

@@ -9,15 +9,19 @@ namespace {
 
 // The platform's printers unless a program or a test registers another printing system.
 TbwkPrinters::PrintingSystem& printingSystem() {
-    static TbwkPrinters::PrintingSystem system = [] {
-        TbwkPrinters::SystemPrinters found;
-        found.printers = PlatformPrinters(found.defaultName);
-        return found;
-    };
+    static TbwkPrinters::PrintingSystem system = TbwkPrinters::PlatformPrintingSystem();
     return system;
 }
 
 } // namespace
+
+TbwkPrinters::PrintingSystem TbwkPrinters::PlatformPrintingSystem() {
+    return [] {
+        SystemPrinters found;
+        found.printers = PlatformPrinters(found.defaultName);
+        return found;
+    };
+}
 
 TbwkPrinters::TbwkPrinters() {
     Enumerate();

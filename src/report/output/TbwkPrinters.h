@@ -24,6 +24,8 @@ public:
     // The platform's printers serve unless another printing system is registered (tests
     // register their own); the list is enumerated again. None leaves only the virtual printer.
     static void SetPrintingSystem(PrintingSystem system);
+    // The system's printers through the platform (the one registered at first).
+    static PrintingSystem PlatformPrintingSystem();
 
     // The current printer (the virtual one when nothing else exists).
     TbwkCustomPrinter& Printer() const;

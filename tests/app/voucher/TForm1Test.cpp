@@ -8,18 +8,27 @@
 #include "preview/PreviewWindows.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkPreviewForm.h"
+#include "preview/TbwkPrintDialog.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkDBDataset.h"
-#include "report/model/TbwkReport.h"
 #include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
+#include "report/output/TbwkPrinters.h"
 #include "report/views/TbwkMemoView.h"
+#include "support/CupsScheduler.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -273,4 +282,67 @@ TEST_F(TForm1Test, ThePreviewButtonNamesAMissingTemplateAndOpensNoWindow) {
     EXPECT_TRUE(ui().texts().front().contains("A416.bwt")) << ui().texts().front().toStdString();
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<preview::TbwkPreviewForm*>(widget), nullptr);
+}
+
+TEST_F(TForm1Test, TheOperatorPrintsFromThePreviewThroughThePrintDialogToTheQueue) {
+    test::CupsScheduler* cups = test::CupsScheduler::instance();
+    if (!cups)
+        GTEST_SKIP() << test::CupsScheduler::unavailableReason().toStdString();
+    // The printing system is reached through the scheduler of the test; the printers are
+    // enumerated again.
+    qputenv("CUPS_SERVER", cups->server().toUtf8());
+    report::TbwkPrinters::SetPrintingSystem(report::TbwkPrinters::PlatformPrintingSystem());
+    report::RegisterReportEngine();
+    auto previousWindows = report::SetReportWindows(std::make_unique<preview::PreviewWindows>());
+    const auto restore = qScopeGuard([&] { report::SetReportWindows(std::move(previousWindows)); });
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt",
+                            dir.file("A416.bwt")));
+    TForm1 form(dir.path());
+    form.table().create("636170930-", "1001", "22");
+    const int before = int(cups->jobFiles().size());
+
+    // The print dialog: the test queue, page 2 only.
+    QTimer dialogPoll;
+    dialogPoll.setInterval(20);
+    QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<preview::TbwkPrintDialog*>(widget);
+                dialog && dialog->isVisible()) {
+                dialog->PrintersCB->setCurrentIndex(dialog->PrintersCB->findText("bwtest"));
+                dialog->PageNumbersRB->setChecked(true);
+                dialog->PageNumbersE->setText("2");
+                dialogPoll.stop();
+                QTest::mouseClick(dialog->OkB, Qt::LeftButton);
+                return;
+            }
+    });
+    // The preview: print once the pages are there, then close.
+    QTimer previewPoll;
+    previewPoll.setInterval(20);
+    QObject::connect(&previewPoll, &QTimer::timeout, [&] {
+        preview::TbwkPreviewForm* shown = shownPreview();
+        if (!shown)
+            return;
+        previewPoll.stop();
+        dialogPoll.start();
+        shown->Button("PrintB")->trigger();
+        shown->close();
+    });
+    previewPoll.start();
+    QTimer::singleShot(60000, [] { // never hang the suite
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            widget->close();
+    });
+    click(form.FlatButton3);
+    EXPECT_TRUE(ui().shown().empty()) << ui().texts().join('\n').toStdString();
+
+    const QStringList jobs = cups->waitForJobs(before + 1);
+    ASSERT_EQ(jobs.size(), before + 1);
+    const QString info = test::runTool("pdfinfo", {jobs.last()}).out;
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages: +1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains("792 x 612 pts (letter)")) << info.toStdString();
+    const QString text = test::runTool("pdftotext", {jobs.last(), "-"}).out;
+    EXPECT_TRUE(text.contains("636170930-1007") && text.contains("636170930-1012"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("636170930-1006"));
 }
