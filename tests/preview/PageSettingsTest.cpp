@@ -74,7 +74,7 @@ TEST_F(PageSettingsFixture, TypedSizeMakesThePaperCustomAndChoosingAPaperTakesIt
 
     form->SizeCB->setCurrentIndex(form->SizeCB->findText("Paper9"));
     EXPECT_EQ(sizes(), "21 x 29.70");
-    QTest::mouseClick(form->LandscapeRB, Qt::LeftButton);
+    form->LandscapeRB->click();
     EXPECT_EQ(sizes(), "29.70 x 21");
     form->SizeCB->setCurrentIndex(form->SizeCB->findText("Paper8"));
     EXPECT_EQ(sizes(), "42 x 29.70");
