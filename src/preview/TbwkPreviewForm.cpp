@@ -55,9 +55,12 @@ TbwkPreviewForm::TbwkPreviewForm(report::TbwkReport& report, QWidget* parent)
     toolBar_ = new QToolBar(this);
     preview_ = new TbwkPreview(this);
     statusBar_ = new QStatusBar(this);
+    // The page position in 200 pixels, the link or progress text and the hint in halves of
+    // the rest; long texts are cut rather than widen the window.
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(statusBar_);
-        statusBar_->addWidget(panels_[i], 0);
+        panels_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        statusBar_->addWidget(panels_[i], i == 0 ? 0 : 1);
     }
     panels_[0]->setFixedWidth(200);
     layout->addWidget(toolBar_);
@@ -143,9 +146,9 @@ void TbwkPreviewForm::createToolBar() {
     });
     addButton(QStringLiteral("ZoomMinusB"), text("126"), text("127"),
               [this] { preview_->SetZoom(preview_->Zoom() - 0.25); });
-    addButton(QStringLiteral("FullScreenBtn"), QString(), text("150"), [this] {
-        SetFullScreen(!fullScreen_);
-    })->setIcon(QIcon::fromTheme(QStringLiteral("view-fullscreen")));
+    // The button has no caption of its own: its hint names it.
+    addButton(QStringLiteral("FullScreenBtn"), text("150"), text("150"),
+              [this] { SetFullScreen(!fullScreen_); });
     toolBar_->addSeparator()->setObjectName(QStringLiteral("Sep2"));
     QAction* outline = addButton(QStringLiteral("OutlineB"), text("128"), text("129"), {});
     QAction* thumbnails = addButton(QStringLiteral("ThumbB"), text("130"), text("131"), {});
@@ -400,13 +403,6 @@ void TbwkPreviewForm::keyPressEvent(QKeyEvent* event) {
     default:
         QDialog::keyPressEvent(event);
     }
-}
-
-void TbwkPreviewForm::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    const int rest = std::max(0, statusBar_->width() - 200);
-    panels_[1]->setFixedWidth(rest / 2);
-    panels_[2]->setFixedWidth(rest - rest / 2);
 }
 
 void TbwkPreviewForm::wheelEvent(QWheelEvent* event) {
