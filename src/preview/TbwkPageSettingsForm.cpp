@@ -4,11 +4,11 @@
 #include "core/Numbers.h"
 #include "core/PropertyRegistry.h"
 #include "platform/UiServices.h"
+#include "preview/DialogParts.h"
 #include "report/model/PaperSizes.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPrinters.h"
-#include "report/persist/Resources.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,10 +28,6 @@ using namespace bw::report;
 
 namespace {
 
-QString res(const char* name) {
-    return Resources().Get(QString::fromLatin1(name));
-}
-
 double millimetresPerUnit(TbwkDisplayUnit unit) {
     return unit == TbwkDisplayUnit::Inches ? 25.4 : 10;
 }
@@ -41,54 +37,47 @@ double millimetresPerUnit(TbwkDisplayUnit unit) {
 TbwkPageSettingsForm::TbwkPageSettingsForm(TbwkReportPage& page, TbwkDisplayUnit unit,
                                            QWidget* parent)
     : QDialog(parent), page_(page), unit_(unit) {
-    setWindowTitle(res("400"));
-    const QString unitText = res(unit == TbwkDisplayUnit::Inches ? "uInch" : "uCm");
+    setWindowTitle(ResourceText("400"));
+    const QString unitText = ResourceText(unit == TbwkDisplayUnit::Inches ? "uInch" : "uCm");
     // A length field in a grid row: caption, field, unit.
     auto addLength = [&](QGridLayout* grid, int row, const char* caption, QWidget* parent) {
         auto* edit = new QLineEdit(parent);
-        grid->addWidget(new QLabel(res(caption), parent), row, 0);
+        grid->addWidget(new QLabel(ResourceText(caption), parent), row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(new QLabel(unitText, parent), row, 2);
         return edit;
     };
 
-    auto* sizeGroup = new QGroupBox(res("403"), this);
+    auto* sizeGroup = new QGroupBox(ResourceText("403"), this);
     auto* sizeGrid = new QGridLayout(sizeGroup);
     SizeCB = new QComboBox(sizeGroup);
     sizeGrid->addWidget(SizeCB, 0, 0, 1, 3);
     WidthE = addLength(sizeGrid, 1, "401", sizeGroup);
     HeightE = addLength(sizeGrid, 2, "402", sizeGroup);
 
-    auto* orientationGroup = new QGroupBox(res("404"), this);
-    PortraitRB = new QRadioButton(res("410"), orientationGroup);
-    LandscapeRB = new QRadioButton(res("411"), orientationGroup);
+    auto* orientationGroup = new QGroupBox(ResourceText("404"), this);
+    PortraitRB = new QRadioButton(ResourceText("410"), orientationGroup);
+    LandscapeRB = new QRadioButton(ResourceText("411"), orientationGroup);
     auto* orientation = new QVBoxLayout(orientationGroup);
     orientation->addWidget(PortraitRB);
     orientation->addWidget(LandscapeRB);
 
-    auto* marginsGroup = new QGroupBox(res("409"), this);
+    auto* marginsGroup = new QGroupBox(ResourceText("409"), this);
     auto* marginsGrid = new QGridLayout(marginsGroup);
     LeftE = addLength(marginsGrid, 0, "405", marginsGroup);
     TopE = addLength(marginsGrid, 1, "406", marginsGroup);
     RightE = addLength(marginsGrid, 2, "407", marginsGroup);
     BottomE = addLength(marginsGrid, 3, "408", marginsGroup);
 
-    auto* otherGroup = new QGroupBox(res("412"), this);
-    CurrentPageRB = new QRadioButton(res("413"), otherGroup);
-    AllPagesRB = new QRadioButton(res("414"), otherGroup);
+    auto* otherGroup = new QGroupBox(ResourceText("412"), this);
+    CurrentPageRB = new QRadioButton(ResourceText("413"), otherGroup);
+    AllPagesRB = new QRadioButton(ResourceText("414"), otherGroup);
     CurrentPageRB->setChecked(true);
     auto* other = new QVBoxLayout(otherGroup);
     other->addWidget(CurrentPageRB);
     other->addWidget(AllPagesRB);
 
-    OkB = new QPushButton(res("1"), this);
-    OkB->setDefault(true);
-    CancelB = new QPushButton(res("2"), this);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(OkB, QDialogButtonBox::AcceptRole);
-    buttons->addButton(CancelB, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TbwkPageSettingsForm::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TbwkPageSettingsForm::reject);
+    QDialogButtonBox* buttons = AddOkCancelButtons(*this, OkB, CancelB);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(sizeGroup, 0, 0);

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/MessageText.h"
 #include "platform/UiServices.h"
+#include "preview/DialogParts.h"
 #include "preview/TbwkPageSettingsForm.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkSearchDialog.h"
@@ -11,7 +12,6 @@
 #include "report/output/PdfExportFilter.h"
 #include "report/output/ReportOutput.h"
 #include "report/output/TbwkPreviewPages.h"
-#include "report/persist/Resources.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,13 +32,8 @@
 
 namespace bw::preview {
 
-using report::Resources;
 
 namespace {
-
-QString text(const char* name) {
-    return Resources().Get(QString::fromLatin1(name));
-}
 
 // The zoom box's entries after the percentages.
 constexpr int kPageWidthEntry = 6, kWholePageEntry = 7;
@@ -96,15 +91,17 @@ QAction* TbwkPreviewForm::addButton(const QString& name, const QString& caption,
 }
 
 void TbwkPreviewForm::createToolBar() {
-    addButton(QStringLiteral("PrintB"), text("101"), text("102"), [this] { preview_->Print(); });
-    addButton(QStringLiteral("OpenB"), text("103"), text("104"), [this] {
+    addButton(QStringLiteral("PrintB"), ResourceText("101"), ResourceText("102"),
+              [this] { preview_->Print(); });
+    addButton(QStringLiteral("OpenB"), ResourceText("103"), ResourceText("104"), [this] {
         preview_->LoadFromFile();
         const QString name = report_.ReportOptions.Name;
-        setWindowTitle(name.isEmpty() ? text("100") : name);
+        setWindowTitle(name.isEmpty() ? ResourceText("100") : name);
     });
-    addButton(QStringLiteral("SaveB"), text("105"), text("106"),
+    addButton(QStringLiteral("SaveB"), ResourceText("105"), ResourceText("106"),
               [this] { preview_->SaveToFile(); });
-    QAction* exportButton = addButton(QStringLiteral("ExportB"), text("107"), text("108"), {});
+    QAction* exportButton =
+        addButton(QStringLiteral("ExportB"), ResourceText("107"), ResourceText("108"), {});
     exportMenu_ = new QMenu(this);
     QAction* pdf = exportMenu_->addAction(QStringLiteral("PDF..."));
     pdf->setObjectName(QStringLiteral("ExportPdfMI"));
@@ -115,17 +112,18 @@ void TbwkPreviewForm::createToolBar() {
     exportButton->setMenu(exportMenu_);
     if (auto* tool = qobject_cast<QToolButton*>(toolBar_->widgetForAction(exportButton)))
         tool->setPopupMode(QToolButton::InstantPopup);
-    addButton(QStringLiteral("FindB"), text("109"), text("110"), [this] { preview_->Find(); });
+    addButton(QStringLiteral("FindB"), ResourceText("109"), ResourceText("110"),
+              [this] { preview_->Find(); });
     toolBar_->addSeparator()->setObjectName(QStringLiteral("Sep1"));
-    addButton(QStringLiteral("ZoomPlusB"), text("124"), text("125"),
+    addButton(QStringLiteral("ZoomPlusB"), ResourceText("124"), ResourceText("125"),
               [this] { preview_->SetZoom(preview_->Zoom() + 0.25); });
     zoomBox_ = new QComboBox(toolBar_);
     zoomBox_->setObjectName(QStringLiteral("ZoomCB"));
     zoomBox_->setEditable(true);
-    zoomBox_->setToolTip(text("119"));
+    zoomBox_->setToolTip(ResourceText("119"));
     zoomBox_->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
                         QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
-                        text("zmPageWidth"), text("zmWholePage")});
+                        ResourceText("zmPageWidth"), ResourceText("zmWholePage")});
     zoomBox_->setInsertPolicy(QComboBox::NoInsert);
     toolBar_->addWidget(zoomBox_)->setObjectName(QStringLiteral("Sep3"));
     connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
@@ -144,14 +142,16 @@ void TbwkPreviewForm::createToolBar() {
         ApplyZoomText(zoomBox_->currentText());
         QTimer::singleShot(0, this, [this] { showZoom(); });
     });
-    addButton(QStringLiteral("ZoomMinusB"), text("126"), text("127"),
+    addButton(QStringLiteral("ZoomMinusB"), ResourceText("126"), ResourceText("127"),
               [this] { preview_->SetZoom(preview_->Zoom() - 0.25); });
     // The button has no caption of its own: its hint names it.
-    addButton(QStringLiteral("FullScreenBtn"), text("150"), text("150"),
+    addButton(QStringLiteral("FullScreenBtn"), ResourceText("150"), ResourceText("150"),
               [this] { SetFullScreen(!fullScreen_); });
     toolBar_->addSeparator()->setObjectName(QStringLiteral("Sep2"));
-    QAction* outline = addButton(QStringLiteral("OutlineB"), text("128"), text("129"), {});
-    QAction* thumbnails = addButton(QStringLiteral("ThumbB"), text("130"), text("131"), {});
+    QAction* outline =
+        addButton(QStringLiteral("OutlineB"), ResourceText("128"), ResourceText("129"), {});
+    QAction* thumbnails =
+        addButton(QStringLiteral("ThumbB"), ResourceText("130"), ResourceText("131"), {});
     outline->setCheckable(true);
     thumbnails->setCheckable(true);
     // At most one of the two panes; both may be off.
@@ -165,16 +165,18 @@ void TbwkPreviewForm::createToolBar() {
             outline->setChecked(false);
         preview_->SetThumbnailVisible(on);
     });
-    addButton(QStringLiteral("PageSettingsB"), text("120"), text("121"),
+    addButton(QStringLiteral("PageSettingsB"), ResourceText("120"), ResourceText("121"),
               [this] { preview_->PageSetup(); });
-    addButton(QStringLiteral("DesignerB"), text("132"), text("133"),
+    addButton(QStringLiteral("DesignerB"), ResourceText("132"), ResourceText("133"),
               [this] { preview_->EditPage(); });
     toolBar_->addSeparator()->setObjectName(QStringLiteral("Sep5"));
-    addButton(QStringLiteral("FirstB"), text("134"), text("135"), [this] { preview_->First(); });
-    addButton(QStringLiteral("PriorB"), text("136"), text("137"), [this] { preview_->Prior(); });
+    addButton(QStringLiteral("FirstB"), ResourceText("134"), ResourceText("135"),
+              [this] { preview_->First(); });
+    addButton(QStringLiteral("PriorB"), ResourceText("136"), ResourceText("137"),
+              [this] { preview_->Prior(); });
     pageField_ = new QLineEdit(toolBar_);
     pageField_->setObjectName(QStringLiteral("PageE"));
-    pageField_->setToolTip(text("142"));
+    pageField_->setToolTip(ResourceText("142"));
     pageField_->setValidator(new QIntValidator(0, 999999, pageField_));
     pageField_->setFixedWidth(60);
     toolBar_->addWidget(pageField_)->setObjectName(QStringLiteral("Sep4"));
@@ -185,9 +187,12 @@ void TbwkPreviewForm::createToolBar() {
             preview_->SetPageNo(page);
         preview_->setFocus();
     });
-    addButton(QStringLiteral("NextB"), text("138"), text("139"), [this] { preview_->Next(); });
-    addButton(QStringLiteral("LastB"), text("140"), text("141"), [this] { preview_->Last(); });
-    addButton(QStringLiteral("CancelB"), text("clClose"), QString(), [this] { cancelOrClose(); });
+    addButton(QStringLiteral("NextB"), ResourceText("138"), ResourceText("139"),
+              [this] { preview_->Next(); });
+    addButton(QStringLiteral("LastB"), ResourceText("140"), ResourceText("141"),
+              [this] { preview_->Last(); });
+    addButton(QStringLiteral("CancelB"), ResourceText("clClose"), QString(),
+              [this] { cancelOrClose(); });
 }
 
 QAction* TbwkPreviewForm::Button(const QString& name) const {
@@ -214,7 +219,7 @@ void TbwkPreviewForm::Initialise() {
     toolBar_->setToolButtonStyle(options.ShowCaptions ? Qt::ToolButtonTextBesideIcon
                                                       : Qt::ToolButtonTextOnly);
     const QString name = report_.ReportOptions.Name;
-    setWindowTitle(name.isEmpty() ? text("100") : name);
+    setWindowTitle(name.isEmpty() ? ResourceText("100") : name);
     updateControls();
     showPagePosition();
     showZoom();
@@ -258,16 +263,17 @@ void TbwkPreviewForm::updateControls() {
     // Opening a prepared report needs no pages of its own.
     Button(QStringLiteral("OpenB"))->setEnabled(!running);
     Button(QStringLiteral("DesignerB"))->setEnabled(!running && report_.PreviewOptions.AllowEdit);
-    Button(QStringLiteral("CancelB"))->setText(running ? text("clCancel") : text("clClose"));
+    Button(QStringLiteral("CancelB"))
+        ->setText(running ? ResourceText("clCancel") : ResourceText("clClose"));
 }
 
 void TbwkPreviewForm::showPagePosition() {
     const int count = preview_->PageCount();
     QString position;
     if (preview_->Running() && !report_.CalcContext().EngineState().FinalPass)
-        position = text("clFirstPass") + u' ' + QString::number(count);
+        position = ResourceText("clFirstPass") + u' ' + QString::number(count);
     else
-        position = FillMessage(text("clPageOf"),
+        position = FillMessage(ResourceText("clPageOf"),
                                {QString::number(preview_->PageNo()), QString::number(count)});
     panels_[0]->setText(position);
     if (!pageField_->hasFocus())
@@ -279,9 +285,9 @@ void TbwkPreviewForm::showZoom() {
 }
 
 void TbwkPreviewForm::ApplyZoomText(const QString& entry) {
-    if (entry == text("zmPageWidth")) {
+    if (entry == ResourceText("zmPageWidth")) {
         preview_->SetZoomMode(report::zmPageWidth);
-    } else if (entry == text("zmWholePage")) {
+    } else if (entry == ResourceText("zmWholePage")) {
         preview_->SetZoomMode(report::zmWholePage);
     } else {
         QString number = entry;
@@ -306,7 +312,7 @@ void TbwkPreviewForm::cancelOrClose() {
 
 void TbwkPreviewForm::exportPdf() {
     QString name;
-    if (!platform::ui().askFileName(platform::FileDialogKind::Save, text("107"),
+    if (!platform::ui().askFileName(platform::FileDialogKind::Save, ResourceText("107"),
                                     QStringLiteral("PDF (*.pdf)"), name))
         return;
     if (QFileInfo(name).suffix().isEmpty())
@@ -319,7 +325,7 @@ void TbwkPreviewForm::exportPdf() {
 
 void TbwkPreviewForm::exportImages() {
     QString name;
-    if (!platform::ui().askFileName(platform::FileDialogKind::Save, text("107"),
+    if (!platform::ui().askFileName(platform::FileDialogKind::Save, ResourceText("107"),
                                     QStringLiteral("PNG (*.png)"), name))
         return;
     // The images go into a folder named like the file chosen: 0001.png, 0002.png, ...

@@ -2,12 +2,12 @@
 
 #include "core/Numbers.h"
 #include "platform/UiServices.h"
+#include "preview/DialogParts.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/PaperSizes.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
 #include "report/output/TbwkPrinters.h"
-#include "report/persist/Resources.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,10 +32,6 @@ using namespace bw::report;
 
 namespace {
 
-QString res(const char* name) {
-    return Resources().Get(QString::fromLatin1(name));
-}
-
 constexpr int kA4 = 9;
 
 // The file name with its extension replaced (or added when it has none).
@@ -49,27 +45,27 @@ QString withExtension(const QString& fileName, const QString& extension) {
 
 TbwkPrintDialog::TbwkPrintDialog(TbwkReport& report, QWidget* parent)
     : QDialog(parent), report_(report) {
-    setWindowTitle(res("200"));
+    setWindowTitle(ResourceText("200"));
 
-    auto* printerGroup = new QGroupBox(res("201"), this);
+    auto* printerGroup = new QGroupBox(ResourceText("201"), this);
     PrintersCB = new QComboBox(printerGroup);
     WhereL1 = new QLabel(printerGroup);
-    PropertiesB = new QPushButton(res("209"), printerGroup);
-    FileCB = new QCheckBox(res("210"), printerGroup);
+    PropertiesB = new QPushButton(ResourceText("209"), printerGroup);
+    FileCB = new QCheckBox(ResourceText("210"), printerGroup);
     auto* printerGrid = new QGridLayout(printerGroup);
-    printerGrid->addWidget(new QLabel(res("212"), printerGroup), 0, 0);
+    printerGrid->addWidget(new QLabel(ResourceText("212"), printerGroup), 0, 0);
     printerGrid->addWidget(PrintersCB, 0, 1);
     printerGrid->addWidget(PropertiesB, 0, 2);
-    printerGrid->addWidget(new QLabel(res("208"), printerGroup), 1, 0);
+    printerGrid->addWidget(new QLabel(ResourceText("208"), printerGroup), 1, 0);
     printerGrid->addWidget(WhereL1, 1, 1);
     printerGrid->addWidget(FileCB, 1, 2);
 
-    auto* pagesGroup = new QGroupBox(res("202"), this);
-    AllRB = new QRadioButton(res("3"), pagesGroup);
-    CurPageRB = new QRadioButton(res("4"), pagesGroup);
-    PageNumbersRB = new QRadioButton(res("5"), pagesGroup);
+    auto* pagesGroup = new QGroupBox(ResourceText("202"), this);
+    AllRB = new QRadioButton(ResourceText("3"), pagesGroup);
+    CurPageRB = new QRadioButton(ResourceText("4"), pagesGroup);
+    PageNumbersRB = new QRadioButton(ResourceText("5"), pagesGroup);
     PageNumbersE = new QLineEdit(pagesGroup);
-    auto* descrL = new QLabel(res("9"), pagesGroup);
+    auto* descrL = new QLabel(ResourceText("9"), pagesGroup);
     descrL->setWordWrap(true);
     auto* pagesGrid = new QGridLayout(pagesGroup);
     pagesGrid->addWidget(AllRB, 0, 0);
@@ -79,11 +75,11 @@ TbwkPrintDialog::TbwkPrintDialog(TbwkReport& report, QWidget* parent)
     pagesGrid->addWidget(descrL, 3, 0, 1, 2);
     AllRB->setChecked(true);
 
-    auto* copiesGroup = new QGroupBox(res("205"), this);
+    auto* copiesGroup = new QGroupBox(ResourceText("205"), this);
     CopiesE = new QLineEdit(QStringLiteral("1"), copiesGroup);
     CopiesE->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), CopiesE));
-    CollateCB = new QCheckBox(res("204"), copiesGroup);
+    CollateCB = new QCheckBox(ResourceText("204"), copiesGroup);
     CopiesUpB = new QToolButton(copiesGroup);
     CopiesUpB->setArrowType(Qt::UpArrow);
     CopiesDownB = new QToolButton(copiesGroup);
@@ -93,37 +89,32 @@ TbwkPrintDialog::TbwkPrintDialog(TbwkReport& report, QWidget* parent)
     copiesRow->addWidget(CopiesUpB);
     copiesRow->addWidget(CopiesDownB);
     auto* copiesForm = new QFormLayout(copiesGroup);
-    copiesForm->addRow(res("203"), copiesRow);
+    copiesForm->addRow(ResourceText("203"), copiesRow);
     copiesForm->addRow(CollateCB);
 
-    auto* modeGroup = new QGroupBox(res("213"), this);
+    auto* modeGroup = new QGroupBox(ResourceText("213"), this);
     PrintModeCB = new QComboBox(modeGroup);
-    PrintModeCB->addItems({res("pmDefault"), res("pmSplit"), res("pmJoin"), res("pmScale")});
+    PrintModeCB->addItems({ResourceText("pmDefault"), ResourceText("pmSplit"),
+                           ResourceText("pmJoin"), ResourceText("pmScale")});
     PagPageSizeCB = new QComboBox(modeGroup);
     auto* modeForm = new QFormLayout(modeGroup);
     modeForm->addRow(PrintModeCB);
-    modeForm->addRow(res("214"), PagPageSizeCB);
+    modeForm->addRow(ResourceText("214"), PagPageSizeCB);
 
-    auto* otherGroup = new QGroupBox(res("207"), this);
+    auto* otherGroup = new QGroupBox(ResourceText("207"), this);
     PrintPagesCB = new QComboBox(otherGroup);
-    PrintPagesCB->addItems({res("ppAll"), res("ppOdd"), res("ppEven")});
+    PrintPagesCB->addItems({ResourceText("ppAll"), ResourceText("ppOdd"), ResourceText("ppEven")});
     DuplexCB = new QComboBox(otherGroup);
-    DuplexCB->addItems({res("dupDefault"), res("dupVert"), res("dupHorz"), res("dupSimpl")});
+    DuplexCB->addItems({ResourceText("dupDefault"), ResourceText("dupVert"),
+                        ResourceText("dupHorz"), ResourceText("dupSimpl")});
     OrderCB = new QComboBox(otherGroup);
-    OrderCB->addItems({res("poDirect"), res("poReverse")});
+    OrderCB->addItems({ResourceText("poDirect"), ResourceText("poReverse")});
     auto* otherForm = new QFormLayout(otherGroup);
-    otherForm->addRow(res("206"), PrintPagesCB);
-    otherForm->addRow(res("216"), DuplexCB);
-    otherForm->addRow(res("211"), OrderCB);
+    otherForm->addRow(ResourceText("206"), PrintPagesCB);
+    otherForm->addRow(ResourceText("216"), DuplexCB);
+    otherForm->addRow(ResourceText("211"), OrderCB);
 
-    OkB = new QPushButton(res("1"), this);
-    OkB->setDefault(true);
-    CancelB = new QPushButton(res("2"), this);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(OkB, QDialogButtonBox::AcceptRole);
-    buttons->addButton(CancelB, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TbwkPrintDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TbwkPrintDialog::reject);
+    QDialogButtonBox* buttons = AddOkCancelButtons(*this, OkB, CancelB);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(printerGroup, 0, 0, 1, 2);
@@ -186,7 +177,7 @@ void TbwkPrintDialog::ChoosePrinter(int index) {
     const QString chosen =
         PagPageSizeCB->currentIndex() > 0 ? PagPageSizeCB->currentText() : QString();
     PagPageSizeCB->clear();
-    PagPageSizeCB->addItem(res("pgDefault"), 0);
+    PagPageSizeCB->addItem(ResourceText("pgDefault"), 0);
     for (int i = 0; i < printer.PaperSizes.Count(); ++i)
         if (printer.PaperSizes.Code(i) != kCustomPaperSize)
             PagPageSizeCB->addItem(printer.PaperSizes.Names().at(i), printer.PaperSizes.Code(i));
@@ -238,9 +229,10 @@ bool TbwkPrintDialog::AskPrintFile() {
     // The printers write PDF, so the file gets ".pdf" (the filter follows), not the ".prn" of
     // printer-language output.
     QString fileName;
-    QString filter = res("510");
+    QString filter = ResourceText("510");
     filter.replace(QStringLiteral("*.prn"), QStringLiteral("*.pdf"));
-    if (!platform::ui().askFileName(platform::FileDialogKind::Save, res("507"), filter, fileName) ||
+    if (!platform::ui().askFileName(platform::FileDialogKind::Save, ResourceText("507"), filter,
+                                    fileName) ||
         fileName.isEmpty())
         return false;
     printFile_ = withExtension(fileName, QStringLiteral(".pdf"));

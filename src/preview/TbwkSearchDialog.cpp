@@ -1,6 +1,6 @@
 #include "preview/TbwkSearchDialog.h"
 
-#include "report/persist/Resources.h"
+#include "preview/DialogParts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,10 +15,6 @@ namespace bw::preview {
 
 namespace {
 
-QString res(const char* name) {
-    return report::Resources().Get(QString::fromLatin1(name));
-}
-
 // The text of the last confirmed search; it lives as long as the program.
 QString& lastSearchText() {
     static QString text;
@@ -28,33 +24,26 @@ QString& lastSearchText() {
 } // namespace
 
 TbwkSearchDialog::TbwkSearchDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(res("300"));
+    setWindowTitle(ResourceText("300"));
     TextE = new QLineEdit(lastSearchText(), this);
     TextE->selectAll();
     // The replace row belongs to the designer's search; the preview only finds.
-    auto* replaceL = new QLabel(res("303"), this);
+    auto* replaceL = new QLabel(ResourceText("303"), this);
     auto* replaceE = new QLineEdit(this);
     replaceL->hide();
     replaceE->hide();
 
-    auto* optionsGroup = new QGroupBox(res("302"), this);
-    TopCB = new QCheckBox(res("304"), optionsGroup);
-    CaseCB = new QCheckBox(res("305"), optionsGroup);
+    auto* optionsGroup = new QGroupBox(ResourceText("302"), this);
+    TopCB = new QCheckBox(ResourceText("304"), optionsGroup);
+    CaseCB = new QCheckBox(ResourceText("305"), optionsGroup);
     auto* options = new QVBoxLayout(optionsGroup);
     options->addWidget(TopCB);
     options->addWidget(CaseCB);
 
-    OkB = new QPushButton(res("1"), this);
-    OkB->setDefault(true);
-    CancelB = new QPushButton(res("2"), this);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(OkB, QDialogButtonBox::AcceptRole);
-    buttons->addButton(CancelB, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TbwkSearchDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TbwkSearchDialog::reject);
+    QDialogButtonBox* buttons = AddOkCancelButtons(*this, OkB, CancelB);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(res("301"), this), 0, 0);
+    grid->addWidget(new QLabel(ResourceText("301"), this), 0, 0);
     grid->addWidget(TextE, 0, 1);
     grid->addWidget(replaceL, 1, 0);
     grid->addWidget(replaceE, 1, 1);
