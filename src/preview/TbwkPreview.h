@@ -39,13 +39,13 @@ struct TbwkSearchRequest {
 // The control that shows a report's prepared pages: the main workspace with the pages laid out
 // at a zoom, the outline tree or the thumbnail strip on the left, a current page, text search,
 // the hit test of report objects under the mouse, and the commands on the prepared report. The
-// report attaches itself (Connect) and talks to it through TbwkPreviewControl: pages appear
+// report attaches itself (Connect) and talks to it through TbwkCustomPreview: pages appear
 // while the engine still prepares them. Page numbers are 1-based, page indexes 0-based.
 //
 // States: running (between progress start and stop: commands that touch the store refuse),
 // locked (Lock..Unlock: no painting, no mouse, no rebuild of the page lists) and refreshing
 // (inside RefreshReport: progress only raises OnPageChanged).
-class TbwkPreview : public QWidget, public report::TbwkPreviewControl {
+class TbwkPreview : public QWidget, public report::TbwkCustomPreview {
     Q_OBJECT
 
 public:

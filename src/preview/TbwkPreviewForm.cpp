@@ -7,6 +7,7 @@
 #include "preview/TbwkPageSettingsForm.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkSearchDialog.h"
+#include "report/model/TbwkBand.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/PdfExportFilter.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QIntValidator>
@@ -23,15 +25,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWidgetAction>
 
 namespace bw::preview {
-
 
 namespace {
 
@@ -112,6 +115,9 @@ void TbwkPreviewForm::createToolBar() {
     exportButton->setMenu(exportMenu_);
     if (auto* tool = qobject_cast<QToolButton*>(toolBar_->widgetForAction(exportButton)))
         tool->setPopupMode(QToolButton::InstantPopup);
+    // Quick export to PDF, beside the menu.
+    addButton(QStringLiteral("PdfB"), QStringLiteral("PDF"), ResourceText("151"),
+              [this] { exportPdf(); });
     addButton(QStringLiteral("FindB"), ResourceText("109"), ResourceText("110"),
               [this] { preview_->Find(); });
     toolBar_->addSeparator()->setObjectName(QStringLiteral("Sep1"));
@@ -207,7 +213,7 @@ QLabel& TbwkPreviewForm::StatusPanel(int index) const {
     return *panels_[index];
 }
 
-report::TbwkPreviewControl* TbwkPreviewForm::Control() {
+report::TbwkCustomPreview* TbwkPreviewForm::Control() {
     return preview_;
 }
 
@@ -236,6 +242,7 @@ void TbwkPreviewForm::updateButtonsVisibility() {
     show("OpenB", buttons & pbLoad);
     show("SaveB", buttons & pbSave);
     show("ExportB", buttons & pbExport);
+    show("PdfB", buttons & pbExportQuick);
     show("FindB", buttons & pbFind);
     const bool zoom = buttons & pbZoom;
     show("Sep1", zoom);
@@ -257,7 +264,8 @@ void TbwkPreviewForm::updateButtonsVisibility() {
 void TbwkPreviewForm::updateControls() {
     const bool running = preview_->Running();
     const bool hasPages = preview_->PageCount() > 0;
-    for (const char* name : {"PrintB", "OpenB", "SaveB", "ExportB", "FindB", "PageSettingsB"})
+    for (const char* name :
+         {"PrintB", "OpenB", "SaveB", "ExportB", "PdfB", "FindB", "PageSettingsB"})
         if (QAction* action = Button(QString::fromLatin1(name)))
             action->setEnabled(!running && hasPages);
     // Opening a prepared report needs no pages of its own.
@@ -265,6 +273,74 @@ void TbwkPreviewForm::updateControls() {
     Button(QStringLiteral("DesignerB"))->setEnabled(!running && report_.PreviewOptions.AllowEdit);
     Button(QStringLiteral("CancelB"))
         ->setText(running ? ResourceText("clCancel") : ResourceText("clClose"));
+}
+
+bool TbwkPreviewForm::hasDrillDownGroups() const {
+    for (report::TbwkComponent* object : report_.AllObjects())
+        if (auto* header = dynamic_cast<report::TbwkGroupHeader*>(object))
+            if (header->DrillDown)
+                return true;
+    return false;
+}
+
+void TbwkPreviewForm::ExpandAllGroups(bool expand) {
+    preview_->Lock();
+    {
+        const auto unlock = qScopeGuard([this] { preview_->Unlock(); });
+        for (report::TbwkComponent* object : report_.AllObjects())
+            if (auto* header = dynamic_cast<report::TbwkGroupHeader*>(object))
+                if (header->DrillDown)
+                    header->ExpandDrillDown = expand;
+        report_.DrillDownState.clear();
+    }
+    preview_->RefreshReport();
+    if (!expand)
+        preview_->SetPosition(1, 0);
+}
+
+std::unique_ptr<QMenu> TbwkPreviewForm::CreatePopupMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    const bool groupsEnabled = !preview_->Running() && hasDrillDownGroups();
+    QAction* collapse = menu->addAction(ResourceText("601"), this,
+                                        [this] { command([this] { ExpandAllGroups(false); }); });
+    collapse->setObjectName(QStringLiteral("CollapseMI"));
+    QAction* expand = menu->addAction(ResourceText("600"), this,
+                                      [this] { command([this] { ExpandAllGroups(true); }); });
+    expand->setObjectName(QStringLiteral("ExpandMI"));
+    collapse->setEnabled(groupsEnabled);
+    expand->setEnabled(groupsEnabled);
+    menu->addSeparator()->setEnabled(groupsEnabled);
+    // The toolbar's visible commands with a hint, up to the second separator; the first
+    // separator carries over.
+    int separators = 0;
+    for (QAction* button : toolBar_->actions()) {
+        if (button->isSeparator()) {
+            if (++separators == 2)
+                break;
+            menu->addSeparator();
+            continue;
+        }
+        if (!button->isVisible() || button->isCheckable() || button->toolTip().isEmpty() ||
+            qobject_cast<QWidgetAction*>(button))
+            continue;
+        if (QMenu* dropDown = button->menu()) {
+            QMenu* sub = menu->addMenu(button->toolTip());
+            sub->setEnabled(button->isEnabled());
+            for (QAction* item : dropDown->actions())
+                sub->addAction(item);
+            continue;
+        }
+        QAction* item = menu->addAction(button->toolTip());
+        item->setObjectName(button->objectName() + QStringLiteral("MI"));
+        item->setEnabled(button->isEnabled());
+        connect(item, &QAction::triggered, button, &QAction::trigger);
+    }
+    return menu;
+}
+
+void TbwkPreviewForm::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu = CreatePopupMenu();
+    menu->exec(event->globalPos());
 }
 
 void TbwkPreviewForm::showPagePosition() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -34,7 +35,7 @@ public:
     ~TbwkPreviewForm() override;
 
     // ---- the report's interface
-    report::TbwkPreviewControl* Control() override;
+    report::TbwkCustomPreview* Control() override;
     void Initialise() override;
     void KeepStoredPosition() override;
     void ShowModal() override;
@@ -52,12 +53,20 @@ public:
     bool FullScreen() const { return fullScreen_; }
     void SetFullScreen(bool on);
 
+    // The window's right-click menu: collapse and expand all drill-down groups, then the
+    // toolbar's commands up to the navigation buttons.
+    std::unique_ptr<QMenu> CreatePopupMenu();
+    // Sets every drill-down group header of the report expanded or collapsed and prepares the
+    // report again; collapsing goes back to the top of page 1.
+    void ExpandAllGroups(bool expand);
+
     // Takes the zoom box's text as the Enter key does: "页宽" and "整页" pick their modes, other
     // text is a percentage ("50", "50%", "1,5 %").
     void ApplyZoomText(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -66,6 +75,7 @@ private:
     QAction* addButton(const QString& name, const QString& caption, const QString& hint,
                        const std::function<void()>& action);
     void updateControls();
+    bool hasDrillDownGroups() const;
     void updateButtonsVisibility();
     void showPagePosition();
     void showZoom();

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 using namespace bw;
@@ -52,5 +53,23 @@ TEST(PreviewForm, TheZoomBoxTakesPercentagesAndShowsTheZoom) {
     form.ApplyZoomText("页宽");
     EXPECT_EQ(form.Preview().ZoomMode(), report::zmPageWidth);
     EXPECT_EQ(form.StatusPanel(0).text(), "页 0 / 0");
+    form.Preview().Connect(nullptr);
+}
+
+TEST(PreviewForm, TheRightClickMenuOffersDrillDownAndTheToolbarsCommands) {
+    report::TbwkReport report;
+    TbwkPreviewForm form(report);
+    form.Preview().Connect(&report);
+    form.Initialise();
+    const std::unique_ptr<QMenu> menu = form.CreatePopupMenu();
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, QStringList({"全部折叠", "全部展开", "-", "打印报表", "打开预览文件",
+                                  "保存预览文件", "导出报表", "导出为 PDF 文件", "查找文字", "-",
+                                  "放大", "缩小", "全屏显示"}));
+    // No drill-down group in the report, no pages to print.
+    EXPECT_FALSE(menu->actions().at(0)->isEnabled());
+    EXPECT_FALSE(menu->actions().at(3)->isEnabled());
     form.Preview().Connect(nullptr);
 }

@@ -53,7 +53,7 @@ public:
 };
 
 // A preview control the report shows its pages in (embedded, or the preview window's own).
-class TbwkPreviewControl : public bw::Component {
+class TbwkCustomPreview : public bw::Component {
 public:
     using bw::Component::Component;
     // Links the control to the report and its prepared pages; none detaches it.
@@ -77,7 +77,7 @@ class TbwkPreviewWindow {
 public:
     virtual ~TbwkPreviewWindow() = default;
     // The window's own preview control, which the report attaches to itself.
-    virtual TbwkPreviewControl* Control() = 0;
+    virtual TbwkCustomPreview* Control() = 0;
     virtual void Initialise() {}
     // Keep the window's own stored position (PreviewOptions.Maximized).
     virtual void KeepStoredPosition() {}

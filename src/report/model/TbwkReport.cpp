@@ -63,7 +63,7 @@ const ClassInfo& TbwkReport::staticClassInfo() {
             .string("IniFile", &T::IniFile, &T::IniFile)
             .boolean("OldStyleProgress", &T::OldStyleProgress, &T::OldStyleProgress)
             .defaultValue(0)
-            .reference<TbwkPreviewControl>("Preview", &T::Preview, nullptr, "TbwkPreview")
+            .reference<TbwkCustomPreview>("Preview", &T::Preview, nullptr, "TbwkPreview")
             .subObject("PreviewOptions", &T::PreviewOptions, &TbwkPreviewOptions::staticClassInfo())
             .subObject("PrintOptions", &T::PrintOptions, &TbwkPrintOptions::staticClassInfo())
             .subObject("ReportOptions", &T::ReportOptions, &TbwkReportOptions::staticClassInfo())
@@ -161,7 +161,7 @@ void TbwkReport::SetDataSetName(const QString& name) {
         SetDataSet(source); // keeps the source's own spelling of the name
 }
 
-void TbwkReport::SetPreview(TbwkPreviewControl* control) {
+void TbwkReport::SetPreview(TbwkCustomPreview* control) {
     if (preview_.get() == control)
         return;
     if (preview_)
@@ -357,7 +357,7 @@ void TbwkReport::loadTemplate(QIODevice& stream, LoadKind kind) {
     TbwkPreviewOptions preview;
     preview.Assign(PreviewOptions);
     const QString iniFile = IniFile;
-    Ref<TbwkPreviewControl> previewControl(preview_.get());
+    Ref<TbwkCustomPreview> previewControl(preview_.get());
     const bool oldStyleProgress = OldStyleProgress, showProgress = ShowProgress,
                storeInDFM = StoreInDFM;
     const QString acceptedPassword = ReportOptions.AcceptedPassword;
@@ -445,7 +445,7 @@ void TbwkReport::ensureDataPage() {
 }
 
 void TbwkReport::SaveToStream(QIODevice& stream, TbwkSaveOptions options) {
-    QScopedValueRollback previewScope(preview_, Ref<TbwkPreviewControl>());
+    QScopedValueRollback previewScope(preview_, Ref<TbwkCustomPreview>());
     const QString password = ReportOptions.Password;
     if (password.isEmpty() || template_password::EncodesAsText(password)) {
         QScopedValueRollback passwordScope(

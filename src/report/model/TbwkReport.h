@@ -60,8 +60,8 @@ public:
     TbwkEngineOptions EngineOptions;
     QString IniFile = QStringLiteral("\\Software\\Bellwork");
     bool OldStyleProgress = false;
-    TbwkPreviewControl* Preview() const { return preview_; }
-    void SetPreview(TbwkPreviewControl* control);
+    TbwkCustomPreview* Preview() const { return preview_; }
+    void SetPreview(TbwkCustomPreview* control);
     TbwkPreviewOptions PreviewOptions;
     TbwkPrintOptions PrintOptions;
     TbwkReportOptions ReportOptions;
@@ -241,7 +241,7 @@ private:
     QString parentReport_;
     Ref<TbwkComponent> dataSet_;
     QString dataSetName_;
-    Ref<TbwkPreviewControl> preview_;
+    Ref<TbwkCustomPreview> preview_;
     TbwkDataSetItems dataSets_{this};
     TbwkVariables variables_;
     TbwkStyles styles_{this};

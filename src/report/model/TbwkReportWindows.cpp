@@ -41,7 +41,7 @@ void TbwkReport::ShowPreparedReport() {
     if (!window)
         return;
     previewWindow_ = window.get();
-    if (TbwkPreviewControl* control = window->Control()) {
+    if (TbwkCustomPreview* control = window->Control()) {
         control->Connect(this);
         preview_ = control;
     }

@@ -65,7 +65,7 @@ namespace {
 struct FakePreviewWindow : TbwkPreviewWindow {
     FakeWindows* owner;
     explicit FakePreviewWindow(FakeWindows* w) : owner(w) {}
-    TbwkPreviewControl* Control() override { return nullptr; }
+    TbwkCustomPreview* Control() override { return nullptr; }
     void ShowModal() override {
         *owner->log << "preview shown";
         if (owner->duringModalPreview)
