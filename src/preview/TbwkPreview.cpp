@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -44,7 +45,7 @@ constexpr int kPageRole = Qt::UserRole, kTopRole = Qt::UserRole + 1;
 TbwkPreview::TbwkPreview(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1); // the single border
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setHandleWidth(kSplitterWidth);
     splitter_->setChildrenCollapsible(false);
@@ -604,6 +605,23 @@ void TbwkPreview::HideMessage() {
 
 bool TbwkPreview::MessageShown() const {
     return !message_->isHidden();
+}
+
+void TbwkPreview::SetBorderStyle(TbwkPreviewBorder border) {
+    if (border == borderStyle_)
+        return;
+    borderStyle_ = border;
+    const int margin = border == TbwkPreviewBorder::Single ? 1 : 0;
+    layout()->setContentsMargins(margin, margin, margin, margin);
+    update();
+}
+
+void TbwkPreview::paintEvent(QPaintEvent*) {
+    if (borderStyle_ != TbwkPreviewBorder::Single)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace bw::preview

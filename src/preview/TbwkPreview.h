@@ -29,6 +29,9 @@ class TbwkPreviewWorkspace;
 // of the template (the report is prepared again).
 enum class TbwkPageSettingsScope { CurrentPage, AllPages };
 
+// The control's own border: a single line around it, or none (the preview window's choice).
+enum class TbwkPreviewBorder { None, Single };
+
 // What the search dialog answers.
 struct TbwkSearchRequest {
     QString text;
@@ -108,6 +111,8 @@ public:
     QColor OutlineColor() const;
     void SetOutlineColor(const QColor& color);
     bool UseReportHints = true;
+    TbwkPreviewBorder BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TbwkPreviewBorder border);
 
     bool Running() const { return running_; }
     bool Locked() const { return locked_; }
@@ -171,6 +176,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -192,6 +198,7 @@ private:
     void clearView();
 
     Ref<report::TbwkReport> report_;
+    TbwkPreviewBorder borderStyle_ = TbwkPreviewBorder::Single;
     TbwkPreviewWorkspace* workspace_ = nullptr;
     TbwkPreviewWorkspace* thumbnails_ = nullptr;
     QTreeWidget* outline_ = nullptr;

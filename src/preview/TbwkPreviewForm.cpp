@@ -52,6 +52,7 @@ TbwkPreviewForm::TbwkPreviewForm(report::TbwkReport& report, QWidget* parent)
     layout->setSpacing(0);
     toolBar_ = new QToolBar(this);
     preview_ = new TbwkPreview(this);
+    preview_->SetBorderStyle(TbwkPreviewBorder::None);
     statusBar_ = new QStatusBar(this);
     // The page position in 200 pixels, the link or progress text and the hint in halves of
     // the rest; long texts are cut rather than widen the window.

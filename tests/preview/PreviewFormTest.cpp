@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -72,4 +73,15 @@ TEST(PreviewForm, TheRightClickMenuOffersDrillDownAndTheToolbarsCommands) {
     EXPECT_FALSE(menu->actions().at(0)->isEnabled());
     EXPECT_FALSE(menu->actions().at(3)->isEnabled());
     form.Preview().Connect(nullptr);
+}
+
+TEST(PreviewForm, AControlOnItsOwnHasASingleBorderThePreviewWindowsHasNone) {
+    preview::TbwkPreview alone;
+    alone.resize(200, 100);
+    const QImage image = alone.grab().toImage();
+    EXPECT_EQ(image.pixel(0, 50), alone.palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixel(100, 0), alone.palette().color(QPalette::Dark).rgb());
+    report::TbwkReport report;
+    TbwkPreviewForm form(report);
+    EXPECT_EQ(form.Preview().BorderStyle(), preview::TbwkPreviewBorder::None);
 }
