@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -230,12 +229,35 @@ QStringList memoLines(report::TbwkReport& report, int page, const QString& name)
 
 } // namespace
 
-TEST_F(TForm1Test, ThePreviewButtonShowsTheVouchersWithTheWindowsTextsInThePreviewWindow) {
-    report::RegisterReportEngine();
-    auto previousWindows = report::SetReportWindows(std::make_unique<preview::PreviewWindows>());
-    const auto restore = qScopeGuard([&] { report::SetReportWindows(std::move(previousWindows)); });
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt",
-                            dir.file("A416.bwt")));
+namespace {
+
+// The voucher window with the report's engine and preview windows registered, as the program
+// starts them.
+class TForm1PreviewTest : public TForm1Test {
+protected:
+    void SetUp() override {
+        TForm1Test::SetUp();
+        report::RegisterReportEngine();
+        previousWindows_ = report::SetReportWindows(std::make_unique<preview::PreviewWindows>());
+    }
+    void TearDown() override {
+        report::SetReportWindows(std::move(previousWindows_));
+        TForm1Test::TearDown();
+    }
+    // The template shipped beside the program, in the app folder.
+    void shipTemplate() {
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt",
+                                dir.file("A416.bwt")));
+    }
+
+private:
+    std::unique_ptr<report::TbwkReportWindows> previousWindows_;
+};
+
+} // namespace
+
+TEST_F(TForm1PreviewTest, ThePreviewButtonShowsTheVouchersWithTheWindowsTextsInThePreviewWindow) {
+    shipTemplate();
     TForm1 form(dir.path());
     form.table().create("636170930-", "1001", "22");
     // Texts typed but not saved yet are the ones used.
@@ -272,10 +294,7 @@ TEST_F(TForm1Test, ThePreviewButtonShowsTheVouchersWithTheWindowsTextsInThePrevi
     EXPECT_TRUE(ui().shown().empty());
 }
 
-TEST_F(TForm1Test, ThePreviewButtonNamesAMissingTemplateAndOpensNoWindow) {
-    report::RegisterReportEngine();
-    auto previousWindows = report::SetReportWindows(std::make_unique<preview::PreviewWindows>());
-    const auto restore = qScopeGuard([&] { report::SetReportWindows(std::move(previousWindows)); });
+TEST_F(TForm1PreviewTest, ThePreviewButtonNamesAMissingTemplateAndOpensNoWindow) {
     TForm1 form(dir.path());
     click(form.FlatButton3);
     ASSERT_EQ(ui().shown().size(), 1u);
@@ -284,7 +303,7 @@ TEST_F(TForm1Test, ThePreviewButtonNamesAMissingTemplateAndOpensNoWindow) {
         EXPECT_EQ(qobject_cast<preview::TbwkPreviewForm*>(widget), nullptr);
 }
 
-TEST_F(TForm1Test, TheOperatorPrintsFromThePreviewThroughThePrintDialogToTheQueue) {
+TEST_F(TForm1PreviewTest, TheOperatorPrintsFromThePreviewThroughThePrintDialogToTheQueue) {
     test::CupsScheduler* cups = test::CupsScheduler::instance();
     if (!cups)
         GTEST_SKIP() << test::CupsScheduler::unavailableReason().toStdString();
@@ -292,11 +311,7 @@ TEST_F(TForm1Test, TheOperatorPrintsFromThePreviewThroughThePrintDialogToTheQueu
     // enumerated again.
     qputenv("CUPS_SERVER", cups->server().toUtf8());
     report::TbwkPrinters::SetPrintingSystem(report::TbwkPrinters::PlatformPrintingSystem());
-    report::RegisterReportEngine();
-    auto previousWindows = report::SetReportWindows(std::make_unique<preview::PreviewWindows>());
-    const auto restore = qScopeGuard([&] { report::SetReportWindows(std::move(previousWindows)); });
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt",
-                            dir.file("A416.bwt")));
+    shipTemplate();
     TForm1 form(dir.path());
     form.table().create("636170930-", "1001", "22");
     const int before = int(cups->jobFiles().size());
