@@ -12,6 +12,7 @@
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
+#include "support/SqliteRows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <time.h>
@@ -47,23 +47,9 @@ double peakMegabytes() {
 }
 
 QString makeVouchers(const QString& path, int count) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db,
-                 "create table danwei (\"单位名称\" varchar(255), \"姓名\" varchar(255)); begin;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into danwei values (?, ?)", -1, &insert, nullptr);
-    for (int i = 1; i <= count; ++i) {
-        const std::string number = "636170930-" + std::to_string(i);
-        sqlite3_bind_text(insert, 1, number.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, i == count ? "(样票)" : "", -1, SQLITE_STATIC);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    // The last row is the sample voucher.
+    bw::bench::writeVoucherTable(path, count,
+                                 [](int i, int n) { return i == n - 1 ? "(样票)" : ""; });
     return path;
 }
 

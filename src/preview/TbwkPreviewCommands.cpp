@@ -26,6 +26,14 @@ QString preparedReportFilter() {
     return Resources().Get(QStringLiteral("clBWPfiles")) + QStringLiteral(" (*.bwp)|*.bwp");
 }
 
+// Asks for a prepared-report file; empty when the question was cancelled.
+QString askPreparedReportFile(platform::FileDialogKind kind) {
+    QString name;
+    if (!platform::ui().askFileName(kind, QString(), preparedReportFilter(), name))
+        return {};
+    return name;
+}
+
 } // namespace
 
 void TbwkPreview::Print() {
@@ -50,9 +58,8 @@ void TbwkPreview::Export(TbwkExportFilter& filter) {
 void TbwkPreview::SaveToFile() {
     if (running_ || !Pages())
         return;
-    QString name;
-    if (!platform::ui().askFileName(platform::FileDialogKind::Save, QString(),
-                                    preparedReportFilter(), name))
+    const QString name = askPreparedReportFile(platform::FileDialogKind::Save);
+    if (name.isEmpty())
         return;
     workspace_->DrawPages(false);
     const QFileInfo file(name);
@@ -72,11 +79,9 @@ void TbwkPreview::SaveToFile(const QString& fileName) {
 void TbwkPreview::LoadFromFile() {
     if (running_ || !Pages())
         return;
-    QString name;
-    if (!platform::ui().askFileName(platform::FileDialogKind::Open, QString(),
-                                    preparedReportFilter(), name))
-        return;
-    LoadFromFile(name);
+    const QString name = askPreparedReportFile(platform::FileDialogKind::Open);
+    if (!name.isEmpty())
+        LoadFromFile(name);
 }
 
 void TbwkPreview::LoadFromFile(const QString& fileName) {
