@@ -181,4 +181,8 @@ int64_t roundHalfEven(double value) {
     return static_cast<int64_t>(rounded);
 }
 
+double roundTo8Decimals(double value) {
+    return std::round(value * 1e8) / 1e8;
+}
+
 } // namespace bw::numbers

@@ -49,4 +49,7 @@ double strToFloat(const QString& text);
 // at its ends and NaN gives 0; callers that must refuse such values check them first.
 int64_t roundHalfEven(double value);
 
+// Rounds to 8 decimal places, as lengths edited in the designer and paper sizes are kept.
+double roundTo8Decimals(double value);
+
 } // namespace bw::numbers

@@ -2,6 +2,8 @@
 
 #include "platform/SafeLinks.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <cstdio>
 
 namespace bw::platform {
@@ -41,6 +43,17 @@ bool UiServices::openLink(const QString& address) {
     }
     showError(QStringLiteral("\"%1\" is not a valid link").arg(address));
     return false;
+}
+
+QString UiServices::clipboardText() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
+    return QGuiApplication::clipboard()->text();
+}
+
+void UiServices::setClipboardText(const QString& text) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(text);
 }
 
 UiServices& ui() {

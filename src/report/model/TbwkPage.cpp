@@ -15,10 +15,6 @@ using bw::numbers::bw01cm;
 
 namespace {
 
-double round8(double value) {
-    return std::round(value * 1e8) / 1e8;
-}
-
 // A paper side of no size (or a damaged number) would give a page nothing can be placed on.
 void requirePaperLength(double value) {
     if (!(value > 0) || !std::isfinite(value))
@@ -140,14 +136,14 @@ void TbwkReportPage::SetPaperSize(int code) {
 
 void TbwkReportPage::SetPaperWidth(double width) {
     requirePaperLength(width);
-    paperWidth_ = round8(width);
+    paperWidth_ = bw::numbers::roundTo8Decimals(width);
     paperSize_ = kCustomPaperSize;
     UpdatePageSize();
 }
 
 void TbwkReportPage::SetPaperHeight(double height) {
     requirePaperLength(height);
-    paperHeight_ = round8(height);
+    paperHeight_ = bw::numbers::roundTo8Decimals(height);
     paperSize_ = kCustomPaperSize;
     UpdatePageSize();
 }
@@ -156,8 +152,8 @@ void TbwkReportPage::SetSizeAndDimensions(int code, double width, double height)
     requirePaperLength(width);
     requirePaperLength(height);
     paperSize_ = code;
-    paperWidth_ = round8(width);
-    paperHeight_ = round8(height);
+    paperWidth_ = bw::numbers::roundTo8Decimals(width);
+    paperHeight_ = bw::numbers::roundTo8Decimals(height);
     UpdatePageSize();
 }
 

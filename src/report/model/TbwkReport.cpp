@@ -345,6 +345,10 @@ void TbwkReport::LoadFromStream(QIODevice& stream) {
     loadTemplate(stream, loadKind_ == LoadKind::Ancestor ? LoadKind::Ancestor : LoadKind::Normal);
 }
 
+void TbwkReport::ReloadFromStream(QIODevice& stream) {
+    loadTemplate(stream, LoadKind::Reload);
+}
+
 void TbwkReport::loadTemplate(QIODevice& stream, LoadKind kind) {
     QScopedValueRollback kindScope(loadKind_, kind);
     if (kind != LoadKind::Ancestor)

@@ -126,6 +126,9 @@ public:
     // unless exceptionIfNotFound, which throws bw::FileError.
     bool LoadFromFile(const QString& fileName, bool exceptionIfNotFound = false);
     void LoadFromStream(QIODevice& stream) override;
+    // Reads back a snapshot the program itself made of this report (the designer's undo and
+    // redo): no password is asked and the errors are only collected.
+    void ReloadFromStream(QIODevice& stream);
     // Atomic: a failed save leaves the old file. ParentReport is first stored in the form that
     // works beside the file: a Windows path with a drive letter becomes its file name, an
     // absolute path becomes relative to the file's folder.
