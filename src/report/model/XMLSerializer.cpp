@@ -49,12 +49,6 @@ QString asciiLower(QString text) {
     return text;
 }
 
-QString withoutFinalLineBreak(QString text) {
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text;
-}
-
 // Collects what an object declares in DefineProperties.
 class DefinedProperties : public PropDataFiler {
 public:
@@ -240,9 +234,9 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
 
     if (prefix.isEmpty() && isTextObject(object)) {
         const QString text =
-            withoutFinalLineBreak(static_cast<TbwkComponent*>(object)->ObjectText());
+            TextWithoutFinalBreak(static_cast<TbwkComponent*>(object)->ObjectText());
         if (!ancestor ||
-            text != withoutFinalLineBreak(static_cast<TbwkComponent*>(ancestor)->ObjectText()))
+            text != TextWithoutFinalBreak(static_cast<TbwkComponent*>(ancestor)->ObjectText()))
             out += XMLAttribute("Text", StrToXML(text.toUtf8()));
     }
 

@@ -78,6 +78,13 @@ QString TWideStrings::Text() const {
     return text;
 }
 
+QString TextWithoutFinalBreak(const QString& joined) {
+    if (!joined.endsWith(QLatin1String("\r\n")) || joined.size() == 2 ||
+        joined.endsWith(QLatin1String("\n\r\n")))
+        return joined;
+    return joined.left(joined.size() - 2);
+}
+
 QStringList SplitTextLines(const QString& text) {
     QStringList lines;
     const QChar* p = text.constData();

@@ -14,6 +14,12 @@ namespace bw::report {
 // line break makes no empty last line; an empty text gives no lines.
 QStringList SplitTextLines(const QString& text);
 
+// The stored form of a text object's text (lines joined with CR LF after every line): one final
+// CR LF removed, unless the last line is empty, whose break has to stay because SplitTextLines
+// makes no empty last line of a final break. So SplitTextLines of the result gives back every
+// line, and saving and loading again never drops a trailing empty line.
+QString TextWithoutFinalBreak(const QString& joined);
+
 // An ordered list of UTF-16 lines, each with an optional reference: the text of text objects.
 //
 // Text joins the lines with CR LF after every line (the last one too); setting Text splits at

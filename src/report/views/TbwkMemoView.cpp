@@ -53,12 +53,6 @@ QString joinedText(const QStringList& lines) {
     return text;
 }
 
-QString withoutFinalBreak(QString text) {
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text;
-}
-
 bool isZero(const ScriptValue& value) {
     if (value.isString() || value.isNull() || value.isEmpty() || value.isArray())
         return false;
@@ -215,7 +209,7 @@ QByteArray TbwkCustomMemoView::GetDiff(const TbwkComponent* reference) {
     diff.Number("LineSpacing", LineSpacing, was.LineSpacing);
     diff.Boolean("UseDefaultCharset", UseDefaultCharset, was.UseDefaultCharset);
     // As templates store the text (the serializer's Text), so u reads back the same way.
-    diff.Add("u", StrToXML(withoutFinalBreak(ObjectText()).toUtf8()));
+    diff.Add("u", StrToXML(TextWithoutFinalBreak(ObjectText()).toUtf8()));
     diff.Number("ParagraphGap", ParagraphGap, was.ParagraphGap);
     diff.Integer("Rotation", rotation_, was.rotation_);
     diff.Boolean("RTLReading", RTLReading, was.RTLReading);
@@ -304,7 +298,7 @@ void TbwkCustomMemoView::GetData() {
         }
     } else if (AllowExpressions) {
         const auto [opening, closing] = SplitExpressionDelimiters(ExpressionDelimiters);
-        const QString text = withoutFinalBreak(ObjectText());
+        const QString text = TextWithoutFinalBreak(ObjectText());
         if (!opening.isEmpty() && text.contains(opening))
             Memo = SplitTextLines(
                 ExpandDelimited(text, opening, closing,

@@ -40,6 +40,21 @@ TEST(WideStrings, TextEndsEveryLineWithCrLf) {
     EXPECT_EQ(list.Text(), u"x\r\ny\r\n"_qs);
 }
 
+// A text object's stored text reads back into every line it had: trailing empty lines were
+// lost one per save before.
+TEST(WideStrings, StoredTextGivesBackEveryLineTrailingEmptyOnesToo) {
+    const QList<QStringList> cases = {{}, {""}, {"a"}, {"a", ""}, {"", "", ""}, {"a", "b"},
+                                      {"", "a"}};
+    for (const QStringList& lines : cases) {
+        QString joined;
+        for (const QString& line : lines)
+            joined += line + "\r\n";
+        const QString stored = TextWithoutFinalBreak(joined);
+        EXPECT_EQ(SplitTextLines(stored), lines) << stored.toStdString();
+    }
+    EXPECT_EQ(TextWithoutFinalBreak("a\r\nb\r\n"), "a\r\nb");
+}
+
 TEST(WideStrings, IndexRulesAndReferences) {
     TWideStrings list;
     int tag = 0;
