@@ -224,6 +224,10 @@ protected:
     TbwkBandStacking stacking() const;
     QRectF pageArea() const; // the page inside the margins (page units)
     void scrollIntoView(QPoint screen);
+    // Moves the selection by a movement of the drag (the rules of a mouse move).
+    void dragMove(const TbwkGridMove& move, Qt::KeyboardModifiers modifiers);
+    // Repaints the part of the workspace the selection covers.
+    QRect selectionScreenRect() const;
 
 private:
     struct Insertion {
@@ -249,11 +253,9 @@ private:
     void paintSelectionMarks(QPainter& painter);
     void paintInsertion(QPainter& painter);
     void makeDragLayers();
-    QRect selectionScreenRect() const;
     // ---- mouse (WorkspaceMouse.cpp)
     void hover(QPointF point, Qt::KeyboardModifiers modifiers);
     void drag(QMouseEvent* event, QPointF point);
-    void dragMove(const TbwkGridMove& move, Qt::KeyboardModifiers modifiers);
     void dragSize(const TbwkGridMove& move);
     void dragSizeGroup(QPointF point);
     void releaseInsertion();

@@ -78,7 +78,8 @@ void TbwkDesignerWorkspace::mousePressEvent(QMouseEvent* event) {
     moveStarted_ = false;
     const QPointF point = toPage(event->position());
     lastPoint_ = point;
-    if (!PressSpecial(event, point)) {
+    const bool special = PressSpecial(event, point);
+    if (!special) {
         switch (mode_) {
         case TbwkWorkspaceMode::None:
             if (event->modifiers() & Qt::ControlModifier) {
@@ -117,7 +118,7 @@ void TbwkDesignerWorkspace::mousePressEvent(QMouseEvent* event) {
         SelectionChanged();
     else
         update();
-    if (event->button() == Qt::RightButton) {
+    if (event->button() == Qt::RightButton && !special) {
         mode_ = TbwkWorkspaceMode::None;
         mouseDown_ = false;
         if (OnContextMenu)

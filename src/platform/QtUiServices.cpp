@@ -1,6 +1,7 @@
 #include "platform/QtUiServices.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -107,6 +108,14 @@ bool QtUiServices::askFileName(FileDialogKind kind, const QString& caption, cons
 
 bool QtUiServices::launch(const QUrl& url) {
     return QDesktopServices::openUrl(url);
+}
+
+bool QtUiServices::askColor(QColor& color) {
+    const QColor chosen = QColorDialog::getColor(color, QApplication::activeWindow());
+    if (!chosen.isValid())
+        return false;
+    color = chosen;
+    return true;
 }
 
 } // namespace bw::platform

@@ -13,6 +13,7 @@ public:
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;
     bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
                      QString& fileName) override;
+    bool askColor(QColor& color) override;
 
 protected:
     // Through the desktop's URL handlers, never a shell.

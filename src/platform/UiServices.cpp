@@ -126,4 +126,12 @@ QStringList RecordingUiServices::texts() const {
     return result;
 }
 
+bool RecordingUiServices::askColor(QColor& color) {
+    if (texts_.empty())
+        return false;
+    color = QColor(texts_.front());
+    texts_.erase(texts_.begin());
+    return color.isValid();
+}
+
 } // namespace bw::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -49,6 +50,13 @@ public:
     virtual bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
                              QString& fileName) {
         (void)kind, (void)caption, (void)filter, (void)fileName;
+        return false;
+    }
+
+    // The system colour dialog, fully opened, starting from color; false when the user cancels.
+    // Without a window: cancelled.
+    virtual bool askColor(QColor& color) {
+        (void)color;
         return false;
     }
 
@@ -112,6 +120,10 @@ public:
     // text; none queued cancels.
     bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
                      QString& fileName) override;
+
+    // The colour dialog takes the next queued text as a colour name ("#rrggbb"); none queued
+    // cancels.
+    bool askColor(QColor& color) override;
 
     void queueAnswer(MessageButton answer) { answers_.push_back(answer); }
     void queueText(const QString& text) { texts_.push_back(text); }
