@@ -9,6 +9,7 @@
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/views/TbwkMemoView.h"
+#include "support/GuiBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -110,11 +111,6 @@ BENCHMARK(BM_DragSelection)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMil
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bw::bench::runWidgetBenchmarks(argc, argv);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
+#include "support/GuiBenchMain.h"
 #include "support/SqliteRows.h"
 
 #include <QApplication>
@@ -214,12 +215,6 @@ BENCHMARK(BM_ScrollThumbnails1000Pages)->Iterations(1)->Unit(benchmark::kMillise
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    voucherPreviewSlot().reset();
+    bw::bench::runWidgetBenchmarks(argc, argv, [] { voucherPreviewSlot().reset(); });
     return 0;
 }

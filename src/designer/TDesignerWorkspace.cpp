@@ -489,7 +489,7 @@ void TDesignerWorkspace::paintFormat(QPointF point) {
 
 void TDesignerWorkspace::OpenFieldList(TbwkCustomMemoView* memo) {
     TbwkDataSet* source = bandSourceWithFields(memo);
-    if (!source)
+    if (!source || (memo->Restrictions() & rfDontModify))
         return;
     delete fieldList_;
     fieldList_ = new QListWidget(this);

@@ -1,0 +1,94 @@
+#include "designer/DesignerCaptions.h"
+
+#include "report/persist/Resources.h"
+
+#include <QHash>
+
+namespace bw::designer {
+
+namespace {
+
+// The resource number of each command's caption.
+const QHash<QString, int>& captionNumbers() {
+    static const QHash<QString, int> numbers = {{"MenuFile", 2300},
+                                                {"FileNew", 2301},
+                                                {"FileNewPage", 2302},
+                                                {"FileOpen", 2303},
+                                                {"FileSave", 2304},
+                                                {"FileSaveAs", 2305},
+                                                {"FilePreview", 2306},
+                                                {"FilePageSettings", 2307},
+                                                {"FileExit", 2308},
+                                                {"MenuEdit", 2309},
+                                                {"EditUndo", 2310},
+                                                {"EditRedo", 2311},
+                                                {"EditCut", 2312},
+                                                {"EditCopy", 2313},
+                                                {"EditPaste", 2314},
+                                                {"EditDelete", 2315},
+                                                {"EditDeletePage", 2316},
+                                                {"EditSelectAll", 2317},
+                                                {"EditEdit", 2318},
+                                                {"EditGroup", 2319},
+                                                {"EditUngroup", 2320},
+                                                {"EditBringToFront", 2322},
+                                                {"EditSendToBack", 2323},
+                                                {"MenuView", 2324},
+                                                {"ViewRulers", 2325},
+                                                {"ViewGuides", 2326},
+                                                {"ViewDeleteGuides", 2327},
+                                                {"ViewGrid", 2328},
+                                                {"ViewAlignToGrid", 2329},
+                                                {"MenuAlign", 2330},
+                                                {"AlignLefts", 2331},
+                                                {"AlignRights", 2332},
+                                                {"AlignHCentres", 2333},
+                                                {"AlignTops", 2334},
+                                                {"AlignBottoms", 2335},
+                                                {"AlignVCentres", 2336},
+                                                {"AlignSameWidth", 2337},
+                                                {"AlignSameHeight", 2338},
+                                                {"AlignSpaceH", 2339},
+                                                {"AlignSpaceV", 2340},
+                                                {"AlignCentreH", 2341},
+                                                {"AlignCentreV", 2342},
+                                                {"MenuReport", 2343},
+                                                {"InsertBand", 2344},
+                                                {"AddChildBand", 2345},
+                                                {"ToolSelect", 2346},
+                                                {"ToolHand", 2347},
+                                                {"ToolZoom", 2348},
+                                                {"ToolText", 2349},
+                                                {"ToolFormat", 2350},
+                                                {"ToolWindowInspector", 2351},
+                                                {"ToolWindowDataTree", 2352},
+                                                {"ToolWindowReportTree", 2353},
+                                                {"MenuRecent", 2354},
+                                                {"PaletteMemo", 2355},
+                                                {"PalettePicture", 2356},
+                                                {"PaletteLine", 2357},
+                                                {"PaletteShape", 2358}};
+    return numbers;
+}
+
+} // namespace
+
+void LoadDesignerResources() {
+    static const bool loaded = [] {
+        using Block = report::TbwkResources::BuiltInBlock;
+        report::Resources().AddBuiltInBlock(Block::Designer);
+        report::Resources().AddBuiltInBlock(Block::Inspector);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+QString DesignerCaption(const QString& command) {
+    LoadDesignerResources();
+    const auto it = captionNumbers().constFind(command);
+    if (it == captionNumbers().constEnd())
+        return command;
+    return report::Resources().Get(QString::number(*it));
+}
+
+} // namespace bw::designer

@@ -1,0 +1,889 @@
+#include "designer/TbwkDesignerForm.h"
+
+#include "core/IniFile.h"
+#include "core/Numbers.h"
+#include "designer/DesignerCaptions.h"
+#include "designer/TDesignerWorkspace.h"
+#include "designer/TMarginsPanel.h"
+#include "designer/TbwkClipboard.h"
+#include "designer/TbwkDesigner.h"
+#include "designer/TbwkRuler.h"
+#include "designer/TbwkScrollBox.h"
+#include "designer/TbwkUndoBuffer.h"
+#include "platform/SystemColors.h"
+#include "platform/UiServices.h"
+#include "preview/PreviewWindows.h"
+#include "report/model/TbwkBand.h"
+#include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
+#include "report/persist/Resources.h"
+#include "report/views/TbwkLineView.h"
+#include "report/views/TbwkMemoView.h"
+#include "report/views/TbwkPictureCache.h"
+#include "report/views/TbwkPictureView.h"
+#include "report/views/TbwkShapeView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace bw::designer {
+
+using namespace bw::report;
+using bw::numbers::bw01cm;
+using bw::platform::ui;
+
+namespace {
+
+QString res(const char* name) {
+    return Resources().Get(QString::fromLatin1(name));
+}
+
+// Report pixels per unit of the status bar and rulers.
+TbwkRulerUnits rulerUnits(TbwkDesignerUnits units) {
+    switch (units) {
+    case TbwkDesignerUnits::Centimetres:
+        return TbwkRulerUnits::ruCM;
+    case TbwkDesignerUnits::Inches:
+        return TbwkRulerUnits::ruInches;
+    case TbwkDesignerUnits::Characters:
+        return TbwkRulerUnits::ruChars;
+    case TbwkDesignerUnits::Pixels:
+        break;
+    }
+    return TbwkRulerUnits::ruPixels;
+}
+
+bool isDotMatrix(const TbwkComponent* page) {
+    return page && page->classInfo()->InheritsFrom(QStringLiteral("TbwkDMPPage"));
+}
+
+} // namespace
+
+TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, QWidget* parent)
+    : QMainWindow(parent), report_(report), designer_(CurrentDesigner()) {
+    LoadDesignerResources();
+    pictures_ = std::make_unique<TbwkPictureCache>();
+    undo_ = std::make_unique<TbwkUndoBuffer>(pictures_.get());
+    clipboard_ = std::make_unique<TbwkClipboard>(pictures_.get());
+    createCentre();
+    createCommands();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    createDocks();
+    loadSettings();
+    applyWorkspaceSettings();
+    ReloadReport();
+    // The Paste command follows the system clipboard.
+    auto* pasteTimer = new QTimer(this);
+    connect(pasteTimer, &QTimer::timeout, this, [this] { updateCommands(); });
+    pasteTimer->start(1000);
+    resize(1100, 800);
+}
+
+TbwkDesignerForm::~TbwkDesignerForm() {
+    // The workspace must forget the report's objects before anything of the report goes.
+    workspace_->ClearObjects();
+}
+
+// ---- construction
+
+void TbwkDesignerForm::createCentre() {
+    auto* centre = new QWidget(this);
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tabs_ = new QTabBar(centre);
+    tabs_->setMovable(false);
+    layout->addWidget(tabs_);
+    stack_ = new QStackedWidget(centre);
+    layout->addWidget(stack_, 1);
+
+    code_ = new QPlainTextEdit(stack_);
+    code_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    stack_->addWidget(code_);
+    connect(code_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loadingScript_) {
+            modified_ = true;
+            updateCommands();
+        }
+    });
+
+    auto* pageView = new QWidget(stack_);
+    auto* grid = new QGridLayout(pageView);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    hRuler_ = new TbwkRuler(Qt::Horizontal, pageView);
+    hRuler_->setFixedHeight(20);
+    vRuler_ = new TbwkRuler(Qt::Vertical, pageView);
+    vRuler_->setFixedWidth(20);
+    scrollBox_ = new TbwkScrollBox(pageView);
+    sheet_ = new QWidget;
+    workspace_ = new TDesignerWorkspace(sheet_);
+    scrollBox_->setWidget(sheet_);
+    grid->addWidget(hRuler_, 0, 1);
+    grid->addWidget(vRuler_, 1, 0);
+    grid->addWidget(scrollBox_, 1, 1);
+    stack_->addWidget(pageView);
+    setCentralWidget(centre);
+
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (index <= 0) {
+            SetCurrentPage(nullptr);
+            return;
+        }
+        int n = 0;
+        for (TbwkComponent* c : report_.Objects()) {
+            if (auto* page = dynamic_cast<TbwkPage*>(c); page && ++n == index) {
+                if (page != currentPage_)
+                    SetCurrentPage(page);
+                return;
+            }
+        }
+    });
+    connect(scrollBox_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { updateRulers(); });
+    connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { updateRulers(); });
+
+    workspace_->OnModified = [this] { SetModified(true); };
+    workspace_->OnSelectionChanged = [this] { updateCommands(); };
+    workspace_->OnNotifyPosition = [this](const QRectF& r) { showPosition(r); };
+    workspace_->OnInsert = [this](const QRectF& r) { insertObject(r); };
+    workspace_->OnZoomChanged = [this](double zoom) { SetZoom(zoom); };
+    workspace_->OnContextMenu = [this](QPoint at) {
+        QMenu menu(this);
+        for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditDelete", "EditSelectAll",
+                                 "EditBringToFront", "EditSendToBack"})
+            menu.addAction(Command(QString::fromLatin1(name)));
+        menu.exec(at);
+    };
+}
+
+QAction* TbwkDesignerForm::addCommand(const QString& name, const QString& caption,
+                                      const QKeySequence& key, const std::function<void()>& run) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    connect(action, &QAction::triggered, this, [this, run] { command(run); });
+    commands_.insert(name, action);
+    return action;
+}
+
+void TbwkDesignerForm::createCommands() {
+    const auto add = [this](const char* name, const QKeySequence& key,
+                            const std::function<void()>& run) {
+        const QString n = QString::fromLatin1(name);
+        return addCommand(n, DesignerCaption(n), key, run);
+    };
+    add("FileNew", {}, [this] { NewReport(); });
+    add("FileNewPage", {}, [this] { NewPage(); });
+    add("FileOpen", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Open(); });
+    add("FileSave", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(false); });
+    add("FileSaveAs", {}, [this] { Save(true); });
+    add("FilePreview", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Preview(); });
+    add("FileExit", QKeySequence(Qt::ALT | Qt::Key_X), [this] { close(); });
+    add("EditUndo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); });
+    add("EditRedo", {}, [this] { Redo(); });
+    add("EditCut", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Cut(); });
+    add("EditCopy", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copy(); });
+    add("EditPaste", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Paste(); });
+    add("EditDelete", {}, [this] { DeleteSelection(); });
+    add("EditDeletePage", {}, [this] { DeletePage(); });
+    add("EditSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAll(); });
+    add("EditGroup", {}, [this] { workspace_->GroupSelection(); });
+    add("EditUngroup", {}, [this] { workspace_->UngroupSelection(); });
+    add("EditBringToFront", {}, [this] { BringToFront(); });
+    add("EditSendToBack", {}, [this] { SendToBack(); });
+    const auto toggle = [this, add](const char* name, bool on,
+                                    const std::function<void(bool)>& set) {
+        QAction* action = add(name, {}, {});
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::toggled, this, [set](bool value) { set(value); });
+    };
+    toggle("ViewRulers", true, [this](bool on) {
+        settings_.ShowRulers = on;
+        hRuler_->setVisible(on);
+        vRuler_->setVisible(on);
+    });
+    toggle("ViewGuides", true, [this](bool on) {
+        settings_.ShowGuides = on;
+        workspace_->SetShowGuides(on);
+    });
+    toggle("ViewGrid", true, [this](bool on) {
+        settings_.ShowGrid = on;
+        workspace_->SetShowGrid(on);
+    });
+    toggle("ViewAlignToGrid", true, [this](bool on) {
+        settings_.GridAlign = on;
+        workspace_->SetAlignToGrid(on);
+    });
+    add("ViewDeleteGuides", {}, [this] { DeleteGuides(); });
+    const std::pair<const char*, TbwkAlignment> alignments[] = {
+        {"AlignLefts", TbwkAlignment::Lefts},
+        {"AlignRights", TbwkAlignment::Rights},
+        {"AlignHCentres", TbwkAlignment::HorizontalCentres},
+        {"AlignTops", TbwkAlignment::Tops},
+        {"AlignBottoms", TbwkAlignment::Bottoms},
+        {"AlignVCentres", TbwkAlignment::VerticalCentres},
+        {"AlignSameWidth", TbwkAlignment::SameWidth},
+        {"AlignSameHeight", TbwkAlignment::SameHeight},
+        {"AlignSpaceH", TbwkAlignment::SpaceHorizontally},
+        {"AlignSpaceV", TbwkAlignment::SpaceVertically},
+        {"AlignCentreH", TbwkAlignment::CentreHorizontally},
+        {"AlignCentreV", TbwkAlignment::CentreVertically},
+    };
+    for (const auto& [name, alignment] : alignments) {
+        const TbwkAlignment a = alignment;
+        add(name, {}, [this, a] { Align(a); });
+    }
+    add("AddChildBand", {}, [this] { AddChildBand(); });
+
+    auto* tools = new QActionGroup(this);
+    const std::pair<const char*, TbwkDesignerTool> toolList[] = {
+        {"ToolSelect", TbwkDesignerTool::Select},
+        {"ToolHand", TbwkDesignerTool::Hand},
+        {"ToolZoom", TbwkDesignerTool::Zoom},
+        {"ToolText", TbwkDesignerTool::Text},
+        {"ToolFormat", TbwkDesignerTool::FormatPainter},
+    };
+    for (const auto& [name, tool] : toolList) {
+        const TbwkDesignerTool t = tool;
+        QAction* action = add(name, {}, [this, t] {
+            StartInsertion(nullptr);
+            workspace_->SetTool(t);
+        });
+        action->setCheckable(true);
+        tools->addAction(action);
+    }
+    Command("ToolSelect")->setChecked(true);
+    const std::pair<const char*, const ClassInfo*> palette[] = {
+        {"PaletteMemo", &TbwkMemoView::staticClassInfo()},
+        {"PalettePicture", &TbwkPictureView::staticClassInfo()},
+        {"PaletteLine", &TbwkLineView::staticClassInfo()},
+        {"PaletteShape", &TbwkShapeView::staticClassInfo()},
+    };
+    for (const auto& [name, cls] : palette) {
+        const ClassInfo* c = cls;
+        QAction* action = add(name, {}, [this, c] { StartInsertion(c); });
+        action->setCheckable(true);
+        tools->addAction(action);
+    }
+}
+
+QAction* TbwkDesignerForm::Command(const QString& name) const {
+    return commands_.value(name);
+}
+
+void TbwkDesignerForm::createMenus() {
+    QMenu* file = menuBar()->addMenu(DesignerCaption("MenuFile"));
+    for (const char* name : {"FileNew", "FileNewPage", "FileOpen", "FileSave", "FileSaveAs"})
+        file->addAction(Command(QString::fromLatin1(name)));
+    file->addSeparator();
+    file->addAction(Command("FilePreview"));
+    recentMenu_ = file->addMenu(DesignerCaption("MenuRecent"));
+    file->addSeparator();
+    file->addAction(Command("FileExit"));
+
+    QMenu* edit = menuBar()->addMenu(DesignerCaption("MenuEdit"));
+    for (const char* name : std::initializer_list<const char*>{
+             "EditUndo", "EditRedo", nullptr, "EditCut", "EditCopy", "EditPaste", "EditDelete",
+             "EditDeletePage", "EditSelectAll", nullptr, "EditGroup", "EditUngroup",
+             "EditBringToFront", "EditSendToBack"}) {
+        if (name)
+            edit->addAction(Command(QString::fromLatin1(name)));
+        else
+            edit->addSeparator();
+    }
+    QMenu* report = menuBar()->addMenu(DesignerCaption("MenuReport"));
+    bandMenu_ = report->addMenu(DesignerCaption("InsertBand"));
+    for (const ClassInfo* cls : BandClasses()) {
+        auto* probe = static_cast<TbwkComponent*>(cls->Create(nullptr));
+        const QString caption = probe ? probe->GetDescription() + u' ' + cls->Name : cls->Name;
+        delete probe;
+        bandMenu_->addAction(caption, this,
+                             [this, cls] { command([this, cls] { InsertBand(*cls); }); });
+    }
+    report->addAction(Command("AddChildBand"));
+
+    QMenu* view = menuBar()->addMenu(DesignerCaption("MenuView"));
+    for (const char* name :
+         {"ViewRulers", "ViewGuides", "ViewDeleteGuides", "ViewGrid", "ViewAlignToGrid"})
+        view->addAction(Command(QString::fromLatin1(name)));
+    QMenu* align = menuBar()->addMenu(DesignerCaption("MenuAlign"));
+    for (const char* name : {"AlignLefts", "AlignRights", "AlignHCentres", "AlignTops",
+                             "AlignBottoms", "AlignVCentres", "AlignSameWidth", "AlignSameHeight",
+                             "AlignSpaceH", "AlignSpaceV", "AlignCentreH", "AlignCentreV"})
+        align->addAction(Command(QString::fromLatin1(name)));
+}
+
+void TbwkDesignerForm::createToolBars() {
+    QToolBar* standard = addToolBar(QStringLiteral("Standard"));
+    standard->setObjectName(QStringLiteral("Standard"));
+    for (const char* name : std::initializer_list<const char*>{
+             "FileNew", "FileOpen", "FileSave", "FilePreview", nullptr, "EditCut", "EditCopy",
+             "EditPaste", nullptr, "EditUndo", "EditRedo"}) {
+        if (name)
+            standard->addAction(Command(QString::fromLatin1(name)));
+        else
+            standard->addSeparator();
+    }
+    zoomBox_ = new QComboBox(standard);
+    zoomBox_->setEditable(true);
+    zoomBox_->addItems(
+        {"25%", "50%", "75%", "100%", "150%", "200%", res("zmPageWidth"), res("zmWholePage")});
+    standard->addWidget(zoomBox_);
+    const auto applyZoomText = [this](const QString& text) {
+        command([this, text] {
+            if (text == res("zmPageWidth") || text == res("zmWholePage")) {
+                if (!currentPage_ || !workspace_->Page())
+                    return;
+                const QSize visible = scrollBox_->viewport()->size();
+                const QSize panel = workspace_->MarginsPanel()->size() / Zoom();
+                double zoom = double(visible.width() - 20) / panel.width();
+                if (text == res("zmWholePage"))
+                    zoom = std::min(zoom, double(visible.height() - 20) / panel.height());
+                SetZoom(zoom);
+                return;
+            }
+            QString digits = text;
+            digits.remove(u'%');
+            if (const auto value = bw::numbers::tryParseFloat(digits))
+                SetZoom(*value / 100);
+        });
+    };
+    connect(zoomBox_, &QComboBox::textActivated, this, applyZoomText);
+
+    QToolBar* palette = addToolBar(QStringLiteral("Palette"));
+    palette->setObjectName(QStringLiteral("Palette"));
+    addToolBar(Qt::LeftToolBarArea, palette);
+    for (const char* name : std::initializer_list<const char*>{
+             "ToolSelect", "ToolHand", "ToolZoom", "ToolText", "ToolFormat", nullptr, "PaletteMemo",
+             "PalettePicture", "PaletteLine", "PaletteShape"}) {
+        if (name)
+            palette->addAction(Command(QString::fromLatin1(name)));
+        else
+            palette->addSeparator();
+    }
+    palette->addAction(bandMenu_->menuAction());
+}
+
+void TbwkDesignerForm::createStatusBar() {
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(this);
+        panels_[i]->setMinimumWidth(i == 0 ? 60 : 160);
+        statusBar()->addWidget(panels_[i]);
+    }
+    // A double click on the unit panel cycles the units.
+    panels_[0]->installEventFilter(this);
+}
+
+QLabel& TbwkDesignerForm::StatusPanel(int index) const {
+    Q_ASSERT(index >= 0 && index < 3);
+    return *panels_[index];
+}
+
+void TbwkDesignerForm::createDocks() {
+    const std::pair<Qt::DockWidgetArea, const char*> places[] = {
+        {Qt::LeftDockWidgetArea, "ToolWindowInspector"},
+        {Qt::RightDockWidgetArea, "ToolWindowDataTree"},
+        {Qt::BottomDockWidgetArea, "ToolWindowReportTree"},
+    };
+    for (const auto& [area, name] : places) {
+        auto* dock = new QDockWidget(DesignerCaption(QString::fromLatin1(name)), this);
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWidget(new QWidget(dock));
+        addDockWidget(area, dock);
+        dock->hide(); // the tool windows come with their own parts
+        docks_.insert(int(area), dock);
+    }
+}
+
+QDockWidget& TbwkDesignerForm::ToolWindowPlace(Qt::DockWidgetArea area) const {
+    QDockWidget* dock = docks_.value(int(area));
+    Q_ASSERT(dock);
+    return *dock;
+}
+
+// ---- settings
+
+void TbwkDesignerForm::loadSettings() {
+    try {
+        if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile())
+            settings_.Load(*ini);
+    } catch (const std::exception&) {
+        settings_ = TbwkDesignerSettings(); // a store that cannot be read leaves the defaults
+    }
+    Command("ViewRulers")->setChecked(settings_.ShowRulers);
+    Command("ViewGuides")->setChecked(settings_.ShowGuides);
+    Command("ViewGrid")->setChecked(settings_.ShowGrid);
+    Command("ViewAlignToGrid")->setChecked(settings_.GridAlign);
+}
+
+void TbwkDesignerForm::saveSettings() {
+    settings_.Scale = Zoom();
+    try {
+        if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {
+            settings_.Save(*ini);
+            ini->save();
+        }
+    } catch (const std::exception&) {
+        // Settings that cannot be written are not worth a message on closing.
+    }
+}
+
+void TbwkDesignerForm::applyWorkspaceSettings() {
+    workspace_->SetScale(TbwkDesignerSettings::LimitZoom(settings_.Scale));
+    workspace_->SetShowGrid(settings_.ShowGrid);
+    workspace_->SetAlignToGrid(settings_.GridAlign);
+    workspace_->SetShowGuides(settings_.ShowGuides);
+    workspace_->SetLCDGrid(settings_.GridLCD);
+    workspace_->SetShowBandCaptions(settings_.ShowBandCaptions);
+    workspace_->SetShowDropDown(settings_.DropFields);
+    workspace_->SetFreeBandPlacement(settings_.FreeBands);
+    workspace_->SetBandGap(settings_.BandsGap);
+    workspace_->SetColor(bw::platform::toQColor(settings_.WorkspaceColor));
+    hRuler_->setVisible(settings_.ShowRulers);
+    vRuler_->setVisible(settings_.ShowRulers);
+}
+
+// ---- showing
+
+void TbwkDesignerForm::PostInitialisation() {
+    QTimer::singleShot(0, this, [this] {
+        if (settings_.ShowStartup && designer_.OnShowStartupScreen)
+            designer_.OnShowStartupScreen(*this);
+    });
+}
+
+void TbwkDesignerForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (designer_.OnShow)
+        designer_.OnShow(*this);
+}
+
+void TbwkDesignerForm::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    OnClosed = [&loop] { loop.quit(); };
+    show();
+    loop.exec();
+    OnClosed = nullptr;
+}
+
+void TbwkDesignerForm::ShowNonModal(std::function<void()> closed) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    closed_ = std::move(closed);
+    show();
+}
+
+TbwkCloseDecision TbwkDesignerForm::QueryClose() {
+    takeScript();
+    if (!modified_ || !designer_.CloseQuery ||
+        restricted(int(TbwkDesignerRestriction::drDontSaveReport)))
+        return TbwkCloseDecision::Close;
+    const QString question = res("dsSaveChangesTo") + u' ' + fileTitle() + u'?';
+    switch (ui().messageBox(question, windowTitle(), bw::platform::MessageIcon::Question,
+                            bw::platform::Yes | bw::platform::No | bw::platform::Cancel)) {
+    case bw::platform::Yes:
+        return Save(false) ? TbwkCloseDecision::Close : TbwkCloseDecision::Stay;
+    case bw::platform::No:
+        return TbwkCloseDecision::Close;
+    default:
+        return TbwkCloseDecision::Stay;
+    }
+}
+
+void TbwkDesignerForm::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    if (QueryClose() == TbwkCloseDecision::Stay) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    saveSettings();
+    report_.Modified = modified_;
+    workspace_->ClearObjects();
+    event->accept();
+    if (closed_)
+        closed_();
+    if (OnClosed)
+        OnClosed();
+}
+
+// ---- pages
+
+void TbwkDesignerForm::rebuildTabs() {
+    const QSignalBlocker block(tabs_);
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    tabs_->addTab(res("dsCode"));
+    int number = 0;
+    for (TbwkComponent* c : report_.Objects()) {
+        auto* page = dynamic_cast<TbwkPage*>(c);
+        if (!page)
+            continue;
+        ++number;
+        QString title = page->Name();
+        if (auto* reportPage = dynamic_cast<TbwkReportPage*>(page);
+            reportPage && reportPage->Subreport())
+            title = reportPage->Subreport()->Name();
+        else if (page->classInfo()->HasFlag(kClassDataPage))
+            title = res("dsData");
+        else if (title.isEmpty())
+            title = res("dsPage") + QString::number(number);
+        tabs_->addTab(title);
+    }
+}
+
+void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
+    takeScript();
+    currentPage_ = page;
+    if (!page) {
+        workspace_->SetPage(nullptr);
+        stack_->setCurrentIndex(0);
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(0);
+        updateCommands();
+        return;
+    }
+    stack_->setCurrentIndex(1);
+    const double zoom = Zoom();
+    const bool dialog = page->classInfo()->HasFlag(kClassDialogPage);
+    const bool data = page->classInfo()->HasFlag(kClassDataPage);
+    if (auto* reportPage = dynamic_cast<TbwkReportPage*>(page)) {
+        const double mm = bw01cm;
+        workspace_->SetPageDimensions(
+            reportPage->PaperWidth() * mm, reportPage->PaperHeight() * mm,
+            QMarginsF(reportPage->LeftMargin * mm, reportPage->TopMargin * mm,
+                      reportPage->RightMargin * mm, reportPage->BottomMargin * mm));
+        workspace_->SetOrigin(QPoint(10, 10));
+        workspace_->SetScale(zoom);
+    } else {
+        workspace_->SetPageDimensions(std::max(page->Width(), 400.0),
+                                      std::max(page->Height(), 300.0), QMarginsF());
+        workspace_->SetOrigin(QPoint(0, 0));
+        workspace_->SetScale(1);
+    }
+    TbwkGridType grid = TbwkGridType::Centimetres;
+    double step = settings_.Grid[0] * bw::numbers::bw1cm;
+    double stepY = step;
+    if (data) {
+        grid = TbwkGridType::None;
+    } else if (dialog) {
+        grid = TbwkGridType::Dialog;
+        step = stepY = settings_.Grid[3];
+    } else if (isDotMatrix(page)) {
+        grid = TbwkGridType::Characters;
+        step = bw::numbers::bw1CharX;
+        stepY = bw::numbers::bw1CharY;
+    } else if (settings_.Units == TbwkDesignerUnits::Inches) {
+        grid = TbwkGridType::Inches;
+        step = stepY = settings_.Grid[1] * bw::numbers::bw1in;
+    } else if (settings_.Units == TbwkDesignerUnits::Pixels) {
+        grid = TbwkGridType::Pixels;
+        step = stepY = settings_.Grid[2];
+    }
+    workspace_->SetGridSize(step, stepY);
+    workspace_->SetGridType(grid);
+    workspace_->SetPage(page);
+    workspace_->Unlock();
+    const QRect panel = workspace_->MarginsPanel()->geometry();
+    sheet_->resize(panel.right() + 11, panel.bottom() + 11);
+    int index = 0, n = 0;
+    for (TbwkComponent* c : report_.Objects()) {
+        if (dynamic_cast<TbwkPage*>(c)) {
+            ++n;
+            if (c == page)
+                index = n;
+        }
+    }
+    {
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(index);
+    }
+    updateRulers();
+    updateCommands();
+}
+
+double TbwkDesignerForm::Zoom() const {
+    return workspace_->Zoom();
+}
+
+void TbwkDesignerForm::SetZoom(double zoom) {
+    zoom = TbwkDesignerSettings::LimitZoom(zoom);
+    workspace_->SetScale(zoom);
+    settings_.Scale = zoom;
+    const QRect panel = workspace_->MarginsPanel()->geometry();
+    sheet_->resize(panel.right() + 11, panel.bottom() + 11);
+    zoomBox_->setEditText(QString::number(qRound(zoom * 100)) + u'%');
+    updateRulers();
+}
+
+void TbwkDesignerForm::SetUnits(TbwkDesignerUnits units) {
+    settings_.Units = units;
+    if (currentPage_)
+        SetCurrentPage(currentPage_);
+    updateRulers();
+}
+
+void TbwkDesignerForm::updateRulers() {
+    static const char* const unitNames[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
+    panels_[0]->setText(res(unitNames[isDotMatrix(currentPage_) ? 3 : int(settings_.Units)]));
+    const TbwkRulerUnits units =
+        isDotMatrix(currentPage_) ? TbwkRulerUnits::ruChars : rulerUnits(settings_.Units);
+    const double zoom = Zoom();
+    const QPoint origin =
+        workspace_->mapTo(sheet_, QPoint(0, 0)) - QPoint(scrollBox_->horizontalScrollBar()->value(),
+                                                         scrollBox_->verticalScrollBar()->value());
+    const int left = scrollBox_->geometry().left() - hRuler_->geometry().left();
+    const int top = scrollBox_->geometry().top() - vRuler_->geometry().top();
+    for (TbwkRuler* ruler : {hRuler_, vRuler_}) {
+        ruler->SetScale(zoom);
+        ruler->SetUnits(units);
+    }
+    if (origin.x() < 0) {
+        hRuler_->SetOffset(left + 2);
+        hRuler_->SetStart(-origin.x());
+    } else {
+        hRuler_->SetOffset(left + origin.x() + 2);
+        hRuler_->SetStart(0);
+    }
+    if (origin.y() < 0) {
+        vRuler_->SetOffset(top + 2);
+        vRuler_->SetStart(-origin.y());
+    } else {
+        vRuler_->SetOffset(top + origin.y() + 2);
+        vRuler_->SetStart(0);
+    }
+}
+
+void TbwkDesignerForm::showPosition(const QRectF& r) {
+    const auto convert = [this](double v, bool vertical) {
+        switch (settings_.Units) {
+        case TbwkDesignerUnits::Centimetres:
+            return v * 0.026458333;
+        case TbwkDesignerUnits::Inches:
+            return v * 0.010416667;
+        case TbwkDesignerUnits::Characters:
+            return std::trunc(v / (vertical ? bw::numbers::bw1CharY : bw::numbers::bw1CharX));
+        case TbwkDesignerUnits::Pixels:
+            break;
+        }
+        return v;
+    };
+    panels_[1]->setText(
+        QString::asprintf("%f; %f", convert(r.left(), false), convert(r.top(), true)));
+    panels_[2]->setText(
+        r.size().isEmpty() && r.width() == 0
+            ? QString()
+            : QString::asprintf("%f; %f", convert(r.width(), false), convert(r.height(), true)));
+    const double unitsPerPixel = settings_.Units == TbwkDesignerUnits::Centimetres
+                                     ? 0.026458333 * 10
+                                 : settings_.Units == TbwkDesignerUnits::Inches ? 0.010416667 * 10
+                                                                                : 1;
+    hRuler_->SetPosition(r.left() * unitsPerPixel /
+                         (settings_.Units == TbwkDesignerUnits::Pixels ? 1 : 10));
+    vRuler_->SetPosition(r.top() * unitsPerPixel /
+                         (settings_.Units == TbwkDesignerUnits::Pixels ? 1 : 10));
+}
+
+// ---- state
+
+bool TbwkDesignerForm::restricted(int restriction) const {
+    return int(designer_.Restrictions) & restriction;
+}
+
+void TbwkDesignerForm::SetModified(bool value) {
+    modified_ = value;
+    if (value) {
+        undo_->AddUndo(report_);
+        undo_->ClearRedo();
+    } else if (undo_->UndoCount() == 0) {
+        undo_->AddUndo(report_);
+    }
+    report_.Modified = value;
+    updateCommands();
+}
+
+void TbwkDesignerForm::updateCommands() {
+    const bool onCode = !currentPage_;
+    const bool hasSelection = !workspace_->PageSelected() && !workspace_->Selection().isEmpty();
+    const auto enable = [this](const char* name, bool on) {
+        if (QAction* a = Command(QString::fromLatin1(name)))
+            a->setEnabled(on);
+    };
+    using R = TbwkDesignerRestriction;
+    enable("FileNew", !restricted(int(R::drDontCreateReport)));
+    enable("FileNewPage", !restricted(int(R::drDontCreatePage)));
+    enable("FileOpen", !restricted(int(R::drDontLoadReport)));
+    enable("FileSave", !restricted(int(R::drDontSaveReport)) && modified_);
+    enable("FileSaveAs", !restricted(int(R::drDontSaveReport)));
+    enable("FilePreview", !restricted(int(R::drDontPreviewReport)));
+    enable("EditDeletePage", !restricted(int(R::drDontDeletePage)) && currentPage_ &&
+                                 !currentPage_->classInfo()->HasFlag(kClassDataPage));
+    enable("EditUndo", onCode ? true : undo_->UndoCount() > 1);
+    enable("EditRedo", !onCode && undo_->RedoCount() > 0);
+    enable("EditCut", onCode || hasSelection);
+    enable("EditCopy", onCode || hasSelection);
+    enable("EditPaste", onCode || clipboard_->PasteAvailable());
+    enable("EditDelete", hasSelection);
+    const bool several = workspace_->Selection().size() >= 2 && hasSelection;
+    for (const char* name :
+         {"AlignLefts", "AlignRights", "AlignHCentres", "AlignTops", "AlignBottoms",
+          "AlignVCentres", "AlignSameWidth", "AlignSameHeight", "AlignSpaceH", "AlignSpaceV"})
+        enable(name, several);
+    enable("AlignCentreH", hasSelection);
+    enable("AlignCentreV", hasSelection);
+    for (const char* name : {"PaletteMemo", "PalettePicture", "PaletteLine", "PaletteShape"})
+        enable(name, !restricted(int(R::drDontInsertObject)) && currentPage_);
+    bandMenu_->menuAction()->setEnabled(!restricted(int(R::drDontInsertObject)) &&
+                                        dynamic_cast<TbwkReportPage*>(currentPage_));
+}
+
+QString TbwkDesignerForm::fileTitle() const {
+    return report_.FileName.isEmpty() ? QStringLiteral("Untitled.") + designer_.TemplatesExt
+                                      : report_.FileName;
+}
+
+void TbwkDesignerForm::updateCaption() {
+    setWindowTitle(QStringLiteral("Bellwork - ") + fileTitle());
+}
+
+void TbwkDesignerForm::updateRecentMenu() {
+    recentMenu_->clear();
+    recentMenu_->menuAction()->setVisible(
+        !restricted(int(TbwkDesignerRestriction::drDontShowRecentFiles)) &&
+        !settings_.RecentFiles.isEmpty());
+    for (auto it = settings_.RecentFiles.crbegin(); it != settings_.RecentFiles.crend(); ++it) {
+        const QString name = *it;
+        recentMenu_->addAction(name, this, [this, name] {
+            command([this, name] {
+                if (designer_.OnLoadRecentReport && designer_.OnLoadRecentReport(*this, name)) {
+                    ReloadReport();
+                    return;
+                }
+                OpenFile(name);
+            });
+        });
+    }
+}
+
+void TbwkDesignerForm::takeScript() {
+    if (loadingScript_)
+        return;
+    const QStringList lines = code_->toPlainText().split(u'\n');
+    if (lines != report_.ScriptText)
+        report_.ScriptText = lines;
+}
+
+void TbwkDesignerForm::command(const std::function<void()>& action) {
+    if (!action)
+        return;
+    try {
+        action();
+    } catch (const std::exception& e) {
+        const auto* known = dynamic_cast<const bw::Exception*>(&e);
+        ui().showError(known ? known->message() : QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- locking and reloading
+
+void TbwkDesignerForm::Lock() {
+    workspace_->ClearObjects();
+    workspace_->Lock();
+    currentPage_ = nullptr;
+}
+
+void TbwkDesignerForm::ReloadReport() {
+    // Every report has its data page first and a page to edit.
+    TbwkDataPage* dataPage = nullptr;
+    bool hasPage = false;
+    for (TbwkComponent* c : report_.Objects()) {
+        if (auto* d = dynamic_cast<TbwkDataPage*>(c))
+            dataPage = d;
+        else if (dynamic_cast<TbwkPage*>(c))
+            hasPage = true;
+    }
+    if (!dataPage) {
+        dataPage = new TbwkDataPage(&report_);
+        dataPage->SetParent(&report_);
+        if (report_.FindObject(QStringLiteral("Data")))
+            dataPage->CreateUniqueName();
+        else
+            dataPage->SetName(QStringLiteral("Data"));
+        report_.MoveChild(dataPage, 0);
+    }
+    if (!hasPage) {
+        auto* page = new TbwkReportPage(&report_);
+        page->SetParent(&report_);
+        page->SetName(QStringLiteral("Page1"));
+        designer_.ApplyPageDefaults(*page);
+    }
+    {
+        QScopedValueRollback loading(loadingScript_, true);
+        code_->setPlainText(report_.ScriptText.join(u'\n'));
+    }
+    rebuildTabs();
+    settings_.AddRecentFile(report_.FileName);
+    updateRecentMenu();
+    updateCaption();
+    pictures_->Clear();
+    for (TbwkComponent* c : report_.AllObjects()) {
+        if (auto* view = dynamic_cast<TbwkPictureView*>(c))
+            pictures_->StorePicture(*view);
+    }
+    undo_->ClearUndo();
+    undo_->ClearRedo();
+    TbwkPage* first = nullptr;
+    for (TbwkComponent* c : report_.Objects()) {
+        auto* page = dynamic_cast<TbwkPage*>(c);
+        if (page && !page->classInfo()->HasFlag(kClassDataPage)) {
+            first = page;
+            break;
+        }
+    }
+    SetCurrentPage(first ? first : dataPage);
+    workspace_->Unlock();
+    SetModified(false);
+}
+
+// The report's window services with the designer.
+class DesignerWindows : public bw::preview::PreviewWindows {
+public:
+    std::unique_ptr<TbwkDesignerWindow> CreateDesignerWindow(TbwkReport& report, bool,
+                                                             bool) override {
+        return std::make_unique<TbwkDesignerForm>(report);
+    }
+};
+
+void RegisterDesignerWindows() {
+    SetReportWindows(std::make_unique<DesignerWindows>());
+}
+
+} // namespace bw::designer

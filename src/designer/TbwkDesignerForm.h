@@ -1,0 +1,204 @@
+#pragma once
+
+#include "designer/DesignerSettings.h"
+#include "report/model/ReportServices.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+
+namespace bw::report {
+class TbwkComponent;
+class TbwkPage;
+class TbwkPictureCache;
+class TbwkReport;
+} // namespace bw::report
+
+namespace bw::designer {
+
+class TDesignerWorkspace;
+class TbwkClipboard;
+class TbwkDesigner;
+class TbwkRuler;
+class TbwkScrollBox;
+class TbwkUndoBuffer;
+
+// Where an alignment command puts the selected objects (the first selected is the reference).
+enum class TbwkAlignment {
+    Lefts,
+    Rights,
+    HorizontalCentres,
+    Tops,
+    Bottoms,
+    VerticalCentres,
+    SameWidth,
+    SameHeight,
+    SpaceHorizontally,
+    SpaceVertically,
+    CentreHorizontally,
+    CentreVertically,
+};
+
+// What a question about unsaved changes is answered with, and whether a close goes on.
+enum class TbwkCloseDecision { Close, Stay };
+
+// The visual editor of a report template: one page at a time in the workspace with rulers (or
+// the script on the code tab), the object palette, toolbars, the status bar and the places
+// where the tool windows dock. It keeps the undo history, works the clipboard, opens, saves and
+// previews the report, and keeps its settings in the report's settings store between runs.
+// The report opens it through its window services (DesignReport).
+class TbwkDesignerForm : public QMainWindow, public report::TbwkDesignerWindow {
+    Q_OBJECT
+
+public:
+    explicit TbwkDesignerForm(report::TbwkReport& report, QWidget* parent = nullptr);
+    ~TbwkDesignerForm() override;
+
+    // ---- the report's interface
+    void PostInitialisation() override;
+    void ShowModal() override;
+    void ShowNonModal(std::function<void()> closed) override;
+
+    report::TbwkReport& Report() const { return report_; }
+    TbwkDesigner& Designer() const { return designer_; }
+    TDesignerWorkspace& Workspace() const { return *workspace_; }
+    TbwkUndoBuffer& UndoBuffer() const { return *undo_; }
+    TbwkClipboard& Clipboard() const { return *clipboard_; }
+    const TbwkDesignerSettings& Settings() const { return settings_; }
+    TbwkRuler& HorizontalRuler() const { return *hRuler_; }
+    TbwkRuler& VerticalRuler() const { return *vRuler_; }
+    QPlainTextEdit& CodeEditor() const { return *code_; }
+    QTabBar& PageTabs() const { return *tabs_; }
+    QComboBox& ZoomBox() const { return *zoomBox_; }
+    QLabel& StatusPanel(int index) const;
+    QDockWidget& ToolWindowPlace(Qt::DockWidgetArea area) const;
+    // The commands by name (FileNew, FileOpen, FileSave, EditUndo, ...); none when unknown.
+    QAction* Command(const QString& name) const;
+
+    // ---- state
+    report::TbwkPage* CurrentPage() const { return currentPage_; }
+    // Shows a page (none: the code tab).
+    void SetCurrentPage(report::TbwkPage* page);
+    bool Modified() const { return modified_; }
+    // Every change goes through here: true records an undo state, enables Save and refreshes
+    // the views; false (after a load or a save) records the state as the first one.
+    void SetModified(bool value);
+    double Zoom() const;
+    // Limited to (0, 20]: 0 becomes 1, above 20 becomes 20.
+    void SetZoom(double zoom);
+    TbwkDesignerUnits Units() const { return settings_.Units; }
+    void SetUnits(TbwkDesignerUnits units);
+    // The recent files, newest last.
+    const QStringList& RecentFiles() const { return settings_.RecentFiles; }
+
+    // ---- commands
+    void NewReport();
+    void NewPage();
+    // Asks about unsaved changes first; false when nothing was opened.
+    bool OpenFile(const QString& fileName);
+    void Open();
+    // False when the save failed or was cancelled.
+    bool Save(bool saveAs = false);
+    void Preview();
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void DeleteSelection();
+    void DeletePage();
+    void SelectAll();
+    void BringToFront();
+    void SendToBack();
+    void Align(TbwkAlignment alignment);
+    void DeleteGuides();
+    // Adds a band of a class below the lowest horizontal band of the page.
+    report::TbwkComponent* InsertBand(const bw::ClassInfo& bandClass);
+    void AddChildBand();
+    // Starts inserting objects of a palette class (none: the select tool).
+    void StartInsertion(const bw::ClassInfo* cls, int flags = 0);
+    // Before the report's tree is replaced as a whole, and the views brought back after.
+    void Lock();
+    void ReloadReport();
+    // The question about unsaved changes a close asks (none when nothing needs asking).
+    TbwkCloseDecision QueryClose();
+
+    std::function<void()> OnClosed;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createCommands();
+    void createMenus();
+    void createToolBars();
+    void createCentre();
+    void createStatusBar();
+    void createDocks();
+    QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                        const std::function<void()>& run);
+    void updateCommands();
+    void updateCaption();
+    void updateRulers();
+    void updateRecentMenu();
+    void rebuildTabs();
+    void showPosition(const QRectF& rect);
+    void applyWorkspaceSettings();
+    void insertObject(const QRectF& rect);
+    void loadSettings();
+    void saveSettings();
+    bool restricted(int restriction) const;
+    // Takes the code editor's text into the report's script.
+    void takeScript();
+    // Runs a command of the window; its errors are shown, never thrown at Qt.
+    void command(const std::function<void()>& action);
+    QString fileTitle() const;
+
+    report::TbwkReport& report_;
+    TbwkDesigner& designer_;
+    TbwkDesignerSettings settings_;
+    std::unique_ptr<report::TbwkPictureCache> pictures_;
+    std::unique_ptr<TbwkUndoBuffer> undo_;
+    std::unique_ptr<TbwkClipboard> clipboard_;
+    report::TbwkPage* currentPage_ = nullptr;
+    bool modified_ = false;
+    bool loadingScript_ = false;
+    bool closing_ = false;
+    const bw::ClassInfo* insertClass_ = nullptr;
+    int insertFlags_ = 0;
+
+    QHash<QString, QAction*> commands_;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* bandMenu_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QPlainTextEdit* code_ = nullptr;
+    TbwkScrollBox* scrollBox_ = nullptr;
+    QWidget* sheet_ = nullptr;
+    TDesignerWorkspace* workspace_ = nullptr;
+    TbwkRuler* hRuler_ = nullptr;
+    TbwkRuler* vRuler_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QLabel* panels_[3] = {};
+    QHash<int, QDockWidget*> docks_;
+    std::function<void()> closed_;
+};
+
+// The report's window services of a program with the designer: those of the preview library
+// and the designer window.
+void RegisterDesignerWindows();
+
+} // namespace bw::designer

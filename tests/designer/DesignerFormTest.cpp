@@ -1,0 +1,284 @@
+// The designer window on real templates: files, closing, undo, zoom, settings and preview.
+#include "DesignerFixture.h"
+
+#include "core/IniFile.h"
+#include "designer/DesignerSettings.h"
+#include "designer/TDesignerWorkspace.h"
+#include "designer/TbwkDesigner.h"
+#include "designer/TbwkDesignerForm.h"
+#include "designer/TbwkUndoBuffer.h"
+#include "report/engine/TbwkEngineRunner.h"
+#include "report/model/ReportServices.h"
+#include "report/model/TbwkBand.h"
+
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using namespace bw;
+using namespace bw::report;
+using namespace bw::test;
+using namespace bw::designer;
+
+namespace {
+
+constexpr double kMm = 3.77953;
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct DesignerFormTest : ::testing::Test {
+    TempDir dir;
+    platform::RecordingUiServices* ui = nullptr;
+    std::unique_ptr<platform::UiServices> previousUi;
+    std::unique_ptr<TbwkReportWindows> previousWindows;
+    std::unique_ptr<TbwkDesigner> designer = std::make_unique<TbwkDesigner>();
+    std::unique_ptr<TbwkReport> report = std::make_unique<TbwkReport>();
+    std::unique_ptr<TbwkDesignerForm> form;
+    QString file;
+
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        RegisterReportEngine();
+        auto recording = std::make_unique<platform::RecordingUiServices>();
+        ui = recording.get();
+        previousUi = platform::setUi(std::move(recording));
+        previousWindows = SetReportWindows(std::make_unique<TbwkReportWindows>());
+        file = dir.file("A416.bwt");
+        QFile::copy(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt", file);
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void TearDown() override {
+        form.reset();
+        report.reset();
+        designer.reset();
+        SetReportWindows(std::move(previousWindows));
+        platform::setUi(std::move(previousUi));
+    }
+    void open() {
+        report->EngineOptions.NewSilentMode = simSilent;
+        ASSERT_TRUE(report->LoadFromFile(file));
+        form = std::make_unique<TbwkDesignerForm>(*report);
+        form->show();
+    }
+    TDesignerWorkspace& workspace() { return form->Workspace(); }
+    // Moves an object by whole grid steps with the keys (the voucher's memos lie under the
+    // frame shape, which a click would take).
+    void move(TbwkComponent* object, int steps) {
+        workspace().Select({object});
+        for (int i = 0; i < steps; ++i) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Right,
+                           Qt::ControlModifier | Qt::ShiftModifier);
+            QApplication::sendEvent(&workspace(), &down);
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right,
+                         Qt::ControlModifier | Qt::ShiftModifier);
+            QApplication::sendEvent(&workspace(), &up);
+        }
+    }
+    // Drags an object by the mouse in the workspace (page units).
+    void drag(TbwkComponent* object, QPointF by) {
+        const QPointF from = TbwkDesignerWorkspace::PageRect(object).center() * form->Zoom();
+        const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, workspace().mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&workspace(), &event);
+        };
+        send(QEvent::MouseMove, from, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, from + by * form->Zoom(), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + by * form->Zoom(), Qt::NoButton);
+    }
+};
+
+TEST_F(DesignerFormTest, AMovedMemoIsSavedAndReadsBackWhereItWasPut) {
+    open();
+    TbwkComponent* memo = report->FindObject("Memo2");
+    const double left = memo->Left();
+    move(memo, 5);
+    EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(form->Command("FileSave")->isEnabled());
+    ASSERT_TRUE(form->Save());
+    EXPECT_FALSE(form->Modified());
+    TbwkReport reread;
+    ASSERT_TRUE(reread.LoadFromFile(file));
+    EXPECT_NEAR(reread.FindObject("Memo2")->Left(), left + 5 * kMm, 1e-6);
+    // Everything else is as it was: only Memo2's Left differs from the shipped template.
+    TbwkReport shipped;
+    ASSERT_TRUE(
+        shipped.LoadFromFile(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt"));
+    shipped.FindObject("Memo2")->SetLeft(reread.FindObject("Memo2")->Left());
+    shipped.ReportOptions.LastChange = reread.ReportOptions.LastChange;
+    shipped.ReportOptions.CreateDate = reread.ReportOptions.CreateDate;
+    EXPECT_EQ(saveBytes(shipped), saveBytes(reread));
+    EXPECT_EQ(form->windowTitle(), "Bellwork - " + file);
+}
+
+TEST_F(DesignerFormTest, ClosingUnchangedLeavesTheFileByteForByteAndAsksNothing) {
+    const QByteArray before = fileBytes(file);
+    open();
+    form->close();
+    EXPECT_TRUE(ui->texts().isEmpty());
+    EXPECT_EQ(fileBytes(file), before);
+}
+
+TEST_F(DesignerFormTest, ClosingAModifiedReportAsksYesSavesNoDropsCancelStays) {
+    const QByteArray before = fileBytes(file);
+    open();
+    drag(report->FindObject("Memo2"), QPointF(5 * kMm + 1, 0));
+    ui->queueAnswer(platform::Cancel);
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(ui->texts().size(), 1);
+    EXPECT_TRUE(ui->texts().first().endsWith(file + "?")) << ui->texts().first().toStdString();
+    ui->queueAnswer(platform::No);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_TRUE(report->Modified);
+}
+
+TEST_F(DesignerFormTest, WithSavingRestrictedClosingAModifiedReportAsksNothing) {
+    designer->Restrictions = TbwkDesignerRestriction::drDontSaveReport;
+    open();
+    drag(report->FindObject("Memo2"), QPointF(5 * kMm + 1, 0));
+    EXPECT_FALSE(form->Command("FileSave")->isEnabled());
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(ui->texts().isEmpty());
+}
+
+TEST_F(DesignerFormTest, UndoAfterAMoveGivesBackTheLoadedTemplate) {
+    open();
+    const QByteArray loaded = saveBytes(*report);
+    EXPECT_FALSE(form->Command("EditUndo")->isEnabled());
+    drag(report->FindObject("Memo2"), QPointF(5 * kMm + 1, 2 * kMm + 1));
+    ASSERT_TRUE(form->Command("EditUndo")->isEnabled());
+    form->Undo();
+    EXPECT_EQ(saveBytes(*report), loaded);
+    EXPECT_TRUE(form->Command("EditRedo")->isEnabled());
+    form->Redo();
+    EXPECT_NE(saveBytes(*report), loaded);
+    // A new change after an undo clears the redo steps.
+    form->Undo();
+    drag(report->FindObject("Memo3"), QPointF(0, 3 * kMm + 1));
+    EXPECT_FALSE(form->Command("EditRedo")->isEnabled());
+}
+
+TEST_F(DesignerFormTest, PreviewLeavesTheTemplateExactlyAsItWas) {
+    // The report's script moves and hides objects while it runs.
+    open();
+    report->ScriptText =
+        QStringList{"begin", "  Memo2.Left := 99;", "  Memo3.Visible := False;", "end."};
+    form->ReloadReport();
+    const QByteArray before = saveBytes(*report);
+    form->Preview();
+    EXPECT_EQ(saveBytes(*report), before);
+    EXPECT_NE(form->CurrentPage(), nullptr);
+    EXPECT_EQ(workspace().Page(), form->CurrentPage());
+}
+
+TEST_F(DesignerFormTest, ZoomIsLimitedAndTheSettingsComeBack) {
+    open();
+    form->SetZoom(0);
+    EXPECT_EQ(form->Zoom(), 1);
+    form->SetZoom(25);
+    EXPECT_EQ(form->Zoom(), 20);
+    EXPECT_EQ(form->ZoomBox().currentText(), "2000%");
+    form->SetZoom(1.5);
+    form->Command("ViewGrid")->setChecked(false);
+    form->close();
+    form = std::make_unique<TbwkDesignerForm>(*report);
+    EXPECT_EQ(form->Zoom(), 1.5);
+    EXPECT_FALSE(form->Settings().ShowGrid);
+    // A zoom of 0 in the store is read as 1.
+    IniFile ini(dir.file("Bellwork.ini"));
+    EXPECT_EQ(TbwkDesignerSettings::LimitZoom(0), 1);
+}
+
+TEST_F(DesignerFormTest, RecentFilesKeepEightNewestLastAndReopeningMovesToTheEnd) {
+    TbwkDesignerSettings settings;
+    for (int i = 1; i <= 9; ++i)
+        settings.AddRecentFile(QString("f%1.bwt").arg(i));
+    EXPECT_EQ(settings.RecentFiles.size(), 8);
+    EXPECT_EQ(settings.RecentFiles.first(), "f2.bwt");
+    settings.AddRecentFile("f4.bwt");
+    EXPECT_EQ(settings.RecentFiles.last(), "f4.bwt");
+    EXPECT_EQ(settings.RecentFiles.size(), 8);
+    // Opening a file through the window puts it last.
+    open();
+    EXPECT_EQ(form->RecentFiles().last(), file);
+}
+
+TEST_F(DesignerFormTest, AFileThatCannotLoadGivesTheMessageAndAnEmptyReport) {
+    open();
+    const QString broken = dir.file("broken.bwt");
+    QFile out(broken);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<TbwkReport><not closed");
+    out.close();
+    EXPECT_FALSE(form->OpenFile(broken));
+    ASSERT_FALSE(ui->texts().isEmpty());
+    EXPECT_EQ(ui->texts().last(), QString::fromUtf8("无法载入文件"));
+    EXPECT_NE(form->CurrentPage(), nullptr); // the empty report has its first page
+}
+
+TEST_F(DesignerFormTest, NewReportHasTheDefaultBandsAndThePageNumberMemo) {
+    open();
+    form->NewReport();
+    for (const char* name :
+         {"Data", "Page1", "ReportTitle1", "MasterData1", "PageFooter1", "Memo1"})
+        EXPECT_NE(report->FindObject(name), nullptr) << name;
+    EXPECT_EQ(report->FindObject("Memo1")->ObjectText(), "[Page#]\r\n");
+    EXPECT_EQ(report->FindObject("Memo1")->Parent(), report->FindObject("PageFooter1"));
+    EXPECT_TRUE(report->FileName.isEmpty());
+}
+
+TEST_F(DesignerFormTest, AlignmentAndSpacingMoveOnlyWhatMayMove) {
+    open();
+    workspace().Select({report->FindObject("Memo2"), report->FindObject("Memo3")});
+    form->Align(TbwkAlignment::Lefts);
+    EXPECT_EQ(report->FindObject("Memo3")->Left(), report->FindObject("Memo2")->Left());
+    // Space horizontally with two objects does nothing.
+    const double left = report->FindObject("Memo3")->Left();
+    form->Align(TbwkAlignment::SpaceHorizontally);
+    EXPECT_EQ(report->FindObject("Memo3")->Left(), left);
+}
+
+TEST_F(DesignerFormTest, CodeTabEditsTheScript) {
+    open();
+    form->SetCurrentPage(nullptr);
+    form->CodeEditor().setPlainText("begin\nend.");
+    EXPECT_TRUE(form->Modified());
+    ASSERT_TRUE(form->Save());
+    TbwkReport reread;
+    ASSERT_TRUE(reread.LoadFromFile(file));
+    EXPECT_EQ(reread.ScriptText, QStringList({"begin", "end."}));
+}
+
+TEST_F(DesignerFormTest, DesignReportOpensTheRegisteredWindowModally) {
+    struct Windows : TbwkReportWindows {
+        std::unique_ptr<TbwkDesignerWindow> CreateDesignerWindow(TbwkReport& r, bool,
+                                                                 bool) override {
+            return std::make_unique<TbwkDesignerForm>(r);
+        }
+    };
+    SetReportWindows(std::make_unique<Windows>());
+    report->LoadFromFile(file);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TbwkDesignerForm*>(w); f && f->isVisible()) {
+                seen = true;
+                f->close();
+            }
+    });
+    report->DesignReport(true, false);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(report->DesignerOpen());
+}
+
+} // namespace
