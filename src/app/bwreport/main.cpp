@@ -5,7 +5,9 @@
 #include "platform/HeadlessRun.h"
 #include "report/persist/Resources.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <memory>
 
 using namespace bw::cli;
 
@@ -23,8 +25,19 @@ QString toolHelp() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    bw::platform::PrepareHeadlessRun();
-    QGuiApplication app(argc, argv);
+    // The designer is the one command that shows a window; every other one runs headless.
+    const bool design = argc > 1 && qstrcmp(argv[1], "design") == 0;
+    if (design && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        printError(QStringLiteral("The designer needs a display."));
+        return Failed;
+    }
+    if (!design)
+        bw::platform::PrepareHeadlessRun();
+    std::unique_ptr<QGuiApplication> application =
+        design ? std::make_unique<QApplication>(argc, argv)
+               : std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication& app = *application;
     // The library's texts first, so every message the commands print is the library's own; the
     // script engine's messages follow them.
     bw::report::Resources().FeedScriptMessages();

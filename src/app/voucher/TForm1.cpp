@@ -6,6 +6,7 @@
 #include "controls/TFlatEdit.h"
 #include "controls/TFlatMemo.h"
 #include "core/Error.h"
+#include "designer/TbwkDesigner.h"
 #include "platform/Fonts.h"
 #include "platform/SqlDataset.h"
 #include "platform/SystemColors.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 namespace bw::voucher {
@@ -86,6 +88,8 @@ TForm1::TForm1(const QString& appFolder, QWidget* parent)
     dataSource_->SetName(QStringLiteral("bwkDBDataset1"));
     report_ = std::make_unique<report::TbwkReport>();
     report_->SetName(QStringLiteral("bwkReport1"));
+    designer_ = std::make_unique<designer::TbwkDesigner>();
+    designer_->SetName(QStringLiteral("bwkDesigner1"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -162,6 +166,7 @@ void TForm1::createControls() {
     connect(FlatButton5, &TFlatButton::clicked, this, &TForm1::FlatButton5Click);
     connect(FlatButton2, &TFlatButton::clicked, this, &TForm1::FlatButton2Click);
     connect(FlatButton3, &TFlatButton::clicked, this, &TForm1::FlatButton3Click);
+    connect(FlatButton7, &TFlatButton::clicked, this, &TForm1::FlatButton7Click);
     connect(FlatButton4, &TFlatButton::clicked, this, &TForm1::FlatButton4Click);
 
     QWidget* order[] = {FlatMemo1,   FlatEdit4,   FlatEdit5,   FlatEdit6,   FlatEdit7,  FlatButton8,
@@ -250,6 +255,14 @@ void TForm1::FlatButton3Click() {
         return;
     }
     report_->ShowReport(true);
+}
+
+void TForm1::FlatButton7Click() {
+    report_->Clear();
+    // A missing template is no error: the designer starts on an empty report.
+    const QScopedValueRollback silent(report_->EngineOptions.NewSilentMode, report::simSilent);
+    report_->LoadFromFile(voucherTemplateFile(appFolder_));
+    report_->DesignReport(true, false);
 }
 
 void TForm1::FlatButton5Click() {

@@ -13,6 +13,10 @@ class TFlatEdit;
 class TFlatMemo;
 } // namespace bw::controls
 
+namespace bw::designer {
+class TbwkDesigner;
+}
+
 namespace bw::report {
 class TbwkDBDataset;
 class TbwkReport;
@@ -50,6 +54,8 @@ public:
     // which templates reach by the name "bwkDBDataset1".
     report::TbwkReport* bwkReport1() const { return report_.get(); }
     report::TbwkDBDataset* bwkDBDataset1() const { return dataSource_.get(); }
+    // The designer's defaults for new pages and objects: Arial −13, 10 mm margins, A4 portrait.
+    designer::TbwkDesigner* bwkDesigner1() const { return designer_.get(); }
 
     const QString& appFolder() const { return appFolder_; }
     VoucherTable& table() { return *table_; }
@@ -63,6 +69,9 @@ public:
     // 打印预览: the voucher template with the validity line and the goods list, prepared from the
     // records into the preview window.
     void FlatButton3Click();
+    // 模板修改: the voucher template (none when the file is missing) in the designer, modally;
+    // the designer saves the file itself.
+    void FlatButton7Click();
     void FlatButton4Click();
 
     VoucherFields fields() const;
@@ -80,6 +89,7 @@ private:
     // After the table: freed first, while the dataset they use still exists.
     std::unique_ptr<report::TbwkDBDataset> dataSource_;
     std::unique_ptr<report::TbwkReport> report_;
+    std::unique_ptr<designer::TbwkDesigner> designer_;
 };
 
 } // namespace bw::voucher

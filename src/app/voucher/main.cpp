@@ -1,11 +1,11 @@
 // The voucher tool: the main window, or a command-line run when a command is given.
 #include "app/voucher/TForm1.h"
 #include "app/voucher/VoucherCli.h"
+#include "designer/TbwkDesignerForm.h"
 #include "platform/Fonts.h"
 #include "platform/HeadlessRun.h"
 #include "platform/QtUiServices.h"
 #include "platform/UiServices.h"
-#include "preview/PreviewWindows.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/UiScriptDialogs.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     // Report scripts show ShowMessage, InputBox and MessageDlg as the window's own dialogs.
     bw::report::TbwkCalcContext::SetScriptDialogs(std::make_shared<bw::report::UiScriptDialogs>());
     bw::report::RegisterReportEngine();
-    bw::preview::RegisterPreviewWindows();
+    bw::designer::RegisterDesignerWindows();
 
     const QString folder = bw::voucher::appFolderFor(dirOption(arguments));
     if (folder.isEmpty()) {

@@ -1,0 +1,76 @@
+// bwreport design: the report designer on a template, as a program of its own.
+#include "CommandLine.h"
+#include "ReportDataOptions.h"
+
+#include "designer/TbwkDesigner.h"
+#include "designer/TbwkDesignerForm.h"
+#include "platform/Fonts.h"
+#include "platform/QtUiServices.h"
+#include "platform/UiServices.h"
+#include "report/engine/TbwkEngineRunner.h"
+#include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkReport.h"
+#include "report/model/UiScriptDialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <memory>
+
+using namespace bw::cli;
+using namespace bw::report;
+
+namespace {
+
+const char* usage =
+    "Usage: bwreport design [FILE] [--db DATABASE --dataset NAME=SQL ...]\n\n"
+    "Opens the report designer on the template FILE (a new report when FILE is not given; a\n"
+    "FILE that does not exist yet is where Save writes the new report). The designer saves\n"
+    "the template itself, atomically. Data sources given with --dataset are offered to the\n"
+    "report by their names, as a program's data sources are. Needs a display.\n\n"
+    "Options:\n";
+
+int runDesign(const QStringList& arguments) {
+    CommandParser parser(QString::fromUtf8(usage) + dataOptionsUsage());
+    addDataOptions(parser);
+    if (const int status = parser.parse(arguments, 0, 1); status != CommandParser::Proceed)
+        return status;
+    if (const QString wrong = checkDataOptions(parser); !wrong.isEmpty()) {
+        printError(wrong + QStringLiteral("\n\n") + QString::fromUtf8(usage));
+        return WrongUsage;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        printError(QStringLiteral("The designer needs a display."));
+        return Failed;
+    }
+    bw::platform::installFontSubstitutions();
+    bw::platform::setUi(std::make_unique<bw::platform::QtUiServices>());
+    TbwkCalcContext::SetScriptDialogs(std::make_shared<UiScriptDialogs>());
+    RegisterReportEngine();
+    bw::designer::RegisterDesignerWindows();
+
+    std::vector<BoundSource> sources;
+    auto designer = std::make_unique<bw::designer::TbwkDesigner>();
+    auto report = std::make_unique<TbwkReport>();
+    try {
+        sources = makeDataSources(parser);
+        if (!parser.positional().isEmpty()) {
+            const QString file = parser.positional().first();
+            if (QFileInfo(file).exists())
+                report->LoadFromFile(file, true);
+            report->FileName = file;
+        }
+        bindDataSources(*report, sources);
+    } catch (const bw::Exception& e) {
+        printError(e.message());
+        return Failed;
+    }
+    report->DesignReport(true, false);
+    report.reset();
+    return Done;
+}
+
+const bool registered =
+    registerGroup({QStringLiteral("design"),
+                   QStringLiteral("Open the report designer on a template."), runDesign});
+
+} // namespace
