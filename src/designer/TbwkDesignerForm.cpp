@@ -882,8 +882,12 @@ public:
     }
 };
 
+std::unique_ptr<TbwkReportWindows> MakeDesignerWindows() {
+    return std::make_unique<DesignerWindows>();
+}
+
 void RegisterDesignerWindows() {
-    SetReportWindows(std::make_unique<DesignerWindows>());
+    SetReportWindows(MakeDesignerWindows());
 }
 
 } // namespace bw::designer

@@ -199,6 +199,7 @@ private:
 
 // The report's window services of a program with the designer: those of the preview library
 // and the designer window.
+std::unique_ptr<report::TbwkReportWindows> MakeDesignerWindows();
 void RegisterDesignerWindows();
 
 } // namespace bw::designer

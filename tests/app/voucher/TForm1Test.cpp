@@ -1,9 +1,12 @@
 #include "app/voucher/TForm1.h"
+#include "app/voucher/VoucherReport.h"
 #include "app/voucher/VoucherTable.h"
 #include "controls/TFlatButton.h"
 #include "controls/TFlatEdit.h"
 #include "controls/TFlatMemo.h"
 #include "core/TextCodec.h"
+#include "designer/TDesignerWorkspace.h"
+#include "designer/TbwkDesignerForm.h"
 #include "platform/UiServices.h"
 #include "preview/PreviewWindows.h"
 #include "preview/TbwkPreview.h"
@@ -360,4 +363,103 @@ TEST_F(TForm1PreviewTest, TheOperatorPrintsFromThePreviewThroughThePrintDialogTo
     EXPECT_TRUE(text.contains("636170930-1007") && text.contains("636170930-1012"))
         << text.toStdString();
     EXPECT_FALSE(text.contains("636170930-1006"));
+}
+
+namespace {
+
+// The voucher window with the designer registered, as the program starts it. The designer is
+// modal: each test works it from the event loop through `whileDesigning`.
+class TForm1DesignTest : public TForm1PreviewTest {
+protected:
+    void SetUp() override {
+        TForm1PreviewTest::SetUp();
+        qputenv("XDG_CONFIG_HOME", dir.file("config").toUtf8());
+        previousWindows_ = report::SetReportWindows(designer::MakeDesignerWindows());
+    }
+    void TearDown() override {
+        report::SetReportWindows(std::move(previousWindows_));
+        TForm1PreviewTest::TearDown();
+    }
+    // Clicks 模板修改 and runs work on the designer window once it shows; false when none showed.
+    bool whileDesigning(TForm1& form, const std::function<void(designer::TbwkDesignerForm&)>& work) {
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* designer = qobject_cast<designer::TbwkDesignerForm*>(widget);
+                if (!designer || !designer->isVisible())
+                    continue;
+                poll.stop();
+                shown = true;
+                work(*designer);
+                designer->close();
+                return;
+            }
+        });
+        poll.start();
+        QTimer::singleShot(60000, [] { // never hang the suite
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* designer = qobject_cast<designer::TbwkDesignerForm*>(widget))
+                    designer->close();
+        });
+        click(form.FlatButton7);
+        return shown;
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    std::unique_ptr<report::TbwkReportWindows> previousWindows_;
+};
+
+} // namespace
+
+TEST_F(TForm1DesignTest, TheTemplateButtonEditsA416AndThePreviewShowsTheSavedTemplate) {
+    shipTemplate();
+    TForm1 form(dir.path());
+    form.table().create("636170930-", "1001", "4");
+    double movedTo = 0;
+    ASSERT_TRUE(whileDesigning(form, [&](designer::TbwkDesignerForm& designer) {
+        EXPECT_EQ(designer.Report().FileName, dir.file("A416.bwt"));
+        report::TbwkComponent* memo = designer.Report().FindObject("Memo2");
+        designer.Workspace().Select({memo});
+        QTest::keyClick(&designer.Workspace(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        movedTo = memo->Left();
+        EXPECT_TRUE(designer.Save());
+    }));
+    EXPECT_TRUE(ui().shown().empty());
+    // The next preview loads the edited file.
+    report::TbwkReport check;
+    ASSERT_TRUE(check.LoadFromFile(dir.file("A416.bwt")));
+    EXPECT_NEAR(check.FindObject("Memo2")->Left(), movedTo, 1e-9);
+    EXPECT_TRUE(loadVoucherTemplate(*form.bwkReport1(), dir.path(), "x", {}).isEmpty());
+    EXPECT_NEAR(form.bwkReport1()->FindObject("Memo2")->Left(), movedTo, 1e-9);
+}
+
+TEST_F(TForm1DesignTest, ClosingTheDesignerWithoutSavingLeavesTheTemplateByteForByte) {
+    shipTemplate();
+    const QByteArray before = bytesOf(dir.file("A416.bwt"));
+    TForm1 form(dir.path());
+    ui().queueAnswer(platform::No);
+    ASSERT_TRUE(whileDesigning(form, [&](designer::TbwkDesignerForm& designer) {
+        designer.Workspace().Select({designer.Report().FindObject("Memo2")});
+        QTest::keyClick(&designer.Workspace(), Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_TRUE(designer.Modified());
+    }));
+    EXPECT_EQ(ui().texts().size(), 1); // the question about the changes
+    EXPECT_EQ(bytesOf(dir.file("A416.bwt")), before);
+}
+
+TEST_F(TForm1DesignTest, AMissingTemplateOpensTheDesignerOnAnEmptyReportWithoutAnError) {
+    TForm1 form(dir.path());
+    QStringList pages;
+    ASSERT_TRUE(whileDesigning(form, [&](designer::TbwkDesignerForm& designer) {
+        for (report::TbwkComponent* c : designer.Report().Objects())
+            pages << c->Name();
+    }));
+    EXPECT_EQ(pages, QStringList({"Data", "Page1"}));
+    EXPECT_TRUE(ui().shown().empty());
 }
