@@ -5,6 +5,7 @@
 #include "report/model/ReportScriptClasses.h"
 #include "report/model/ReportScriptObjects.h"
 #include "report/model/TbwkBand.h"
+#include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
@@ -19,6 +20,7 @@
 #include "script/standard/TktStrings.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 
 namespace bw::report {
 
@@ -339,6 +341,15 @@ TbwkComponent& component(Persistent* self) {
     return *static_cast<TbwkComponent*>(self);
 }
 
+// Freeing a report's objects while its engine walks them would pull the bands and views from
+// under the run: scripts may clear and load objects before and after a run, not during it.
+void refuseWhileRunning(TbwkComponent& object, const char* operation) {
+    auto* report = dynamic_cast<TbwkReport*>(object.Report());
+    if (report && report->CalcContext().EngineState().Running)
+        throw bw::script::TktRuntimeError(QStringLiteral("%1 is not possible while the report runs")
+                                              .arg(QLatin1String(operation)));
+}
+
 // A TList of the objects' handles, refreshed at every read.
 ScriptValue objectList(TktScript& script, Persistent* self, ScriptObjectKind kind,
                        const QList<TbwkComponent*>& objects) {
@@ -353,6 +364,7 @@ ScriptValue objectList(TktScript& script, Persistent* self, ScriptObjectKind kin
 void registerComponent(TktScript& script) {
     TktClassVariable* c = classNamed(script, "TbwkComponent", "TComponent");
     c->declareMethod("procedure Clear", [](Persistent* self, TktCallArguments&) {
+        refuseWhileRunning(component(self), "Clear");
         component(self).Clear();
         return none();
     });
@@ -530,7 +542,12 @@ void registerReport(TktScript& script) {
                      });
     c->declareMethod("function LoadFromFile(const FileName: String): Boolean",
                      [](Persistent* self, TktCallArguments& call) {
-                         return ScriptValue(reportOf(self).LoadFromFile(textArg(call, 0)));
+                         // A missing file leaves the report as it is.
+                         const QString name = textArg(call, 0);
+                         if (!QFileInfo(name).isFile())
+                             return ScriptValue(false);
+                         refuseWhileRunning(reportOf(self), "LoadFromFile");
+                         return ScriptValue(reportOf(self).LoadFromFile(name));
                      });
     c->declareMethod("procedure SaveToFile(const FileName: String)",
                      [](Persistent* self, TktCallArguments& call) {
