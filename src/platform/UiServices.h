@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -49,6 +51,25 @@ public:
     virtual bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
                              QString& fileName) {
         (void)kind, (void)caption, (void)filter, (void)fileName;
+        return false;
+    }
+
+    // Asks for a colour, starting from color; false when the user cancels (color is then
+    // unchanged). Without a window: cancelled.
+    virtual bool askColor(const QString& caption, QColor& color) {
+        (void)caption, (void)color;
+        return false;
+    }
+    // Asks for a font (family, size, bold, italic, underline, strike-out), starting from font;
+    // false when the user cancels. Without a window: cancelled.
+    virtual bool askFont(const QString& caption, QFont& font) {
+        (void)caption, (void)font;
+        return false;
+    }
+    // Asks which printer to use, starting from printerName (empty: the default printer); false
+    // when the user cancels. Without a window: cancelled.
+    virtual bool askPrinter(const QString& caption, QString& printerName) {
+        (void)caption, (void)printerName;
         return false;
     }
 
@@ -108,6 +129,13 @@ public:
     bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
                      QString& fileName) override;
 
+    // The colour, font and printer questions record their caption like a message (icon
+    // Question) and take the next queued text: a colour name ("#ff0000"), a font as
+    // "Family,points[,bold][,italic]", a printer name; none queued cancels.
+    bool askColor(const QString& caption, QColor& color) override;
+    bool askFont(const QString& caption, QFont& font) override;
+    bool askPrinter(const QString& caption, QString& printerName) override;
+
     void queueAnswer(MessageButton answer) { answers_.push_back(answer); }
     void queueText(const QString& text) { texts_.push_back(text); }
     const std::vector<Shown>& shown() const { return shown_; }
@@ -121,6 +149,9 @@ protected:
     bool launch(const QUrl& url) override;
 
 private:
+    // Records the question and takes the next queued text; false when none is queued.
+    bool takeText(const QString& caption, QString& text);
+
     QList<QUrl> opened_;
     std::vector<Shown> shown_;
     std::vector<MessageButton> answers_;
