@@ -4,8 +4,11 @@
 #include "CommandLine.h"
 #include "platform/HeadlessRun.h"
 #include "report/persist/Resources.h"
+#include "script/modules/ScriptModules.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <memory>
 
 using namespace bw::cli;
 
@@ -20,11 +23,24 @@ QString toolHelp() {
     return text;
 }
 
+// "script run" may show a script's forms: with a display it gets a widget application (and so
+// the forms and controls); every other command draws without a window.
+bool wantsWidgets(int argc, char* argv[]) {
+    return argc >= 3 && qstrcmp(argv[1], "script") == 0 && qstrcmp(argv[2], "run") == 0 &&
+           bw::platform::HasDisplay();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    bw::platform::PrepareHeadlessRun();
-    QGuiApplication app(argc, argv);
+    const bool widgets = wantsWidgets(argc, argv);
+    if (!widgets)
+        bw::platform::PrepareHeadlessRun();
+    const std::unique_ptr<QGuiApplication> application =
+        widgets ? std::make_unique<QApplication>(argc, argv)
+                : std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication& app = *application;
+    bw::script::RegisterGuiScriptModules();
     // The library's texts first, so every message the commands print is the library's own; the
     // script engine's messages follow them.
     bw::report::Resources().FeedScriptMessages();
