@@ -216,3 +216,34 @@ TEST(StandardModules, IniFileWriteFailureIsACatchableError) {
     EXPECT_TRUE(result.contains(dir.file("no/such/dir/x.ini"))) << result.toStdString();
     EXPECT_TRUE(result.endsWith(QStringLiteral("after"))) << result.toStdString();
 }
+
+// XML items and documents: building, finding, moving an item between trees, saving and loading;
+// an item whose element went with a clear gives an error, not freed memory.
+TEST(StandardModules, XMLItemsAndDocumentsInTwoDialects) {
+    bw::test::TempDir dir;
+    expectCases({
+        {pascalDialect,
+         withDir(
+             "var D, E: TktXMLDocument; A, B, X: TktXMLItem; begin D := TktXMLDocument.Create;\n"
+             "D.Root.Name := 'root'; A := D.Root.Add; A.Name := 'a'; A.Prop['k'] := 'v<1>';\n"
+             "B := D.Root.Add; B.Name := 'b'; ShowMessage(D.Root.Find('B'));\n"
+             "ShowMessage(D.Root.FindItem('a').Prop['k']); ShowMessage(D.Root[1].Name);\n"
+             "X := TktXMLItem.Create; X.Name := 'x'; X.Add.Name := 'y'; D.Root.InsertItem(0, X);\n"
+             "ShowMessage(D.Root.Count); ShowMessage(X.Parent.Name); ShowMessage(X[0].Root.Name);\n"
+             "D.SaveToFile('$DIR/doc.xml'); E := TktXMLDocument.Create;\n"
+             "E.LoadFromFile('$DIR/doc.xml'); ShowMessage(E.Root[1].Prop['k']);\n"
+             "D.Root.Clear; try ShowMessage(A.Name) except ShowMessage(ExceptionMessage) end;\n"
+             "try D.Root.AddItem(D.Root) except ShowMessage(ExceptionMessage) end;\n"
+             "try E.Root[0].AddItem(E.Root) except ShowMessage(ExceptionMessage) end end.",
+             dir),
+         "1 v<1> b 3 root root v<1> Object has been freed when reaching 'Name' An XML item cannot "
+         "hold itself or its parent An XML item cannot hold itself or its parent"},
+        {jsDialect,
+         "var I = new TktXMLItem; I.Name = \"top\"; var C = I.Add(); C.Prop[\"a\"] = \"1\"; "
+         "ShowMessage(I.Count); ShowMessage(C.Prop[\"a\"]); ShowMessage(C.Text); C.Data = 7; "
+         "ShowMessage(C.Data); var J = new TktXMLItem; J.AddItem(C); ShowMessage(I.Count); "
+         "ShowMessage(C.Parent == J); delete J; "
+         "try { ShowMessage(C.Name); } except { ShowMessage(\"gone\"); }",
+         "1 1 a=\"1\" 7 0 True gone"},
+    });
+}

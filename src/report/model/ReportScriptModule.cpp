@@ -528,6 +528,16 @@ void registerReport(TktScript& script) {
     for (const char* options :
          {"TbwkEngineOptions", "TbwkPrintOptions", "TbwkPreviewOptions", "TbwkReportOptions"})
         classNamed(script, options, "TPersistent");
+    // Kept out of templates, but scripts may choose whether the run restores the template.
+    bw::script::registerPublishedClass(script, TbwkEngineOptions::staticClassInfo())
+        ->declareProperty(
+            "DestroyForms", "Boolean",
+            [](Persistent* self) {
+                return ScriptValue(static_cast<TbwkEngineOptions*>(self)->DestroyForms);
+            },
+            [](Persistent* self, const ScriptValue& v) {
+                static_cast<TbwkEngineOptions*>(self)->DestroyForms = v.toBool();
+            });
     classNamed(script, "TbwkVariable", "TCollectionItem");
     registerVariables(script);
     classNamed(script, "TbwkStyleItem", "TCollectionItem");

@@ -8,6 +8,9 @@
 #include "script/standard/TktModuleSupport.h"
 #include "script/standard/TktStreams.h"
 #include "script/standard/TktStrings.h"
+#include "script/standard/TktXMLObjects.h"
+
+#include <QScopeGuard>
 
 namespace bw::script {
 
@@ -343,6 +346,133 @@ void registerStreams(TktScript& script) {
                           });
 }
 
+TktXMLItemObject& xmlItem(Persistent* self) {
+    return *static_cast<TktXMLItemObject*>(self);
+}
+
+// After a clear or a load the objects of elements that went are forgotten, also when the load
+// failed halfway.
+template <class Change> void changeTree(TktXMLTree& tree, Change change) {
+    const auto prune = qScopeGuard([&tree] { tree.prune(); });
+    change();
+}
+
+void registerXML(TktScript& script) {
+    TktClassVariable* c = registerPublishedClass(script, TktXMLItemObject::staticClassInfo());
+    c->declareConstructor("constructor Create");
+    c->declareMethod("procedure AddItem(Item: TktXMLItem)",
+                     [](Persistent* self, TktCallArguments& call) {
+                         xmlItem(self).adopt(objectArg<TktXMLItemObject>(call, 0, "AddItem"), -1);
+                         return none();
+                     });
+    c->declareMethod("procedure Clear", [](Persistent* self, TktCallArguments&) {
+        TktXMLItemObject& item = xmlItem(self);
+        changeTree(item.tree(), [&item] { item.item().clear(); });
+        return none();
+    });
+    c->declareMethod("procedure InsertItem(Index: Integer; Item: TktXMLItem)",
+                     [](Persistent* self, TktCallArguments& call) {
+                         const int index = arg(call, 0).toInt();
+                         if (index != xmlItem(self).item().count())
+                             checkListIndex(index, xmlItem(self).item().count());
+                         xmlItem(self).adopt(objectArg<TktXMLItemObject>(call, 1, "InsertItem"),
+                                             index);
+                         return none();
+                     });
+    c->declareMethod("function Add: TktXMLItem", [](Persistent* self, TktCallArguments&) {
+        return handleValue(xmlItem(self).objectOf(xmlItem(self).item().add()));
+    });
+    c->declareMethod("function Find(const Name: String): Integer",
+                     [](Persistent* self, TktCallArguments& call) {
+                         return ScriptValue(int32_t(xmlItem(self).item().find(bytesArg(call, 0))));
+                     });
+    c->declareMethod("function FindItem(const Name: String): TktXMLItem",
+                     [](Persistent* self, TktCallArguments& call) {
+                         TktXMLItemObject& item = xmlItem(self);
+                         return handleValue(item.objectOf(item.item().findItem(bytesArg(call, 0))));
+                     });
+    c->declareMethod("function Root: TktXMLItem", [](Persistent* self, TktCallArguments&) {
+        TktXMLItemObject& item = xmlItem(self);
+        return handleValue(item.objectOf(item.item().root()));
+    });
+    c->declareProperty(
+        "Data", "Integer",
+        [](Persistent* self) { return ScriptValue(int32_t(xmlItem(self).data)); },
+        [](Persistent* self, const ScriptValue& v) { xmlItem(self).data = v.toInt(); });
+    c->declareProperty("Count", "Integer", [](Persistent* self) {
+        return ScriptValue(int32_t(xmlItem(self).item().count()));
+    });
+    c->declareProperty(
+        "Name", "String", [](Persistent* self) { return ScriptValue(xmlItem(self).item().name); },
+        [](Persistent* self, const ScriptValue& v) {
+            xmlItem(self).item().name = v.toByteString();
+        });
+    c->declareProperty("Parent", "TktXMLItem", [](Persistent* self) {
+        TktXMLItemObject& item = xmlItem(self);
+        return handleValue(item.objectOf(item.item().parent()));
+    });
+    c->declareProperty(
+        "Text", "String",
+        [](Persistent* self) { return ScriptValue(xmlItem(self).item().text().toByteArray()); },
+        [](Persistent* self, const ScriptValue& v) {
+            xmlItem(self).item().setText(v.toByteString());
+        });
+    c->declareIndexedProperty("Prop", "String", "String",
+                              [](Persistent* self, TktCallArguments& call) {
+                                  TktXMLItem& item = xmlItem(self).item();
+                                  if (call.upperName.endsWith(".SET")) {
+                                      item.setProp(bytesArg(call, 0), bytesArg(call, 1));
+                                      return none();
+                                  }
+                                  return ScriptValue(item.prop(bytesArg(call, 0)));
+                              });
+    c->declareDefaultProperty(
+        "Items", "Integer", "TktXMLItem",
+        [](Persistent* self, TktCallArguments& call) {
+            TktXMLItemObject& item = xmlItem(self);
+            const int index = arg(call, 0).toInt();
+            checkListIndex(index, item.item().count());
+            return handleValue(item.objectOf(item.item().item(index)));
+        },
+        true);
+
+    const auto document = [](Persistent* self) -> TktXMLDocumentObject& {
+        return *static_cast<TktXMLDocumentObject*>(self);
+    };
+    TktClassVariable* d = registerPublishedClass(script, TktXMLDocumentObject::staticClassInfo());
+    d->declareConstructor("constructor Create");
+    d->declareMethod("procedure SaveToStream(Stream: TStream)",
+                     [document](Persistent* self, TktCallArguments& call) {
+                         objectArg<TktStream>(call, 0, "SaveToStream")
+                             .write(document(self).document().saveToBytes());
+                         return none();
+                     });
+    d->declareMethod("procedure LoadFromStream(Stream: TStream)",
+                     [document](Persistent* self, TktCallArguments& call) {
+                         TktStream& stream = objectArg<TktStream>(call, 0, "LoadFromStream");
+                         TktXMLDocumentObject& doc = document(self);
+                         changeTree(doc.tree(), [&] {
+                             doc.document().loadFromBytes(
+                                 stream.read(stream.size() - stream.position()));
+                         });
+                         return none();
+                     });
+    d->declareMethod("procedure SaveToFile(const FileName: String)",
+                     [document](Persistent* self, TktCallArguments& call) {
+                         document(self).document().saveToFile(textArg(call, 0));
+                         return none();
+                     });
+    d->declareMethod("procedure LoadFromFile(const FileName: String)",
+                     [document](Persistent* self, TktCallArguments& call) {
+                         TktXMLDocumentObject& doc = document(self);
+                         changeTree(doc.tree(),
+                                    [&] { doc.document().loadFromFile(textArg(call, 0)); });
+                         return none();
+                     });
+    d->declareProperty("Root", "TktXMLItem",
+                       [document](Persistent* self) { return handleValue(document(self).root()); });
+}
+
 void registerComponent(TktScript& script) {
     TktClassVariable* c = registerPublishedClass(script, Component::staticClassInfo());
     if (!c->createInstance)
@@ -376,6 +506,7 @@ public:
         registerStrings(script);
         registerStreams(script);
         registerComponent(script);
+        registerXML(script);
     }
 };
 

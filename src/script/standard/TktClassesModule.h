@@ -8,7 +8,8 @@ namespace bw::script {
 
 // The classes-and-streams module: the stream modes and seek origins, TDuplicates and
 // TPrinterOrientation, and the classes TObject, TPersistent, TCollectionItem, TCollection,
-// TList, TStrings, TStringList, TStream, TFileStream, TMemoryStream and TComponent.
+// TList, TStrings, TStringList, TStream, TFileStream, TMemoryStream, TComponent, TktXMLItem and
+// TktXMLDocument.
 std::unique_ptr<TktRTTIModule> makeClassesModule(TktScript& script);
 
 } // namespace bw::script
