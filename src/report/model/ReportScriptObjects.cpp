@@ -1,10 +1,13 @@
 #include "report/model/ReportScriptObjects.h"
 
+#include "core/Handles.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
 #include "script/TktScript.h"
 #include "script/standard/TktModuleSupport.h"
 #include "script/standard/TktRTTIModule.h"
+
+#include <algorithm>
 
 namespace bw::report {
 
@@ -128,10 +131,25 @@ void TbwkScriptStyles::clear() {
 
 namespace {
 
-// Kept in the script's table under a hidden name, with the standard modules.
+// Kept in the script's table under a hidden name, with the standard modules. The objects of
+// report objects that were freed since are dropped whenever the table has doubled, so a report
+// prepared again and again (its objects made anew from the template each time) stays bounded.
 class ScriptObjects : public bw::script::TktCustomVariable {
 public:
-    QHash<QPair<uint32_t, int>, std::shared_ptr<Persistent>> objects;
+    std::shared_ptr<Persistent>& slot(const QPair<uint32_t, int>& key) {
+        if (!objects_.contains(key) && objects_.size() >= sweepAt_) {
+            const HandleTable& table = HandleTable::instance();
+            objects_.removeIf([&](const auto& entry) {
+                return entry.key().first != 0 && !table.find(entry.key().first);
+            });
+            sweepAt_ = std::max<qsizetype>(64, 2 * objects_.size());
+        }
+        return objects_[key];
+    }
+
+private:
+    QHash<QPair<uint32_t, int>, std::shared_ptr<Persistent>> objects_;
+    qsizetype sweepAt_ = 64;
 };
 
 const QByteArray cacheName = "__report script objects";
@@ -149,7 +167,7 @@ Persistent* ScriptObjectFor(bw::script::TktScript& script, const Persistent* own
                                                   bw::script::tktStandardModuleRegistrar);
     }
     const QPair<uint32_t, int> key(owner ? owner->Handle() : 0, int(kind));
-    std::shared_ptr<Persistent>& slot = cache->objects[key];
+    std::shared_ptr<Persistent>& slot = cache->slot(key);
     if (!slot)
         slot = make();
     return slot.get();
