@@ -50,7 +50,7 @@ bool splitKeyValue(const QString& line, QString* key, QString* value) {
 } // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
-    if (!QFileInfo::exists(path_))
+    if (path_.isEmpty() || !QFileInfo::exists(path_))
         return;
     QByteArray bytes;
     try {
@@ -59,7 +59,18 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
         loadError_ = e.message();
         return;
     }
+    parse(bytes);
     loaded_ = true;
+}
+
+void IniFile::setContents(const QByteArray& bytes) {
+    parse(bytes);
+    loaded_ = true;
+    modified_ = true;
+}
+
+void IniFile::parse(const QByteArray& bytes) {
+    lines_.clear();
     const textfile::Contents contents = textfile::parse(bytes);
     encoding_ = contents.encoding;
     lineEnd_ = contents.lineEnd;
@@ -232,9 +243,7 @@ void IniFile::eraseSection(const QString& section) {
     modified_ = true;
 }
 
-void IniFile::save() {
-    if (!modified_ && loaded_)
-        return;
+QByteArray IniFile::contents() const {
     QByteArray bytes;
     if (encoding_ == codec::FileEncoding::Utf8Bom)
         bytes = "\xEF\xBB\xBF";
@@ -247,7 +256,20 @@ void IniFile::save() {
             bytes += line.raw;
         bytes += lineEnd_;
     }
-    textfile::writeAll(path_, bytes);
+    return bytes;
+}
+
+void IniFile::clear() {
+    if (lines_.empty())
+        return;
+    lines_.clear();
+    modified_ = true;
+}
+
+void IniFile::save() {
+    if (!modified_ && loaded_)
+        return;
+    textfile::writeAll(path_, contents());
     for (Line& line : lines_) {
         if (line.changed) {
             line.raw = codec::encodeFile(line.text, encoding_ == codec::FileEncoding::Utf8Bom

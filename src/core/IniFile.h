@@ -16,6 +16,7 @@ namespace bw {
 // comments and text in another encoding survive.
 class IniFile {
 public:
+    // An empty path makes an in-memory INI that is never read (save() would fail).
     explicit IniFile(QString path);
 
     const QString& path() const { return path_; }
@@ -40,6 +41,13 @@ public:
     void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
 
+    // Replaces the whole content by an INI text (UTF-8 or GB18030), as if read from the file.
+    void setContents(const QByteArray& bytes);
+    // The INI text that save() writes.
+    QByteArray contents() const;
+    // Removes every section and line.
+    void clear();
+
     bool modified() const { return modified_; }
     // Writes the file atomically when something changed; throws FileError.
     void save();
@@ -50,6 +58,7 @@ private:
         QString text;   // decoded text
         bool changed = false;
     };
+    void parse(const QByteArray& bytes);
     int findSection(const QString& section) const;
     int sectionEnd(int sectionLine) const;
     int findKey(int sectionLine, const QString& key) const;

@@ -175,7 +175,7 @@ void TbwkColorSelector::mouseReleaseEvent(QMouseEvent* event) {
         if (PopupForm())
             PopupForm()->resize(0, 0);
         QColor chosen = toQColor(color_);
-        if (!bw::platform::ui().askColor(chosen)) {
+        if (!bw::platform::ui().askColor(QString(), chosen)) {
             if (PopupForm())
                 PopupForm()->hide();
             return;

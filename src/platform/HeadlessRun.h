@@ -8,4 +8,8 @@ namespace bw::platform {
 // session gives none, so Qt's warnings do not mix into the tool's own error output.
 void PrepareHeadlessRun();
 
+// Whether the session has a display a window could show on: a platform chosen by the user other
+// than the window-less ones, or an X11 or Wayland display.
+bool HasDisplay();
+
 } // namespace bw::platform

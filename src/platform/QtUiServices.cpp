@@ -4,9 +4,12 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace bw::platform {
@@ -106,16 +109,36 @@ bool QtUiServices::askFileName(FileDialogKind kind, const QString& caption, cons
     return true;
 }
 
-bool QtUiServices::launch(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+bool QtUiServices::askColor(const QString& caption, QColor& color) {
+    const QColor answer = QColorDialog::getColor(color, QApplication::activeWindow(), caption);
+    if (!answer.isValid())
+        return false;
+    color = answer;
+    return true;
 }
 
-bool QtUiServices::askColor(QColor& color) {
-    const QColor chosen = QColorDialog::getColor(color, QApplication::activeWindow());
-    if (!chosen.isValid())
+bool QtUiServices::askFont(const QString& caption, QFont& font) {
+    bool ok = false;
+    const QFont answer = QFontDialog::getFont(&ok, font, QApplication::activeWindow(), caption);
+    if (ok)
+        font = answer;
+    return ok;
+}
+
+bool QtUiServices::askPrinter(const QString& caption, QString& printerName) {
+    QPrinter printer;
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    color = chosen;
+    printerName = printer.printerName();
     return true;
+}
+
+bool QtUiServices::launch(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace bw::platform

@@ -13,7 +13,9 @@ public:
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;
     bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
                      QString& fileName) override;
-    bool askColor(QColor& color) override;
+    bool askColor(const QString& caption, QColor& color) override;
+    bool askFont(const QString& caption, QFont& font) override;
+    bool askPrinter(const QString& caption, QString& printerName) override;
 
 protected:
     // Through the desktop's URL handlers, never a shell.

@@ -114,6 +114,40 @@ bool RecordingUiServices::askFileName(FileDialogKind, const QString& caption, co
     return true;
 }
 
+bool RecordingUiServices::takeText(const QString& caption, QString& text) {
+    shown_.push_back({caption, caption, MessageIcon::Question, NoButton});
+    if (texts_.empty())
+        return false;
+    text = texts_.front();
+    texts_.erase(texts_.begin());
+    return true;
+}
+
+bool RecordingUiServices::askColor(const QString& caption, QColor& color) {
+    QString answer;
+    if (!takeText(caption, answer))
+        return false;
+    color = QColor(answer);
+    return true;
+}
+
+bool RecordingUiServices::askFont(const QString& caption, QFont& font) {
+    QString answer;
+    if (!takeText(caption, answer))
+        return false;
+    const QStringList parts = answer.split(u',');
+    font.setFamily(parts.value(0));
+    if (parts.size() > 1)
+        font.setPointSize(parts[1].toInt());
+    font.setBold(parts.contains(QStringLiteral("bold")));
+    font.setItalic(parts.contains(QStringLiteral("italic")));
+    return true;
+}
+
+bool RecordingUiServices::askPrinter(const QString& caption, QString& printerName) {
+    return takeText(caption, printerName);
+}
+
 bool RecordingUiServices::launch(const QUrl& url) {
     opened_.append(url);
     return true;
@@ -124,14 +158,6 @@ QStringList RecordingUiServices::texts() const {
     for (const Shown& s : shown_)
         result.append(s.text);
     return result;
-}
-
-bool RecordingUiServices::askColor(QColor& color) {
-    if (texts_.empty())
-        return false;
-    color = QColor(texts_.front());
-    texts_.erase(texts_.begin());
-    return color.isValid();
 }
 
 } // namespace bw::platform

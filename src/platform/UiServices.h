@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -53,21 +54,28 @@ public:
         return false;
     }
 
-    // The system colour dialog, fully opened, starting from color; false when the user cancels.
-    // Without a window: cancelled.
-    virtual bool askColor(QColor& color) {
-        (void)color;
+    // Asks for a colour, starting from color; false when the user cancels (color is then
+    // unchanged). Without a window: cancelled.
+    virtual bool askColor(const QString& caption, QColor& color) {
+        (void)caption, (void)color;
+        return false;
+    }
+    // Asks for a font (family, size, bold, italic, underline, strike-out), starting from font;
+    // false when the user cancels. Without a window: cancelled.
+    virtual bool askFont(const QString& caption, QFont& font) {
+        (void)caption, (void)font;
+        return false;
+    }
+    // Asks which printer to use, starting from printerName (empty: the default printer); false
+    // when the user cancels. Without a window: cancelled.
+    virtual bool askPrinter(const QString& caption, QString& printerName) {
+        (void)caption, (void)printerName;
         return false;
     }
 
     // Opens a report's hyperlink by the rule of JudgeLink: a refused, missing or invalid link
     // shows an error and opens nothing. True when the platform took the link.
     bool openLink(const QString& address);
-
-    // The system clipboard's text (empty when it holds none or cannot be read), and putting text
-    // on it. Without a GUI application nothing is there and nothing is put.
-    virtual QString clipboardText();
-    virtual void setClipboardText(const QString& text);
 
     // Shorthand for an information box with a single OK button.
     void showInfo(const QString& text, const QString& caption = {}) {
@@ -121,9 +129,12 @@ public:
     bool askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
                      QString& fileName) override;
 
-    // The colour dialog takes the next queued text as a colour name ("#rrggbb"); none queued
-    // cancels.
-    bool askColor(QColor& color) override;
+    // The colour, font and printer questions record their caption like a message (icon
+    // Question) and take the next queued text: a colour name ("#ff0000"), a font as
+    // "Family,points[,bold][,italic]", a printer name; none queued cancels.
+    bool askColor(const QString& caption, QColor& color) override;
+    bool askFont(const QString& caption, QFont& font) override;
+    bool askPrinter(const QString& caption, QString& printerName) override;
 
     void queueAnswer(MessageButton answer) { answers_.push_back(answer); }
     void queueText(const QString& text) { texts_.push_back(text); }
@@ -138,6 +149,9 @@ protected:
     bool launch(const QUrl& url) override;
 
 private:
+    // Records the question and takes the next queued text; false when none is queued.
+    bool takeText(const QString& caption, QString& text);
+
     QList<QUrl> opened_;
     std::vector<Shown> shown_;
     std::vector<MessageButton> answers_;

@@ -22,10 +22,15 @@ int rankOf(const QString& path) {
     return -1;
 }
 
-// The script engine needs the core only: neither the platform nor the controls.
+// The script engine needs the core only: neither the platform nor the controls. Its modules
+// library (script/modules/) sits above the platform and the controls, and nothing else of the
+// script engine includes it.
 bool scriptReachesPast(const QString& from, const QString& target) {
+    if (from.startsWith("script/modules/"))
+        return false;
     return from.startsWith("script/") &&
-           (target.startsWith("platform/") || target.startsWith("controls/"));
+           (target.startsWith("platform/") || target.startsWith("controls/") ||
+            target.startsWith("script/modules/"));
 }
 
 } // namespace

@@ -29,6 +29,29 @@ TEST(BwreportScriptRun, TheSameProgramInEveryDialect) {
     }
 }
 
+// Scripts get the standard modules: lists, streams, INI files, graphics and the report classes;
+// without a display the forms and controls are not there.
+TEST(BwreportScriptRun, ScriptsGetTheStandardModulesAndNoFormsWithoutADisplay) {
+    bw::test::TempDir dir;
+    dir.write(
+        "modules.pas",
+        QByteArray("var L: TStringList; I: TIniFile; B: TBitmap; begin\n"
+                   "L := TStringList.Create; L.CommaText := 'b,a'; L.Sort; ShowMessage(L.Text);\n"
+                   "I := TIniFile.Create('$DIR/s.ini'); I.WriteInteger('S', 'N', 5);\n"
+                   "ShowMessage(I.ReadInteger('S', 'N', 0)); B := TBitmap.Create; B.Width := 3;\n"
+                   "ShowMessage(B.Width); ShowMessage(bw1in); ShowMessage(YearOf(Now) > 2000) end.")
+            .replace("$DIR", dir.path().toUtf8()));
+    ToolRun r = bwreport({"script", "run", dir.file("modules.pas")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "a\r\nb\r\n\n5\n3\n96\nTrue\n");
+    EXPECT_EQ(dir.read("s.ini"), "[S]\nN=5\n");
+
+    dir.write("form.js", "var F = new TForm(nil);");
+    r = bwreport({"script", "run", dir.file("form.js")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QString::fromUtf8("1:18: 此处需要类(Class)类型\n")); // no class TForm
+}
+
 TEST(BwreportScriptRun, ErrorsExitWithOne) {
     bw::test::TempDir dir;
     // Compile errors print "line:column: message" (with the unit's name inside a unit); the

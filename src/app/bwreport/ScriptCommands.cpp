@@ -5,11 +5,12 @@
 
 #include "core/Error.h"
 #include "core/TextCodec.h"
+#include "report/model/ReportScriptModule.h"
 #include "report/persist/Resources.h"
 #include "script/TktILParser.h"
 #include "script/TktMessages.h"
 #include "script/TktScript.h"
-#include "script/builtins/TktBuiltIns.h"
+#include "script/standard/TktRTTIModule.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -147,8 +148,10 @@ int runProgramCommand(const QStringList& arguments) {
         script.text = readScript(path);
         script.syntaxType = dialect;
         script.unitSearchPath = {QFileInfo(path).absolutePath(), QString()};
-        // The whole built-in library; ShowMessage prints to standard output.
-        bw::script::addBuiltInFunctions(script);
+        // The standard modules (the built-in library first); ShowMessage prints to standard
+        // output.
+        bw::report::RegisterReportScriptModule();
+        bw::script::addStandardModules(script);
         if (!script.compileProgram()) {
             printError(script.compileError().toString());
             return Failed;

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "platform/HeadlessRun.h"
 #include "report/persist/Resources.h"
+#include "script/modules/ScriptModules.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -22,22 +23,31 @@ QString toolHelp() {
     return text;
 }
 
+// "script run" may show a script's forms: with a display it gets a widget application (and so
+// the forms and controls); every other command draws without a window.
+bool wantsWidgets(int argc, char* argv[]) {
+    return argc >= 3 && qstrcmp(argv[1], "script") == 0 && qstrcmp(argv[2], "run") == 0 &&
+           bw::platform::HasDisplay();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The designer is the one command that shows a window; every other one runs headless.
+    // The designer is the one command that shows a window of its own; "script run" may show a
+    // script's forms when there is a display; every other command runs headless.
     const bool design = argc > 1 && qstrcmp(argv[1], "design") == 0;
-    if (design && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (design && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !bw::platform::HasDisplay()) {
         printError(QStringLiteral("The designer needs a display."));
         return Failed;
     }
-    if (!design)
+    const bool widgets = design || wantsWidgets(argc, argv);
+    if (!widgets)
         bw::platform::PrepareHeadlessRun();
-    std::unique_ptr<QGuiApplication> application =
-        design ? std::make_unique<QApplication>(argc, argv)
-               : std::make_unique<QGuiApplication>(argc, argv);
+    const std::unique_ptr<QGuiApplication> application =
+        widgets ? std::make_unique<QApplication>(argc, argv)
+                : std::make_unique<QGuiApplication>(argc, argv);
     QGuiApplication& app = *application;
+    bw::script::RegisterGuiScriptModules();
     // The library's texts first, so every message the commands print is the library's own; the
     // script engine's messages follow them.
     bw::report::Resources().FeedScriptMessages();

@@ -10,6 +10,7 @@
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/UiScriptDialogs.h"
 #include "report/persist/Resources.h"
+#include "script/modules/ScriptModules.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         QCoreApplication::setApplicationName(QStringLiteral("voucher"));
         bw::platform::installFontSubstitutions();
         bw::report::Resources().FeedScriptMessages();
+        bw::script::RegisterGuiScriptModules();
         return bw::voucher::runCommandLine(QCoreApplication::arguments());
     }
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     bw::report::TbwkCalcContext::SetScriptDialogs(std::make_shared<bw::report::UiScriptDialogs>());
     bw::report::RegisterReportEngine();
     bw::designer::RegisterDesignerWindows();
+    bw::script::RegisterGuiScriptModules();
 
     const QString folder = bw::voucher::appFolderFor(dirOption(arguments));
     if (folder.isEmpty()) {

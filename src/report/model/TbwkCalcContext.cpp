@@ -4,6 +4,7 @@
 #include "core/TextCodec.h"
 #include "core/VariantConversion.h"
 #include "report/model/ReportScriptClasses.h"
+#include "report/model/ReportScriptModule.h"
 #include "report/model/SystemVariables.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkReport.h"
@@ -13,6 +14,7 @@
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
 #include "script/builtins/TktBuiltIns.h"
+#include "script/standard/TktRTTIModule.h"
 
 #include <mutex>
 
@@ -110,7 +112,8 @@ TktScript& TbwkCalcContext::Script() {
         auto host = std::make_shared<bw::script::TktBuiltInHost>();
         if (dialogsSlot())
             host->dialogs = dialogsSlot();
-        bw::script::addBuiltInFunctions(*script_, host);
+        RegisterReportScriptModule();
+        bw::script::addStandardModules(*script_, host);
         cache_ = std::make_unique<TbwkExpressionCache>(*script_);
     }
     return *script_;

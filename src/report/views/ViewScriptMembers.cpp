@@ -1,27 +1,94 @@
 #include "report/views/ViewScriptMembers.h"
 
+#include "core/TextCodec.h"
 #include "report/model/ReportScriptClasses.h"
+#include "report/model/ReportScriptObjects.h"
+#include "report/persist/CodePages.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
+#include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
 
 namespace bw::report {
 
 using bw::script::TktCallArguments;
 
-void RegisterViewScriptMembers(bw::script::TktScript& script) {
+namespace {
+
+TbwkCustomMemoView& memoOf(Persistent* self) {
+    return *static_cast<TbwkCustomMemoView*>(self);
+}
+
+// The character set the memo's byte text is in: its font's.
+int memoCharset(TbwkCustomMemoView& memo) {
+    return memo.Font() ? memo.Font()->Charset() : 1;
+}
+
+void registerMemoMembers(bw::script::TktScript& script) {
     bw::script::TktClassVariable* memo =
         RegisterReportScriptClass(script, TbwkCustomMemoView::staticClassInfo());
-    if (!memo->findMember("CalcWidth")) {
-        memo->declareMethod(
-            "function CalcWidth: Extended", [](Persistent* self, TktCallArguments&) {
-                return ScriptValue(static_cast<TbwkCustomMemoView*>(self)->CalcWidth());
+    if (memo->findMember("CalcWidth"))
+        return;
+    memo->declareMethod("function CalcWidth: Extended", [](Persistent* self, TktCallArguments&) {
+        return ScriptValue(memoOf(self).CalcWidth());
+    });
+    // Text: a byte text is in the code page of the font's character set unless that is the
+    // default set; wide text is taken as it is.
+    bw::script::TktPropertyHelper* text = memo->declareProperty(
+        "Text", "String", [](Persistent* self) { return ScriptValue(memoOf(self).ObjectText()); },
+        [](Persistent* self, const ScriptValue& v) {
+            TbwkCustomMemoView& m = memoOf(self);
+            const int charset = memoCharset(m);
+            if (v.kind() == ValueKind::String && charset != 1)
+                m.SetObjectText(CharsetToUnicode(charset, v.toByteString()));
+            else
+                m.SetObjectText(v.toWideString());
+        });
+    text->convertsValue = false;
+    memo->declareProperty(
+        "AnsiText", "String",
+        [](Persistent* self) {
+            TbwkCustomMemoView& m = memoOf(self);
+            return ScriptValue(UnicodeToCharset(memoCharset(m), m.ObjectText()));
+        },
+        [](Persistent* self, const ScriptValue& v) {
+            TbwkCustomMemoView& m = memoOf(self);
+            m.SetObjectText(CharsetToUnicode(memoCharset(m), v.toByteString()));
+        });
+    bw::script::TktScript* s = &script;
+    memo->declareProperty(
+        "Lines", "TWideStrings",
+        [s](Persistent* self) {
+            Persistent* lines = ScriptObjectFor(*s, self, ScriptObjectKind::Lines, [self] {
+                return std::make_unique<TbwkScriptWideStrings>(
+                    &memoOf(self), [](TbwkComponent& c) -> QStringList& {
+                        return static_cast<TbwkCustomMemoView&>(c).Memo;
+                    });
             });
-        memo->declareMethod(
+            return ScriptValue::objectHandle(lines->Handle());
+        },
+        [](Persistent* self, const ScriptValue& v) {
+            auto* from =
+                dynamic_cast<TbwkScriptWideStrings*>(bw::script::objectOfValue(v, "Lines"));
+            if (!from)
+                throw bw::script::TktRuntimeError(
+                    QStringLiteral("Lines: only TWideStrings can be assigned"));
+            memoOf(self).Memo = from->lines();
+        });
+    memo->declareProperty("Value", "Variant", [](Persistent* self) { return memoOf(self).Value; });
+}
+
+} // namespace
+
+void RegisterViewScriptMembers(bw::script::TktScript& script) {
+    bw::script::TktClassVariable* stretcheable =
+        RegisterReportScriptClass(script, TbwkStretcheable::staticClassInfo());
+    if (!stretcheable->findMember("CalcHeight"))
+        stretcheable->declareMethod(
             "function CalcHeight: Extended", [](Persistent* self, TktCallArguments&) {
-                return ScriptValue(static_cast<TbwkCustomMemoView*>(self)->CalcHeight());
+                return ScriptValue(static_cast<TbwkStretcheable*>(self)->CalcHeight());
             });
-    }
+    registerMemoMembers(script);
     bw::script::TktClassVariable* picture =
         RegisterReportScriptClass(script, TbwkPictureView::staticClassInfo());
     if (!picture->findMember("LoadFromFile"))

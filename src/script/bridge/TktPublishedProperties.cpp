@@ -195,6 +195,42 @@ TktPropertySetter setterOf(const Info& p) {
     }
 }
 
+// Another host class may carry a registered class's name (a script-made font and a report's
+// font are both TFont): the accessors bound to owner's property work only on objects of owner's
+// own lineage, and the property of the same name of the object's class serves the others.
+const PropertyInfo& propertyFor(const ClassInfo& owner, const PropertyInfo& p,
+                                const Persistent* self) {
+    const ClassInfo* actual = self->classInfo();
+    if (actual == &owner || actual->InheritsFrom(&owner))
+        return p;
+    const PropertyInfo* same = actual->FindProperty(QStringView(p.Name));
+    if (!same || same->Kind != p.Kind)
+        throw TktRuntimeError(
+            QStringLiteral("Class %1 has no property '%2'").arg(actual->Name, p.Name));
+    return *same;
+}
+
+TktPropertyGetter forOwnClass(const ClassInfo& owner, const Info& p, TktPropertyGetter getter) {
+    return [&owner, p, getter = std::move(getter)](Persistent* self) {
+        const PropertyInfo& used = propertyFor(owner, *p, self);
+        if (&used == p.get())
+            return getter(self);
+        return getterOf(std::make_shared<const PropertyInfo>(used))(self);
+    };
+}
+
+TktPropertySetter forOwnClass(const ClassInfo& owner, const Info& p, TktPropertySetter setter) {
+    if (!setter)
+        return {};
+    return [&owner, p, setter = std::move(setter)](Persistent* self, const ScriptValue& v) {
+        const PropertyInfo& used = propertyFor(owner, *p, self);
+        if (&used == p.get())
+            return setter(self, v);
+        if (const TktPropertySetter other = setterOf(std::make_shared<const PropertyInfo>(used)))
+            other(self, v);
+    };
+}
+
 } // namespace
 
 TktClassVariable* registerPublishedClass(TktScript& script, const ClassInfo& info) {
@@ -219,7 +255,8 @@ TktClassVariable* registerPublishedClass(TktScript& script, const ClassInfo& inf
             registerPublishedClass(script, *property.ObjectClass);
         auto p = std::make_shared<const PropertyInfo>(property);
         TktPropertyHelper* member = cls->declareProperty(codec::encode936(property.Name), "Variant",
-                                                         getterOf(p), setterOf(p));
+                                                         forOwnClass(info, p, getterOf(p)),
+                                                         forOwnClass(info, p, setterOf(p)));
         member->valueType = type;
         member->typeText = typeText;
         member->convertsValue = property.Kind != PropertyKind::Int64;

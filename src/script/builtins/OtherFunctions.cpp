@@ -197,17 +197,35 @@ void registerOtherFunctions(TktScript& script, const HostPtr& host) {
         [](TktCallArguments& call) { return ScriptValue(int32_t(arg(call, 0).varType())); },
         category);
 
-    // Dialogs, through the host's dialog services.
+    // Dialogs, through the host's dialog services. The dialogs module registers them again
+    // with their parameters typed by its enumerations.
+    registerDialogFunctions(
+        script, host,
+        {"function MessageDlg(Msg: string; DlgType: Integer; Buttons: Variant; HelpCtx: Integer): "
+         "Integer",
+         "function InputBox(ACaption, APrompt, ADefault: string): string",
+         "function InputQuery(ACaption, APrompt: string; var Value: string): Boolean"},
+        category);
+}
+
+} // namespace bw::script::builtins
+
+namespace bw::script {
+
+void registerDialogFunctions(TktScript& script, const std::shared_ptr<TktBuiltInHost>& host,
+                             const TktDialogDeclarations& declarations, const QString& category) {
+    using builtins::arg;
+    using builtins::textArg;
+    using builtins::textResult;
     script.registerFunction(
-        "function MessageDlg(Msg: string; DlgType: Integer; Buttons: Variant; HelpCtx: Integer): "
-        "Integer",
+        declarations.messageDlg,
         [host](TktCallArguments& call) {
             return ScriptValue(int32_t(host->dialogs->messageDlg(
                 textArg(call, 0), arg(call, 1).toInt(), arg(call, 2).toInt())));
         },
         category);
     script.registerFunction(
-        "function InputBox(ACaption, APrompt, ADefault: string): string",
+        declarations.inputBox,
         [host](TktCallArguments& call) {
             QString value = textArg(call, 2);
             if (!host->dialogs->inputQuery(textArg(call, 0), textArg(call, 1), value))
@@ -216,15 +234,15 @@ void registerOtherFunctions(TktScript& script, const HostPtr& host) {
         },
         category);
     script.registerFunction(
-        "function InputQuery(ACaption, APrompt: string; var Value: string): Boolean",
+        declarations.inputQuery,
         [host](TktCallArguments& call) {
             QString value = textArg(call, 2);
             const bool ok = host->dialogs->inputQuery(textArg(call, 0), textArg(call, 1), value);
             if (ok)
-                writeBack(call, 2, textResult(value));
+                builtins::writeBack(call, 2, textResult(value));
             return ScriptValue(ok);
         },
         category);
 }
 
-} // namespace bw::script::builtins
+} // namespace bw::script

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,15 @@ struct TktBuiltInHost {
     std::shared_ptr<TktDialogHost> dialogs = std::make_shared<TktConsoleDialogs>();
     std::mt19937_64 random{5489u};
 };
+
+// The declarations the dialog functions are registered with.
+struct TktDialogDeclarations {
+    QByteArray messageDlg, inputBox, inputQuery;
+};
+// Registers MessageDlg, InputBox and InputQuery (in that order) with these declarations; they
+// ask through the host's dialogs.
+void registerDialogFunctions(TktScript& script, const std::shared_ptr<TktBuiltInHost>& host,
+                             const TktDialogDeclarations& declarations, const QString& category);
 
 // Marks the items addBuiltInFunctions registers when the script has no registrar (see
 // TktScript::registrar), so that removeOwnedItems(tktBuiltInRegistrar) takes the library away

@@ -144,6 +144,37 @@ TEST_F(EngineFixture, TheVoucherTemplateLaysOutSixVouchersAPageColumnByColumn) {
     EXPECT_EQ(memoTexts(report, "Memo11").last(), QString::fromUtf8("(样票)"));
 }
 
+// The template's Memo1OnAfterData, bound to the voucher number's OnAfterData, prints a number too
+// long for 24 points smaller and a short one at 24 points (the standard modules in place).
+TEST_F(EngineFixture, TheVoucherNumberShrinksToFitWhenItsAfterDataEventIsBound) {
+    bw::test::TempDir dir;
+    TableSource data(
+        dir, "bwkDBDataset1",
+        QString::fromUtf8("create table danwei (\"单位名称\" varchar(50), \"姓名\" varchar(50))"),
+        {"insert into danwei values ('636170930-1000000000000000000001', '')",
+         "insert into danwei values ('A1', '')"},
+        "select * from danwei");
+    TbwkReport report;
+    loadTemplate(report,
+                 readFile(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt"));
+    auto* number = dynamic_cast<TbwkMemoView*>(report.FindObject("Memo1"));
+    ASSERT_TRUE(number);
+    number->OnAfterData = "Memo1OnAfterData";
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+
+    QList<int> sizes;
+    TbwkPreviewPages& pages = PreparedPages(report);
+    for (int p = 0; p < pages.Count(); ++p)
+        if (TbwkReportPage* page = pages.GetPage(p))
+            for (TbwkComponent* object : page->AllObjects())
+                if (object->Name() == "Memo1")
+                    sizes << object->Font()->Size();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_LT(sizes[0], 24);
+    EXPECT_GT(sizes[0], 6);
+    EXPECT_EQ(sizes[1], 24);
+}
+
 namespace {
 
 // A template of one A4 page holding the given bands (element texts).
