@@ -77,6 +77,11 @@ public:
     // shows an error and opens nothing. True when the platform took the link.
     bool openLink(const QString& address);
 
+    // The system clipboard's text (empty when it holds none or cannot be read), and putting text
+    // on it. Without a GUI application nothing is there and nothing is put.
+    virtual QString clipboardText();
+    virtual void setClipboardText(const QString& text);
+
     // Shorthand for an information box with a single OK button.
     void showInfo(const QString& text, const QString& caption = {}) {
         messageBox(text, caption, MessageIcon::Information, Ok);
