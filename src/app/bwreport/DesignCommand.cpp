@@ -6,9 +6,11 @@
 #include "designer/TbwkDesignerForm.h"
 #include "platform/Fonts.h"
 #include "platform/QtUiServices.h"
+#include "platform/SqlDataset.h"
 #include "platform/UiServices.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/UiScriptDialogs.h"
 

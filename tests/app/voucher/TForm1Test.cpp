@@ -435,7 +435,7 @@ TEST_F(TForm1DesignTest, TheTemplateButtonEditsA416AndThePreviewShowsTheSavedTem
     report::TbwkReport check;
     ASSERT_TRUE(check.LoadFromFile(dir.file("A416.bwt")));
     EXPECT_NEAR(check.FindObject("Memo2")->Left(), movedTo, 1e-9);
-    EXPECT_TRUE(loadVoucherTemplate(*form.bwkReport1(), dir.path(), "x", {}).isEmpty());
+    EXPECT_TRUE(voucher::loadVoucherTemplate(*form.bwkReport1(), dir.path(), "x", {}).isEmpty());
     EXPECT_NEAR(form.bwkReport1()->FindObject("Memo2")->Left(), movedTo, 1e-9);
 }
 
