@@ -3,6 +3,7 @@
 #include "report/engine/EngineScriptMembers.h"
 #include "report/model/ReportScriptClasses.h"
 #include "report/model/TbwkBand.h"
+#include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
