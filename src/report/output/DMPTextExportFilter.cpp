@@ -178,7 +178,8 @@ void TbwkDMPTextExportFilter::ExportPage(const TbwkExportedPage& exported) {
                 .arg(exported.Index + 1));
     const int columns = roundedCells(page->PaperWidth() * bw01cm, bw1CharX);
     const int rows = roundedCells(page->PaperHeight() * bw01cm, bw1CharY);
-    if (columns < 1 || rows < 1 || columns > kMaxCells || rows > kMaxCells)
+    if (columns < 1 || rows < 1 || columns > kMaxSide || rows > kMaxSide ||
+        qint64(columns) * rows > kMaxCells)
         throw bw::Exception(QStringLiteral("Page %1 has no grid of %2 × %3 character cells to "
                                            "export")
                                 .arg(exported.Index + 1)

@@ -21,8 +21,10 @@ class TbwkDMPTextExportFilter : public TbwkExportFilter {
 public:
     explicit TbwkDMPTextExportFilter(QString fileName);
 
-    // Pages larger than this many cells on a side are refused.
-    static constexpr int kMaxCells = 10000;
+    // Pages of more cells than this (on a side, or in all) are refused: the grid is held in
+    // memory.
+    static constexpr int kMaxSide = 10000;
+    static constexpr qint64 kMaxCells = 4'000'000;
 
     void Start(int pageCount) override;
     void ExportPage(const TbwkExportedPage& page) override;
