@@ -1,5 +1,6 @@
 #include "preview/PreviewWindows.h"
 
+#include "preview/TbwkDialogForm.h"
 #include "preview/TbwkPasswordForm.h"
 #include "preview/TbwkPreviewForm.h"
 #include "preview/TbwkPrintDialog.h"
@@ -26,6 +27,11 @@ bool PreviewWindows::RunPrintDialog(report::TbwkReport& report, report::TbwkDupl
 
 std::optional<QString> PreviewWindows::AskPassword(report::TbwkReport& report) {
     return preview::AskPassword(report);
+}
+
+std::unique_ptr<report::TbwkDialogWindow>
+PreviewWindows::CreateDialogWindow(report::TbwkDialogPage&, bool threadSafe) {
+    return std::make_unique<TbwkDialogForm>(threadSafe);
 }
 
 void PreviewWindows::ProcessEvents() {

@@ -5,8 +5,8 @@
 namespace bw::preview {
 
 // The report's window services of a program with a display: the preview window, the print
-// dialog, the progress window and the password prompt; pending window messages run while the
-// report prepares, prints or exports.
+// dialog, the progress window, the password prompt and the windows of dialog pages; pending window
+// messages run while the report prepares, prints or exports.
 class PreviewWindows : public report::TbwkReportWindows {
 public:
     std::unique_ptr<report::TbwkPreviewWindow>
@@ -16,6 +16,9 @@ public:
     bool RunPrintDialog(report::TbwkReport& report, report::TbwkDuplexMode& duplex,
                         QString& printFile) override;
     std::optional<QString> AskPassword(report::TbwkReport& report) override;
+    // A TbwkDialogForm.
+    std::unique_ptr<report::TbwkDialogWindow> CreateDialogWindow(report::TbwkDialogPage& page,
+                                                                 bool threadSafe) override;
     void ProcessEvents() override;
 };
 

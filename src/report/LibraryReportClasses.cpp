@@ -3,9 +3,14 @@
 #include "report/engine/EngineScriptMembers.h"
 #include "report/model/ReportScriptClasses.h"
 #include "report/model/TbwkBand.h"
+#include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
+#include "report/output/TbwkDMPCommand.h"
+#include "report/output/TbwkDMPLineView.h"
+#include "report/output/TbwkDMPMemoView.h"
+#include "report/output/TbwkDMPPage.h"
 #include "report/views/TbwkLineView.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
@@ -35,6 +40,11 @@ void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkCustomMemoView::staticClassInfo());
     RegisterReportClass(TbwkMemoView::staticClassInfo());
     RegisterReportClass(TbwkSysMemoView::staticClassInfo());
+    // The dot-matrix classes follow the report classes.
+    RegisterReportClass(TbwkDMPPage::staticClassInfo());
+    RegisterReportClass(TbwkDMPMemoView::staticClassInfo());
+    RegisterReportClass(TbwkDMPLineView::staticClassInfo());
+    RegisterReportClass(TbwkDMPCommand::staticClassInfo());
     AddReportScriptMembers(RegisterViewScriptMembers);
     AddReportScriptMembers(RegisterEngineScriptMembers);
 }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -107,8 +108,8 @@ TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
         QStringList output;
         const char* message;
     } cases[] = {
-        {{}, "Give one of --bwp, --pdf and --png"},
-        {{"--bwp", "a.bwp", "--png", "dir"}, "Give one of --bwp, --pdf and --png"},
+        {{}, "Give one of --bwp, --pdf, --txt and --png"},
+        {{"--bwp", "a.bwp", "--png", "dir"}, "Give one of --bwp, --pdf, --txt and --png"},
         {{"--png", "dir", "--dpi", "0"}, "--dpi takes a whole number"},
     };
     for (const Case& c : cases) {
@@ -116,6 +117,35 @@ TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
         EXPECT_EQ(r.exitCode, 2) << c.output.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
+}
+
+// Pins: --txt writes a dot-matrix report's character grid over the records; an ordinary
+// report is refused with a message and nothing is written.
+TEST_F(BwreportRender, TextOutputWritesTheDotMatrixGrid) {
+    dir.write("dmp.bwt", "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+                         "<TbwkReport DotMatrixReport=\"True\"><TbwkDMPPage Name=\"Page1\" "
+                         "PaperWidth=\"50.8\" PaperHeight=\"40.5\" LeftMargin=\"2.54\" "
+                         "TopMargin=\"4.498\" RightMargin=\"2.54\" BottomMargin=\"4.498\">"
+                         "<TbwkMasterData Name=\"MasterData1\" Top=\"0\" Height=\"17\" "
+                         "DataSetName=\"bwkDBDataset1\"><TbwkDMPMemoView Name=\"Text1\" Left=\"0\" "
+                         "Top=\"0\" Width=\"96\" Height=\"17\" "
+                         "Text=\"[bwkDBDataset1.&#34;单位名称&#34;]\"/></TbwkMasterData>"
+                         "</TbwkDMPPage></TbwkReport>");
+    ToolRun r = render(dir.file("dmp.bwt"), {"--txt", dir.file("out.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // 23 records, six rows inside the margins of a nine-row page: four pages.
+    EXPECT_EQ(r.out, "pages: 4\n");
+    QFile file(dir.file("out.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList pages = QString::fromUtf8(file.readAll()).split('\f');
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_EQ(pages[0], "\n A1\n A2\n A3\n A4\n A5\n A6\n\n\n");
+    EXPECT_TRUE(pages[3].contains(" A0000\n")) << pages[3].toStdString();
+
+    r = render(voucherTemplate(), {"--txt", dir.file("voucher.txt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("not a dot-matrix page")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file("voucher.txt")));
 }
 
 TEST_F(BwreportRender, PrintingWithoutPrintersIsAnErrorAndWrongOptionsAreRefused) {

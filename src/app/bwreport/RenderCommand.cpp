@@ -28,11 +28,14 @@ namespace {
 QString usage() {
     return QStringLiteral(
                "Usage: bwreport render FILE [--db DATABASE --dataset NAME=SQL ...]\n"
-               "                        (--bwp OUT | --pdf OUT | --png DIR [--dpi N])\n\n"
+               "                        (--bwp OUT | --pdf OUT | --txt OUT |\n"
+               "                         --png DIR [--dpi N])\n\n"
                "Prepares the report template FILE over the data sources given (or loads FILE\n"
                "when it is a prepared report, .bwp) and writes the prepared pages: as a\n"
-               "prepared-report file OUT, as a PDF file OUT, or as one PNG image per page into\n"
-               "the folder DIR (0001.png, 0002.png, ...). Prints \"pages: N\". Load, script and\n"
+               "prepared-report file OUT, as a PDF file OUT, as a text file OUT (dot-matrix\n"
+               "reports only: each page's character grid, one line per cell row, pages\n"
+               "separated by form feeds, UTF-8), or as one PNG image per page into the folder\n"
+               "DIR (0001.png, 0002.png, ...). Prints \"pages: N\". Load, script and\n"
                "preparation errors go to standard error with the exit status 1, and nothing is\n"
                "written then. On a terminal a progress line shows the pages prepared; Ctrl-C\n"
                "stops the run and writes nothing.\n\n"
@@ -41,6 +44,7 @@ QString usage() {
            QStringLiteral(
                "  --bwp OUT           Write a prepared-report file.\n"
                "  --pdf OUT           Write a PDF file.\n"
+               "  --txt OUT           Write a dot-matrix report's pages as text.\n"
                "  --png DIR           Write PNG images into the folder DIR.\n"
                "  --dpi N             The resolution of the images (default 96).\n"
                "  --file-cache MB     Keep prepared pages in a temporary file beyond MB\n"
@@ -76,6 +80,8 @@ int runRender(const QStringList& arguments) {
     parser.addOption(
         {QStringLiteral("png"), QStringLiteral("A folder of images."), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("A PDF file."), QStringLiteral("OUT")});
+    parser.addOption(
+        {QStringLiteral("txt"), QStringLiteral("A text file."), QStringLiteral("OUT")});
     parser.addOption({QStringLiteral("dpi"), QStringLiteral("The resolution."), QStringLiteral("N"),
                       QStringLiteral("96")});
     parser.addOption(
@@ -87,8 +93,9 @@ int runRender(const QStringList& arguments) {
     const bool toBwp = parser.isSet(QStringLiteral("bwp"));
     const bool toPng = parser.isSet(QStringLiteral("png"));
     const bool toPdf = parser.isSet(QStringLiteral("pdf"));
-    if (wrong.isEmpty() && int(toBwp) + int(toPng) + int(toPdf) != 1)
-        wrong = QStringLiteral("Give one of --bwp, --pdf and --png.");
+    const bool toTxt = parser.isSet(QStringLiteral("txt"));
+    if (wrong.isEmpty() && int(toBwp) + int(toPng) + int(toPdf) + int(toTxt) != 1)
+        wrong = QStringLiteral("Give one of --bwp, --pdf, --txt and --png.");
     bool dpiOk = false;
     const int dpi = parser.value(QStringLiteral("dpi")).toInt(&dpiOk);
     if (wrong.isEmpty() && (!dpiOk || dpi < 1 || dpi > 2400))
@@ -150,6 +157,8 @@ int runRender(const QStringList& arguments) {
             pages.SaveToFile(parser.value(QStringLiteral("bwp")));
         } else if (toPdf) {
             ExportPdfFile(pages, parser.value(QStringLiteral("pdf")));
+        } else if (toTxt) {
+            ExportTextFile(pages, parser.value(QStringLiteral("txt")));
         } else {
             ExportPngFolder(pages, parser.value(QStringLiteral("png")), dpi);
         }

@@ -11,6 +11,7 @@
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkDataSetItems.h"
+#include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
@@ -235,7 +236,15 @@ bool TbwkEngine::runDialogs() {
         report_.DoParamEvent(report_.OnRunDialogs, args);
         return args.value(0).toBool();
     }
-    // Dialog pages show only when they hold a control; this system's dialog pages hold none.
+    // Only pages holding a control are shown: a page without one has nothing to ask.
+    for (TbwkComponent* child : report_.Objects()) {
+        auto* page = dynamic_cast<TbwkDialogPage*>(child);
+        if (!page || !page->Visible() || !page->HoldsControls())
+            continue;
+        const int result = OnShowDialog ? OnShowDialog(page) : page->ShowWindowModal();
+        if (result == mrCancel)
+            return false;
+    }
     return true;
 }
 

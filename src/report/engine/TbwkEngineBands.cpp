@@ -10,6 +10,7 @@
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
+#include "report/output/TbwkDMPMemoView.h"
 #include "report/output/TbwkPreviewPages.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkStretcheable.h"
@@ -23,6 +24,14 @@
 namespace bw::report {
 
 namespace {
+
+using bw::numbers::bw1CharY;
+
+// A dot-matrix text object whose frame has a bottom line.
+bool framedAtBottom(const TbwkComponent* object) {
+    const auto* text = dynamic_cast<const TbwkDMPMemoView*>(object);
+    return text && (text->Frame().Typ & ftBottom);
+}
 
 bool isStretching(const TbwkComponent* object) {
     const auto* s = dynamic_cast<const TbwkStretcheable*>(object);
@@ -201,8 +210,15 @@ void TbwkEngine::prepareBand(TbwkBand& band) {
     if (inlineSubreports)
         printInlineSubreports(band);
     double bottom = 0;
+    const TbwkComponent* lowest = nullptr;
     for (TbwkComponent* object : designObjects(band))
-        bottom = std::max(bottom, object->Top() + object->Height());
+        if (object->Top() + object->Height() > bottom) {
+            bottom = object->Top() + object->Height();
+            lowest = object;
+        }
+    // A dot-matrix text frame lies half a cell outside the text: its bottom line needs a row.
+    if (framedAtBottom(lowest))
+        bottom += bw1CharY;
     if (band.Stretched)
         band.SetHeight(bottom);
     report_.ActiveObjectName = band.Name();
@@ -210,7 +226,7 @@ void TbwkEngine::prepareBand(TbwkBand& band) {
     for (TbwkComponent* object : designObjects(band)) {
         const auto* s = dynamic_cast<const TbwkStretcheable*>(object);
         if (s && s->StretchMode == smMaxHeight)
-            object->SetHeight(bottom - object->Top());
+            object->SetHeight(bottom - object->Top() - (framedAtBottom(object) ? bw1CharY : 0));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "report/model/ReportServices.h"
 
 #include "platform/UiServices.h"
+#include "report/model/TbwkDialogWindow.h"
 #include "report/persist/Resources.h"
 
 namespace bw::report {
@@ -18,6 +19,10 @@ std::unique_ptr<TbwkReportWindows>& windowsSlot() {
 }
 
 } // namespace
+
+std::unique_ptr<TbwkDialogWindow> TbwkReportWindows::CreateDialogWindow(TbwkDialogPage&, bool) {
+    return std::make_unique<TbwkWindowlessDialog>();
+}
 
 std::optional<TbwkInheritConflicts> TbwkReportWindows::AskInheritanceConflict(TbwkReport&) {
     // The plain form of the question: Yes drops the duplicates (the first choice), No renames

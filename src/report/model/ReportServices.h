@@ -16,6 +16,8 @@
 // program", no preview window, no password prompt (a protected template then fails).
 namespace bw::report {
 
+class TbwkDialogPage;
+class TbwkDialogWindow;
 class TbwkReport;
 
 enum TbwkProgressType : int { ptRunning, ptExporting, ptPrinting };
@@ -131,6 +133,11 @@ public:
     virtual std::optional<QString> AskPassword(TbwkReport& report) { return std::nullopt; }
     // The inheritance conflict question: Drop or Rename the duplicates; nothing when cancelled.
     virtual std::optional<TbwkInheritConflicts> AskInheritanceConflict(TbwkReport& report);
+    // The window of a new dialog page. threadSafe: the report runs in thread-safe mode, so the
+    // window is built with the platform's defaults instead of its stored layout. The default is
+    // a windowless stand-in (TbwkWindowlessDialog).
+    virtual std::unique_ptr<TbwkDialogWindow> CreateDialogWindow(TbwkDialogPage& page,
+                                                                 bool threadSafe);
     // Lets pending window messages run (progress notifications).
     virtual void ProcessEvents() {}
 };

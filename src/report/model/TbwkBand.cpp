@@ -1,5 +1,6 @@
 #include "report/model/TbwkBand.h"
 
+#include "core/Numbers.h"
 #include "platform/Canvas.h"
 #include "report/model/DiffList.h"
 #include "report/model/TbwkDataSet.h"
@@ -77,6 +78,32 @@ void TbwkBand::SetChild(TbwkChild* child) {
             throw Exception(QStringLiteral("Circular child reference is not allowed"));
     }
     child_ = child;
+}
+
+namespace {
+
+// round(value ÷ cell) × cell, halves to even.
+double snapped(double value, double cell) {
+    return double(bw::numbers::roundHalfEven(value / cell)) * cell;
+}
+
+} // namespace
+
+bool TbwkBand::onDotMatrixPage() const {
+    return Parent() && Parent()->classInfo()->HasFlag(kClassDotMatrixPage);
+}
+
+void TbwkBand::SetLeft(double value) {
+    TbwkReportComponent::SetLeft(onDotMatrixPage() ? snapped(value, bw::numbers::bw1CharX) : value);
+}
+
+void TbwkBand::SetTop(double value) {
+    TbwkReportComponent::SetTop(onDotMatrixPage() ? snapped(value, bw::numbers::bw1CharY) : value);
+}
+
+void TbwkBand::SetHeight(double value) {
+    TbwkReportComponent::SetHeight(onDotMatrixPage() ? snapped(value, bw::numbers::bw1CharY)
+                                                     : value);
 }
 
 int TbwkBand::BandNumber() const {

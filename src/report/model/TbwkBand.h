@@ -41,6 +41,11 @@ public:
     // even on a page with columns.
     bool SpansWholePage() const;
 
+    // On a dot-matrix page Left snaps to whole character columns, Top and Height to whole rows.
+    void SetLeft(double value) override;
+    void SetTop(double value) override;
+    void SetHeight(double value) override;
+
     // Run-time state of the engine, rebuilt by every run (never saved).
     // The data bands printed for each record of this one (its details).
     QList<TbwkBand*> DetailBands;
@@ -65,6 +70,7 @@ public:
               double offsetY) override;
 
 private:
+    bool onDotMatrixPage() const;
     Ref<TbwkComponent> child_;
 };
 

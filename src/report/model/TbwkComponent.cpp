@@ -228,6 +228,11 @@ QString TbwkComponent::NameStem() const {
     const qsizetype view = stem.indexOf(QLatin1String("View"));
     if (view >= 0)
         stem.remove(view, 4);
+    if (classInfo()->HasFlag(kClassDialogControl)) {
+        const qsizetype control = stem.indexOf(QLatin1String("Control"));
+        if (control >= 0)
+            stem.remove(control, 7);
+    }
     return stem;
 }
 

@@ -98,8 +98,8 @@ public:
     // NameStem + the smallest free positive number among the report's names (the report's own
     // name included); the parent's subtree stands in for the report when there is none.
     void CreateUniqueName();
-    // The class name without its first "Tbwk" and then its first "View" unless a class set its
-    // own (report pages: "Page").
+    // The class name without its first "Tbwk" and then its first "View" (and for dialog
+    // controls their first "Control") unless a class set its own (report pages: "Page").
     QString NameStem() const;
     void SetNameStem(const QString& stem) { nameStem_ = stem; }
 

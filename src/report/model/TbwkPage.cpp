@@ -268,14 +268,12 @@ QString TbwkReportPage::GetDescription() const {
 
 // ---- TbwkDataPage
 
-namespace {
-
-// The data page and dialog pages publish their bounds, in the template's order.
-template <class T> const ClassInfo& boundedPageClass(const char* name, ClassFlags flag) {
+const ClassInfo& TbwkDataPage::staticClassInfo() {
+    // The bounds in the template's order.
     static const ClassInfo info =
-        ClassBuilder<T>(QString::fromLatin1(name), &TbwkPage::staticClassInfo())
-            .template creatable<bw::Component>()
-            .addFlags(flag)
+        ClassBuilder<TbwkDataPage>("TbwkDataPage", &TbwkPage::staticClassInfo())
+            .creatable<bw::Component>()
+            .addFlags(kClassDataPage)
             .floating("Height", &TbwkComponent::Height, &TbwkComponent::SetHeight)
             .floating("Left", &TbwkComponent::Left, &TbwkComponent::SetLeft)
             .floating("Top", &TbwkComponent::Top, &TbwkComponent::SetTop)
@@ -284,30 +282,8 @@ template <class T> const ClassInfo& boundedPageClass(const char* name, ClassFlag
     return info;
 }
 
-} // namespace
-
-const ClassInfo& TbwkDataPage::staticClassInfo() {
-    return boundedPageClass<TbwkDataPage>("TbwkDataPage", kClassDataPage);
-}
-
 TbwkDataPage::TbwkDataPage(bw::Component* AOwner) : TbwkPage(AOwner) {
     SetBounds(0, 0, 1000, 1000);
 }
-
-// ---- TbwkDialogPage
-
-const ClassInfo& TbwkDialogPage::staticClassInfo() {
-    return boundedPageClass<TbwkDialogPage>("TbwkDialogPage", kClassDialogPage);
-}
-
-TbwkDialogPage::TbwkDialogPage(bw::Component* AOwner) : TbwkPage(AOwner) {
-    SetNameStem(QStringLiteral("DialogPage"));
-}
-
-QString TbwkDialogPage::GetDescription() const {
-    return Resources().Get(QStringLiteral("obDlgPage"));
-}
-
-// ---- data-source lookup
 
 } // namespace bw::report

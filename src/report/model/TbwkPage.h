@@ -51,10 +51,10 @@ public:
     double PaperHeight() const { return paperHeight_; }
     int PaperSize() const { return paperSize_; }
     // A code of the paper table sets the sizes (swapped in landscape); another code keeps them.
-    void SetPaperSize(int code);
+    virtual void SetPaperSize(int code);
     // Rounded to 8 decimals; the paper becomes custom (256).
-    void SetPaperWidth(double width);
-    void SetPaperHeight(double height);
+    virtual void SetPaperWidth(double width);
+    virtual void SetPaperHeight(double height);
     void SetSizeAndDimensions(int code, double width, double height);
 
     double LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
@@ -90,7 +90,7 @@ public:
     void SetDataSetName(const QString& name);
 
     // Margins 10 mm and the default paper (A4 portrait until printing provides the printer's).
-    void SetDefaults();
+    virtual void SetDefaults();
     // Updates Width and Height from the paper size.
     void UpdatePageSize();
     // The first child band that is an instance of the class, or none.
@@ -125,16 +125,6 @@ class TbwkDataPage : public TbwkPage {
 
 public:
     explicit TbwkDataPage(bw::Component* AOwner = nullptr);
-};
-
-// A page that owns a dialog window shown before the report runs. Objects on it use their own
-// coordinates as absolute ones.
-class TbwkDialogPage : public TbwkPage {
-    BW_DECLARE_CLASS
-
-public:
-    explicit TbwkDialogPage(bw::Component* AOwner = nullptr);
-    QString GetDescription() const override;
 };
 
 } // namespace bw::report

@@ -12,6 +12,8 @@ class Canvas;
 
 namespace bw::report {
 
+class TbwkReportPage;
+
 // A view of a page that leads somewhere: a web or mail address, or a place in the report.
 struct TbwkPageLink {
     QRectF Rect; // pixels at 96 per inch from the paper's corner
@@ -37,6 +39,9 @@ struct TbwkExportedPage {
     std::function<void(bw::platform::Canvas& canvas, double scaleX, double scaleY)> Draw;
     // The page's links; filled only for filters that want navigation.
     std::vector<TbwkPageLink> Links;
+    // The page rebuilt with its bands and objects, for filters that read the objects; valid
+    // while ExportPage runs.
+    const TbwkReportPage* Page = nullptr;
 };
 
 // A file format prepared pages are exported to. The store drives it over the selected pages:

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "report/model/TbwkReport.h"
+#include "report/output/DMPTextExportFilter.h"
 #include "report/output/PdfExportFilter.h"
 #include "report/output/PngExportFilter.h"
 #include "report/output/TbwkPreviewPages.h"
@@ -18,6 +19,11 @@ void ExportPdfFile(TbwkPreviewPages& pages, const QString& fileName) {
     pdf.Title = pages.Report().ReportOptions.Name;
     pdf.Author = pages.Report().ReportOptions.Author;
     pages.Export(pdf);
+}
+
+void ExportTextFile(TbwkPreviewPages& pages, const QString& fileName) {
+    TbwkDMPTextExportFilter text(fileName);
+    pages.Export(text);
 }
 
 int ExportPngFolder(TbwkPreviewPages& pages, const QString& folder, int dpi) {

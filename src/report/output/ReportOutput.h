@@ -12,6 +12,10 @@ class TbwkPreviewPages;
 // The pages as one PDF file, titled with the report's name and signed with its author.
 void ExportPdfFile(TbwkPreviewPages& pages, const QString& fileName);
 
+// The pages of a dot-matrix report as their character grids in one UTF-8 text file (see
+// TbwkDMPTextExportFilter); a report with other pages is refused and nothing is written.
+void ExportTextFile(TbwkPreviewPages& pages, const QString& fileName);
+
 // The pages as PNG images 0001.png, 0002.png ... in folder (created when missing), at dpi.
 // They are written beside the folder first and moved in only when all were written. Returns
 // the number of images.

@@ -524,6 +524,7 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         exported.Index = index;
         exported.PaperSize = QSizeF(page->PaperWidth() * bw01cm, page->PaperHeight() * bw01cm);
         exported.Landscape = page->Orientation() == poLandscape;
+        exported.Page = page;
         exported.Draw = [this, index](bw::platform::Canvas& canvas, double scaleX, double scaleY) {
             DrawPage(index, canvas, scaleX, scaleY, 0, 0);
         };

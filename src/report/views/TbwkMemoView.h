@@ -72,7 +72,7 @@ public:
     void GetData() override;
     void AfterPrint() override;
     double CalcHeight() override;
-    double CalcWidth();
+    virtual double CalcWidth();
     void StartParts() override;
     double NextPart() override;
     void PrepareDraw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
