@@ -10,6 +10,7 @@
 #include "designer/TbwkUndoBuffer.h"
 #include "platform/UiServices.h"
 #include "report/model/TbwkBand.h"
+#include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/persist/Resources.h"
@@ -103,6 +104,19 @@ void TbwkDesignerForm::NewPage() {
     page->SetParent(&report_);
     page->CreateUniqueName();
     designer_.ApplyPageDefaults(*page);
+    SetModified(true);
+    rebuildTabs();
+    SetCurrentPage(page);
+}
+
+void TbwkDesignerForm::NewDialog() {
+    if (restricted(int(R::drDontCreatePage)))
+        return;
+    auto* page = new TbwkDialogPage(&report_);
+    page->SetParent(&report_);
+    page->CreateUniqueName();
+    page->SetBounds(265, 150, 300, 200);
+    page->SetFont(designer_.DefaultFont());
     SetModified(true);
     rebuildTabs();
     SetCurrentPage(page);

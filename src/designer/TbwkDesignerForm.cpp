@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/Numbers.h"
 #include "designer/DesignerCaptions.h"
+#include "designer/DesignerRegistry.h"
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TMarginsPanel.h"
 #include "designer/TbwkClipboard.h"
@@ -31,9 +32,11 @@
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -88,6 +91,7 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, QWidget* parent)
     createCommands();
     createMenus();
     createToolBars();
+    createFormatBars();
     createStatusBar();
     createDocks();
     loadSettings();
@@ -113,7 +117,7 @@ void TbwkDesignerForm::createCentre() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     tabs_ = new QTabBar(centre);
-    tabs_->setMovable(false);
+    tabs_->setMovable(true);
     layout->addWidget(tabs_);
     stack_ = new QStackedWidget(centre);
     layout->addWidget(stack_, 1);
@@ -160,13 +164,27 @@ void TbwkDesignerForm::createCentre() {
             }
         }
     });
+    // Dragging a page's tab reorders the pages; the code tab stays first.
+    connect(tabs_, &QTabBar::tabMoved, this, [this](int from, int to) {
+        const QList<TbwkPage*> pages = reportPages();
+        if (from == 0 || to == 0 || from > pages.size() || to > pages.size()) {
+            rebuildTabs();
+            SetCurrentPage(currentPage_);
+            return;
+        }
+        report_.MoveChild(pages[from - 1], int(report_.Objects().indexOf(pages[to - 1])));
+        SetModified(true);
+    });
     connect(scrollBox_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { updateRulers(); });
     connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { updateRulers(); });
 
     workspace_->OnModified = [this] { SetModified(true); };
-    workspace_->OnSelectionChanged = [this] { updateCommands(); };
+    workspace_->OnSelectionChanged = [this] {
+        updateCommands();
+        showFormatOfSelection();
+    };
     workspace_->OnNotifyPosition = [this](const QRectF& r) { showPosition(r); };
     workspace_->OnInsert = [this](const QRectF& r) { insertObject(r); };
     workspace_->OnZoomChanged = [this](double zoom) { SetZoom(zoom); };
@@ -198,6 +216,7 @@ void TbwkDesignerForm::createCommands() {
     };
     add("FileNew", {}, [this] { NewReport(); });
     add("FileNewPage", {}, [this] { NewPage(); });
+    add("FileNewDialog", {}, [this] { NewDialog(); });
     add("FileOpen", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Open(); });
     add("FileSave", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(false); });
     add("FileSaveAs", {}, [this] { Save(true); });
@@ -278,18 +297,6 @@ void TbwkDesignerForm::createCommands() {
         tools->addAction(action);
     }
     Command("ToolSelect")->setChecked(true);
-    const std::pair<const char*, const ClassInfo*> palette[] = {
-        {"PaletteMemo", &TbwkMemoView::staticClassInfo()},
-        {"PalettePicture", &TbwkPictureView::staticClassInfo()},
-        {"PaletteLine", &TbwkLineView::staticClassInfo()},
-        {"PaletteShape", &TbwkShapeView::staticClassInfo()},
-    };
-    for (const auto& [name, cls] : palette) {
-        const ClassInfo* c = cls;
-        QAction* action = add(name, {}, [this, c] { StartInsertion(c); });
-        action->setCheckable(true);
-        tools->addAction(action);
-    }
 }
 
 QAction* TbwkDesignerForm::Command(const QString& name) const {
@@ -298,7 +305,8 @@ QAction* TbwkDesignerForm::Command(const QString& name) const {
 
 void TbwkDesignerForm::createMenus() {
     QMenu* file = menuBar()->addMenu(DesignerCaption("MenuFile"));
-    for (const char* name : {"FileNew", "FileNewPage", "FileOpen", "FileSave", "FileSaveAs"})
+    for (const char* name :
+         {"FileNew", "FileNewPage", "FileNewDialog", "FileOpen", "FileSave", "FileSaveAs"})
         file->addAction(Command(QString::fromLatin1(name)));
     file->addSeparator();
     file->addAction(Command("FilePreview"));
@@ -378,15 +386,65 @@ void TbwkDesignerForm::createToolBars() {
     QToolBar* palette = addToolBar(QStringLiteral("Palette"));
     palette->setObjectName(QStringLiteral("Palette"));
     addToolBar(Qt::LeftToolBarArea, palette);
-    for (const char* name : std::initializer_list<const char*>{
-             "ToolSelect", "ToolHand", "ToolZoom", "ToolText", "ToolFormat", nullptr, "PaletteMemo",
-             "PalettePicture", "PaletteLine", "PaletteShape"}) {
-        if (name)
-            palette->addAction(Command(QString::fromLatin1(name)));
-        else
-            palette->addSeparator();
-    }
+    for (const char* name : {"ToolSelect", "ToolHand", "ToolZoom", "ToolText", "ToolFormat"})
+        palette->addAction(Command(QString::fromLatin1(name)));
+    palette->addSeparator();
     palette->addAction(bandMenu_->menuAction());
+    palette_ = palette;
+}
+
+void TbwkDesignerForm::rebuildPalette() {
+    for (QAction* action : objectActions_) {
+        palette_->removeAction(action);
+        action->deleteLater();
+    }
+    objectActions_.clear();
+    TbwkPageKind kind = TbwkPageKind::ReportPage;
+    if (currentPage_ && currentPage_->classInfo()->HasFlag(kClassDataPage))
+        kind = TbwkPageKind::DataPage;
+    else if (currentPage_ && currentPage_->classInfo()->HasFlag(kClassDialogPage))
+        kind = TbwkPageKind::DialogPage;
+    else if (isDotMatrix(currentPage_))
+        kind = TbwkPageKind::DotMatrixPage;
+    const QList<QImage>& images = Resources().ObjectImageList();
+    const auto makeAction = [&](const TbwkObjectItem& item, QObject* parent) {
+        auto* action = new QAction(Resources().Get(item.hint), parent);
+        if (item.imageIndex >= 0 && item.imageIndex < images.size())
+            action->setIcon(QIcon(QPixmap::fromImage(images[item.imageIndex])));
+        return action;
+    };
+    const QList<TbwkObjectItem> offered = DesignerRegistry().ObjectsFor(kind);
+    for (const TbwkObjectItem& item : offered) {
+        if (item.cls && !item.category.isEmpty())
+            continue; // listed in its category's menu
+        QAction* action = makeAction(item, palette_);
+        if (item.cls) {
+            const ClassInfo* cls = item.cls;
+            const int key = item.key;
+            action->setObjectName(QStringLiteral("Palette") + cls->Name);
+            connect(action, &QAction::triggered, this,
+                    [this, cls, key] { command([this, cls, key] { StartInsertion(cls, key); }); });
+        } else {
+            auto* menu = new QMenu(this);
+            for (const TbwkObjectItem& member : offered) {
+                if (!member.cls || member.category != item.category)
+                    continue;
+                QAction* entry = makeAction(member, menu);
+                const ClassInfo* cls = member.cls;
+                const int key = member.key;
+                connect(entry, &QAction::triggered, this, [this, cls, key] {
+                    command([this, cls, key] { StartInsertion(cls, key); });
+                });
+                menu->addAction(entry);
+            }
+            action->setMenu(menu);
+        }
+        action->setEnabled(!restricted(int(TbwkDesignerRestriction::drDontInsertObject)));
+        palette_->insertAction(bandMenu_->menuAction(), action);
+        objectActions_.append(action);
+    }
+    bandMenu_->menuAction()->setVisible(kind == TbwkPageKind::ReportPage ||
+                                        kind == TbwkPageKind::DotMatrixPage);
 }
 
 void TbwkDesignerForm::createStatusBar() {
@@ -560,6 +618,14 @@ void TbwkDesignerForm::rebuildTabs() {
     }
 }
 
+QList<TbwkPage*> TbwkDesignerForm::reportPages() const {
+    QList<TbwkPage*> pages;
+    for (TbwkComponent* c : report_.Objects())
+        if (auto* page = dynamic_cast<TbwkPage*>(c))
+            pages.append(page);
+    return pages;
+}
+
 void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
     takeScript();
     currentPage_ = page;
@@ -626,6 +692,7 @@ void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentIndex(index);
     }
+    rebuildPalette();
     updateRulers();
     updateCommands();
 }
@@ -740,6 +807,7 @@ void TbwkDesignerForm::updateCommands() {
     using R = TbwkDesignerRestriction;
     enable("FileNew", !restricted(int(R::drDontCreateReport)));
     enable("FileNewPage", !restricted(int(R::drDontCreatePage)));
+    enable("FileNewDialog", !restricted(int(R::drDontCreatePage)));
     enable("FileOpen", !restricted(int(R::drDontLoadReport)));
     enable("FileSave", !restricted(int(R::drDontSaveReport)) && modified_);
     enable("FileSaveAs", !restricted(int(R::drDontSaveReport)));
@@ -759,8 +827,6 @@ void TbwkDesignerForm::updateCommands() {
         enable(name, several);
     enable("AlignCentreH", hasSelection);
     enable("AlignCentreV", hasSelection);
-    for (const char* name : {"PaletteMemo", "PalettePicture", "PaletteLine", "PaletteShape"})
-        enable(name, !restricted(int(R::drDontInsertObject)) && currentPage_);
     bandMenu_->menuAction()->setEnabled(!restricted(int(R::drDontInsertObject)) &&
                                         dynamic_cast<TbwkReportPage*>(currentPage_));
 }

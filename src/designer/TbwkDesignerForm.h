@@ -105,6 +105,8 @@ public:
     // ---- commands
     void NewReport();
     void NewPage();
+    // A dialog page at (265, 150), 300 × 200, with the designer's default font.
+    void NewDialog();
     // Asks about unsaved changes first; false when nothing was opened.
     bool OpenFile(const QString& fileName);
     void Open();
@@ -145,6 +147,13 @@ private:
     void createCommands();
     void createMenus();
     void createToolBars();
+    // The text and frame toolbars (DesignerFormatBars.cpp).
+    void createFormatBars();
+    // Applies change to every selected object but the page and those that may not be
+    // modified; marks the report modified when one changed.
+    void forEachSelected(const std::function<bool(report::TbwkComponent&)>& change);
+    void openColorSelector(QWidget& button, const std::function<void(uint32_t)>& apply);
+    void showFormatOfSelection();
     void createCentre();
     void createStatusBar();
     void createDocks();
@@ -155,6 +164,10 @@ private:
     void updateRulers();
     void updateRecentMenu();
     void rebuildTabs();
+    // The report's pages in tab order (the data page too).
+    QList<report::TbwkPage*> reportPages() const;
+    // The object palette for the current page's kind, from the designer's registry.
+    void rebuildPalette();
     void showPosition(const QRectF& rect);
     void applyWorkspaceSettings();
     void insertObject(const QRectF& rect);
@@ -183,6 +196,8 @@ private:
     QHash<QString, QAction*> commands_;
     QMenu* recentMenu_ = nullptr;
     QMenu* bandMenu_ = nullptr;
+    QToolBar* palette_ = nullptr;
+    QList<QAction*> objectActions_;
     QTabBar* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QPlainTextEdit* code_ = nullptr;
@@ -192,6 +207,9 @@ private:
     TbwkRuler* hRuler_ = nullptr;
     TbwkRuler* vRuler_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
+    QComboBox* fontName_ = nullptr;
+    QComboBox* fontSize_ = nullptr;
+    QComboBox* frameWidth_ = nullptr;
     QLabel* panels_[3] = {};
     QHash<int, QDockWidget*> docks_;
     std::function<void()> closed_;

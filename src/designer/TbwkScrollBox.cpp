@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace bw::designer {
 
@@ -13,8 +16,10 @@ TbwkScrollBox::TbwkScrollBox(QWidget* parent) : QScrollArea(parent) {
 }
 
 void TbwkScrollBox::passOn(QKeyEvent* event) {
-    if (!widget())
+    // A key the workspace leaves comes back up here: it is not passed down again.
+    if (!widget() || passing_)
         return;
+    const QScopedValueRollback passing(passing_, true);
     // The workspace lies on its margins panel inside the content.
     for (TbwkDesignerWorkspace* child : widget()->findChildren<TbwkDesignerWorkspace*>()) {
         if (child->isVisible()) {
@@ -23,6 +28,12 @@ void TbwkScrollBox::passOn(QKeyEvent* event) {
             QApplication::sendEvent(child, &copy);
         }
     }
+}
+
+void TbwkScrollBox::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / 120;
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - notches * 16);
+    event->accept();
 }
 
 void TbwkScrollBox::keyPressEvent(QKeyEvent* event) {

@@ -17,9 +17,12 @@ protected:
     bool focusNextPrevChild(bool next) override { return false; }
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The wheel scrolls the page vertically by 16 pixels a notch.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void passOn(QKeyEvent* event);
+    bool passing_ = false;
 };
 
 } // namespace bw::designer

@@ -2,6 +2,7 @@
 #include "DesignerFixture.h"
 
 #include "core/IniFile.h"
+#include "designer/DesignerRegistry.h"
 #include "designer/DesignerSettings.h"
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkDesigner.h"
@@ -10,6 +11,7 @@
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkBand.h"
+#include "report/views/TbwkMemoView.h"
 
 #include "support/TempDir.h"
 
@@ -279,6 +281,34 @@ TEST_F(DesignerFormTest, DesignReportOpensTheRegisteredWindowModally) {
     report->DesignReport(true, false);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(report->DesignerOpen());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, ThePaletteOffersWhatThePageKindTakes) {
+    const auto classes = [](TbwkPageKind kind) {
+        QStringList names;
+        for (const TbwkObjectItem& item : DesignerRegistry().ObjectsFor(kind))
+            if (item.cls)
+                names << item.cls->Name;
+        return names;
+    };
+    EXPECT_TRUE(classes(TbwkPageKind::ReportPage).contains("TbwkMemoView"));
+    EXPECT_FALSE(classes(TbwkPageKind::ReportPage).contains("TbwkDMPMemoView"));
+    EXPECT_TRUE(classes(TbwkPageKind::DotMatrixPage).contains("TbwkDMPMemoView"));
+    EXPECT_FALSE(classes(TbwkPageKind::DotMatrixPage).contains("TbwkMemoView"));
+    // Registering a class again with the same key is ignored.
+    const int count = int(DesignerRegistry().Objects().size());
+    DesignerRegistry().RegisterObject({&TbwkMemoView::staticClassInfo(), 2, "obText", "", 0, {}});
+    EXPECT_EQ(DesignerRegistry().Objects().size(), count);
+
+    open();
+    auto* memoButton = form->findChild<QAction*>("PaletteTbwkMemoView");
+    ASSERT_NE(memoButton, nullptr);
+    memoButton->trigger();
+    EXPECT_EQ(workspace().InsertionClass(), &TbwkMemoView::staticClassInfo());
 }
 
 } // namespace

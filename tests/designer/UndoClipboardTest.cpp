@@ -4,6 +4,7 @@
 #include "designer/TbwkClipboard.h"
 #include "designer/TbwkUndoBuffer.h"
 #include "report/model/TbwkBand.h"
+#include "report/model/TbwkDialogPage.h"
 #include "report/views/TbwkPictureCache.h"
 #include "report/views/TbwkPictureView.h"
 

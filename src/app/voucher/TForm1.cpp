@@ -158,9 +158,6 @@ void TForm1::createControls() {
     FlatButton3 = button("FlatButton3", 272, 240, QStringLiteral("打印预览"));
     FlatButton7 = button("FlatButton7", 176, 280, QStringLiteral("模板修改"));
     FlatButton4 = button("FlatButton4", 272, 280, QStringLiteral("退出软件"));
-    // No designer is registered with the report library in this program: the button that
-    // would open it stays off.
-    FlatButton7->setEnabled(false);
 
     connect(FlatButton8, &TFlatButton::clicked, this, &TForm1::FlatButton8Click);
     connect(FlatButton5, &TFlatButton::clicked, this, &TForm1::FlatButton5Click);

@@ -146,9 +146,9 @@ TEST_F(TForm1Test, ButtonsCreateCountAndClear) {
                                          "'' is not a valid integer value"}));
     EXPECT_EQ(ui().shown().front().icon, platform::MessageIcon::Information);
     EXPECT_EQ(form.table().count(), 0);
-    // The preview is there; the template button waits for the designer.
+    // The preview and the designer are there.
     EXPECT_TRUE(form.FlatButton3->isEnabled());
-    EXPECT_FALSE(form.FlatButton7->isEnabled());
+    EXPECT_TRUE(form.FlatButton7->isEnabled());
 }
 
 TEST_F(TForm1Test, GoodsAndSettingsSurviveARestart) {
@@ -381,7 +381,8 @@ protected:
         TForm1PreviewTest::TearDown();
     }
     // Clicks 模板修改 and runs work on the designer window once it shows; false when none showed.
-    bool whileDesigning(TForm1& form, const std::function<void(designer::TbwkDesignerForm&)>& work) {
+    bool whileDesigning(TForm1& form,
+                        const std::function<void(designer::TbwkDesignerForm&)>& work) {
         bool shown = false;
         QTimer poll;
         poll.setInterval(20);
@@ -426,7 +427,8 @@ TEST_F(TForm1DesignTest, TheTemplateButtonEditsA416AndThePreviewShowsTheSavedTem
         EXPECT_EQ(designer.Report().FileName, dir.file("A416.bwt"));
         report::TbwkComponent* memo = designer.Report().FindObject("Memo2");
         designer.Workspace().Select({memo});
-        QTest::keyClick(&designer.Workspace(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&designer.Workspace(), Qt::Key_Right,
+                        Qt::ControlModifier | Qt::ShiftModifier);
         movedTo = memo->Left();
         EXPECT_TRUE(designer.Save());
     }));

@@ -1,0 +1,278 @@
+// The designer window's text and frame toolbars: they apply a font, alignment, frame or colour
+// to every selected object that has it, and show the values of a single selection.
+#include "designer/TbwkDesignerForm.h"
+
+#include "designer/TDesignerWorkspace.h"
+#include "designer/TbwkSelectors.h"
+#include "platform/Fonts.h"
+#include "report/model/TbwkFrame.h"
+#include "report/model/TbwkPage.h"
+#include "report/views/TbwkMemoView.h"
+#include "report/views/TbwkView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+
+namespace bw::designer {
+
+using namespace bw::report;
+
+namespace {
+
+const QStringList kFontSizes = {"5",  "6",  "7",  "8",  "9",  "10", "11", "12", "14", "16",
+                                "18", "20", "22", "24", "26", "28", "36", "48", "72"};
+
+} // namespace
+
+void TbwkDesignerForm::forEachSelected(const std::function<bool(TbwkComponent&)>& change) {
+    bool changed = false;
+    for (TbwkComponent* c : workspace_->Selection()) {
+        if (c == currentPage_ || (c->Restrictions() & rfDontModify))
+            continue;
+        changed = change(*c) || changed;
+    }
+    if (changed) {
+        workspace_->update();
+        SetModified(true);
+    }
+}
+
+void TbwkDesignerForm::createFormatBars() {
+    QToolBar* text = addToolBar(QStringLiteral("Text"));
+    text->setObjectName(QStringLiteral("Text"));
+    fontName_ = new QComboBox(text);
+    fontName_->setEditable(true);
+    fontName_->addItems(QFontDatabase::families());
+    fontName_->setMinimumContentsLength(14);
+    text->addWidget(fontName_);
+    fontSize_ = new QComboBox(text);
+    fontSize_->setEditable(true);
+    fontSize_->addItems(kFontSizes);
+    text->addWidget(fontSize_);
+    connect(fontName_, &QComboBox::textActivated, this, [this](const QString& name) {
+        command([this, name] {
+            forEachSelected([&](TbwkComponent& c) {
+                if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
+                    return false;
+                TbwkFont font;
+                font.Assign(*c.Font());
+                font.SetName(name);
+                c.SetFont(font);
+                return true;
+            });
+        });
+    });
+    connect(fontSize_, &QComboBox::textActivated, this, [this](const QString& sizeText) {
+        command([this, sizeText] {
+            bool ok = false;
+            const int points = sizeText.trimmed().toInt(&ok);
+            if (!ok || points <= 0 || points > 1638)
+                return;
+            forEachSelected([&](TbwkComponent& c) {
+                if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
+                    return false;
+                TbwkFont font;
+                font.Assign(*c.Font());
+                font.SetSize(points);
+                c.SetFont(font);
+                return true;
+            });
+        });
+    });
+    const auto styleButton = [this, text](const char* name, const QString& caption, int flag) {
+        QAction* action = addCommand(QString::fromLatin1(name), caption, {}, {});
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, flag](bool on) {
+            command([this, flag, on] {
+                forEachSelected([&](TbwkComponent& c) {
+                    if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
+                        return false;
+                    TbwkFont font;
+                    font.Assign(*c.Font());
+                    font.SetStyle(on ? font.Style() | flag : font.Style() & ~flag);
+                    c.SetFont(font);
+                    return true;
+                });
+            });
+        });
+        text->addAction(action);
+    };
+    styleButton("TextBold", QStringLiteral("B"), TbwkFont::fsBold);
+    styleButton("TextItalic", QStringLiteral("I"), TbwkFont::fsItalic);
+    styleButton("TextUnderline", QStringLiteral("U"), TbwkFont::fsUnderline);
+    text->addSeparator();
+    const auto hAlign = [this, text](const char* name, const QString& caption, TbwkHAlign align) {
+        QAction* action = addCommand(QString::fromLatin1(name), caption, {}, [this, align] {
+            forEachSelected([&](TbwkComponent& c) {
+                auto* memo = dynamic_cast<TbwkCustomMemoView*>(&c);
+                if (!memo)
+                    return false;
+                memo->HAlign = align;
+                return true;
+            });
+        });
+        text->addAction(action);
+    };
+    hAlign("TextAlignLeft", QStringLiteral("⇤"), haLeft);
+    hAlign("TextAlignCenter", QStringLiteral("↔"), haCenter);
+    hAlign("TextAlignRight", QStringLiteral("⇥"), haRight);
+    hAlign("TextAlignBlock", QStringLiteral("≡"), haBlock);
+    const auto vAlign = [this, text](const char* name, const QString& caption, TbwkVAlign align) {
+        QAction* action = addCommand(QString::fromLatin1(name), caption, {}, [this, align] {
+            forEachSelected([&](TbwkComponent& c) {
+                auto* memo = dynamic_cast<TbwkCustomMemoView*>(&c);
+                if (!memo)
+                    return false;
+                memo->VAlign = align;
+                return true;
+            });
+        });
+        text->addAction(action);
+    };
+    vAlign("TextAlignTop", QStringLiteral("⤒"), vaTop);
+    vAlign("TextAlignMiddle", QStringLiteral("↕"), vaCenter);
+    vAlign("TextAlignBottom", QStringLiteral("⤓"), vaBottom);
+    QAction* fontColor = addCommand(QStringLiteral("TextFontColor"), QStringLiteral("A"), {}, {});
+    text->addAction(fontColor);
+    connect(fontColor, &QAction::triggered, this, [this, text, fontColor] {
+        openColorSelector(*text->widgetForAction(fontColor), [this](uint32_t color) {
+            forEachSelected([&](TbwkComponent& c) {
+                if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
+                    return false;
+                TbwkFont font;
+                font.Assign(*c.Font());
+                font.SetColor(int32_t(color));
+                c.SetFont(font);
+                return true;
+            });
+        });
+    });
+
+    QToolBar* frame = addToolBar(QStringLiteral("Frame"));
+    frame->setObjectName(QStringLiteral("Frame"));
+    const auto frameSide = [this, frame](const char* name, const QString& caption, int sides,
+                                         bool setAll) {
+        QAction* action = addCommand(QString::fromLatin1(name), caption, {}, [this, sides, setAll] {
+            forEachSelected([&](TbwkComponent& c) {
+                auto* view = dynamic_cast<TbwkView*>(&c);
+                if (!view)
+                    return false;
+                if (setAll)
+                    view->Frame().Typ = sides;
+                else
+                    view->Frame().Typ ^= sides;
+                return true;
+            });
+        });
+        frame->addAction(action);
+    };
+    frameSide("FrameTop", QStringLiteral("▔"), ftTop, false);
+    frameSide("FrameBottom", QStringLiteral("▁"), ftBottom, false);
+    frameSide("FrameLeft", QStringLiteral("▏"), ftLeft, false);
+    frameSide("FrameRight", QStringLiteral("▕"), ftRight, false);
+    frameSide("FrameAll", QStringLiteral("□"), ftLeft | ftRight | ftTop | ftBottom, true);
+    frameSide("FrameNone", QStringLiteral("⬚"), 0, true);
+    QAction* shadow = addCommand(QStringLiteral("FrameShadow"), QStringLiteral("▣"), {}, [this] {
+        forEachSelected([&](TbwkComponent& c) {
+            auto* view = dynamic_cast<TbwkView*>(&c);
+            if (!view)
+                return false;
+            view->Frame().DropShadow = !view->Frame().DropShadow;
+            return true;
+        });
+    });
+    frame->addAction(shadow);
+    const auto colorButton = [this, frame](const char* name, const QString& caption,
+                                           std::function<void(TbwkView&, uint32_t)> apply) {
+        QAction* action = addCommand(QString::fromLatin1(name), caption, {}, {});
+        frame->addAction(action);
+        connect(action, &QAction::triggered, this, [this, frame, action, apply] {
+            openColorSelector(*frame->widgetForAction(action), [this, apply](uint32_t color) {
+                forEachSelected([&](TbwkComponent& c) {
+                    auto* view = dynamic_cast<TbwkView*>(&c);
+                    if (!view)
+                        return false;
+                    apply(*view, color);
+                    return true;
+                });
+            });
+        });
+    };
+    colorButton("FrameFillColor", QStringLiteral("▦"),
+                [](TbwkView& v, uint32_t color) { v.Color = int(color); });
+    colorButton("FrameColor", QStringLiteral("▩"),
+                [](TbwkView& v, uint32_t color) { v.Frame().SetColor(int(color)); });
+    QAction* style = addCommand(QStringLiteral("FrameStyle"), QStringLiteral("┅"), {}, {});
+    frame->addAction(style);
+    connect(style, &QAction::triggered, this, [this, frame, style] {
+        auto* selector = new TbwkLineSelector(0);
+        selector->OnSelected = [this](TbwkCustomSelector& s) {
+            const int picked = static_cast<TbwkLineSelector&>(s).Style();
+            forEachSelected([&](TbwkComponent& c) {
+                auto* view = dynamic_cast<TbwkView*>(&c);
+                if (!view)
+                    return false;
+                view->Frame().SetStyle(TbwkFrameStyle(picked));
+                return true;
+            });
+        };
+        selector->Popup(*frame->widgetForAction(style));
+    });
+    frameWidth_ = new QComboBox(frame);
+    frameWidth_->setEditable(true);
+    frameWidth_->addItems({"0.1", "0.5", "1", "1.5", "2", "3", "4", "5", "6"});
+    frame->addWidget(frameWidth_);
+    connect(frameWidth_, &QComboBox::textActivated, this, [this](const QString& widthText) {
+        command([this, widthText] {
+            bool ok = false;
+            const double width = widthText.trimmed().toDouble(&ok);
+            if (!ok || !(width > 0) || width > 1000)
+                return;
+            forEachSelected([&](TbwkComponent& c) {
+                auto* view = dynamic_cast<TbwkView*>(&c);
+                if (!view)
+                    return false;
+                view->Frame().SetWidth(width);
+                return true;
+            });
+        });
+    });
+}
+
+void TbwkDesignerForm::openColorSelector(QWidget& button,
+                                         const std::function<void(uint32_t)>& apply) {
+    // The value of the first selected object that has a colour starts the selector.
+    uint32_t start = 0;
+    for (TbwkComponent* c : workspace_->Selection())
+        if (auto* view = dynamic_cast<TbwkView*>(c)) {
+            start = uint32_t(view->Color);
+            break;
+        }
+    auto* selector = new TbwkColorSelector(start);
+    selector->OnSelected = [apply](TbwkCustomSelector& s) {
+        apply(static_cast<TbwkColorSelector&>(s).Color());
+    };
+    selector->Popup(button);
+}
+
+void TbwkDesignerForm::showFormatOfSelection() {
+    const QList<TbwkComponent*>& selection = workspace_->Selection();
+    if (selection.size() != 1 || selection.first() == currentPage_ ||
+        !selection.first()->classInfo()->FindProperty(QStringLiteral("Font")))
+        return;
+    const TbwkFont& font = *selection.first()->Font();
+    fontName_->setEditText(font.Name());
+    fontSize_->setEditText(QString::number(font.Size()));
+    Command("TextBold")->setChecked(font.Style() & TbwkFont::fsBold);
+    Command("TextItalic")->setChecked(font.Style() & TbwkFont::fsItalic);
+    Command("TextUnderline")->setChecked(font.Style() & TbwkFont::fsUnderline);
+    if (auto* view = dynamic_cast<TbwkView*>(selection.first()))
+        frameWidth_->setEditText(QString::number(view->Frame().Width()));
+}
+
+} // namespace bw::designer

@@ -1,0 +1,138 @@
+#include "designer/DesignerRegistry.h"
+
+#include "core/PropertyRegistry.h"
+#include "report/persist/ReportClasses.h"
+#include "report/persist/ResourceImages.h"
+#include "report/views/TbwkLineView.h"
+#include "report/views/TbwkMemoView.h"
+#include "report/views/TbwkPictureView.h"
+#include "report/views/TbwkShapeView.h"
+#include "report/views/TbwkSubreport.h"
+
+namespace bw::designer {
+
+using namespace bw::report;
+
+namespace {
+
+TbwkPageKinds defaultKinds(const ClassInfo* cls) {
+    if (!cls)
+        return TbwkPageKind::ReportPage;
+    if (cls->InheritsFrom(QStringLiteral("TbwkDataSet")) ||
+        cls->InheritsFrom(QStringLiteral("TbwkCustomDatabase")))
+        return TbwkPageKind::DataPage;
+    if (cls->InheritsFrom(QStringLiteral("TbwkDialogControl")) ||
+        cls->InheritsFrom(QStringLiteral("TbwkDialogComponent")))
+        return TbwkPageKind::DialogPage;
+    return TbwkPageKind::ReportPage;
+}
+
+// This program's palette.
+void registerLibraryObjects(TbwkDesignerRegistry& r) {
+    const auto item = [&](const ClassInfo* cls, int image, const char* hint, const char* category,
+                          int key, TbwkPageKinds kinds) {
+        r.RegisterObject(
+            {cls, image, QString::fromLatin1(hint), QString::fromLatin1(category), key, kinds});
+    };
+    const TbwkPageKinds reportAndData =
+        TbwkPageKinds(TbwkPageKind::DataPage) | TbwkPageKind::ReportPage;
+    item(&TbwkMemoView::staticClassInfo(), oiMemo, "obText", "", 0, reportAndData);
+    item(&TbwkPictureView::staticClassInfo(), oiPicture, "obPicture", "", 0, {});
+    item(&TbwkSubreport::staticClassInfo(), oiSubReport, "obSubRep", "", 0,
+         TbwkPageKinds(TbwkPageKind::ReportPage) | TbwkPageKind::DotMatrixPage);
+    for (const char* name : {"TbwkDMPMemoView", "TbwkDMPLineView", "TbwkDMPCommand"}) {
+        const ClassInfo* cls = FindReportClass(QString::fromLatin1(name));
+        if (!cls)
+            continue;
+        const int image = QByteArray(name) == "TbwkDMPMemoView"   ? oiMemo
+                          : QByteArray(name) == "TbwkDMPLineView" ? oiLine
+                                                                  : oiDMPCommand;
+        const char* hint = QByteArray(name) == "TbwkDMPMemoView"   ? "obDMPText"
+                           : QByteArray(name) == "TbwkDMPLineView" ? "obDMPLine"
+                                                                   : "obDMPCmd";
+        item(cls, image, hint, "", 0, TbwkPageKind::DotMatrixPage);
+    }
+    item(nullptr, oiDrawCategory, "obCatDraw", "Draw", 0, reportAndData);
+    item(&TbwkLineView::staticClassInfo(), oiLine, "obLine", "Draw", 0, reportAndData);
+    item(&TbwkLineView::staticClassInfo(), oiDiagonalLine, "obDiagLine", "Draw", 1, reportAndData);
+    item(&TbwkLineView::staticClassInfo(), oiDiagonalArrowEnd, "obDiagLine", "Draw", 2,
+         reportAndData);
+    item(&TbwkLineView::staticClassInfo(), oiDiagonalArrowStart, "obDiagLine", "Draw", 3,
+         reportAndData);
+    item(&TbwkLineView::staticClassInfo(), oiDiagonalArrowBoth, "obDiagLine", "Draw", 4,
+         reportAndData);
+    item(&TbwkShapeView::staticClassInfo(), oiRectangle, "obRect", "Draw", 0, reportAndData);
+    item(&TbwkShapeView::staticClassInfo(), oiRoundRect, "obRoundRect", "Draw", 1, reportAndData);
+    item(&TbwkShapeView::staticClassInfo(), oiEllipse, "obEllipse", "Draw", 2, reportAndData);
+    item(&TbwkShapeView::staticClassInfo(), oiTriangle, "obTrian", "Draw", 3, reportAndData);
+    item(&TbwkShapeView::staticClassInfo(), oiDiamond, "obDiamond", "Draw", 4, reportAndData);
+    item(nullptr, oiCategory, "obCatOther", "Other", 0, reportAndData);
+}
+
+} // namespace
+
+void TbwkDesignerRegistry::RegisterObject(TbwkObjectItem item) {
+    for (const TbwkObjectItem& known : objects_) {
+        if (item.cls && known.cls == item.cls && known.key == item.key)
+            return;
+        if (!item.cls && !known.cls && known.category == item.category)
+            return;
+    }
+    if (!item.pageKinds)
+        item.pageKinds = defaultKinds(item.cls);
+    if (item.cls)
+        RegisterReportClass(*item.cls);
+    objects_.append(item);
+}
+
+QList<TbwkObjectItem> TbwkDesignerRegistry::ObjectsFor(TbwkPageKind kind) const {
+    QList<TbwkObjectItem> offered;
+    for (const TbwkObjectItem& item : objects_) {
+        if (!(item.pageKinds & kind))
+            continue;
+        if (!item.cls) {
+            // A category shows when one of its objects is offered here.
+            bool any = false;
+            for (const TbwkObjectItem& member : objects_)
+                any = any ||
+                      (member.cls && member.category == item.category && (member.pageKinds & kind));
+            if (!any)
+                continue;
+        }
+        offered.append(item);
+    }
+    return offered;
+}
+
+void TbwkDesignerRegistry::RegisterComponentEditor(const ClassInfo& cls,
+                                                   ComponentEditorFactory edit) {
+    componentEditors_.append({&cls, std::move(edit)});
+}
+
+TbwkDesignerRegistry::ComponentEditorFactory
+TbwkDesignerRegistry::ComponentEditorFor(const ClassInfo& cls) const {
+    // The most derived registered class the object's class inherits from.
+    const ClassInfo* best = nullptr;
+    ComponentEditorFactory found;
+    for (const auto& [editorClass, edit] : componentEditors_) {
+        if (!cls.InheritsFrom(editorClass->Name))
+            continue;
+        if (!best || editorClass->InheritsFrom(best->Name)) {
+            best = editorClass;
+            found = edit;
+        }
+    }
+    return found;
+}
+
+TbwkDesignerRegistry& DesignerRegistry() {
+    static TbwkDesignerRegistry registry;
+    static const bool filled = [] {
+        registerLibraryObjects(registry);
+        return true;
+    }();
+    Q_UNUSED(filled);
+    return registry;
+}
+
+} // namespace bw::designer
