@@ -13,6 +13,7 @@ const QHash<QString, int>& captionNumbers() {
     static const QHash<QString, int> numbers = {
         {"MenuFile", 2300},           {"FileNew", 2301},
         {"FileNewPage", 2302},        {"FileNewDialog", 2359},
+        {"EditFind", 2360},           {"EditFindNext", 2361},
         {"FileOpen", 2303},           {"FileSave", 2304},
         {"FileSaveAs", 2305},         {"FilePreview", 2306},
         {"FilePageSettings", 2307},   {"FileExit", 2308},

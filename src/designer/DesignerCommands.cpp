@@ -9,6 +9,9 @@
 #include "designer/TbwkScrollBox.h"
 #include "designer/TbwkUndoBuffer.h"
 #include "platform/UiServices.h"
+#include "preview/TbwkPreview.h"
+#include "preview/TbwkSearchDialog.h"
+#include "report/model/ReportClassFlags.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkPage.h"
@@ -24,6 +27,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <algorithm>
 #include <cmath>
 
@@ -198,6 +202,52 @@ bool TbwkDesignerForm::Save(bool saveAs) {
     updateCaption();
     SetModified(false);
     return true;
+}
+
+// ---- find
+
+void TbwkDesignerForm::Find() {
+    bw::preview::TbwkSearchRequest request;
+    request.text = searchText_;
+    request.caseSensitive = searchCase_;
+    if (!bw::preview::RunSearchDialog(request) || request.text.isEmpty())
+        return;
+    searchText_ = request.text;
+    searchCase_ = request.caseSensitive;
+    searchPosition_ = 0;
+    if (!currentPage_ && !request.fromTop)
+        searchPosition_ = code_->textCursor().position();
+    Command("EditFindNext")->setEnabled(true);
+    FindNext();
+}
+
+bool TbwkDesignerForm::FindNext() {
+    if (searchText_.isEmpty())
+        return false;
+    const Qt::CaseSensitivity cs = searchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (!currentPage_) {
+        const qsizetype at = code_->toPlainText().indexOf(searchText_, searchPosition_, cs);
+        if (at >= 0) {
+            QTextCursor cursor = code_->textCursor();
+            cursor.setPosition(int(at));
+            cursor.setPosition(int(at + searchText_.size()), QTextCursor::KeepAnchor);
+            code_->setTextCursor(cursor);
+            searchPosition_ = int(at + searchText_.size());
+            return true;
+        }
+    } else {
+        const QList<TbwkComponent*>& objects = workspace_->Objects();
+        for (int i = searchPosition_; i < objects.size(); ++i) {
+            if (!objects[i]->classInfo()->HasFlag(kClassTextObject) ||
+                !objects[i]->ObjectText().contains(searchText_, cs))
+                continue;
+            searchPosition_ = i + 1;
+            workspace_->Select({objects[i]});
+            return true;
+        }
+    }
+    ui().showInfo(res("dsTextNotFound").replace(QLatin1String("%s"), searchText_));
+    return false;
 }
 
 // ---- preview

@@ -233,6 +233,8 @@ void TbwkDesignerForm::createCommands() {
     add("EditGroup", {}, [this] { workspace_->GroupSelection(); });
     add("EditUngroup", {}, [this] { workspace_->UngroupSelection(); });
     add("EditBringToFront", {}, [this] { BringToFront(); });
+    add("EditFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Find(); });
+    add("EditFindNext", QKeySequence(Qt::Key_F3), [this] { FindNext(); })->setEnabled(false);
     add("EditSendToBack", {}, [this] { SendToBack(); });
     const auto toggle = [this, add](const char* name, bool on,
                                     const std::function<void(bool)>& set) {
@@ -318,7 +320,7 @@ void TbwkDesignerForm::createMenus() {
     for (const char* name : std::initializer_list<const char*>{
              "EditUndo", "EditRedo", nullptr, "EditCut", "EditCopy", "EditPaste", "EditDelete",
              "EditDeletePage", "EditSelectAll", nullptr, "EditGroup", "EditUngroup",
-             "EditBringToFront", "EditSendToBack"}) {
+             "EditBringToFront", "EditSendToBack", nullptr, "EditFind", "EditFindNext"}) {
         if (name)
             edit->addAction(Command(QString::fromLatin1(name)));
         else

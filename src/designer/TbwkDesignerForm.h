@@ -125,6 +125,10 @@ public:
     void SendToBack();
     void Align(TbwkAlignment alignment);
     void DeleteGuides();
+    // Find asks for a text and searches the page's text objects (or, on the code tab, the
+    // script) from the top; FindNext goes on after the last match. False when nothing more.
+    void Find();
+    bool FindNext();
     // Adds a band of a class below the lowest horizontal band of the page.
     report::TbwkComponent* InsertBand(const bw::ClassInfo& bandClass);
     void AddChildBand();
@@ -213,6 +217,9 @@ private:
     QLabel* panels_[3] = {};
     QHash<int, QDockWidget*> docks_;
     std::function<void()> closed_;
+    QString searchText_;
+    bool searchCase_ = false;
+    int searchPosition_ = 0;
 };
 
 // The report's window services of a program with the designer: those of the preview library

@@ -8,6 +8,7 @@
 #include "designer/TbwkDesigner.h"
 #include "designer/TbwkDesignerForm.h"
 #include "designer/TbwkUndoBuffer.h"
+#include "preview/TbwkSearchDialog.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkBand.h"
@@ -18,7 +19,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace bw;
@@ -309,6 +312,28 @@ TEST_F(DesignerFormTest, ThePaletteOffersWhatThePageKindTakes) {
     ASSERT_NE(memoButton, nullptr);
     memoButton->trigger();
     EXPECT_EQ(workspace().InsertionClass(), &TbwkMemoView::staticClassInfo());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, FindSelectsTheTextObjectsHoldingTheTextOneAfterTheOther) {
+    open();
+    // The search dialog is the preview's: it is answered from the event loop.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<preview::TbwkSearchDialog*>(w);
+                dialog && dialog->isVisible()) {
+                dialog->TextE->setText(QString::fromUtf8("只限"));
+                dialog->OkB->click();
+            }
+    });
+    form->Find();
+    ASSERT_EQ(workspace().Selection().size(), 1);
+    EXPECT_TRUE(workspace().Selection().first()->ObjectText().contains(QString::fromUtf8("只限")));
+    EXPECT_FALSE(form->FindNext());
+    EXPECT_TRUE(ui->texts().last().contains(QString::fromUtf8("只限")));
 }
 
 } // namespace
