@@ -59,4 +59,28 @@ ScriptValue scriptValueFromVariant(const QVariant& value) {
     }
 }
 
+QVariant variantFromScriptValue(const ScriptValue& value) {
+    if (value.isArray())
+        return value.toWideString();
+    switch (value.kind()) {
+    case ValueKind::Empty:
+    case ValueKind::Null:
+        return QVariant();
+    case ValueKind::Boolean:
+        return value.toBool();
+    case ValueKind::Date:
+        return fromDateDays(value.toDouble());
+    case ValueKind::String:
+    case ValueKind::OleStr:
+        return value.toWideString();
+    default:
+        break;
+    }
+    if (value.isInteger())
+        return qlonglong(value.toInt64());
+    if (value.isNumeric())
+        return value.toDouble();
+    return value.toWideString();
+}
+
 } // namespace bw

@@ -17,4 +17,9 @@ QDateTime fromDateDays(double days);
 // width, dates become dates, byte arrays byte strings; an invalid or null value is Null.
 ScriptValue scriptValueFromVariant(const QVariant& value);
 
+// A script value as the report's variables keep values: Empty and Null as an invalid variant,
+// Booleans, dates, strings (and arrays as their text), integers as 64-bit integers, other
+// numbers as doubles.
+QVariant variantFromScriptValue(const ScriptValue& value);
+
 } // namespace bw

@@ -316,6 +316,12 @@ void TbwkDesignerForm::Undo() {
     Lock();
     undo_->AddRedo(report_);
     undo_->GetUndo(report_);
+    showRestoredState(pageIndex);
+    scrollBox_->horizontalScrollBar()->setValue(scroll.x());
+    scrollBox_->verticalScrollBar()->setValue(scroll.y());
+}
+
+void TbwkDesignerForm::showRestoredState(int pageIndex) {
     {
         QScopedValueRollback loading(loadingScript_, true);
         code_->setPlainText(report_.ScriptText.join(u'\n'));
@@ -324,8 +330,6 @@ void TbwkDesignerForm::Undo() {
     SetCurrentPage(pageIndex >= 0 && pageIndex < report_.Objects().size()
                        ? dynamic_cast<TbwkPage*>(report_.Objects()[pageIndex])
                        : nullptr);
-    scrollBox_->horizontalScrollBar()->setValue(scroll.x());
-    scrollBox_->verticalScrollBar()->setValue(scroll.y());
     modified_ = true;
     report_.Modified = true;
     updateCommands();
@@ -339,17 +343,7 @@ void TbwkDesignerForm::Redo() {
     Lock();
     undo_->GetRedo(report_);
     undo_->AddUndo(report_);
-    {
-        QScopedValueRollback loading(loadingScript_, true);
-        code_->setPlainText(report_.ScriptText.join(u'\n'));
-    }
-    rebuildTabs();
-    SetCurrentPage(pageIndex >= 0 && pageIndex < report_.Objects().size()
-                       ? dynamic_cast<TbwkPage*>(report_.Objects()[pageIndex])
-                       : nullptr);
-    modified_ = true;
-    report_.Modified = true;
-    updateCommands();
+    showRestoredState(pageIndex);
 }
 
 // ---- clipboard and selection

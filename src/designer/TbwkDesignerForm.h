@@ -178,6 +178,8 @@ private:
     void loadSettings();
     void saveSettings();
     bool restricted(int restriction) const;
+    // After an undo or redo: the script, the tabs and the page at that index shown again.
+    void showRestoredState(int pageIndex);
     // Takes the code editor's text into the report's script.
     void takeScript();
     // Runs a command of the window; its errors are shown, never thrown at Qt.

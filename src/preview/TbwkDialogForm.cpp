@@ -1,5 +1,7 @@
 #include "preview/TbwkDialogForm.h"
 
+#include "platform/VirtualKeys.h"
+
 #include "platform/Fonts.h"
 #include "platform/SystemColors.h"
 #include "report/model/TbwkFont.h"
@@ -296,11 +298,11 @@ bool TbwkDialogForm::previewKey(QObject* target, QKeyEvent* key) {
     if (!Events())
         return false;
     const int shift = shiftStateOf(key->modifiers());
-    int code = VirtualKeyOf(key->key());
+    int code = bw::platform::VirtualKeyOf(key->key());
     if (key->type() == QEvent::KeyRelease) {
         if (code != 0)
             Events()->WindowKeyUp(code, shift);
-        return code == 0 && VirtualKeyOf(key->key()) != 0;
+        return code == 0 && bw::platform::VirtualKeyOf(key->key()) != 0;
     }
     if (code != 0) {
         Events()->WindowKeyDown(code, shift);
@@ -321,55 +323,6 @@ bool TbwkDialogForm::previewKey(QObject* target, QKeyEvent* key) {
     const QScopedValueRollback again(resending_, true);
     QCoreApplication::sendEvent(target, &replacement);
     return true;
-}
-
-int TbwkDialogForm::VirtualKeyOf(int qtKey) {
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return qtKey; // the letters and digits share their codes
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
 }
 
 } // namespace bw::preview

@@ -47,9 +47,6 @@ public:
     void done(int r) override;
     void reject() override;
 
-    // The virtual-key code of a Qt key (0 for keys scripts have no code for).
-    static int VirtualKeyOf(int qtKey);
-
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

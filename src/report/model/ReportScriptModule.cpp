@@ -37,29 +37,6 @@ ScriptValue none() {
     return ScriptValue(int32_t(0));
 }
 
-// A script value as the report's variables keep values.
-QVariant variantOf(const ScriptValue& value) {
-    if (value.isArray())
-        return value.toWideString();
-    switch (value.kind()) {
-    case ValueKind::Empty:
-    case ValueKind::Null:
-        return QVariant();
-    case ValueKind::Boolean:
-        return value.toBool();
-    case ValueKind::Date:
-        return fromDateDays(value.toDouble());
-    case ValueKind::String:
-    case ValueKind::OleStr:
-        return value.toWideString();
-    default:
-        break;
-    }
-    if (value.isInteger())
-        return qlonglong(value.toInt64());
-    return value.toDouble();
-}
-
 TktClassVariable* classNamed(TktScript& script, const char* name, const char* ancestor) {
     if (const ClassInfo* info = ClassRegistry::instance().find(QString::fromLatin1(name)))
         return bw::script::registerPublishedClass(script, *info);
@@ -441,7 +418,7 @@ void registerVariables(TktScript& script) {
             TbwkVariables& variables = static_cast<TbwkScriptVariables*>(self)->variables();
             const QString name = textArg(call, 0);
             if (call.upperName.endsWith(".SET")) {
-                variables.SetVariable(name, variantOf(arg(call, 1)));
+                variables.SetVariable(name, variantFromScriptValue(arg(call, 1)));
                 return none();
             }
             return scriptValueFromVariant(variables.Variable(name));
@@ -452,9 +429,9 @@ void registerVariables(TktScript& script) {
     a->declareDefaultProperty("Variables", "Variant", "Variant",
                               [](Persistent* self, TktCallArguments& call) {
                                   TbwkArray& array = static_cast<TbwkScriptArray*>(self)->array();
-                                  const QVariant key = variantOf(arg(call, 0));
+                                  const QVariant key = variantFromScriptValue(arg(call, 0));
                                   if (call.upperName.endsWith(".SET")) {
-                                      array.SetItem(key, variantOf(arg(call, 1)));
+                                      array.SetItem(key, variantFromScriptValue(arg(call, 1)));
                                       return none();
                                   }
                                   return scriptValueFromVariant(array.Item(key));

@@ -32,32 +32,6 @@ std::shared_ptr<bw::script::TktDialogHost>& dialogsSlot() {
     return dialogs;
 }
 
-// A script value as the report's variables keep values.
-QVariant variantOf(const ScriptValue& value) {
-    using bw::ValueKind;
-    if (value.isArray())
-        return value.toWideString();
-    switch (value.kind()) {
-    case ValueKind::Empty:
-    case ValueKind::Null:
-        return QVariant();
-    case ValueKind::Boolean:
-        return value.toBool();
-    case ValueKind::Date:
-        return fromDateDays(value.toDouble());
-    case ValueKind::String:
-    case ValueKind::OleStr:
-        return value.toWideString();
-    default:
-        break;
-    }
-    if (value.isInteger())
-        return qlonglong(value.toInt64());
-    if (value.isNumeric())
-        return value.toDouble();
-    return value.toWideString();
-}
-
 QString macroText(const TktCallArguments& call, size_t index) {
     if (index >= call.values.size())
         return QString();
@@ -354,7 +328,7 @@ void TbwkCalcContext::registerFunctions(TktScript& script) {
             // A name starting with a blank is a category of the list.
             if (name.isEmpty() || name.startsWith(u' '))
                 throw bw::Exception(QStringLiteral("Set: '%1' is not a variable name").arg(name));
-            report_.Variables().SetVariable(name, variantOf(call.values.at(1)));
+            report_.Variables().SetVariable(name, variantFromScriptValue(call.values.at(1)));
             return ScriptValue();
         });
     script.registerFunction(

@@ -20,29 +20,6 @@ bool isBooleanType(const QString& typeName) {
            typeName.compare(QLatin1String("bool"), Qt::CaseInsensitive) == 0;
 }
 
-QVariant variantFromScriptValue(const ScriptValue& v) {
-    switch (v.kind()) {
-    case ValueKind::Empty:
-    case ValueKind::Null:
-        return QVariant();
-    case ValueKind::Boolean:
-        return QVariant(v.toBool());
-    case ValueKind::Smallint:
-    case ValueKind::Integer:
-    case ValueKind::Dispatch:
-        return QVariant(v.toInt());
-    case ValueKind::Int64:
-        return QVariant(qlonglong(v.toInt64()));
-    case ValueKind::Date:
-        return QVariant(fromDateDays(v.toDouble()));
-    case ValueKind::String:
-    case ValueKind::OleStr:
-        return QVariant(v.toWideString());
-    default:
-        return QVariant(v.toDouble());
-    }
-}
-
 // The value for an enumeration or set property: only its named values (set: combinations of
 // its flags) reach the host, whose fields are of the enumeration's own type.
 int64_t ordinalInRange(const PropertyInfo& p, const ScriptValue& value) {

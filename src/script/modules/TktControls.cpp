@@ -2,6 +2,7 @@
 
 #include "core/TextCodec.h"
 #include "platform/SystemColors.h"
+#include "platform/VirtualKeys.h"
 #include "script/TktVariables.h"
 
 #include <QCheckBox>
@@ -48,58 +49,6 @@ int shiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, bool dbl 
 
 int mouseButtonOf(Qt::MouseButton b) {
     return b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0; // mbLeft, mbRight, mbMiddle
-}
-
-// The platform's virtual key codes of the keys that have one; letters and digits are their
-// upper-case character codes.
-int virtualKey(const QKeyEvent& e) {
-    switch (e.key()) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        break;
-    }
-    if (e.key() >= Qt::Key_F1 && e.key() <= Qt::Key_F12)
-        return 112 + (e.key() - Qt::Key_F1);
-    if ((e.key() >= Qt::Key_0 && e.key() <= Qt::Key_9) ||
-        (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z))
-        return e.key();
-    return 0;
 }
 
 const QStringList checkStates{"cbUnchecked", "cbChecked", "cbGrayed"};
@@ -152,7 +101,7 @@ public:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* e = static_cast<QKeyEvent*>(event);
-            int key = virtualKey(*e);
+            int key = bw::platform::VirtualKeyOf(e->key());
             const auto& handler = event->type() == QEvent::KeyPress ? c.onKeyDown : c.onKeyUp;
             if (handler && key != 0) {
                 handler(&c, key, shiftOf(e->modifiers(), Qt::NoButton));
