@@ -490,8 +490,10 @@ QDockWidget& TbwkDesignerForm::ToolWindowPlace(Qt::DockWidgetArea area) const {
 
 void TbwkDesignerForm::loadSettings() {
     try {
-        if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile())
+        if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {
             settings_.Load(*ini);
+            restoreLayout(*ini);
+        }
     } catch (const std::exception&) {
         settings_ = TbwkDesignerSettings(); // a store that cannot be read leaves the defaults
     }
@@ -506,11 +508,48 @@ void TbwkDesignerForm::saveSettings() {
     try {
         if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {
             settings_.Save(*ini);
+            saveLayout(*ini);
             ini->save();
         }
     } catch (const std::exception&) {
         // Settings that cannot be written are not worth a message on closing.
     }
+}
+
+namespace {
+
+const QString kWindowSection = QString::fromLatin1(TbwkDesignerSettings::kSection);
+const QString kDockSection = QStringLiteral("Dock4.TbwkDesignerForm");
+
+} // namespace
+
+void TbwkDesignerForm::restoreLayout(const bw::IniFile& ini) {
+    // Without a stored zoom the built-in layout stays: maximised, the palette and toolbars
+    // docked where they were made.
+    if (!ini.valueExists(kWindowSection, QStringLiteral("Scale")))
+        return;
+    const int width = ini.readInteger(kWindowSection, QStringLiteral("Width"), 0);
+    const int height = ini.readInteger(kWindowSection, QStringLiteral("Height"), 0);
+    if (width > 100 && height > 100)
+        setGeometry(ini.readInteger(kWindowSection, QStringLiteral("Left"), 0),
+                    ini.readInteger(kWindowSection, QStringLiteral("Top"), 0), width, height);
+    if (ini.readBool(kWindowSection, QStringLiteral("Maximized"), false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const QByteArray data =
+        QByteArray::fromHex(ini.readString(kDockSection, QStringLiteral("Data")).toLatin1());
+    if (!data.isEmpty())
+        restoreState(data); // a damaged arrangement is refused and the current one kept
+}
+
+void TbwkDesignerForm::saveLayout(bw::IniFile& ini) const {
+    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+    ini.writeInteger(kWindowSection, QStringLiteral("Left"), bounds.left());
+    ini.writeInteger(kWindowSection, QStringLiteral("Top"), bounds.top());
+    ini.writeInteger(kWindowSection, QStringLiteral("Width"), bounds.width());
+    ini.writeInteger(kWindowSection, QStringLiteral("Height"), bounds.height());
+    ini.writeBool(kWindowSection, QStringLiteral("Maximized"), isMaximized());
+    ini.writeString(kDockSection, QStringLiteral("Data"),
+                    QString::fromLatin1(saveState().toHex().toUpper()));
 }
 
 void TbwkDesignerForm::applyWorkspaceSettings() {

@@ -18,6 +18,10 @@ class QStackedWidget;
 class QTabBar;
 class QToolBar;
 
+namespace bw {
+class IniFile;
+}
+
 namespace bw::report {
 class TbwkComponent;
 class TbwkPage;
@@ -177,6 +181,9 @@ private:
     void insertObject(const QRectF& rect);
     void loadSettings();
     void saveSettings();
+    // The window's bounds and the arrangement of its toolbars and tool windows.
+    void restoreLayout(const bw::IniFile& ini);
+    void saveLayout(bw::IniFile& ini) const;
     bool restricted(int restriction) const;
     // After an undo or redo: the script, the tabs and the page at that index shown again.
     void showRestoredState(int pageIndex);

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -195,10 +196,14 @@ TEST_F(DesignerFormTest, ZoomIsLimitedAndTheSettingsComeBack) {
     EXPECT_EQ(form->ZoomBox().currentText(), "2000%");
     form->SetZoom(1.5);
     form->Command("ViewGrid")->setChecked(false);
+    form->ToolWindowPlace(Qt::RightDockWidgetArea).show();
     form->close();
     form = std::make_unique<TbwkDesignerForm>(*report);
     EXPECT_EQ(form->Zoom(), 1.5);
     EXPECT_FALSE(form->Settings().ShowGrid);
+    // The arrangement of the tool windows comes back with the settings.
+    EXPECT_FALSE(form->ToolWindowPlace(Qt::RightDockWidgetArea).isHidden());
+    EXPECT_TRUE(form->ToolWindowPlace(Qt::LeftDockWidgetArea).isHidden());
     // A zoom of 0 in the store is read as 1.
     IniFile ini(dir.file("Bellwork.ini"));
     EXPECT_EQ(TbwkDesignerSettings::LimitZoom(0), 1);
