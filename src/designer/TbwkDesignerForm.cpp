@@ -8,6 +8,7 @@
 #include "designer/TMarginsPanel.h"
 #include "designer/TbwkClipboard.h"
 #include "designer/TbwkDesigner.h"
+#include "designer/TbwkDesignerOptionsForm.h"
 #include "designer/TbwkRuler.h"
 #include "designer/TbwkScrollBox.h"
 #include "designer/TbwkUndoBuffer.h"
@@ -94,6 +95,7 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, QWidget* parent)
     createFormatBars();
     createStatusBar();
     createDocks();
+    defaultLayout_ = saveState();
     loadSettings();
     applyWorkspaceSettings();
     ReloadReport();
@@ -261,6 +263,7 @@ void TbwkDesignerForm::createCommands() {
         workspace_->SetAlignToGrid(on);
     });
     add("ViewDeleteGuides", {}, [this] { DeleteGuides(); });
+    add("ViewOptions", {}, [this] { EditOptions(); });
     const std::pair<const char*, TbwkAlignment> alignments[] = {
         {"AlignLefts", TbwkAlignment::Lefts},
         {"AlignRights", TbwkAlignment::Rights},
@@ -550,6 +553,24 @@ void TbwkDesignerForm::saveLayout(bw::IniFile& ini) const {
     ini.writeBool(kWindowSection, QStringLiteral("Maximized"), isMaximized());
     ini.writeString(kDockSection, QStringLiteral("Data"),
                     QString::fromLatin1(saveState().toHex().toUpper()));
+}
+
+void TbwkDesignerForm::ApplySettings(const TbwkDesignerSettings& settings, TbwkLayout layout) {
+    settings_ = settings;
+    if (layout == TbwkLayout::BuiltIn)
+        restoreState(defaultLayout_);
+    Command("ViewGrid")->setChecked(settings_.ShowGrid);
+    Command("ViewAlignToGrid")->setChecked(settings_.GridAlign);
+    applyWorkspaceSettings();
+    SetCurrentPage(currentPage_); // the grid and units of the page
+}
+
+void TbwkDesignerForm::EditOptions() {
+    TbwkDesignerOptionsForm dialog(settings_, designer_.Standalone, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ApplySettings(dialog.Settings(),
+                  dialog.RestoredDefaults() ? TbwkLayout::BuiltIn : TbwkLayout::Current);
 }
 
 void TbwkDesignerForm::applyWorkspaceSettings() {

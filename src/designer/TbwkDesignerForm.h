@@ -54,6 +54,10 @@ enum class TbwkAlignment {
     CentreVertically,
 };
 
+// Whether settings applied to the window keep its toolbars and tool windows where they are or
+// put them back into the built-in arrangement.
+enum class TbwkLayout { Current, BuiltIn };
+
 // What a question about unsaved changes is answered with, and whether a close goes on.
 enum class TbwkCloseDecision { Close, Stay };
 
@@ -105,6 +109,11 @@ public:
     void SetUnits(TbwkDesignerUnits units);
     // The recent files, newest last.
     const QStringList& RecentFiles() const { return settings_.RecentFiles; }
+
+    // Takes new settings (the options dialog's) into the window and the workspace.
+    void ApplySettings(const TbwkDesignerSettings& settings, TbwkLayout layout);
+    // The designer options dialog; OK applies its settings.
+    void EditOptions();
 
     // ---- commands
     void NewReport();
@@ -226,6 +235,7 @@ private:
     QLabel* panels_[3] = {};
     QHash<int, QDockWidget*> docks_;
     std::function<void()> closed_;
+    QByteArray defaultLayout_;
     QString searchText_;
     bool searchCase_ = false;
     int searchPosition_ = 0;

@@ -7,6 +7,7 @@
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/TbwkDesignerForm.h"
+#include "designer/TbwkDesignerOptionsForm.h"
 #include "designer/TbwkUndoBuffer.h"
 #include "preview/TbwkSearchDialog.h"
 #include "report/engine/TbwkEngineRunner.h"
@@ -17,6 +18,7 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -339,6 +341,28 @@ TEST_F(DesignerFormTest, FindSelectsTheTextObjectsHoldingTheTextOneAfterTheOther
     EXPECT_TRUE(workspace().Selection().first()->ObjectText().contains(QString::fromUtf8("只限")));
     EXPECT_FALSE(form->FindNext());
     EXPECT_TRUE(ui->texts().last().contains(QString::fromUtf8("只限")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, TheOptionsDialogChangesUnitsAndGridAndRefusesABadStep) {
+    open();
+    TbwkDesignerOptionsForm dialog(form->Settings(), false);
+    EXPECT_FALSE(dialog.StartupCB->isVisibleTo(&dialog)); // offered only for a standalone designer
+    dialog.UnitsCB->setCurrentIndex(2);
+    dialog.GridE[2]->setText("x");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected); // still open
+    EXPECT_FALSE(ui->texts().isEmpty());
+    dialog.GridE[2]->setText("8");
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    form->ApplySettings(dialog.Settings(), TbwkLayout::Current);
+    EXPECT_EQ(form->Units(), TbwkDesignerUnits::Pixels);
+    EXPECT_EQ(workspace().GridX(), 8);
+    EXPECT_EQ(workspace().GridType(), TbwkGridType::Pixels);
 }
 
 } // namespace
