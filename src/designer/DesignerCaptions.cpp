@@ -14,6 +14,7 @@ const QHash<QString, int>& captionNumbers() {
                                                 {"FileNew", 2301},
                                                 {"FileNewPage", 2302},
                                                 {"FileNewDialog", 2359},
+                                                {"EditReplace", 2378},
                                                 {"DesignerOptions", 2362},
                                                 {"ViewOptions", 2363},
                                                 {"OptionsUnits", 2364},

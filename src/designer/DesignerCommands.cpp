@@ -20,9 +20,11 @@
 #include "report/views/TbwkMemoView.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -214,6 +216,7 @@ void TbwkDesignerForm::Find() {
         return;
     searchText_ = request.text;
     searchCase_ = request.caseSensitive;
+    replacing_ = false;
     searchPosition_ = 0;
     if (!currentPage_ && !request.fromTop)
         searchPosition_ = code_->textCursor().position();
@@ -221,33 +224,89 @@ void TbwkDesignerForm::Find() {
     FindNext();
 }
 
+bool TbwkDesignerForm::findOnce() {
+    const Qt::CaseSensitivity cs = searchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    matchedObject_ = nullptr;
+    if (!currentPage_) {
+        const qsizetype at = code_->toPlainText().indexOf(searchText_, searchPosition_, cs);
+        if (at < 0)
+            return false;
+        QTextCursor cursor = code_->textCursor();
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at + searchText_.size()), QTextCursor::KeepAnchor);
+        code_->setTextCursor(cursor);
+        searchPosition_ = int(at + searchText_.size());
+        return true;
+    }
+    const QList<TbwkComponent*>& objects = workspace_->Objects();
+    for (int i = searchPosition_; i < objects.size(); ++i) {
+        if (!objects[i]->classInfo()->HasFlag(kClassTextObject) ||
+            !objects[i]->ObjectText().contains(searchText_, cs))
+            continue;
+        searchPosition_ = i + 1;
+        matchedObject_ = objects[i];
+        workspace_->Select({objects[i]});
+        return true;
+    }
+    return false;
+}
+
+void TbwkDesignerForm::replaceMatch() {
+    if (!currentPage_) {
+        code_->textCursor().insertText(replaceText_);
+        searchPosition_ = code_->textCursor().position();
+    } else if (matchedObject_) {
+        // Every occurrence in the object's text.
+        QString text = matchedObject_->ObjectText();
+        text.replace(searchText_, replaceText_,
+                     searchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        matchedObject_->SetObjectText(text);
+        workspace_->update();
+    }
+    SetModified(true);
+}
+
 bool TbwkDesignerForm::FindNext() {
     if (searchText_.isEmpty())
         return false;
-    const Qt::CaseSensitivity cs = searchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (!currentPage_) {
-        const qsizetype at = code_->toPlainText().indexOf(searchText_, searchPosition_, cs);
-        if (at >= 0) {
-            QTextCursor cursor = code_->textCursor();
-            cursor.setPosition(int(at));
-            cursor.setPosition(int(at + searchText_.size()), QTextCursor::KeepAnchor);
-            code_->setTextCursor(cursor);
-            searchPosition_ = int(at + searchText_.size());
+    bool foundAny = false;
+    bool all = false;
+    while (findOnce()) {
+        foundAny = true;
+        if (!replacing_)
             return true;
-        }
-    } else {
-        const QList<TbwkComponent*>& objects = workspace_->Objects();
-        for (int i = searchPosition_; i < objects.size(); ++i) {
-            if (!objects[i]->classInfo()->HasFlag(kClassTextObject) ||
-                !objects[i]->ObjectText().contains(searchText_, cs))
-                continue;
-            searchPosition_ = i + 1;
-            workspace_->Select({objects[i]});
+        bw::platform::MessageButton answer = bw::platform::All;
+        if (!all)
+            answer = ui().messageBox(res("dsReplace").replace(QLatin1String("%s"), searchText_),
+                                     windowTitle(), bw::platform::MessageIcon::Question,
+                                     bw::platform::Yes | bw::platform::No | bw::platform::Cancel |
+                                         bw::platform::All);
+        if (answer == bw::platform::Yes || answer == bw::platform::All)
+            replaceMatch();
+        if (answer != bw::platform::All)
             return true;
-        }
+        all = true; // no question any more: the search repeats until nothing more is found
     }
-    ui().showInfo(res("dsTextNotFound").replace(QLatin1String("%s"), searchText_));
-    return false;
+    if (!foundAny)
+        ui().showInfo(res("dsTextNotFound").replace(QLatin1String("%s"), searchText_));
+    return foundAny;
+}
+
+void TbwkDesignerForm::Replace() {
+    bw::preview::TbwkSearchDialog dialog(this);
+    dialog.ShowReplace();
+    dialog.TextE->setText(searchText_.isEmpty() ? dialog.TextE->text() : searchText_);
+    dialog.TopCB->setEnabled(!currentPage_);
+    if (dialog.exec() != QDialog::Accepted || dialog.TextE->text().isEmpty())
+        return;
+    const bw::preview::TbwkSearchRequest request = dialog.Request();
+    searchText_ = request.text;
+    replaceText_ = dialog.ReplaceText();
+    searchCase_ = request.caseSensitive;
+    replacing_ = true;
+    searchPosition_ = !currentPage_ && !request.fromTop ? code_->textCursor().position() : 0;
+    Command("EditFindNext")->setEnabled(true);
+    FindNext();
 }
 
 // ---- preview

@@ -236,6 +236,7 @@ void TbwkDesignerForm::createCommands() {
     add("EditUngroup", {}, [this] { workspace_->UngroupSelection(); });
     add("EditBringToFront", {}, [this] { BringToFront(); });
     add("EditFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Find(); });
+    add("EditReplace", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { Replace(); });
     add("EditFindNext", QKeySequence(Qt::Key_F3), [this] { FindNext(); })->setEnabled(false);
     add("EditSendToBack", {}, [this] { SendToBack(); });
     const auto toggle = [this, add](const char* name, bool on,
@@ -323,7 +324,8 @@ void TbwkDesignerForm::createMenus() {
     for (const char* name : std::initializer_list<const char*>{
              "EditUndo", "EditRedo", nullptr, "EditCut", "EditCopy", "EditPaste", "EditDelete",
              "EditDeletePage", "EditSelectAll", nullptr, "EditGroup", "EditUngroup",
-             "EditBringToFront", "EditSendToBack", nullptr, "EditFind", "EditFindNext"}) {
+             "EditBringToFront", "EditSendToBack", nullptr, "EditFind", "EditReplace",
+             "EditFindNext"}) {
         if (name)
             edit->addAction(Command(QString::fromLatin1(name)));
         else

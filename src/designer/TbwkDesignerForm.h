@@ -142,6 +142,9 @@ public:
     // script) from the top; FindNext goes on after the last match. False when nothing more.
     void Find();
     bool FindNext();
+    // Replace asks for the text and its replacement; each match asks whether to replace it
+    // (All replaces every following one without asking).
+    void Replace();
     // Adds a band of a class below the lowest horizontal band of the page.
     report::TbwkComponent* InsertBand(const bw::ClassInfo& bandClass);
     void AddChildBand();
@@ -194,6 +197,9 @@ private:
     void restoreLayout(const bw::IniFile& ini);
     void saveLayout(bw::IniFile& ini) const;
     bool restricted(int restriction) const;
+    // One search step from the kept position: selects the match; false when none is left.
+    bool findOnce();
+    void replaceMatch();
     // After an undo or redo: the script, the tabs and the page at that index shown again.
     void showRestoredState(int pageIndex);
     // Takes the code editor's text into the report's script.
@@ -236,9 +242,10 @@ private:
     QHash<int, QDockWidget*> docks_;
     std::function<void()> closed_;
     QByteArray defaultLayout_;
-    QString searchText_;
-    bool searchCase_ = false;
+    QString searchText_, replaceText_;
+    bool searchCase_ = false, replacing_ = false;
     int searchPosition_ = 0;
+    report::TbwkComponent* matchedObject_ = nullptr;
 };
 
 // The report's window services of a program with the designer: those of the preview library

@@ -46,6 +46,7 @@ constexpr ButtonMap buttonMap[] = {
     {Abort, QMessageBox::Abort, u"中止(&A)"},
     {Retry, QMessageBox::Retry, u"重试(&R)"},
     {Ignore, QMessageBox::Ignore, u"忽略(&I)"},
+    {All, QMessageBox::YesToAll, u"全部(&A)"},
 };
 
 } // namespace

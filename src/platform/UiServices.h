@@ -24,6 +24,7 @@ enum MessageButton : unsigned {
     Abort = 1 << 4,
     Retry = 1 << 5,
     Ignore = 1 << 6,
+    All = 1 << 7, // yes to this and every following question of the kind
 };
 using MessageButtons = unsigned;
 

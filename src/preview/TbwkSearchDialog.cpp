@@ -28,10 +28,10 @@ TbwkSearchDialog::TbwkSearchDialog(QWidget* parent) : QDialog(parent) {
     TextE = new QLineEdit(lastSearchText(), this);
     TextE->selectAll();
     // The replace row belongs to the designer's search; the preview only finds.
-    auto* replaceL = new QLabel(ResourceText("303"), this);
-    auto* replaceE = new QLineEdit(this);
-    replaceL->hide();
-    replaceE->hide();
+    ReplaceL = new QLabel(ResourceText("303"), this);
+    ReplaceE = new QLineEdit(this);
+    ReplaceL->hide();
+    ReplaceE->hide();
 
     auto* optionsGroup = new QGroupBox(ResourceText("302"), this);
     TopCB = new QCheckBox(ResourceText("304"), optionsGroup);
@@ -45,8 +45,8 @@ TbwkSearchDialog::TbwkSearchDialog(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(ResourceText("301"), this), 0, 0);
     grid->addWidget(TextE, 0, 1);
-    grid->addWidget(replaceL, 1, 0);
-    grid->addWidget(replaceE, 1, 1);
+    grid->addWidget(ReplaceL, 1, 0);
+    grid->addWidget(ReplaceE, 1, 1);
     grid->addWidget(optionsGroup, 2, 0, 1, 2);
     grid->addWidget(buttons, 3, 0, 1, 2);
     setFocusProxy(TextE);
@@ -54,6 +54,15 @@ TbwkSearchDialog::TbwkSearchDialog(QWidget* parent) : QDialog(parent) {
 }
 
 TbwkSearchDialog::~TbwkSearchDialog() = default;
+
+void TbwkSearchDialog::ShowReplace() {
+    ReplaceL->show();
+    ReplaceE->show();
+}
+
+QString TbwkSearchDialog::ReplaceText() const {
+    return ReplaceE->text();
+}
 
 TbwkSearchRequest TbwkSearchDialog::Request() const {
     return {TextE->text(), CaseCB->isChecked(), TopCB->isChecked()};

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -24,7 +25,13 @@ public:
     // Remembers the text for the next opening.
     void accept() override;
 
+    // The replacement row, hidden unless ShowReplace (the designer's Replace).
+    void ShowReplace();
+    QString ReplaceText() const;
+
     QLineEdit* TextE;
+    QLabel* ReplaceL;
+    QLineEdit* ReplaceE;
     QCheckBox* TopCB;
     QCheckBox* CaseCB;
     QPushButton *OkB, *CancelB;

@@ -366,3 +366,26 @@ TEST_F(DesignerFormTest, TheOptionsDialogChangesUnitsAndGridAndRefusesABadStep) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, ReplaceAllChangesEveryMatchAfterOneQuestion) {
+    open();
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<preview::TbwkSearchDialog*>(w);
+                dialog && dialog->isVisible()) {
+                EXPECT_FALSE(dialog->TopCB->isEnabled()); // a page is shown
+                dialog->TextE->setText(QString::fromUtf8("只限"));
+                dialog->ReplaceE->setText(QString::fromUtf8("仅限"));
+                dialog->OkB->click();
+            }
+    });
+    ui->queueAnswer(platform::All);
+    form->Replace();
+    EXPECT_EQ(ui->texts().size(), 1); // one question, then all without asking
+    EXPECT_TRUE(report->FindObject("Memo2")->ObjectText().startsWith(QString::fromUtf8("仅限")));
+    EXPECT_TRUE(form->Modified());
+}
+
+} // namespace
