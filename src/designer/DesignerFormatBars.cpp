@@ -2,11 +2,13 @@
 // to every selected object that has it, and show the values of a single selection.
 #include "designer/TbwkDesignerForm.h"
 
+#include "core/IniFile.h"
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkSelectors.h"
 #include "platform/Fonts.h"
 #include "report/model/TbwkFrame.h"
 #include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkView.h"
 
@@ -47,8 +49,8 @@ void TbwkDesignerForm::createFormatBars() {
     text->setObjectName(QStringLiteral("Text"));
     fontName_ = new QComboBox(text);
     fontName_->setEditable(true);
-    fontName_->addItems(QFontDatabase::families());
     fontName_->setMinimumContentsLength(14);
+    fillFontBox();
     text->addWidget(fontName_);
     fontSize_ = new QComboBox(text);
     fontSize_->setEditable(true);
@@ -56,6 +58,7 @@ void TbwkDesignerForm::createFormatBars() {
     text->addWidget(fontSize_);
     connect(fontName_, &QComboBox::textActivated, this, [this](const QString& name) {
         command([this, name] {
+            chooseFont(name);
             forEachSelected([&](TbwkComponent& c) {
                 if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
                     return false;
@@ -242,6 +245,35 @@ void TbwkDesignerForm::createFormatBars() {
             });
         });
     });
+}
+
+void TbwkDesignerForm::fillFontBox() {
+    const QSignalBlocker block(fontName_);
+    const QString current = fontName_->currentText();
+    fontName_->clear();
+    // The recent fonts first, a line, then every font.
+    for (const TbwkRecentFonts::Entry& entry : recentFonts_.Fonts)
+        fontName_->addItem(entry.name);
+    if (!recentFonts_.Fonts.isEmpty())
+        fontName_->insertSeparator(fontName_->count());
+    fontName_->addItems(QFontDatabase::families());
+    fontName_->setEditText(current);
+}
+
+void TbwkDesignerForm::chooseFont(const QString& name) {
+    if (name.isEmpty())
+        return;
+    recentFonts_.Choose(name, QFontDatabase::isSmoothlyScalable(name) ? 1 : 2);
+    try {
+        if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {
+            recentFonts_.Save(*ini);
+            ini->save();
+        }
+    } catch (const std::exception&) {
+        // A store that cannot be written keeps the list for this window only.
+    }
+    fillFontBox();
+    fontName_->setEditText(name);
 }
 
 void TbwkDesignerForm::openColorSelector(QWidget& button,

@@ -137,4 +137,36 @@ void TbwkDesignerSettings::Save(IniFile& ini) const {
     ini.writeString(section, "WatchList", commaText(WatchList));
 }
 
+void TbwkRecentFonts::Load(const IniFile& ini, const std::function<bool(const QString&)>& exists) {
+    Fonts.clear();
+    const QString fonts = QString::fromLatin1(kSection);
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = ini.readString(fonts, QStringLiteral("Font%1").arg(i));
+        if (name.isEmpty() || (exists && !exists(name)))
+            continue;
+        Fonts.append({name, ini.readInteger(fonts, QStringLiteral("FontType%1").arg(i), 1)});
+    }
+}
+
+void TbwkRecentFonts::Choose(const QString& name, int type) {
+    for (qsizetype i = 0; i < Fonts.size(); ++i) {
+        if (Fonts[i].name == name) {
+            Fonts.move(i, 0);
+            return;
+        }
+    }
+    Fonts.prepend({name, type});
+    while (Fonts.size() > kCount)
+        Fonts.removeLast();
+}
+
+void TbwkRecentFonts::Save(IniFile& ini) const {
+    const QString fonts = QString::fromLatin1(kSection);
+    for (int i = 0; i < kCount; ++i) {
+        const Entry entry = i < Fonts.size() ? Fonts[i] : Entry();
+        ini.writeString(fonts, QStringLiteral("Font%1").arg(i), entry.name);
+        ini.writeInteger(fonts, QStringLiteral("FontType%1").arg(i), entry.type);
+    }
+}
+
 } // namespace bw::designer

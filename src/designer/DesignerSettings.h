@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace bw {
 class IniFile;
@@ -44,6 +45,28 @@ struct TbwkDesignerSettings {
     void AddRecentFile(const QString& fileName);
 
     void Load(const IniFile& ini);
+    void Save(IniFile& ini) const;
+};
+
+// The five fonts chosen last in the font box, most recent first, kept in section "MRUFont" of
+// the settings store as "Font0".."Font4" (names) and "FontType0".."FontType4" (1 a scalable
+// font, 2 a printer's font; 0 for an empty pair).
+struct TbwkRecentFonts {
+    static constexpr int kCount = 5;
+    static constexpr const char* kSection = "MRUFont";
+
+    struct Entry {
+        QString name;
+        int type = 0;
+        bool operator==(const Entry&) const = default;
+    };
+    QList<Entry> Fonts;
+
+    // Entries whose font no longer exists are left out.
+    void Load(const IniFile& ini, const std::function<bool(const QString&)>& exists);
+    // A new font goes on top (the fifth drops out); a recent one moves to the top.
+    void Choose(const QString& name, int type);
+    // Rewrites all five pairs; pairs beyond the recent fonts become empty with type 0.
     void Save(IniFile& ini) const;
 };
 

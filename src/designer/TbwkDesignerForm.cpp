@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -498,6 +499,9 @@ void TbwkDesignerForm::loadSettings() {
         if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {
             settings_.Load(*ini);
             restoreLayout(*ini);
+            const QStringList families = QFontDatabase::families();
+            recentFonts_.Load(*ini, [&](const QString& name) { return families.contains(name); });
+            fillFontBox();
         }
     } catch (const std::exception&) {
         settings_ = TbwkDesignerSettings(); // a store that cannot be read leaves the defaults

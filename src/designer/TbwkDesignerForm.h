@@ -84,6 +84,8 @@ public:
     TbwkUndoBuffer& UndoBuffer() const { return *undo_; }
     TbwkClipboard& Clipboard() const { return *clipboard_; }
     const TbwkDesignerSettings& Settings() const { return settings_; }
+    const TbwkRecentFonts& RecentFonts() const { return recentFonts_; }
+    QComboBox& FontNameBox() const { return *fontName_; }
     TbwkRuler& HorizontalRuler() const { return *hRuler_; }
     TbwkRuler& VerticalRuler() const { return *vRuler_; }
     QPlainTextEdit& CodeEditor() const { return *code_; }
@@ -174,6 +176,9 @@ private:
     void forEachSelected(const std::function<bool(report::TbwkComponent&)>& change);
     void openColorSelector(QWidget& button, const std::function<void(uint32_t)>& apply);
     void showFormatOfSelection();
+    void fillFontBox();
+    // Puts a chosen font on top of the recent fonts and keeps them in the settings store.
+    void chooseFont(const QString& name);
     void createCentre();
     void createStatusBar();
     void createDocks();
@@ -242,6 +247,7 @@ private:
     QHash<int, QDockWidget*> docks_;
     std::function<void()> closed_;
     QByteArray defaultLayout_;
+    TbwkRecentFonts recentFonts_;
     QString searchText_, replaceText_;
     bool searchCase_ = false, replacing_ = false;
     int searchPosition_ = 0;

@@ -389,3 +389,38 @@ TEST_F(DesignerFormTest, ReplaceAllChangesEveryMatchAfterOneQuestion) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecentFonts, ANewFontGoesOnTopARecentOneMovesUpTheSixthDropsOut) {
+    TbwkRecentFonts fonts;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        fonts.Choose(name, 1);
+    ASSERT_EQ(fonts.Fonts.size(), 5);
+    EXPECT_EQ(fonts.Fonts.first().name, "F");
+    EXPECT_EQ(fonts.Fonts.last().name, "B");
+    fonts.Choose("D", 1);
+    EXPECT_EQ(fonts.Fonts.first().name, "D");
+    EXPECT_EQ(fonts.Fonts.size(), 5);
+}
+
+TEST_F(DesignerFormTest, ChosenFontsComeBackAboveTheOthersAndGoneFontsAreDropped) {
+    open();
+    form->FontNameBox().setEditText("Liberation Serif");
+    emit form->FontNameBox().textActivated("Liberation Serif");
+    form->close();
+    {
+        IniFile ini(dir.file("Bellwork.ini"));
+        EXPECT_EQ(ini.readString("MRUFont", "Font0"), "Liberation Serif");
+        EXPECT_EQ(ini.readString("MRUFont", "Font1"), "");
+        EXPECT_EQ(ini.readInteger("MRUFont", "FontType1", -1), 0);
+        ini.writeString("MRUFont", "Font1", "No Such Font Anywhere");
+        ini.writeInteger("MRUFont", "FontType1", 1);
+        ini.save();
+    }
+    form = std::make_unique<TbwkDesignerForm>(*report);
+    ASSERT_EQ(form->RecentFonts().Fonts.size(), 1);
+    EXPECT_EQ(form->FontNameBox().itemText(0), "Liberation Serif");
+}
+
+} // namespace
