@@ -44,6 +44,18 @@ void TbwkDesignerForm::forEachSelected(const std::function<bool(TbwkComponent&)>
     }
 }
 
+void TbwkDesignerForm::changeFont(const std::function<void(TbwkFont&)>& change) {
+    forEachSelected([&](TbwkComponent& c) {
+        if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
+            return false;
+        TbwkFont font;
+        font.Assign(*c.Font());
+        change(font);
+        c.SetFont(font);
+        return true;
+    });
+}
+
 void TbwkDesignerForm::createFormatBars() {
     QToolBar* text = addToolBar(QStringLiteral("Text"));
     text->setObjectName(QStringLiteral("Text"));
@@ -59,15 +71,7 @@ void TbwkDesignerForm::createFormatBars() {
     connect(fontName_, &QComboBox::textActivated, this, [this](const QString& name) {
         command([this, name] {
             chooseFont(name);
-            forEachSelected([&](TbwkComponent& c) {
-                if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
-                    return false;
-                TbwkFont font;
-                font.Assign(*c.Font());
-                font.SetName(name);
-                c.SetFont(font);
-                return true;
-            });
+            changeFont([&](TbwkFont& font) { font.SetName(name); });
         });
     });
     connect(fontSize_, &QComboBox::textActivated, this, [this](const QString& sizeText) {
@@ -76,15 +80,7 @@ void TbwkDesignerForm::createFormatBars() {
             const int points = sizeText.trimmed().toInt(&ok);
             if (!ok || points <= 0 || points > 1638)
                 return;
-            forEachSelected([&](TbwkComponent& c) {
-                if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
-                    return false;
-                TbwkFont font;
-                font.Assign(*c.Font());
-                font.SetSize(points);
-                c.SetFont(font);
-                return true;
-            });
+            changeFont([&](TbwkFont& font) { font.SetSize(points); });
         });
     });
     const auto styleButton = [this, text](const char* name, const QString& caption, int flag) {
@@ -92,14 +88,8 @@ void TbwkDesignerForm::createFormatBars() {
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, flag](bool on) {
             command([this, flag, on] {
-                forEachSelected([&](TbwkComponent& c) {
-                    if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
-                        return false;
-                    TbwkFont font;
-                    font.Assign(*c.Font());
+                changeFont([&](TbwkFont& font) {
                     font.SetStyle(on ? font.Style() | flag : font.Style() & ~flag);
-                    c.SetFont(font);
-                    return true;
                 });
             });
         });
@@ -144,15 +134,7 @@ void TbwkDesignerForm::createFormatBars() {
     text->addAction(fontColor);
     connect(fontColor, &QAction::triggered, this, [this, text, fontColor] {
         openColorSelector(*text->widgetForAction(fontColor), [this](uint32_t color) {
-            forEachSelected([&](TbwkComponent& c) {
-                if (!c.classInfo()->FindProperty(QStringLiteral("Font")))
-                    return false;
-                TbwkFont font;
-                font.Assign(*c.Font());
-                font.SetColor(int32_t(color));
-                c.SetFont(font);
-                return true;
-            });
+            changeFont([&](TbwkFont& font) { font.SetColor(int32_t(color)); });
         });
     });
 

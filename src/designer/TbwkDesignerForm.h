@@ -24,6 +24,7 @@ class IniFile;
 
 namespace bw::report {
 class TbwkComponent;
+class TbwkFont;
 class TbwkPage;
 class TbwkPictureCache;
 class TbwkReport;
@@ -174,6 +175,8 @@ private:
     // Applies change to every selected object but the page and those that may not be
     // modified; marks the report modified when one changed.
     void forEachSelected(const std::function<bool(report::TbwkComponent&)>& change);
+    // Changes the font of every selected object that shows one.
+    void changeFont(const std::function<void(report::TbwkFont&)>& change);
     void openColorSelector(QWidget& button, const std::function<void(uint32_t)>& apply);
     void showFormatOfSelection();
     void fillFontBox();

@@ -424,3 +424,22 @@ TEST_F(DesignerFormTest, ChosenFontsComeBackAboveTheOthersAndGoneFontsAreDropped
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, FormatButtonsChangeEverySelectedObjectThatMayBeModified) {
+    open();
+    auto* two = static_cast<TbwkView*>(report->FindObject("Memo2"));
+    auto* three = static_cast<TbwkView*>(report->FindObject("Memo3"));
+    three->SetRestrictions(rfDontModify);
+    workspace().Select({two, three});
+    form->Command("TextBold")->trigger();
+    form->Command("FrameAll")->trigger();
+    EXPECT_TRUE(two->Font()->Style() & TbwkFont::fsBold);
+    EXPECT_EQ(two->Frame().Typ, 15);
+    EXPECT_FALSE(three->Font()->Style() & TbwkFont::fsBold);
+    EXPECT_EQ(three->Frame().Typ, 0);
+    EXPECT_TRUE(form->Modified());
+}
+
+} // namespace
