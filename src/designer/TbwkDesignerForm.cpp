@@ -818,6 +818,7 @@ void TbwkDesignerForm::updateRulers() {
 }
 
 void TbwkDesignerForm::showPosition(const QRectF& r) {
+    // Report pixels in the designer's unit.
     const auto convert = [this](double v, bool vertical) {
         switch (settings_.Units) {
         case TbwkDesignerUnits::Centimetres:
@@ -833,18 +834,22 @@ void TbwkDesignerForm::showPosition(const QRectF& r) {
     };
     panels_[1]->setText(
         QString::asprintf("%f; %f", convert(r.left(), false), convert(r.top(), true)));
-    panels_[2]->setText(
-        r.size().isEmpty() && r.width() == 0
-            ? QString()
-            : QString::asprintf("%f; %f", convert(r.width(), false), convert(r.height(), true)));
-    const double unitsPerPixel = settings_.Units == TbwkDesignerUnits::Centimetres
-                                     ? 0.026458333 * 10
-                                 : settings_.Units == TbwkDesignerUnits::Inches ? 0.010416667 * 10
-                                                                                : 1;
-    hRuler_->SetPosition(r.left() * unitsPerPixel /
-                         (settings_.Units == TbwkDesignerUnits::Pixels ? 1 : 10));
-    vRuler_->SetPosition(r.top() * unitsPerPixel /
-                         (settings_.Units == TbwkDesignerUnits::Pixels ? 1 : 10));
+    if (workspace_->Mode() == TbwkWorkspaceMode::SizeGroup &&
+        workspace_->GroupScale() != QSizeF(1, 1)) {
+        // While a group is scaled its scale shows, in percent.
+        const QSizeF scale = workspace_->GroupScale();
+        panels_[2]->setText(QStringLiteral("%1%; %2%")
+                                .arg(qRound(scale.width() * 100))
+                                .arg(qRound(scale.height() * 100)));
+    } else {
+        panels_[2]->setText(r.width() == 0 && r.height() == 0
+                                ? QString()
+                                : QString::asprintf("%f; %f", convert(r.width(), false),
+                                                    convert(r.height(), true)));
+    }
+    // The rulers mark the position in their own unit.
+    hRuler_->SetPosition(convert(r.left(), false));
+    vRuler_->SetPosition(convert(r.top(), true));
 }
 
 // ---- state

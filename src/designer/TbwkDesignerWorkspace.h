@@ -143,6 +143,8 @@ public:
     bool Locked() const { return disabled_; }
 
     TbwkWorkspaceMode Mode() const { return mode_; }
+    // While a multi-selection is scaled by its corner: the scale factors so far (1, 1 otherwise).
+    QSizeF GroupScale() const;
     // A change not yet reported through OnModified (reported at the end of each mouse or key
     // action, then cleared).
     bool Modified() const { return modified_; }

@@ -408,6 +408,13 @@ void TbwkDesignerWorkspace::dragSize(const TbwkGridMove& move) {
     markModified();
 }
 
+QSizeF TbwkDesignerWorkspace::GroupScale() const {
+    if (mode_ != TbwkWorkspaceMode::SizeGroup || !mouseDown_ || groupStart_.width() <= 0 ||
+        groupStart_.height() <= 0)
+        return {1, 1};
+    return {groupNow_.width() / groupStart_.width(), groupNow_.height() / groupStart_.height()};
+}
+
 void TbwkDesignerWorkspace::dragSizeGroup(QPointF point) {
     const QRectF before = groupNow_;
     const double right = point.x(), bottom = point.y();

@@ -443,3 +443,37 @@ TEST_F(DesignerFormTest, FormatButtonsChangeEverySelectedObjectThatMayBeModified
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, TheStatusBarShowsPositionsInTheUnitAndTheScaleOfAGroup) {
+    open();
+    TbwkComponent* memo = report->FindObject("Memo2");
+    workspace().Select({memo});
+    move(memo, 1); // reports the new position
+    EXPECT_EQ(form->StatusPanel(0).text(), QString::fromUtf8("厘米"));
+    EXPECT_EQ(
+        form->StatusPanel(1).text(),
+        QString::asprintf("%f; %f", memo->AbsLeft() * 0.026458333, memo->AbsTop() * 0.026458333));
+    // Scaling two objects by the group corner shows the scale in percent.
+    TbwkComponent* other = report->FindObject("Memo3");
+    workspace().Select({memo, other});
+    const QRectF group = workspace().SelectionRect();
+    const QPointF corner = group.bottomRight() * form->Zoom();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, workspace().mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&workspace(), &event);
+    };
+    send(QEvent::MouseMove, corner, Qt::NoButton);
+    ASSERT_EQ(workspace().Mode(), TbwkWorkspaceMode::SizeGroup);
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    send(QEvent::MouseMove, corner + QPointF(group.width(), 0) * form->Zoom(), Qt::LeftButton);
+    EXPECT_TRUE(form->StatusPanel(2).text().startsWith("200%"))
+        << form->StatusPanel(2).text().toStdString();
+    send(QEvent::MouseButtonRelease, corner + QPointF(group.width(), 0) * form->Zoom(),
+         Qt::NoButton);
+}
+
+} // namespace
