@@ -373,11 +373,28 @@ void TbwkDesignerForm::Undo() {
     const QPoint scroll(scrollBox_->horizontalScrollBar()->value(),
                         scrollBox_->verticalScrollBar()->value());
     Lock();
-    undo_->AddRedo(report_);
-    undo_->GetUndo(report_);
+    if (target_ == TbwkDesignTarget::PreparedPage) {
+        undo_->AddRedo(undoTarget());
+        undo_->GetUndo(*replacePreparedPage());
+    } else {
+        undo_->AddRedo(report_);
+        undo_->GetUndo(report_);
+    }
     showRestoredState(pageIndex);
     scrollBox_->horizontalScrollBar()->setValue(scroll.x());
     scrollBox_->verticalScrollBar()->setValue(scroll.y());
+}
+
+TbwkPage* TbwkDesignerForm::replacePreparedPage() {
+    auto* old = dynamic_cast<TbwkPage*>(&undoTarget());
+    Q_ASSERT(old);
+    auto* fresh = static_cast<TbwkPage*>(old->classInfo()->Create(&report_));
+    fresh->SetParent(&report_);
+    const QString name = old->Name();
+    delete old;
+    report_.MoveChild(fresh, 0);
+    fresh->SetName(name);
+    return fresh;
 }
 
 void TbwkDesignerForm::showRestoredState(int pageIndex) {
@@ -400,8 +417,14 @@ void TbwkDesignerForm::Redo() {
     takeScript();
     const int pageIndex = int(report_.Objects().indexOf(currentPage_));
     Lock();
-    undo_->GetRedo(report_);
-    undo_->AddUndo(report_);
+    if (target_ == TbwkDesignTarget::PreparedPage) {
+        TbwkPage* fresh = replacePreparedPage();
+        undo_->GetRedo(*fresh);
+        undo_->AddUndo(*fresh);
+    } else {
+        undo_->GetRedo(report_);
+        undo_->AddUndo(report_);
+    }
     showRestoredState(pageIndex);
 }
 
@@ -434,7 +457,9 @@ void TbwkDesignerForm::Paste() {
         code_->paste();
         return;
     }
-    const TbwkClipboard::Pasted pasted = clipboard_->Paste(*currentPage_);
+    const TbwkClipboard::Pasted pasted = clipboard_->Paste(
+        *currentPage_, target_ == TbwkDesignTarget::PreparedPage ? TbwkNameScope::WholeTree
+                                                                 : TbwkNameScope::Owned);
     workspace_->AdjustBands(TbwkReparent::ByPosition);
     workspace_->Select(pasted.onPage);
     if (pasted.objects.isEmpty())

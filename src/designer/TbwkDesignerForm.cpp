@@ -83,8 +83,32 @@ bool isDotMatrix(const TbwkComponent* page) {
 
 } // namespace
 
-TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, QWidget* parent)
-    : QMainWindow(parent), report_(report), designer_(CurrentDesigner()) {
+namespace {
+
+// The designer component of a window editing a prepared page: the host's defaults and
+// restrictions, and what editing one page of finished output forbids.
+std::unique_ptr<TbwkDesigner> pageDesignerFor(TbwkDesignTarget target) {
+    if (target != TbwkDesignTarget::PreparedPage)
+        return nullptr;
+    const TbwkDesigner& host = CurrentDesigner();
+    auto designer = std::make_unique<TbwkDesigner>();
+    designer->DefaultFont().Assign(host.DefaultFont());
+    designer->DefaultScriptLanguage = host.DefaultScriptLanguage;
+    designer->TemplatesExt = host.TemplatesExt;
+    designer->RTLLanguage = host.RTLLanguage;
+    designer->MemoParentFont = host.MemoParentFont;
+    using R = TbwkDesignerRestriction;
+    designer->Restrictions = host.Restrictions | R::drDontDeletePage | R::drDontCreatePage |
+                             R::drDontCreateReport | R::drDontLoadReport | R::drDontPreviewReport |
+                             R::drDontEditVariables | R::drDontChangeReportOptions;
+    return designer;
+}
+
+} // namespace
+
+TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, QWidget* parent)
+    : QMainWindow(parent), report_(report), target_(target), pageDesigner_(pageDesignerFor(target)),
+      designer_(pageDesigner_ ? *pageDesigner_ : CurrentDesigner()) {
     LoadDesignerResources();
     pictures_ = std::make_unique<TbwkPictureCache>();
     undo_ = std::make_unique<TbwkUndoBuffer>(pictures_.get());
@@ -451,8 +475,9 @@ void TbwkDesignerForm::rebuildPalette() {
         palette_->insertAction(bandMenu_->menuAction(), action);
         objectActions_.append(action);
     }
-    bandMenu_->menuAction()->setVisible(kind == TbwkPageKind::ReportPage ||
-                                        kind == TbwkPageKind::DotMatrixPage);
+    bandMenu_->menuAction()->setVisible(
+        target_ == TbwkDesignTarget::Report &&
+        (kind == TbwkPageKind::ReportPage || kind == TbwkPageKind::DotMatrixPage));
 }
 
 void TbwkDesignerForm::createStatusBar() {
@@ -629,12 +654,20 @@ TbwkCloseDecision TbwkDesignerForm::QueryClose() {
     if (!modified_ || !designer_.CloseQuery ||
         restricted(int(TbwkDesignerRestriction::drDontSaveReport)))
         return TbwkCloseDecision::Close;
-    const QString question = res("dsSaveChangesTo") + u' ' + fileTitle() + u'?';
+    const bool page = target_ == TbwkDesignTarget::PreparedPage;
+    const QString question =
+        page ? res("dsSavePreviewChanges") : res("dsSaveChangesTo") + u' ' + fileTitle() + u'?';
     switch (ui().messageBox(question, windowTitle(), bw::platform::MessageIcon::Question,
                             bw::platform::Yes | bw::platform::No | bw::platform::Cancel)) {
     case bw::platform::Yes:
+        // The edited page goes back to the preview, which stores it.
+        if (page)
+            return TbwkCloseDecision::Close;
         return Save(false) ? TbwkCloseDecision::Close : TbwkCloseDecision::Stay;
     case bw::platform::No:
+        // A prepared page's changes are dropped: the preview keeps the page as it was.
+        if (page)
+            modified_ = false;
         return TbwkCloseDecision::Close;
     default:
         return TbwkCloseDecision::Stay;
@@ -861,13 +894,21 @@ bool TbwkDesignerForm::restricted(int restriction) const {
 void TbwkDesignerForm::SetModified(bool value) {
     modified_ = value;
     if (value) {
-        undo_->AddUndo(report_);
+        undo_->AddUndo(undoTarget());
         undo_->ClearRedo();
     } else if (undo_->UndoCount() == 0) {
-        undo_->AddUndo(report_);
+        undo_->AddUndo(undoTarget());
     }
     report_.Modified = value;
     updateCommands();
+}
+
+TbwkComponent& TbwkDesignerForm::undoTarget() {
+    if (target_ == TbwkDesignTarget::PreparedPage)
+        for (TbwkComponent* c : report_.Objects())
+            if (auto* page = dynamic_cast<TbwkPage*>(c))
+                return *page;
+    return report_;
 }
 
 void TbwkDesignerForm::updateCommands() {
@@ -969,7 +1010,7 @@ void TbwkDesignerForm::ReloadReport() {
         else if (dynamic_cast<TbwkPage*>(c))
             hasPage = true;
     }
-    if (!dataPage) {
+    if (!dataPage && target_ == TbwkDesignTarget::Report) {
         dataPage = new TbwkDataPage(&report_);
         dataPage->SetParent(&report_);
         if (report_.FindObject(QStringLiteral("Data")))
@@ -1016,8 +1057,9 @@ void TbwkDesignerForm::ReloadReport() {
 class DesignerWindows : public bw::preview::PreviewWindows {
 public:
     std::unique_ptr<TbwkDesignerWindow> CreateDesignerWindow(TbwkReport& report, bool,
-                                                             bool) override {
-        return std::make_unique<TbwkDesignerForm>(report);
+                                                             bool editPreparedPage) override {
+        return std::make_unique<TbwkDesignerForm>(
+            report, editPreparedPage ? TbwkDesignTarget::PreparedPage : TbwkDesignTarget::Report);
     }
 };
 

@@ -59,6 +59,10 @@ enum class TbwkAlignment {
 // put them back into the built-in arrangement.
 enum class TbwkLayout { Current, BuiltIn };
 
+// What the designer window edits: a report template, or a page of a prepared report (alone in a
+// temporary report, from the preview).
+enum class TbwkDesignTarget { Report, PreparedPage };
+
 // What a question about unsaved changes is answered with, and whether a close goes on.
 enum class TbwkCloseDecision { Close, Stay };
 
@@ -71,7 +75,9 @@ class TbwkDesignerForm : public QMainWindow, public report::TbwkDesignerWindow {
     Q_OBJECT
 
 public:
-    explicit TbwkDesignerForm(report::TbwkReport& report, QWidget* parent = nullptr);
+    explicit TbwkDesignerForm(report::TbwkReport& report,
+                              TbwkDesignTarget target = TbwkDesignTarget::Report,
+                              QWidget* parent = nullptr);
     ~TbwkDesignerForm() override;
 
     // ---- the report's interface
@@ -80,6 +86,7 @@ public:
     void ShowNonModal(std::function<void()> closed) override;
 
     report::TbwkReport& Report() const { return report_; }
+    TbwkDesignTarget Target() const { return target_; }
     TbwkDesigner& Designer() const { return designer_; }
     TDesignerWorkspace& Workspace() const { return *workspace_; }
     TbwkUndoBuffer& UndoBuffer() const { return *undo_; }
@@ -208,6 +215,10 @@ private:
     // One search step from the kept position: selects the match; false when none is left.
     bool findOnce();
     void replaceMatch();
+    // Whose snapshots undo keeps: the report, or the page while a prepared page is edited.
+    report::TbwkComponent& undoTarget();
+    // A page of the same kind made in place of the edited prepared page (undo and redo).
+    report::TbwkPage* replacePreparedPage();
     // After an undo or redo: the script, the tabs and the page at that index shown again.
     void showRestoredState(int pageIndex);
     // Takes the code editor's text into the report's script.
@@ -217,6 +228,10 @@ private:
     QString fileTitle() const;
 
     report::TbwkReport& report_;
+    TbwkDesignTarget target_;
+    // While a prepared page is edited: the designer component made current for the window,
+    // with the host's defaults and the page-editing restrictions.
+    std::unique_ptr<TbwkDesigner> pageDesigner_;
     TbwkDesigner& designer_;
     TbwkDesignerSettings settings_;
     std::unique_ptr<report::TbwkPictureCache> pictures_;

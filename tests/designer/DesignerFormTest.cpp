@@ -11,6 +11,7 @@
 #include "designer/TbwkUndoBuffer.h"
 #include "preview/TbwkSearchDialog.h"
 #include "report/engine/TbwkEngineRunner.h"
+#include "report/model/ReportClassFlags.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkBand.h"
 #include "report/views/TbwkMemoView.h"
@@ -474,6 +475,44 @@ TEST_F(DesignerFormTest, TheStatusBarShowsPositionsInTheUnitAndTheScaleOfAGroup)
         << form->StatusPanel(2).text().toStdString();
     send(QEvent::MouseButtonRelease, corner + QPointF(group.width(), 0) * form->Zoom(),
          Qt::NoButton);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, APreparedPageIsEditedAloneWithThePageRestrictions) {
+    // The preview's page editing: one page in a report of its own, no data page.
+    QBuffer buffer;
+    buffer.setData(pageTemplate(memoAt("Memo1", 37.7953, 37.7953, 113.3859, 37.7953, "x")));
+    buffer.open(QIODevice::ReadOnly);
+    TbwkReport scratch;
+    scratch.LoadFromStream(buffer);
+    for (TbwkComponent* c : QList<TbwkComponent*>(scratch.Objects()))
+        if (c->classInfo()->HasFlag(kClassDataPage))
+            delete c;
+    auto page = std::make_unique<TbwkDesignerForm>(scratch, TbwkDesignTarget::PreparedPage);
+    EXPECT_EQ(&CurrentDesigner(), &page->Designer());
+    EXPECT_FALSE(page->Command("FileNew")->isEnabled());
+    EXPECT_FALSE(page->Command("FilePreview")->isEnabled());
+    EXPECT_EQ(scratch.PagesCount(), 1); // no data page is added
+    TbwkComponent* memo = scratch.FindObject("Memo1");
+    const double left = memo->Left();
+    page->Workspace().Select({memo});
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::sendEvent(&page->Workspace(), &right);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::ControlModifier);
+    QApplication::sendEvent(&page->Workspace(), &up);
+    EXPECT_NEAR(scratch.FindObject("Memo1")->Left(), left + 1, 1e-9);
+    page->Undo(); // undo works on the page alone
+    EXPECT_NEAR(scratch.FindObject("Memo1")->Left(), left, 1e-9);
+    EXPECT_EQ(scratch.PagesCount(), 1);
+    ui->queueAnswer(platform::Yes);
+    EXPECT_TRUE(page->close());
+    EXPECT_EQ(ui->texts().last(), QString::fromUtf8("保存对预览页的修改吗?"));
+    EXPECT_TRUE(scratch.Modified);
+    page.reset();
+    EXPECT_EQ(&CurrentDesigner(), designer.get()); // the host's component is current again
 }
 
 } // namespace
