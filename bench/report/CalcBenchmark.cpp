@@ -1,6 +1,7 @@
 // One million Calc calls of the report's calculation context, each kind on its own: a data
 // field (read directly, never compiled), a system variable, and a small arithmetic expression
-// compiled once into the expression cache and called again every time.
+// compiled once into the expression cache and called again every time; and a memo's bracketed
+// expression over a field, evaluated once per record of a million-row source.
 #include "core/TextCodec.h"
 #include "platform/SqlDataset.h"
 #include "report/model/TbwkCalcContext.h"
@@ -74,5 +75,46 @@ void BM_CalcArithmetic(benchmark::State& state) {
     runCalls(state, QStringLiteral("Value * 2 + 1"));
 }
 BENCHMARK(BM_CalcArithmetic)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// <Orders."amount"> * 2 + 1 as a memo evaluates it: once for each of 1,000,000 records, the
+// source stepping on between calls (the time per call includes the step to the next record).
+void BM_CalcPerRecord(benchmark::State& state) {
+    ensureApplication();
+    constexpr int kRows = 1000000;
+    QTemporaryDir dir;
+    bw::platform::SqlConnection c;
+    c.database = dir.filePath("orders.db");
+    c.createFile = true;
+    auto query = std::make_unique<bw::platform::SqlDataset>(c, "select amount from orders");
+    query->execute("create table orders (amount integer)");
+    query->execute("insert into orders with recursive n(i) as (select 1 union all select i + 1 "
+                   "from n where i < 1000000) select i % 1000 from n");
+    bw::report::TbwkDBDataset source;
+    source.SetName("Orders");
+    source.SetDataSet(query.get());
+    TbwkReport report;
+    report.DataSets().Add()->SetDataSet(&source);
+    source.BeginRun();
+    source.Open();
+    report.PrepareScript();
+    const QString expr = QStringLiteral("<Orders.\"amount\"> * 2 + 1");
+    int64_t calls = 0;
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (source.First(); !source.Eof(); source.Next()) {
+            sum += report.Calc(expr).toInt64();
+            ++calls;
+        }
+        benchmark::DoNotOptimize(sum);
+        state.SetLabel("sum " + std::to_string(sum));
+    }
+    if (calls != int64_t(state.iterations()) * kRows)
+        state.SkipWithError("the source did not give every record");
+    state.SetItemsProcessed(calls);
+    state.counters["time_per_call"] =
+        benchmark::Counter(double(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_CalcPerRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,30 +1,48 @@
 #!/bin/sh
-# Times each benchmark program through "bwreport script run" (ZuruzaRozuzo and JScript) beside
-# the same program in lua5.4 and duk, and prints the time ratios.
-# Usage: bench/script/compare.sh BWREPORT   (a Release build of bwreport)
-# Needs the interpreters of Debian's lua5.4 and duktape packages (apt-get install lua5.4 duktape).
+# Runs each benchmark program through "bwreport script run" (ZuruzaRozuzo and JScript) beside
+# the same program in lua5.4 and duk, and prints the ratios: ZuruzaRozuzo against Lua, JScript
+# against ZuruzaRozuzo and against duktape.
+# Usage: bench/script/compare.sh [--callgrind] BWREPORT   (a Release build of bwreport)
+#   default      CPU time (user + system), best of three runs, in seconds
+#   --callgrind  instruction counts under valgrind's callgrind (stable on a loaded machine)
+# Needs the interpreters of Debian's lua5.4 and duktape packages (apt-get install lua5.4 duktape),
+# GNU time, and valgrind for --callgrind.
 set -eu
-bwreport=${1:?usage: compare.sh PATH/TO/bwreport}
+mode=cpu
+if [ "${1:-}" = --callgrind ]; then
+    mode=callgrind
+    shift
+fi
+bwreport=${1:?usage: compare.sh [--callgrind] PATH/TO/bwreport}
 dir=$(cd "$(dirname "$0")/programs" && pwd)
 
-seconds() { # best of three wall-clock runs of a command, in seconds
+cost() { # the run's cost: best CPU seconds of three runs, or its instruction count
+    if [ "$mode" = callgrind ]; then
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 > /dev/null |
+            sed -n 's/.*Collected : *//p'
+        return
+    fi
     best=
     for _ in 1 2 3; do
-        start=$(date +%s.%N)
-        "$@" > /dev/null
-        end=$(date +%s.%N)
-        t=$(echo "$end - $start" | bc -l)
+        t=$(/usr/bin/time -f '%U %S' "$@" 2>&1 > /dev/null | tail -n 1 | awk '{print $1 + $2}')
         if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
     done
     echo "$best"
 }
 
-printf '%-8s %9s %9s %9s %9s %10s %10s\n' program pas js lua duk pas/lua js/duk
+ratio() { echo "$1 / $2" | bc -l; }
+
+printf '%-8s %12s %12s %12s %12s %8s %8s %8s\n' program zr js lua duk zr/lua js/zr js/duk
 for p in loop float strings fib calls arrays; do
-    pas=$(seconds "$bwreport" script run "$dir/$p.pas")
-    js=$(seconds "$bwreport" script run "$dir/$p.js")
-    lua=$(seconds lua5.4 "$dir/$p.lua")
-    duk=$(seconds duk "$dir/$p.duk.js")
-    printf '%-8s %9.3f %9.3f %9.3f %9.3f %10.2f %10.2f\n' "$p" "$pas" "$js" "$lua" "$duk" \
-        "$(echo "$pas / $lua" | bc -l)" "$(echo "$js / $duk" | bc -l)"
+    zr=$(cost "$bwreport" script run "$dir/$p.pas")
+    js=$(cost "$bwreport" script run "$dir/$p.js")
+    lua=$(cost lua5.4 "$dir/$p.lua")
+    duk=$(cost duk "$dir/$p.duk.js")
+    printf '%-8s %12s %12s %12s %12s %8.2f %8.2f %8.2f\n' "$p" "$zr" "$js" "$lua" "$duk" \
+        "$(ratio "$zr" "$lua")" "$(ratio "$js" "$zr")" "$(ratio "$js" "$duk")"
 done
+# Start-up: an empty program.
+empty=$(mktemp --suffix=.pas)
+printf 'begin\nend.\n' > "$empty"
+printf 'start-up (empty program): %s\n' "$(cost "$bwreport" script run "$empty")"
+rm -f "$empty"

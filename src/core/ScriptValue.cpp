@@ -6,15 +6,96 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace bw {
 
-struct ScriptValue::ArrayData {
+// The counted heap part of strings and arrays; values may be copied across threads, so the
+// count is atomic.
+struct ScriptValue::Shared {
+    std::atomic<int> refs{1};
+};
+
+struct ScriptValue::BytesData : Shared {
+    explicit BytesData(const QByteArray& b) : bytes(b) {}
+    QByteArray bytes;
+};
+
+struct ScriptValue::WideData : Shared {
+    explicit WideData(const QString& t) : text(t) {}
+    QString text;
+};
+
+struct ScriptValue::ArrayData : Shared {
+    ArrayData() = default;
+    ArrayData(const ArrayData& other) : Shared(), bounds(other.bounds), items(other.items) {}
     QList<ArrayBound> bounds;
     QList<ScriptValue> items; // row-major, last dimension fastest
 };
+
+ScriptValue::ScriptValue(const QByteArray& bytes) : kind_(ValueKind::String) {
+    setShared(Storage::Bytes, new BytesData(bytes));
+}
+
+ScriptValue::ScriptValue(const QString& text) : kind_(ValueKind::OleStr) {
+    setShared(Storage::Wide, new WideData(text));
+}
+
+void ScriptValue::setShared(Storage storage, Shared* data) {
+    storage_ = storage;
+    bits_ = uint64_t(reinterpret_cast<uintptr_t>(data));
+}
+
+void ScriptValue::retain() const noexcept {
+    shared()->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ScriptValue::release() noexcept {
+    Shared* data = shared();
+    if (data->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        switch (storage_) {
+        case Storage::Bytes:
+            delete static_cast<BytesData*>(data);
+            break;
+        case Storage::Wide:
+            delete static_cast<WideData*>(data);
+            break;
+        case Storage::Array:
+            delete static_cast<ArrayData*>(data);
+            break;
+        case Storage::Inline:
+            Q_ASSERT(false);
+            break;
+        }
+    }
+    // The fields stay as they are: the caller overwrites them, or the value is gone. Assigning a
+    // value to itself depends on that (it retains the other value, which is this one, first).
+}
+
+const QByteArray& ScriptValue::bytesData() const {
+    Q_ASSERT(storage_ == Storage::Bytes);
+    return static_cast<const BytesData*>(shared())->bytes;
+}
+
+const QString& ScriptValue::wideData() const {
+    Q_ASSERT(storage_ == Storage::Wide);
+    return static_cast<const WideData*>(shared())->text;
+}
+
+ScriptValue::ArrayData* ScriptValue::arrayData() const {
+    Q_ASSERT(storage_ == Storage::Array);
+    return static_cast<ArrayData*>(shared());
+}
+
+void ScriptValue::detachArray() {
+    if (arrayData()->refs.load(std::memory_order_acquire) > 1) {
+        auto* copy = new ArrayData(*arrayData());
+        release();
+        setShared(Storage::Array, copy);
+    }
+}
 
 namespace {
 
@@ -204,15 +285,15 @@ ScriptValue ScriptValue::array(const QList<ArrayBound>& bounds, ValueKind elemen
         if (total > 64 * 1024 * 1024)
             throw ValueOperationError(QStringLiteral("Variant array too large"));
     }
-    auto data = std::make_shared<ArrayData>();
-    data->bounds = bounds;
     ScriptValue element;
     if (elementKind != ValueKind::Empty && elementKind != ValueKind::Variant)
         element = ScriptValue(int32_t(0)).convertedTo(elementKind);
+    auto data = std::make_unique<ArrayData>();
+    data->bounds = bounds;
     data->items.fill(element, total);
     ScriptValue v;
     v.kind_ = elementKind == ValueKind::Empty ? ValueKind::Variant : elementKind;
-    v.data_ = ArrayPtr(std::move(data));
+    v.setShared(Storage::Array, data.release());
     return v;
 }
 
@@ -418,9 +499,9 @@ QString ScriptValue::toWideString() const {
     case ValueKind::Null:
         return {};
     case ValueKind::OleStr:
-        return std::get<QString>(data_);
+        return wideData();
     case ValueKind::String:
-        return codec::decode936(std::get<QByteArray>(data_));
+        return codec::decode936(bytesData());
     case ValueKind::Boolean:
         return intData() ? QStringLiteral("True") : QStringLiteral("False");
     case ValueKind::Single:
@@ -439,9 +520,9 @@ QString ScriptValue::toWideString() const {
 
 QByteArray ScriptValue::toByteString() const {
     if (!isArray() && kind_ == ValueKind::String)
-        return std::get<QByteArray>(data_);
+        return bytesData();
     if (!isArray() && kind_ == ValueKind::OleStr)
-        return codec::encode936(std::get<QString>(data_));
+        return codec::encode936(wideData());
     return toWideString().toLatin1(); // every other string form is plain ASCII
 }
 
@@ -542,11 +623,16 @@ ScriptValue ScriptValue::elementAt(const int* indexes, int count) const {
 
 void ScriptValue::setElementAt(const int* indexes, int count, const ScriptValue& value) {
     const qsizetype flat = flatIndex(indexes, count);
-    if (std::get<ArrayPtr>(data_).use_count() > 1)
-        data_ = std::make_shared<ArrayData>(*arrayData());
     const ValueKind k = kind_;
-    arrayData()->items[flat] =
-        (k == ValueKind::Variant || k == ValueKind::Empty) ? value : value.convertedTo(k);
+    if (k != ValueKind::Variant && k != ValueKind::Empty &&
+        (value.kind() != k || value.isArray())) {
+        const ScriptValue converted = value.convertedTo(k); // before the array is touched
+        detachArray();
+        arrayData()->items[flat] = converted;
+        return;
+    }
+    detachArray();
+    arrayData()->items[flat] = value;
 }
 
 void ScriptValue::redimLast(int high) {
@@ -569,7 +655,9 @@ void ScriptValue::redimLast(int high) {
     for (qsizetype r = 0; r < rows; ++r)
         for (int c = 0; c < newCount; ++c)
             resized.items.append(c < oldCount ? arrayData()->items[r * oldCount + c] : fill);
-    data_ = std::make_shared<ArrayData>(std::move(resized));
+    auto* data = new ArrayData(resized);
+    release();
+    setShared(Storage::Array, data);
 }
 
 // --- Arithmetic -------------------------------------------------------------------------------

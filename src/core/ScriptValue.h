@@ -5,9 +5,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <bit>
 #include <cstdint>
-#include <memory>
-#include <variant>
 
 namespace bw {
 
@@ -61,23 +60,67 @@ struct ArrayBound {
 
 // The tagged value of the script engine, data sources and variables. Strings and arrays are
 // shared between copies and copied on the first write, so values are cheap to pass around.
+// The layout is a kind, a storage tag and an 8-byte payload: numbers live in the payload and
+// copy as plain bits; strings and arrays sit behind one counted pointer, so copying, moving and
+// destroying a scalar never leaves the inline code (the interpreter copies values all the time).
 //
 // Conversion rules: Empty reads as 0, false or the empty text; Null converts to no number (a
 // ConvertError) and reads as the empty text; Boolean true is -1; a text meeting a number is
 // converted to a number; floats become integers by rounding halves to even.
 class ScriptValue {
+    struct Shared;
+    struct BytesData;
+    struct WideData;
     struct ArrayData;
-    using ArrayPtr = std::shared_ptr<ArrayData>;
+    // What the payload holds: the number itself, or a pointer to the counted heap part.
+    enum class Storage : uint8_t { Inline, Bytes, Wide, Array };
 
 public:
-    ScriptValue() = default;
-    ScriptValue(bool value) : kind_(ValueKind::Boolean), data_(int64_t(value ? -1 : 0)) {}
-    ScriptValue(int32_t value) : kind_(ValueKind::Integer), data_(int64_t(value)) {}
-    ScriptValue(int64_t value) : kind_(ValueKind::Int64), data_(value) {}
-    ScriptValue(double value) : kind_(ValueKind::Double), data_(value) {}
-    ScriptValue(const QByteArray& bytes) : kind_(ValueKind::String), data_(bytes) {}
+    ScriptValue() noexcept = default;
+    ScriptValue(bool value) noexcept : kind_(ValueKind::Boolean), bits_(value ? ~uint64_t(0) : 0) {}
+    ScriptValue(int32_t value) noexcept
+        : kind_(ValueKind::Integer), bits_(uint64_t(int64_t(value))) {}
+    ScriptValue(int64_t value) noexcept : kind_(ValueKind::Int64), bits_(uint64_t(value)) {}
+    ScriptValue(double value) noexcept
+        : kind_(ValueKind::Double), bits_(std::bit_cast<uint64_t>(value)) {}
+    ScriptValue(const QByteArray& bytes);
     ScriptValue(const char* bytes) : ScriptValue(QByteArray(bytes)) {}
-    ScriptValue(const QString& text) : kind_(ValueKind::OleStr), data_(text) {}
+    ScriptValue(const QString& text);
+
+    ScriptValue(const ScriptValue& other) noexcept
+        : kind_(other.kind_), storage_(other.storage_), bits_(other.bits_) {
+        if (storage_ != Storage::Inline)
+            retain();
+    }
+    ScriptValue(ScriptValue&& other) noexcept
+        : kind_(other.kind_), storage_(other.storage_), bits_(other.bits_) {
+        other.kind_ = ValueKind::Empty;
+        other.storage_ = Storage::Inline;
+        other.bits_ = 0;
+    }
+    ScriptValue& operator=(const ScriptValue& other) noexcept {
+        if (other.storage_ != Storage::Inline)
+            other.retain(); // first, so that assigning a value to itself keeps it alive
+        if (storage_ != Storage::Inline)
+            release();
+        kind_ = other.kind_;
+        storage_ = other.storage_;
+        bits_ = other.bits_;
+        return *this;
+    }
+    ScriptValue& operator=(ScriptValue&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~ScriptValue() {
+        if (storage_ != Storage::Inline)
+            release();
+    }
+    void swap(ScriptValue& other) noexcept {
+        std::swap(kind_, other.kind_);
+        std::swap(storage_, other.storage_);
+        std::swap(bits_, other.bits_);
+    }
 
     static ScriptValue null();
     static ScriptValue smallint(int16_t value);
@@ -102,7 +145,7 @@ public:
 
     bool isEmpty() const { return kind_ == ValueKind::Empty && !isArray(); }
     bool isNull() const { return kind_ == ValueKind::Null; }
-    bool isArray() const { return std::holds_alternative<ArrayPtr>(data_); }
+    bool isArray() const { return storage_ == Storage::Array; }
     bool isString() const {
         return !isArray() && (kind_ == ValueKind::String || kind_ == ValueKind::OleStr);
     }
@@ -113,10 +156,12 @@ public:
 
     // Direct access for hot paths (the script interpreter): whether the value is exactly a
     // 32-bit integer or a double, and that number.
-    bool isPlainInt32() const { return kind_ == ValueKind::Integer && data_.index() == 0; }
-    int32_t plainInt32() const { return int32_t(*std::get_if<int64_t>(&data_)); }
-    bool isPlainDouble() const { return kind_ == ValueKind::Double && data_.index() == 1; }
-    double plainDouble() const { return *std::get_if<double>(&data_); }
+    bool isPlainInt32() const { return kind_ == ValueKind::Integer && storage_ == Storage::Inline; }
+    int32_t plainInt32() const { return int32_t(int64_t(bits_)); }
+    bool isPlainDouble() const { return kind_ == ValueKind::Double && storage_ == Storage::Inline; }
+    double plainDouble() const { return std::bit_cast<double>(bits_); }
+    bool isPlainInt64() const { return kind_ == ValueKind::Int64 && storage_ == Storage::Inline; }
+    int64_t plainInt64() const { return int64_t(bits_); }
 
     // Conversions; each throws ConvertError when the value has no such form.
     bool toBool() const;
@@ -171,17 +216,28 @@ public:
 private:
     static QString convertMessage(ValueKind from, ValueKind to);
     [[noreturn]] void throwConvert(ValueKind to) const;
-    int64_t intData() const { return std::get<int64_t>(data_); }
-    double floatData() const { return std::get<double>(data_); }
+    int64_t intData() const { return int64_t(bits_); }
+    double floatData() const { return std::bit_cast<double>(bits_); }
+    Shared* shared() const { return reinterpret_cast<Shared*>(uintptr_t(bits_)); }
+    void setShared(Storage storage, Shared* data);
+    void retain() const noexcept;
+    void release() noexcept;
+    const QByteArray& bytesData() const;
+    const QString& wideData() const;
     // The numeric operand a value stands for in arithmetic.
     ScriptValue numericOperand() const;
     qsizetype flatIndex(const int* indexes, qsizetype count) const;
 
-    ArrayData* arrayData() const { return std::get<ArrayPtr>(data_).get(); }
+    ArrayData* arrayData() const;
+    // Makes this value's array its own before a write.
+    void detachArray();
 
-    // For arrays, data_ holds the shared elements and kind_ the element kind.
+    // For arrays, the payload points to the shared elements and kind_ is the element kind.
     ValueKind kind_ = ValueKind::Empty;
-    std::variant<int64_t, double, QByteArray, QString, ArrayPtr> data_ = int64_t(0);
+    Storage storage_ = Storage::Inline;
+    uint64_t bits_ = 0; // int64_t, double bits or a Shared pointer, as storage_ says
 };
+
+static_assert(sizeof(ScriptValue) == 16);
 
 } // namespace bw

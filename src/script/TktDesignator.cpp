@@ -87,13 +87,10 @@ ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base,
     if (base.isArray()) {
         if (idx.size() > 3)
             return base;
-        ScriptValue v = value;
-        if (item.elementType != TktVarType::fvtVariant) {
-            TktVariable conv;
-            conv.valueType = item.elementType;
-            v = conv.converted(value);
-        }
-        base.setElementAt(idx.constData(), int(idx.size()), v);
+        base.setElementAt(idx.constData(), int(idx.size()),
+                          item.elementType == TktVarType::fvtVariant
+                              ? value
+                              : tktConvertedToType(item.elementType, value));
         return base;
     }
     if (item.kind == TktDesignatorItem::Kind::ArrayIndex || idx.size() != 1)
@@ -114,16 +111,24 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
     const size_t n = item.args.size();
     // Arguments are evaluated before anything is stored, so f(f(1), 2) does not see its own
     // parameters change underneath.
-    QVarLengthArray<ScriptValue, 4> values;
-    values.resize(qsizetype(n));
+    // Short argument lists (nearly all) stay on the stack; the values are moved into the
+    // parameters, and the slots take the by-reference results back afterwards.
+    constexpr size_t stackArguments = 4;
+    ScriptValue stackValues[stackArguments];
+    std::vector<ScriptValue> heapValues;
+    ScriptValue* values = stackValues;
+    if (n > stackArguments) {
+        heapValues.resize(n);
+        values = heapValues.data();
+    }
     for (size_t i = 0; i < n; ++i) {
         // A macro takes the source text of what the script wrote; an argument filled in from
         // the parameter's default has none and passes the default value.
         const TktExpression& arg = *item.args[i];
         if (target->macroCall && !arg.sourceText.isEmpty())
-            values[qsizetype(i)] = ScriptValue(arg.sourceText);
+            values[i] = ScriptValue(arg.sourceText);
         else
-            values[qsizetype(i)] = item.args[i]->readValue();
+            values[i] = arg.readValue();
     }
     target->wantsResult = wantResult;
     // Members learn their object only now: an argument may use the same member of another
@@ -135,7 +140,7 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
         if (!method->callback)
             return ScriptValue(int32_t(0));
         TktCallArguments call{method->itemUpperName, {}};
-        call.values.assign(values.begin(), values.end());
+        call.values.assign(std::make_move_iterator(values), std::make_move_iterator(values + n));
         ScriptValue result = method->callback(call);
         for (size_t i = 0; i < n && i < method->params.size() && i < call.values.size(); ++i)
             if (method->params[i]->isByRef)
@@ -146,7 +151,8 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
     // By-reference results are read before the caller's locals come back, and written into
     // the arguments after that, so an argument that is itself one of those locals keeps the
     // result.
-    QVarLengthArray<std::pair<size_t, ScriptValue>, 4> byRef;
+    const size_t passed = std::min(n, proc->params.size());
+    QVarLengthArray<size_t, 8> byRef;
     ScriptValue result;
     {
         // A call made while the procedure runs gives the running activation its locals back.
@@ -161,17 +167,19 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
         for (size_t i = 0; i < proc->params.size(); ++i) {
             TktParamItem& p = *proc->params[i];
             if (i < n)
-                p.writeValue(values[qsizetype(i)]);
+                p.writeTemporary(std::move(values[i]));
             else
                 p.storedValue = p.hasDefault ? p.defaultValue : ScriptValue::null();
         }
         result = proc->readValue();
-        for (size_t i = 0; i < n && i < proc->params.size(); ++i)
-            if (proc->params[i]->isByRef)
-                byRef.append({i, proc->params[i]->storedValue});
+        for (size_t i = 0; i < passed; ++i)
+            if (proc->params[i]->isByRef) {
+                values[i] = proc->params[i]->storedValue;
+                byRef.append(i);
+            }
     }
-    for (const auto& [i, v] : byRef)
-        item.args[i]->writeValue(v);
+    for (const size_t i : byRef)
+        item.args[i]->writeValue(values[i]);
     return result;
 }
 
@@ -396,9 +404,8 @@ void TktDesignator::writeValue(const ScriptValue& value) {
         if (idx.size() > 3)
             return;
         if (items[1].elementType != TktVarType::fvtVariant) {
-            TktVariable conv;
-            conv.valueType = items[1].elementType;
-            stored.setElementAt(idx.constData(), int(idx.size()), conv.converted(value));
+            stored.setElementAt(idx.constData(), int(idx.size()),
+                                tktConvertedToType(items[1].elementType, value));
         } else {
             stored.setElementAt(idx.constData(), int(idx.size()), value);
         }

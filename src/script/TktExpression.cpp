@@ -262,6 +262,14 @@ int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int
         node->type = T::fvtBool;
         node->typeText.clear();
     }
+    auto pureOperand = [](const TktExpressionNode* n) {
+        return n && (n->kind == TktExpressionNode::Kind::Operand ||
+                     (n->kind == TktExpressionNode::Kind::Designator && n->variable) ||
+                     n->pureArithmetic);
+    };
+    node->pureArithmetic =
+        !node->strcat && pureOperand(node->left) && pureOperand(node->right) &&
+        (op == Op::Plus || op == Op::Minus || op == Op::Mul || op == Op::DivInt || op == Op::Mod);
     return std::max(dl, dr);
 }
 
@@ -368,7 +376,94 @@ const ScriptValue* peekOperand(const TktExpressionNode* node) {
 
 } // namespace
 
+bool TktExpression::evaluateInt32(const TktExpressionNode* node, int32_t& out) const {
+    switch (node->kind) {
+    case TktExpressionNode::Kind::Operand:
+        if (!node->constant.isPlainInt32())
+            return false;
+        out = node->constant.plainInt32();
+        return true;
+    case TktExpressionNode::Kind::Designator: {
+        const TktCustomVariable* v = node->variable;
+        if (!v || (v->onGetVarValue && *v->onGetVarValue) || !v->storedValue.isPlainInt32())
+            return false;
+        out = v->storedValue.plainInt32();
+        return true;
+    }
+    case TktExpressionNode::Kind::Operator: {
+        if (!node->pureArithmetic)
+            return false;
+        int32_t a, b;
+        if (!evaluateInt32(node->left, a) || !evaluateInt32(node->right, b))
+            return false;
+        const int64_t l = a, r = b;
+        int64_t v;
+        switch (node->op) {
+        case Op::Plus:
+            v = l + r;
+            break;
+        case Op::Minus:
+            v = l - r;
+            break;
+        case Op::Mul:
+            v = l * r;
+            break;
+        case Op::DivInt:
+            if (r == 0)
+                return false;
+            v = l / r;
+            break;
+        case Op::Mod:
+            if (r == 0)
+                return false;
+            v = l % r;
+            break;
+        default:
+            return false;
+        }
+        if (v < INT32_MIN || v > INT32_MAX)
+            return false;
+        out = int32_t(v);
+        return true;
+    }
+    case TktExpressionNode::Kind::Set:
+        break;
+    }
+    return false;
+}
+
+bool TktExpression::readCondition() const {
+    const TktExpressionNode* node = root_;
+    if (node->kind == TktExpressionNode::Kind::Operator && isComparison(node->op) &&
+        !node->shortCircuit && node->left && node->right) {
+        const ScriptValue* pa = peekOperand(node->left);
+        const ScriptValue* pb = peekOperand(node->right);
+        if (pa && pb) {
+            const int holds = tktFastCompare(node->op, *pa, *pb);
+            if (holds >= 0)
+                return holds;
+        } else if (!pa && pb) {
+            // Left evaluated, right plain: the right side is read after the left ran.
+            const ScriptValue a = evaluate(node->left);
+            const int holds = tktFastCompare(node->op, a, *peekOperand(node->right));
+            if (holds >= 0)
+                return holds;
+            return combine(node, a, evaluate(node->right)).toBool();
+        }
+    }
+    return evaluate(node).toBool();
+}
+
 ScriptValue TktExpression::evaluateOperator(const TktExpressionNode* node) const {
+    // Tried at the top of a pure subtree of two levels or more (one operator on two operands
+    // takes the shortcut below as fast); below a failed try, the general path goes on.
+    if (node->pureArithmetic && !(node->parent && node->parent->pureArithmetic) &&
+        (node->left->kind == TktExpressionNode::Kind::Operator ||
+         node->right->kind == TktExpressionNode::Kind::Operator)) {
+        int32_t v;
+        if (evaluateInt32(node, v))
+            return ScriptValue(v);
+    }
     const Op op = node->op;
     if (op == Op::None || op == Op::LeftBracket)
         return node->left ? evaluate(node->left) : ScriptValue::null();

@@ -49,8 +49,8 @@ inline bool tktIntegerResult(int64_t v, ScriptValue& out) {
 // Combines two plain 32-bit integers or doubles without the general variant rules (same
 // results); false when the operands or the operator need the general path. Inline: it is the
 // interpreter's innermost step.
-inline bool tktFastBinary(TktOperator op, const ScriptValue& a, const ScriptValue& b,
-                          ScriptValue& out) {
+[[gnu::always_inline]] inline bool tktFastBinary(TktOperator op, const ScriptValue& a,
+                                                 const ScriptValue& b, ScriptValue& out) {
     if (a.isPlainInt32() && b.isPlainInt32()) {
         const int64_t l = a.plainInt32(), r = b.plainInt32();
         switch (op) {
@@ -118,6 +118,48 @@ inline bool tktFastBinary(TktOperator op, const ScriptValue& a, const ScriptValu
     return false;
 }
 
+// A comparison of two plain 32-bit integers or doubles, with the same result as the general
+// rules: 1 when it holds, 0 when not, -1 when the operands or the operator need the general path.
+inline int tktFastCompare(TktOperator op, const ScriptValue& a, const ScriptValue& b) {
+    if (a.isPlainInt32() && b.isPlainInt32()) {
+        const int32_t l = a.plainInt32(), r = b.plainInt32();
+        switch (op) {
+        case TktOperator::Great:
+            return l > r;
+        case TktOperator::Less:
+            return l < r;
+        case TktOperator::LessEq:
+            return l <= r;
+        case TktOperator::GreatEq:
+            return l >= r;
+        case TktOperator::NonEq:
+            return l != r;
+        case TktOperator::Eq:
+            return l == r;
+        default:
+            return -1;
+        }
+    }
+    const bool ad = a.isPlainDouble(), bd = b.isPlainDouble();
+    if ((ad || a.isPlainInt32()) && (bd || b.isPlainInt32()) && (ad || bd)) {
+        const double l = ad ? a.plainDouble() : a.plainInt32();
+        const double r = bd ? b.plainDouble() : b.plainInt32();
+        switch (op) {
+        case TktOperator::Great:
+            return l > r;
+        case TktOperator::Less:
+            return l < r;
+        case TktOperator::LessEq:
+            return l <= r;
+        case TktOperator::GreatEq:
+            return l >= r;
+        default:
+            return -1;
+        }
+    }
+    return -1;
+}
+
 // Raises "String too long" when joining the two values would build a string longer than the
 // engine allows.
 void tktCheckJoinedLength(const ScriptValue& a, const ScriptValue& b);
@@ -140,6 +182,9 @@ struct TktExpressionNode {
     TktOperator op = TktOperator::None;
     bool strcat = false;       // "strcat" shares the code of "+"
     bool shortCircuit = false; // "and"/"or" between two static Booleans
+    // Only constants, plain variables and +, -, *, div, mod below: reading it has no effect
+    // besides a host handler's, so it may be tried in 32-bit integers first.
+    bool pureArithmetic = false;
     int priority = 0;
     TktExpressionNode* left = nullptr;
     TktExpressionNode* right = nullptr;
@@ -177,6 +222,9 @@ public:
     QByteArray completeTree(const TktScript* classes = nullptr);
 
     ScriptValue readValue() const { return evaluate(root_); }
+    // The value as a condition: readValue().toBool(), without building the Boolean of a
+    // comparison between plain numbers.
+    bool readCondition() const;
     void writeValue(const ScriptValue& value);
     bool writable() const { return writable_; }
     // The single designator at the root, if any.
@@ -202,6 +250,10 @@ public:
 
 private:
     ScriptValue evaluate(const TktExpressionNode* node) const;
+    // The value of a pureArithmetic subtree when every operand and every step is a plain 32-bit
+    // integer; false (having changed nothing) as soon as one is not, or a variable has a host
+    // handler, or a step would divide by zero or leave the 32-bit range.
+    bool evaluateInt32(const TktExpressionNode* node, int32_t& out) const;
     ScriptValue evaluateOperator(const TktExpressionNode* node) const;
     // A binary operator applied to its two values.
     ScriptValue combine(const TktExpressionNode* node, const ScriptValue& a,

@@ -109,6 +109,17 @@ void TktCallStmt::run() {
         designator->readValue();
         return;
     }
+    // x++ on a plain Integer variable that no host handler answers for: the step in place.
+    TktCustomVariable* v =
+        designator->kind == TktDesignator::Kind::Variable ? designator->variable : nullptr;
+    if (v && v->isPlainVariable() && !v->readOnly && !(v->onGetVarValue && *v->onGetVarValue) &&
+        v->storedValue.isPlainInt32()) {
+        const int64_t n = int64_t(v->storedValue.plainInt32()) + (modificator == '+' ? 1 : -1);
+        ScriptValue next;
+        tktIntegerResult(n, next);
+        v->writeTemporary(std::move(next));
+        return;
+    }
     const ScriptValue one(int32_t(1));
     const ScriptValue old = designator->readValue();
     const TktOperator op = modificator == '+' ? TktOperator::Plus : TktOperator::Minus;
@@ -121,7 +132,7 @@ void TktCallStmt::run() {
 void TktIfStmt::run() {
     if (!reportLine())
         return;
-    if (condition->readValue().toBool())
+    if (condition->readCondition())
         runItems();
     else if (elseList)
         elseList->runItems();
@@ -148,7 +159,7 @@ void TktWhileStmt::run() {
     if (!reportLine())
         return;
     TktRunState& s = script->runState();
-    while (condition->readValue().toBool()) {
+    while (condition->readCondition()) {
         runItems();
         if (s.breakRequested || s.exitRequested)
             break;
@@ -170,7 +181,7 @@ void TktRepeatStmt::run() {
         s.continueRequested = false;
         if (!passDone())
             break;
-        const bool holds = condition->readValue().toBool();
+        const bool holds = condition->readCondition();
         if (holds != inverse)
             break;
     }
@@ -226,7 +237,7 @@ void TktCppForStmt::run() {
     TktRunState& s = script->runState();
     if (init)
         init->runItems();
-    while (!s.stopRequested && (!condition || condition->readValue().toBool())) {
+    while (!s.stopRequested && (!condition || condition->readCondition())) {
         runItems();
         if (s.breakRequested || s.exitRequested)
             break;

@@ -86,7 +86,11 @@ int TktCustomVariable::requiredParamCount() const {
 }
 
 ScriptValue TktVariable::converted(const ScriptValue& value) const {
-    switch (valueType) {
+    return tktConvertedToType(valueType, value);
+}
+
+ScriptValue tktConvertedToType(TktVarType type, const ScriptValue& value) {
+    switch (type) {
     case TktVarType::fvtInt:
         return value.kind() == ValueKind::Integer ? value : ScriptValue(value.toInt());
     case TktVarType::fvtBool:
@@ -99,28 +103,6 @@ ScriptValue TktVariable::converted(const ScriptValue& value) const {
     default:
         return value;
     }
-}
-
-void TktVariable::writeValue(const ScriptValue& value) {
-    if (readOnly)
-        return;
-    if (valueType == TktVarType::fvtVariant ||
-        (valueType == TktVarType::fvtInt && value.isPlainInt32()) ||
-        (valueType == TktVarType::fvtFloat && value.isPlainDouble()))
-        storedValue = value; // already of the static type: no conversion
-    else
-        storedValue = converted(value);
-}
-
-void TktVariable::writeTemporary(ScriptValue&& value) {
-    if (readOnly)
-        return;
-    if (valueType == TktVarType::fvtVariant ||
-        (valueType == TktVarType::fvtInt && value.isPlainInt32()) ||
-        (valueType == TktVarType::fvtFloat && value.isPlainDouble()))
-        storedValue = std::move(value);
-    else
-        storedValue = converted(value);
 }
 
 ScriptValue TktVariable::readValue() {

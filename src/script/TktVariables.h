@@ -115,15 +115,42 @@ public:
     std::vector<std::unique_ptr<TktParamItem>> params;
 };
 
+// The value converted to a static type, as a write to a variable of that type stores it
+// (Integer, Boolean, Float and the string types convert; the other types take the value).
+ScriptValue tktConvertedToType(TktVarType type, const ScriptValue& value);
+
 // A typed variable: writes convert to the static type.
 class TktVariable : public TktCustomVariable {
 public:
-    void writeValue(const ScriptValue& value) override;
-    void writeTemporary(ScriptValue&& value) override;
+    // Inline: a value already of the static type (the usual case) is stored without a call.
+    void writeValue(const ScriptValue& value) override {
+        if (readOnly)
+            return;
+        if (keepsAsIs(value))
+            storedValue = value;
+        else
+            storedValue = converted(value);
+    }
+    void writeTemporary(ScriptValue&& value) override {
+        if (readOnly)
+            return;
+        if (keepsAsIs(value))
+            storedValue = std::move(value);
+        else
+            storedValue = converted(value);
+    }
     ScriptValue readValue() override;
     bool isPlainVariable() const override { return true; }
     // The value converted to the static type, as a write stores it.
     ScriptValue converted(const ScriptValue& value) const;
+
+private:
+    // Whether the value is already of the static type, so a write stores it unconverted.
+    bool keepsAsIs(const ScriptValue& value) const {
+        return valueType == TktVarType::fvtVariant ||
+               (valueType == TktVarType::fvtInt && value.isPlainInt32()) ||
+               (valueType == TktVarType::fvtFloat && value.isPlainDouble());
+    }
 };
 
 // A String or Char variable: stores the value's string form.
@@ -139,7 +166,7 @@ std::unique_ptr<TktVariable> makeTypedVariable(TktVarType type);
 class TktTypeVariable : public TktCustomVariable {};
 
 // A parameter of a procedure or function; also the local variable holding the argument.
-class TktParamItem : public TktVariable {
+class TktParamItem final : public TktVariable {
 public:
     ScriptValue defaultValue = ScriptValue::null();
     bool hasDefault = false;

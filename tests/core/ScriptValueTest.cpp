@@ -1,6 +1,8 @@
 #include "core/ScriptValue.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 #include <limits>
 
 using bw::ScriptValue;
@@ -213,6 +215,46 @@ TEST(ScriptValue, ArraysHaveBoundsAndCopyOnWrite) {
     EXPECT_EQ(v.bound(1).count(), 1);
     EXPECT_THROW(ScriptValue::array({{0, 100000}, {0, 100000}}, ValueKind::Variant),
                  bw::ValueOperationError);
+}
+
+TEST(ScriptValue, CopiesMovesAndAssignmentsKeepEveryKindIntact) {
+    // Values change kind through assignment, alias themselves and move; strings and arrays
+    // stay shared until written (the sanitizers watch the counted parts).
+    const ScriptValue text(QByteArray("abc"));
+    const ScriptValue wide(QStringLiteral("wide"));
+    const ScriptValue numbers = ScriptValue::array({bw::ArrayBound{0, 1}}, ValueKind::Integer);
+    const ScriptValue values[] = {ScriptValue(),
+                                  ScriptValue::null(),
+                                  ScriptValue(int32_t(7)),
+                                  ScriptValue(2.5),
+                                  ScriptValue(int64_t(1) << 40),
+                                  text,
+                                  wide,
+                                  numbers};
+    for (const ScriptValue& from : values)
+        for (const ScriptValue& to : values) {
+            ScriptValue v = to;
+            v = from;
+            EXPECT_EQ(v.varType(), from.varType());
+            ScriptValue& alias = v;
+            v = alias;
+            EXPECT_EQ(v.varType(), from.varType());
+            ScriptValue moved = std::move(v);
+            EXPECT_EQ(moved.varType(), from.varType());
+            v = to; // a moved-from value takes a new one
+            EXPECT_EQ(v.varType(), to.varType());
+            moved.swap(v);
+            EXPECT_EQ(v.varType(), from.varType());
+        }
+    EXPECT_EQ(text.toByteString(), "abc");
+    EXPECT_EQ(wide.toWideString(), QStringLiteral("wide"));
+    ScriptValue copy = numbers;
+    copy.setElementAt(std::array{1}.data(), 1, ScriptValue(QByteArray("5")));
+    EXPECT_EQ(copy.elementAt(std::array{1}.data(), 1).kind(), ValueKind::Integer);
+    EXPECT_EQ(numbers.elementAt(std::array{1}.data(), 1).toInt(), 0);
+    // An element converts to the array's element kind; an array does not convert into one.
+    EXPECT_THROW(copy.setElementAt(std::array{0}.data(), 1, numbers), bw::ConvertError);
+    EXPECT_EQ(copy.elementAt(std::array{0}.data(), 1).toInt(), 0);
 }
 
 TEST(ScriptValue, ConvertedToEveryKind) {

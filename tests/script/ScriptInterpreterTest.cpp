@@ -283,6 +283,58 @@ TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
     EXPECT_TRUE(pas(wide).contains(QLatin1String("Expression nested too deeply")));
 }
 
+TEST(ScriptInterpreter, FastPathsGiveTheGeneralRulesResults) {
+    // Conditions, steps and calls on plain numbers take shortcuts; at their edges (overflow,
+    // Int64, Double mixes, Null, by-reference results) the results are the general rules' ones.
+    struct Case {
+        const QString& dialect;
+        const char* source;
+        const char* output;
+    };
+    const Case cases[] = {
+        {js, "var i = 2147483647; i++; ShowMessage(i); i--; i--; ShowMessage(i);",
+         "2147483648 2147483646"},
+        {js, "var i = -2147483647; i--; i--; ShowMessage(i);", "-2147483649"},
+        {js,
+         "var n = 0; for (var i = 2147483645; i <= 2147483647; i++) { n++; if (n > 5) break; }"
+         " ShowMessage(n);", // the step past the largest Integer gives an Int64
+         "3"},
+        {zr,
+         "var x: Variant; begin x := 3000000000; if x > 2147483647 then ShowMessage('big');"
+         " if 2147483647 < x then ShowMessage('wide') end.",
+         "big wide"},
+        {zr,
+         "var d: Double; n: Integer; begin d := 0; n := 0;"
+         " while d < 2 do begin d := d + 0.5; n := n + 1 end; if 1 < 1.5 then ShowMessage(n);"
+         " if 2.0 = 2 then ShowMessage('eq') end.",
+         "4 eq"},
+        {zr,
+         "var v: Variant; begin v := Null; if v > 1 then ShowMessage('gt') else"
+         " ShowMessage('not gt'); if v = Null then ShowMessage('null') end.",
+         "not gt null"},
+        {zr,
+         "procedure Add(var a: Integer; n: Integer); begin if n > 0 then begin a := a + n;"
+         " Add(a, n - 1) end end; var t: Integer; begin t := 0; Add(t, 4); ShowMessage(t) end.",
+         "10"},
+        {zr,
+         "var a: array[1..3] of Integer; v: Variant; begin v := '7'; a[1] := v; v := 2.5;"
+         " a[2] := v; a[3] := a[1] + a[2]; ShowMessage(a[3]) end.",
+         "9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runScript(c.dialect, c.source).toStdString(), c.output) << c.source;
+    // A stop requested from the hook ends a loop whose condition and step take the shortcuts.
+    ScriptRun r(js, "var n = 0; for (var i = 0; i < 1000000000; i++) n++;");
+    ASSERT_TRUE(r.compile());
+    int lines = 0;
+    r.script->onRunLine = [&](TktScript& s, const QString&, const QByteArray&) {
+        if (++lines == 500)
+            s.stopProgram();
+    };
+    r.script->runProgram();
+    EXPECT_EQ(lines, 500);
+}
+
 TEST(ScriptInterpreter, HostCallsFunctionsAndSetsVariables) {
     ScriptRun r(zr, "var g: Integer; function Add(a: Integer; b: Integer = 10): Integer;"
                     " begin Result := a + b + g end;"

@@ -154,9 +154,7 @@ void TktPropertyHelper::writeValue(const ScriptValue& value) {
         return;
     }
     // The host sees the value in the property's own type, as a typed variable would store it.
-    TktVariable conv;
-    conv.valueType = valueType;
-    setter(self_, conv.converted(value));
+    setter(self_, tktConvertedToType(valueType, value));
 }
 
 TktHostMethodHelper::TktHostMethodHelper() {
@@ -211,9 +209,7 @@ void TktIndexedPropertyHelper::writeAt(std::vector<ScriptValue> indexes, const S
     if (valueType == TktVarType::fvtVariant) {
         call.values.push_back(value);
     } else {
-        TktVariable conv;
-        conv.valueType = valueType;
-        call.values.push_back(conv.converted(value));
+        call.values.push_back(tktConvertedToType(valueType, value));
     }
     hostCallback(self_, call);
 }
