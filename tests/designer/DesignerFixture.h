@@ -8,6 +8,7 @@
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 
+#include "support/StreamBytes.h"
 #include "support/TemplateXml.h"
 
 #include <QApplication>
@@ -19,13 +20,6 @@
 #include <memory>
 
 namespace bw::test {
-
-inline QByteArray saveBytes(report::TbwkReport& report) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    report.SaveToStream(buffer);
-    return buffer.data();
-}
 
 inline QByteArray voucherTemplate() {
     QFile file(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt");
@@ -56,10 +50,7 @@ struct DesignerFixture : ::testing::Test {
 
     // Loads a template and shows its first report page at zoom 1 with a 1 mm grid.
     void load(const QByteArray& xml) {
-        QBuffer buffer;
-        buffer.setData(xml);
-        buffer.open(QIODevice::ReadOnly);
-        report->LoadFromStream(buffer);
+        loadBytes(*report, xml);
         ASSERT_TRUE(report->Errors().isEmpty()) << report->Errors().join('\n').toStdString();
         showPage(firstPage());
     }

@@ -125,7 +125,7 @@ TEST_F(DesignerFormTest, AMovedMemoIsSavedAndReadsBackWhereItWasPut) {
     shipped.FindObject("Memo2")->SetLeft(reread.FindObject("Memo2")->Left());
     shipped.ReportOptions.LastChange = reread.ReportOptions.LastChange;
     shipped.ReportOptions.CreateDate = reread.ReportOptions.CreateDate;
-    EXPECT_EQ(saveBytes(shipped), saveBytes(reread));
+    EXPECT_EQ(savedBytes(shipped), savedBytes(reread));
     EXPECT_EQ(form->windowTitle(), "Bellwork - " + file);
 }
 
@@ -162,15 +162,15 @@ TEST_F(DesignerFormTest, WithSavingRestrictedClosingAModifiedReportAsksNothing) 
 
 TEST_F(DesignerFormTest, UndoAfterAMoveGivesBackTheLoadedTemplate) {
     open();
-    const QByteArray loaded = saveBytes(*report);
+    const QByteArray loaded = savedBytes(*report);
     EXPECT_FALSE(form->Command("EditUndo")->isEnabled());
     drag(report->FindObject("Memo2"), QPointF(5 * kMm + 1, 2 * kMm + 1));
     ASSERT_TRUE(form->Command("EditUndo")->isEnabled());
     form->Undo();
-    EXPECT_EQ(saveBytes(*report), loaded);
+    EXPECT_EQ(savedBytes(*report), loaded);
     EXPECT_TRUE(form->Command("EditRedo")->isEnabled());
     form->Redo();
-    EXPECT_NE(saveBytes(*report), loaded);
+    EXPECT_NE(savedBytes(*report), loaded);
     // A new change after an undo clears the redo steps.
     form->Undo();
     drag(report->FindObject("Memo3"), QPointF(0, 3 * kMm + 1));
@@ -183,9 +183,9 @@ TEST_F(DesignerFormTest, PreviewLeavesTheTemplateExactlyAsItWas) {
     report->ScriptText =
         QStringList{"begin", "  Memo2.Left := 99;", "  Memo3.Visible := False;", "end."};
     form->ReloadReport();
-    const QByteArray before = saveBytes(*report);
+    const QByteArray before = savedBytes(*report);
     form->Preview();
-    EXPECT_EQ(saveBytes(*report), before);
+    EXPECT_EQ(savedBytes(*report), before);
     EXPECT_NE(form->CurrentPage(), nullptr);
     EXPECT_EQ(workspace().Page(), form->CurrentPage());
 }
@@ -483,11 +483,8 @@ namespace {
 
 TEST_F(DesignerFormTest, APreparedPageIsEditedAloneWithThePageRestrictions) {
     // The preview's page editing: one page in a report of its own, no data page.
-    QBuffer buffer;
-    buffer.setData(pageTemplate(memoAt("Memo1", 37.7953, 37.7953, 113.3859, 37.7953, "x")));
-    buffer.open(QIODevice::ReadOnly);
     TbwkReport scratch;
-    scratch.LoadFromStream(buffer);
+    loadBytes(scratch, pageTemplate(memoAt("Memo1", 37.7953, 37.7953, 113.3859, 37.7953, "x")));
     for (TbwkComponent* c : QList<TbwkComponent*>(scratch.Objects()))
         if (c->classInfo()->HasFlag(kClassDataPage))
             delete c;

@@ -25,7 +25,7 @@ struct UndoTest : DesignerFixture {};
 
 TEST_F(UndoTest, UndoReturnsTheVoucherTemplateByteForByteAndRedoTheChange) {
     load(voucherTemplate());
-    const QByteArray loaded = saveBytes(*report);
+    const QByteArray loaded = savedBytes(*report);
     TbwkUndoBuffer undo;
     undo.AddUndo(*report);          // the loaded state
     EXPECT_EQ(undo.UndoCount(), 1); // nothing to undo yet
@@ -33,19 +33,19 @@ TEST_F(UndoTest, UndoReturnsTheVoucherTemplateByteForByteAndRedoTheChange) {
     drag(centre(memo), centre(memo) + QPointF(5 * kMm + 1, 2 * kMm + 1));
     undo.AddUndo(*report);
     undo.ClearRedo();
-    const QByteArray moved = saveBytes(*report);
+    const QByteArray moved = savedBytes(*report);
     ASSERT_NE(moved, loaded);
 
     workspace->ClearObjects();
     undo.AddRedo(*report);
     undo.GetUndo(*report);
-    EXPECT_EQ(saveBytes(*report), loaded);
+    EXPECT_EQ(savedBytes(*report), loaded);
     EXPECT_EQ(undo.UndoCount(), 1);
     EXPECT_EQ(undo.RedoCount(), 1);
 
     undo.GetRedo(*report);
     undo.AddUndo(*report);
-    EXPECT_EQ(saveBytes(*report), moved);
+    EXPECT_EQ(savedBytes(*report), moved);
     EXPECT_EQ(undo.RedoCount(), 0);
     showPage(firstPage()); // the workspace shows the reloaded page
     EXPECT_NE(object("Memo2"), nullptr);
@@ -54,9 +54,9 @@ TEST_F(UndoTest, UndoReturnsTheVoucherTemplateByteForByteAndRedoTheChange) {
 TEST_F(UndoTest, OpeningTheVoucherTemplateInTheWorkspaceChangesNothing) {
     const QByteArray xml = voucherTemplate();
     load(xml);
-    const QByteArray before = saveBytes(*report);
+    const QByteArray before = savedBytes(*report);
     workspace->AdjustBands(designer::TbwkReparent::ByPosition);
-    EXPECT_EQ(saveBytes(*report), before);
+    EXPECT_EQ(savedBytes(*report), before);
 }
 
 TEST_F(UndoTest, SnapshotsKeepPicturesOutAndCompressed) {
@@ -107,10 +107,7 @@ struct ClipboardTest : DesignerFixture {
     void SetUp() override {
         DesignerFixture::SetUp();
         load(threeMemos());
-        QBuffer buffer;
-        buffer.setData(pageTemplate(band("TbwkPageHeader", "Header9", 18.89765, 60)));
-        buffer.open(QIODevice::ReadOnly);
-        other->LoadFromStream(buffer);
+        loadBytes(*other, pageTemplate(band("TbwkPageHeader", "Header9", 18.89765, 60)));
         for (TbwkComponent* c : other->Objects())
             if (auto* page = dynamic_cast<TbwkReportPage*>(c))
                 otherPage = page;

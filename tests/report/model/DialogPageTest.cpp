@@ -8,6 +8,7 @@
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
 #include "report/persist/ReportClasses.h"
+#include "support/StreamBytes.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -31,20 +32,6 @@ const bw::ClassInfo& TestButtonControl::staticClassInfo() {
             .creatable<bw::Component>()
             .build();
     return info;
-}
-
-QByteArray saved(TbwkReport& report) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    report.SaveToStream(buffer);
-    return buffer.data();
-}
-
-void load(TbwkReport& report, const QByteArray& xml) {
-    QBuffer buffer;
-    buffer.setData(xml);
-    buffer.open(QIODevice::ReadOnly);
-    report.LoadFromStream(buffer);
 }
 
 QByteArray dialogTemplate(const QString& pageAttributes, const QString& content = {}) {
@@ -97,7 +84,7 @@ TEST(DialogPageTest, TemplatesSaveBackIdentically) {
     page->OnShow = "DialogShow";
     page->OnKeyPress = "DialogKey";
     page->SetVisible(false);
-    const QByteArray first = saved(report);
+    const QByteArray first = bw::test::savedBytes(report);
     for (const char* attribute :
          {"BorderStyle=\"bsDialog\"", "Position=\"poDesigned\"", "WindowState=\"wsMaximized\"",
           "ClientWidth=\"300\"", "ClientHeight=\"120\"", "OnShow=\"DialogShow\"",
@@ -105,7 +92,7 @@ TEST(DialogPageTest, TemplatesSaveBackIdentically) {
         EXPECT_TRUE(first.contains(attribute)) << attribute << "\n" << first.toStdString();
 
     TbwkReport copy;
-    load(copy, first);
+    bw::test::loadBytes(copy, first);
     ASSERT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
     TbwkDialogPage* loaded = dialogPage(copy);
     ASSERT_TRUE(loaded);
@@ -114,16 +101,16 @@ TEST(DialogPageTest, TemplatesSaveBackIdentically) {
     EXPECT_EQ(loaded->ClientWidth(), 300);
     EXPECT_EQ(loaded->Left(), 40);
     // Loading adds the data page; from then on a save gives what was loaded.
-    const QByteArray second = saved(copy);
+    const QByteArray second = bw::test::savedBytes(copy);
     TbwkReport again;
-    load(again, second);
-    EXPECT_EQ(saved(again).toStdString(), second.toStdString());
+    bw::test::loadBytes(again, second);
+    EXPECT_EQ(bw::test::savedBytes(again).toStdString(), second.toStdString());
 }
 
 // Pins: Width sizes the window, except while loading after the template set a client width.
 TEST(DialogPageTest, ClientSizeFromTheTemplateWinsOverWidthWhileLoading) {
     TbwkReport report;
-    load(report, dialogTemplate(" ClientWidth=\"300\" Width=\"500\" Height=\"90\""));
+    bw::test::loadBytes(report, dialogTemplate(" ClientWidth=\"300\" Width=\"500\" Height=\"90\""));
     TbwkDialogPage* page = dialogPage(report);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->ClientWidth(), 300);
@@ -143,8 +130,9 @@ TEST(DialogPageTest, UnknownControlClassesAreSkipped) {
     RegisterReportClass(TestButtonControl::staticClassInfo());
     TbwkReport report;
     report.EngineOptions.NewSilentMode = simSilent;
-    load(report, dialogTemplate(" Caption=\"A\"", "<TbwkDialogControl Name=\"Edit1\" Left=\"8\"/>"
-                                                  "<TbwkTestButtonControl Name=\"Button1\"/>"));
+    bw::test::loadBytes(report, dialogTemplate(" Caption=\"A\"",
+                                               "<TbwkDialogControl Name=\"Edit1\" Left=\"8\"/>"
+                                               "<TbwkTestButtonControl Name=\"Button1\"/>"));
     ASSERT_TRUE(dialogPage(report));
     EXPECT_EQ(dialogPage(report)->Caption(), "A");
     EXPECT_EQ(report.FindObject("Edit1"), nullptr);

@@ -16,6 +16,7 @@
 #include "report/output/TbwkDMPPage.h"
 #include "report/output/TbwkPreviewPages.h"
 #include "report/views/TbwkMemoView.h"
+#include "support/StreamBytes.h"
 
 #include "support/TempDir.h"
 
@@ -29,20 +30,6 @@
 using namespace bw::report;
 
 namespace {
-
-QByteArray saved(TbwkReport& report) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    report.SaveToStream(buffer);
-    return buffer.data();
-}
-
-void load(TbwkReport& report, const QByteArray& xml) {
-    QBuffer buffer;
-    buffer.setData(xml);
-    buffer.open(QIODevice::ReadOnly);
-    report.LoadFromStream(buffer);
-}
 
 // A dot-matrix report: an A4 page made as the designer makes it, with one band.
 struct DotMatrixReport {
@@ -206,13 +193,13 @@ TEST(DotMatrixTest, TemplatesSaveBackIdentically) {
     auto* command = new TbwkDMPCommand(r.band);
     command->SetName("Command1");
     command->Command = "#27\"@\"";
-    const QByteArray first = saved(r.report);
+    const QByteArray first = bw::test::savedBytes(r.report);
     EXPECT_FALSE(first.contains("Font.Name")) << first.toStdString();
     EXPECT_TRUE(first.contains("<TbwkDMPPage")) << first.toStdString();
     EXPECT_TRUE(first.contains("TruncOutboundText=\"False\"")) << first.toStdString();
 
     TbwkReport copy;
-    load(copy, first);
+    bw::test::loadBytes(copy, first);
     ASSERT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
     auto* page = dynamic_cast<TbwkDMPPage*>(copy.FindObject("Page1"));
     ASSERT_TRUE(page);
@@ -228,10 +215,10 @@ TEST(DotMatrixTest, TemplatesSaveBackIdentically) {
               fsxBold | fsx15cpi);
     EXPECT_EQ(dynamic_cast<TbwkDMPCommand*>(copy.FindObject("Command1"))->Command, "#27\"@\"");
     // Loading adds the data page; from then on a save gives what was loaded.
-    const QByteArray second = saved(copy);
+    const QByteArray second = bw::test::savedBytes(copy);
     TbwkReport again;
-    load(again, second);
-    EXPECT_EQ(saved(again).toStdString(), second.toStdString());
+    bw::test::loadBytes(again, second);
+    EXPECT_EQ(bw::test::savedBytes(again).toStdString(), second.toStdString());
 }
 
 namespace {
