@@ -19,8 +19,10 @@
 #include "report/persist/Resources.h"
 #include "report/views/TbwkMemoView.h"
 
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -748,6 +750,9 @@ void TbwkDesignerForm::insertObject(const QRectF& rect) {
 }
 
 bool TbwkDesignerForm::eventFilter(QObject* watched, QEvent* event) {
+    // The font preview goes with the font list.
+    if (watched == fontName_->view() && event->type() == QEvent::Hide)
+        fontPreview_->hide();
     if (watched == panels_[0] && event->type() == QEvent::MouseButtonDblClick) {
         const bool fixed = currentPage_ &&
                            (currentPage_->classInfo()->HasFlag(kClassDialogPage) ||

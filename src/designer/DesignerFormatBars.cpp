@@ -12,10 +12,13 @@
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -64,6 +67,13 @@ void TbwkDesignerForm::createFormatBars() {
     fontName_->setMinimumContentsLength(14);
     fillFontBox();
     text->addWidget(fontName_);
+    // While the list is open, the highlighted font's name shows in that font beside it.
+    fontPreview_ = new QLabel(this, Qt::ToolTip);
+    fontPreview_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    fontPreview_->setMargin(4);
+    connect(fontName_, &QComboBox::highlighted, this,
+            [this](int index) { showFontPreview(fontName_->itemText(index)); });
+    fontName_->view()->installEventFilter(this);
     fontSize_ = new QComboBox(text);
     fontSize_->setEditable(true);
     fontSize_->addItems(kFontSizes);
@@ -227,6 +237,28 @@ void TbwkDesignerForm::createFormatBars() {
             });
         });
     });
+}
+
+void TbwkDesignerForm::showFontPreview(const QString& family) {
+    if (family.isEmpty() || !fontName_->view()->isVisible()) {
+        fontPreview_->hide();
+        return;
+    }
+    QFont font(bw::platform::substituteFamily(family));
+    font.setPixelSize(24);
+    fontPreview_->setFont(font);
+    fontPreview_->setText(family);
+    fontPreview_->adjustSize();
+    // Right of the open list, or left of it when the screen has no room there; level with the
+    // list's top edge, which is above the box when the list opens upward.
+    const QWidget* list = fontName_->view()->window();
+    const QRect listRect = list->geometry();
+    const QRect screen = list->screen() ? list->screen()->availableGeometry() : QRect();
+    QPoint at(listRect.right() + 2, listRect.top());
+    if (screen.isValid() && at.x() + fontPreview_->width() > screen.right())
+        at.setX(listRect.left() - fontPreview_->width() - 2);
+    fontPreview_->move(at);
+    fontPreview_->show();
 }
 
 void TbwkDesignerForm::fillFontBox() {

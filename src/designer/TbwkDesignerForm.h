@@ -94,6 +94,7 @@ public:
     const TbwkDesignerSettings& Settings() const { return settings_; }
     const TbwkRecentFonts& RecentFonts() const { return recentFonts_; }
     QComboBox& FontNameBox() const { return *fontName_; }
+    QLabel& FontPreview() const { return *fontPreview_; }
     TbwkRuler& HorizontalRuler() const { return *hRuler_; }
     TbwkRuler& VerticalRuler() const { return *vRuler_; }
     QPlainTextEdit& CodeEditor() const { return *code_; }
@@ -187,6 +188,7 @@ private:
     void openColorSelector(QWidget& button, const std::function<void(uint32_t)>& apply);
     void showFormatOfSelection();
     void fillFontBox();
+    void showFontPreview(const QString& family);
     // Puts a chosen font on top of the recent fonts and keeps them in the settings store.
     void chooseFont(const QString& name);
     void createCentre();
@@ -261,6 +263,7 @@ private:
     QComboBox* fontName_ = nullptr;
     QComboBox* fontSize_ = nullptr;
     QComboBox* frameWidth_ = nullptr;
+    QLabel* fontPreview_ = nullptr;
     QLabel* panels_[3] = {};
     QHash<int, QDockWidget*> docks_;
     std::function<void()> closed_;

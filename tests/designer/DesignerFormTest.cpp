@@ -513,3 +513,21 @@ TEST_F(DesignerFormTest, APreparedPageIsEditedAloneWithThePageRestrictions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, TheOpenFontListShowsTheHighlightedFontBesideIt) {
+    open();
+    QComboBox& box = form->FontNameBox();
+    box.showPopup();
+    const int index = box.findText("Liberation Serif");
+    ASSERT_GE(index, 0);
+    emit box.highlighted(index);
+    EXPECT_TRUE(form->FontPreview().isVisible());
+    EXPECT_EQ(form->FontPreview().text(), "Liberation Serif");
+    EXPECT_EQ(form->FontPreview().font().family(), "Liberation Serif");
+    box.hidePopup();
+    EXPECT_FALSE(form->FontPreview().isVisible());
+}
+
+} // namespace
