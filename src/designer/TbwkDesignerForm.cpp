@@ -573,6 +573,26 @@ void TbwkDesignerForm::restoreLayout(const bw::IniFile& ini) {
         QByteArray::fromHex(ini.readString(kDockSection, QStringLiteral("Data")).toLatin1());
     if (!data.isEmpty())
         restoreState(data); // a damaged arrangement is refused and the current one kept
+    // Each toolbar's and tool window's own section: whether it shows, and where it floats.
+    const auto restorePart = [&](QWidget* part, const QString& section, const char* floatKey) {
+        if (!ini.sectionExists(section))
+            return;
+        part->setVisible(ini.readBool(section, QStringLiteral("Visible"), part->isVisible()));
+        if (!ini.readBool(section, QString::fromLatin1(floatKey), false))
+            return;
+        const QRect bounds(ini.readInteger(section, QStringLiteral("Left"), part->x()),
+                           ini.readInteger(section, QStringLiteral("Top"), part->y()),
+                           ini.readInteger(section, QStringLiteral("Width"), part->width()),
+                           ini.readInteger(section, QStringLiteral("Height"), part->height()));
+        if (auto* dock = qobject_cast<QDockWidget*>(part))
+            dock->setFloating(true);
+        if (bounds.width() > 0 && bounds.height() > 0)
+            part->setGeometry(bounds);
+    };
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        restorePart(bar, QStringLiteral("ToolBar4.") + bar->objectName(), "Float");
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        restorePart(dock, QStringLiteral("Form4.") + dock->objectName(), "Floating");
 }
 
 void TbwkDesignerForm::saveLayout(bw::IniFile& ini) const {
@@ -584,6 +604,35 @@ void TbwkDesignerForm::saveLayout(bw::IniFile& ini) const {
     ini.writeBool(kWindowSection, QStringLiteral("Maximized"), isMaximized());
     ini.writeString(kDockSection, QStringLiteral("Data"),
                     QString::fromLatin1(saveState().toHex().toUpper()));
+    // The dock site that holds a part, by name; empty when it floats.
+    const auto dockName = [this](Qt::ToolBarArea toolArea, Qt::DockWidgetArea dockArea) {
+        if (toolArea == Qt::TopToolBarArea || dockArea == Qt::TopDockWidgetArea)
+            return QStringLiteral("TopDock");
+        if (toolArea == Qt::BottomToolBarArea || dockArea == Qt::BottomDockWidgetArea)
+            return QStringLiteral("BottomDock");
+        if (toolArea == Qt::LeftToolBarArea || dockArea == Qt::LeftDockWidgetArea)
+            return QStringLiteral("LeftDock");
+        if (toolArea == Qt::RightToolBarArea || dockArea == Qt::RightDockWidgetArea)
+            return QStringLiteral("RightDock");
+        return QString();
+    };
+    const auto savePart = [&](const QWidget* part, const QString& section, const char* floatKey,
+                              bool floating, const QString& dock) {
+        ini.writeBool(section, QString::fromLatin1(floatKey), floating);
+        ini.writeBool(section, QStringLiteral("Visible"), !part->isHidden());
+        ini.writeInteger(section, QStringLiteral("Left"), part->x());
+        ini.writeInteger(section, QStringLiteral("Top"), part->y());
+        ini.writeInteger(section, QStringLiteral("Width"), part->width());
+        ini.writeInteger(section, QStringLiteral("Height"), part->height());
+        ini.writeString(section, QStringLiteral("Dock4"), floating ? QString() : dock);
+    };
+    for (const QToolBar* bar : findChildren<QToolBar*>())
+        savePart(bar, QStringLiteral("ToolBar4.") + bar->objectName(), "Float", bar->isFloating(),
+                 dockName(toolBarArea(const_cast<QToolBar*>(bar)), Qt::NoDockWidgetArea));
+    for (const QDockWidget* dock : findChildren<QDockWidget*>())
+        savePart(dock, QStringLiteral("Form4.") + dock->objectName(), "Floating",
+                 dock->isFloating(),
+                 dockName(Qt::NoToolBarArea, dockWidgetArea(const_cast<QDockWidget*>(dock))));
 }
 
 void TbwkDesignerForm::ApplySettings(const TbwkDesignerSettings& settings, TbwkLayout layout) {

@@ -204,9 +204,16 @@ TEST_F(DesignerFormTest, ZoomIsLimitedAndTheSettingsComeBack) {
     form = std::make_unique<TbwkDesignerForm>(*report);
     EXPECT_EQ(form->Zoom(), 1.5);
     EXPECT_FALSE(form->Settings().ShowGrid);
-    // The arrangement of the tool windows comes back with the settings.
+    // The arrangement of the tool windows comes back with the settings, and each has its
+    // section in the store.
     EXPECT_FALSE(form->ToolWindowPlace(Qt::RightDockWidgetArea).isHidden());
     EXPECT_TRUE(form->ToolWindowPlace(Qt::LeftDockWidgetArea).isHidden());
+    {
+        IniFile store(dir.file("Bellwork.ini"));
+        EXPECT_TRUE(store.readBool("Form4.ToolWindowDataTree", "Visible", false));
+        EXPECT_EQ(store.readString("Form4.ToolWindowDataTree", "Dock4"), "RightDock");
+        EXPECT_TRUE(store.readBool("ToolBar4.Frame", "Visible", false));
+    }
     // A zoom of 0 in the store is read as 1.
     IniFile ini(dir.file("Bellwork.ini"));
     EXPECT_EQ(TbwkDesignerSettings::LimitZoom(0), 1);
