@@ -118,44 +118,37 @@ inline bool tktIntegerResult(int64_t v, ScriptValue& out) {
     return false;
 }
 
+// One ordered comparison of two plain numbers: 1 when it holds, 0 when not, -1 for an operator
+// it does not take (equality of doubles keeps the general rules' tolerance-free path).
+template <class T> inline int tktCompareNumbers(TktOperator op, T l, T r, bool equality) {
+    switch (op) {
+    case TktOperator::Great:
+        return l > r;
+    case TktOperator::Less:
+        return l < r;
+    case TktOperator::LessEq:
+        return l <= r;
+    case TktOperator::GreatEq:
+        return l >= r;
+    case TktOperator::NonEq:
+        return equality ? l != r : -1;
+    case TktOperator::Eq:
+        return equality ? l == r : -1;
+    default:
+        return -1;
+    }
+}
+
 // A comparison of two plain 32-bit integers or doubles, with the same result as the general
 // rules: 1 when it holds, 0 when not, -1 when the operands or the operator need the general path.
 inline int tktFastCompare(TktOperator op, const ScriptValue& a, const ScriptValue& b) {
-    if (a.isPlainInt32() && b.isPlainInt32()) {
-        const int32_t l = a.plainInt32(), r = b.plainInt32();
-        switch (op) {
-        case TktOperator::Great:
-            return l > r;
-        case TktOperator::Less:
-            return l < r;
-        case TktOperator::LessEq:
-            return l <= r;
-        case TktOperator::GreatEq:
-            return l >= r;
-        case TktOperator::NonEq:
-            return l != r;
-        case TktOperator::Eq:
-            return l == r;
-        default:
-            return -1;
-        }
-    }
+    if (a.isPlainInt32() && b.isPlainInt32())
+        return tktCompareNumbers(op, a.plainInt32(), b.plainInt32(), true);
     const bool ad = a.isPlainDouble(), bd = b.isPlainDouble();
     if ((ad || a.isPlainInt32()) && (bd || b.isPlainInt32()) && (ad || bd)) {
         const double l = ad ? a.plainDouble() : a.plainInt32();
         const double r = bd ? b.plainDouble() : b.plainInt32();
-        switch (op) {
-        case TktOperator::Great:
-            return l > r;
-        case TktOperator::Less:
-            return l < r;
-        case TktOperator::LessEq:
-            return l <= r;
-        case TktOperator::GreatEq:
-            return l >= r;
-        default:
-            return -1;
-        }
+        return tktCompareNumbers(op, l, r, false);
     }
     return -1;
 }
