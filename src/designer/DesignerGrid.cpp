@@ -36,6 +36,10 @@ double SectionGap(TbwkGridType type) {
     }
 }
 
+double SnapToGrid(double value, double step, bool align) {
+    return align && step > 0 ? std::round(value / step) * step : value;
+}
+
 TbwkGridMove QuantiseToGrid(double dx, double dy, double gridX, double gridY, bool align) {
     if (!align || gridX <= 0 || gridY <= 0)
         return {dx, dy};

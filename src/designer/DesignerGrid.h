@@ -33,4 +33,7 @@ struct TbwkGridMove {
 // component is truncated toward zero to whole grid steps. Without aligning the movement passes.
 TbwkGridMove QuantiseToGrid(double dx, double dy, double gridX, double gridY, bool align);
 
+// A position rounded to the nearest whole grid step when aligning (a step of 0 leaves it).
+double SnapToGrid(double value, double step, bool align);
+
 } // namespace bw::designer

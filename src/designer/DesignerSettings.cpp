@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bw::designer {
@@ -102,7 +103,8 @@ void TbwkDesignerSettings::Load(const IniFile& ini) {
     while (RecentFiles.size() > kRecentFiles)
         RecentFiles.removeFirst();
     FreeBands = ini.readBool(section, "FreeBands", false);
-    BandsGap = ini.readInteger(section, "BandsGap", 4);
+    // A gap beyond what a page can hold would stack bands off every page.
+    BandsGap = std::clamp(ini.readInteger(section, "BandsGap", 4), 0, 1000);
     ShowBandCaptions = ini.readBool(section, "ShowBandCaptions", true);
     DropFields = ini.readBool(section, "DropFields", true);
     ShowStartup = ini.readBool(section, "ShowStartup", true);

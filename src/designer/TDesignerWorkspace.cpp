@@ -1,6 +1,7 @@
 #include "designer/TDesignerWorkspace.h"
 
 #include "core/Numbers.h"
+#include "designer/DesignerGrid.h"
 #include "designer/WorkspaceHitTest.h"
 #include "platform/SystemColors.h"
 #include "preview/PreviewCursors.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr double kGuideSnap = 6;     // an edge snaps to a guide this close
 constexpr double kGuideGrip = 5;     // the mouse takes a guide this close
 constexpr double kGuideDropEdge = 3; // a guide dropped this close to the page edge goes
+constexpr double kGuideReach = 1e6;  // page units; beyond it a stored guide is ignored
+constexpr double kNoGuide = -1e7;    // far from every page: never gripped, snapped or seen
 const QColor kGuideColor = bw::platform::toQColor(0xFFCC00);
 
 QScrollArea* scrollAreaOf(QWidget* widget) {
@@ -103,8 +106,12 @@ QStringList* TDesignerWorkspace::guides(Qt::Orientation orientation) const {
 QList<double> TDesignerWorkspace::guidePositions(Qt::Orientation orientation) const {
     QList<double> positions;
     if (const QStringList* list = guides(orientation)) {
-        for (const QString& text : *list)
-            positions.append(bw::numbers::tryParseFloat(text).value_or(-1e9));
+        for (const QString& text : *list) {
+            // A guide text that is no number, or lies far off any page, stays in the list but
+            // is neither drawn nor snapped to (kept at the same index for moving guides).
+            const double value = bw::numbers::tryParseFloat(text).value_or(kNoGuide);
+            positions.append(std::fabs(value) <= kGuideReach ? value : kNoGuide);
+        }
     }
     return positions;
 }
@@ -543,9 +550,11 @@ void TDesignerWorkspace::PaintPageDecorations(QPainter& painter) {
     if (showGuides_) {
         painter.setPen(kGuideColor);
         for (double x : guidePositions(Qt::Vertical))
-            painter.drawLine(qRound(x * Zoom()), 0, qRound(x * Zoom()), height());
+            if (x != kNoGuide)
+                painter.drawLine(qRound(x * Zoom()), 0, qRound(x * Zoom()), height());
         for (double y : guidePositions(Qt::Horizontal))
-            painter.drawLine(0, qRound(y * Zoom()), width(), qRound(y * Zoom()));
+            if (y != kNoGuide)
+                painter.drawLine(0, qRound(y * Zoom()), width(), qRound(y * Zoom()));
     }
 }
 
@@ -608,8 +617,7 @@ void TDesignerWorkspace::dragMoveEvent(QDragMoveEvent* event) {
             event->mimeData()->data(kGuideMime) == "v" ? Qt::Vertical : Qt::Horizontal;
         QPointF at = point;
         if (AlignToGrid())
-            at = QPointF(std::round(at.x() / GridX()) * GridX(),
-                         std::round(at.y() / GridY()) * GridY());
+            at = QPointF(SnapToGrid(at.x(), GridX(), true), SnapToGrid(at.y(), GridY(), true));
         dropGuide_ = at;
     } else {
         dropGuide_.reset();

@@ -213,9 +213,7 @@ void TbwkDesignerWorkspace::SetInsertion(const ClassInfo* cls, int flags, double
                                          double defaultHeight) {
     insertion_ = {cls, flags, defaultWidth, defaultHeight};
     if (cls) {
-        mode_ = cls->InheritsFrom(QStringLiteral("TbwkCustomLineView"))
-                    ? TbwkWorkspaceMode::InsertLine
-                    : TbwkWorkspaceMode::InsertObject;
+        mode_ = insertionMode();
     } else if (mode_ == TbwkWorkspaceMode::InsertObject || mode_ == TbwkWorkspaceMode::InsertLine) {
         mode_ = TbwkWorkspaceMode::None;
     }
@@ -449,6 +447,14 @@ void TbwkDesignerWorkspace::scrollIntoView(QPoint screen) {
             return;
         }
     }
+}
+
+TbwkWorkspaceMode TbwkDesignerWorkspace::insertionMode() const {
+    if (!insertion_.cls)
+        return TbwkWorkspaceMode::None;
+    return insertion_.cls->InheritsFrom(QStringLiteral("TbwkCustomLineView"))
+               ? TbwkWorkspaceMode::InsertLine
+               : TbwkWorkspaceMode::InsertObject;
 }
 
 void TbwkDesignerWorkspace::reportModified() {

@@ -245,6 +245,8 @@ private:
     };
 
     void applyScale();
+    // The mode the insertion class puts the workspace in between presses (None without one).
+    TbwkWorkspaceMode insertionMode() const;
     void restack();
     // ---- painting (WorkspacePainting.cpp)
     void paintScene(QPainter& painter, const QRect& area,

@@ -73,6 +73,19 @@ bool RubberBandTakes(const TbwkComponent* object, const QRectF& band) {
     return !(s1 == s2 && s2 == s3 && s3 == s4 && s1 != 0);
 }
 
+const TbwkComponent* GroupCornerObject(const QList<TbwkComponent*>& objects) {
+    const TbwkComponent* corner = nullptr;
+    double farthest = 0;
+    for (const TbwkComponent* c : objects) {
+        const QRectF r = PageRectOf(c).normalized();
+        if (!corner || r.right() + r.bottom() > farthest) {
+            corner = c;
+            farthest = r.right() + r.bottom();
+        }
+    }
+    return corner;
+}
+
 namespace {
 
 // Offsets of a candidate relative to from: along the direction (gap ahead, negative when

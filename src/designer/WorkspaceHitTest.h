@@ -28,6 +28,11 @@ bool Hits(const bw::report::TbwkComponent* object, QPointF point, double caption
 // the rectangle's corners are not all on one side of it.
 bool RubberBandTakes(const bw::report::TbwkComponent* object, const QRectF& band);
 
+// The object lying farthest down and right among objects (by the sum of its right and bottom
+// edges): the one carrying a multi-selection's group-sizing handle. None for an empty list.
+const bw::report::TbwkComponent*
+GroupCornerObject(const QList<bw::report::TbwkComponent*>& objects);
+
 // Arrow-key directions.
 enum class TbwkDirection { Left, Right, Up, Down };
 

@@ -43,10 +43,6 @@ void encloseObjects(TbwkBand* band) {
     }
 }
 
-double snapToGrid(double value, double step, bool align) {
-    return align && step > 0 ? std::round(value / step) * step : value;
-}
-
 } // namespace
 
 TbwkGridMove TbwkDesignerWorkspace::takeGridMove(QPointF point, Qt::KeyboardModifiers modifiers) {
@@ -92,8 +88,8 @@ void TbwkDesignerWorkspace::mousePressEvent(QMouseEvent* event) {
         case TbwkWorkspaceMode::InsertObject:
         case TbwkWorkspaceMode::InsertLine: {
             const bool align = alignToGrid_ != bool(event->modifiers() & Qt::AltModifier);
-            const QPointF origin(snapToGrid(point.x(), gridX_, align),
-                                 snapToGrid(point.y(), gridY_, align));
+            const QPointF origin(SnapToGrid(point.x(), gridX_, align),
+                                 SnapToGrid(point.y(), gridY_, align));
             insertRect_ = QRectF(origin, QSizeF(0, 0));
             lastPoint_ = origin;
             break;
@@ -176,8 +172,8 @@ void TbwkDesignerWorkspace::hover(QPointF point, Qt::KeyboardModifiers modifiers
     if (insertion_.cls) {
         const bool line = mode_ == TbwkWorkspaceMode::InsertLine;
         const bool align = alignToGrid_ != bool(modifiers & Qt::AltModifier);
-        const QPointF origin(snapToGrid(point.x(), gridX_, align),
-                             snapToGrid(point.y(), gridY_, align));
+        const QPointF origin(SnapToGrid(point.x(), gridX_, align),
+                             SnapToGrid(point.y(), gridY_, align));
         const QRect before = toScreen(insertRect_).adjusted(-6, -6, 6, 6);
         insertRect_ =
             line ? QRectF(origin, QSizeF(0, 0))
@@ -200,14 +196,7 @@ void TbwkDesignerWorkspace::hover(QPointF point, Qt::KeyboardModifiers modifiers
             cursor = HandleCursor(h);
         }
     } else if (chosen.size() > 1) {
-        const TbwkComponent* corner = nullptr;
-        for (const TbwkComponent* c : chosen) {
-            const QRectF r = PageRectOf(c).normalized();
-            if (!corner || r.right() + r.bottom() > PageRectOf(corner).normalized().right() +
-                                                        PageRectOf(corner).normalized().bottom())
-                corner = c;
-        }
-        const QRectF r = PageRectOf(corner).normalized();
+        const QRectF r = PageRectOf(GroupCornerObject(chosen)).normalized();
         if (HandleAt(r, TbwkOutlineKind::Box, point) == TbwkSizeHandle::BottomRight) {
             mode_ = TbwkWorkspaceMode::SizeGroup;
             cursor = Qt::SizeFDiagCursor;
@@ -488,12 +477,7 @@ void TbwkDesignerWorkspace::mouseReleaseEvent(QMouseEvent* event) {
     finishAction();
     handle_ = TbwkSizeHandle::None;
     sizingBand_ = nullptr;
-    if (insertion_.cls)
-        mode_ = insertion_.cls->InheritsFrom(QStringLiteral("TbwkCustomLineView"))
-                    ? TbwkWorkspaceMode::InsertLine
-                    : TbwkWorkspaceMode::InsertObject;
-    else
-        mode_ = TbwkWorkspaceMode::None;
+    mode_ = insertionMode();
     notifyPosition(point);
 }
 

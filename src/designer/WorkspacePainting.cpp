@@ -275,13 +275,7 @@ void TbwkDesignerWorkspace::paintSelectionMarks(QPainter& painter) {
     const int s = markSize(zoom_);
     const bool single = selection_.size() == 1;
     // The object farthest down and right carries the group-sizing handle.
-    const TbwkComponent* corner = nullptr;
-    for (const TbwkComponent* c : selection_) {
-        const QRectF r = PageRectOf(c).normalized();
-        if (!corner || r.right() + r.bottom() > PageRectOf(corner).normalized().right() +
-                                                    PageRectOf(corner).normalized().bottom())
-            corner = c;
-    }
+    const TbwkComponent* corner = GroupCornerObject(selection_);
     painter.save();
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     const auto mark = [&](QPointF pagePoint, QColor color) {
