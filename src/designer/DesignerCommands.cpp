@@ -693,8 +693,6 @@ void TbwkDesignerForm::AddChildBand() {
 }
 
 void TbwkDesignerForm::StartInsertion(const ClassInfo* cls, int flags) {
-    insertClass_ = cls;
-    insertFlags_ = flags;
     if (!cls) {
         workspace_->SetInsertion(nullptr, 0, 0, 0);
         return;
@@ -723,7 +721,8 @@ void TbwkDesignerForm::StartInsertion(const ClassInfo* cls, int flags) {
 }
 
 void TbwkDesignerForm::insertObject(const QRectF& rect) {
-    const ClassInfo* cls = insertClass_;
+    const ClassInfo* cls = workspace_->InsertionClass();
+    const int flags = workspace_->InsertionFlags();
     const auto endInsertion = [this] {
         StartInsertion(nullptr);
         Command("ToolSelect")->setChecked(true);
@@ -733,7 +732,7 @@ void TbwkDesignerForm::insertObject(const QRectF& rect) {
         endInsertion();
         return;
     }
-    TbwkComponent* object = workspace_->InsertObjectAt(*cls, insertFlags_, rect);
+    TbwkComponent* object = workspace_->InsertObjectAt(*cls, flags, rect);
     if (!cls->InheritsFrom(QStringLiteral("TbwkCustomLineView")))
         endInsertion();
     if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object)) {

@@ -506,7 +506,7 @@ void TbwkDesignerForm::createDocks() {
         dock->setObjectName(QString::fromLatin1(name));
         dock->setWidget(new QWidget(dock));
         addDockWidget(area, dock);
-        dock->hide(); // the tool windows come with their own parts
+        dock->hide(); // an empty place shows once a tool window is put into it
         docks_.insert(int(area), dock);
     }
 }

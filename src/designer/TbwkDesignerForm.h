@@ -243,8 +243,6 @@ private:
     bool modified_ = false;
     bool loadingScript_ = false;
     bool closing_ = false;
-    const bw::ClassInfo* insertClass_ = nullptr;
-    int insertFlags_ = 0;
 
     QHash<QString, QAction*> commands_;
     QMenu* recentMenu_ = nullptr;

@@ -304,7 +304,6 @@ private:
     QRectF groupStart_, groupNow_;
     QList<QRectF> groupObjectsStart_;
     std::unique_ptr<DragLayers> dragLayers_;
-    QRect lastDragRect_;
     qint64 paintCount_ = 0;
     qint64 lastPaintNs_ = 0;
 };
