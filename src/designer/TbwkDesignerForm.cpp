@@ -45,6 +45,8 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -1022,10 +1024,34 @@ void TbwkDesignerForm::updateRecentMenu() {
     }
 }
 
+QStringList TbwkDesignerForm::ScriptLines() const {
+    return code_->toPlainText().split(u'\n');
+}
+
+void TbwkDesignerForm::SetScriptLines(const QStringList& lines) {
+    if (lines == ScriptLines())
+        return;
+    code_->setPlainText(lines.join(u'\n'));
+    takeScript();
+    SetModified(true);
+}
+
+void TbwkDesignerForm::ShowScriptPosition(int line, int column) {
+    SetCurrentPage(nullptr);
+    QTextDocument& document = *code_->document();
+    const QTextBlock block =
+        document.findBlockByNumber(std::clamp(line, 0, document.blockCount() - 1));
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                        std::clamp(column, 0, block.length() - 1));
+    code_->setTextCursor(cursor);
+    code_->setFocus();
+}
+
 void TbwkDesignerForm::takeScript() {
     if (loadingScript_)
         return;
-    const QStringList lines = code_->toPlainText().split(u'\n');
+    const QStringList lines = ScriptLines();
     if (lines != report_.ScriptText)
         report_.ScriptText = lines;
 }

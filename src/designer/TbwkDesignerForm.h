@@ -98,6 +98,14 @@ public:
     TbwkRuler& HorizontalRuler() const { return *hRuler_; }
     TbwkRuler& VerticalRuler() const { return *vRuler_; }
     QPlainTextEdit& CodeEditor() const { return *code_; }
+    // The script as the code tab shows it, a line each.
+    QStringList ScriptLines() const;
+    // Replaces the code tab's text (the report's script follows) and marks the report modified
+    // when it differs.
+    void SetScriptLines(const QStringList& lines);
+    // Shows the code tab with the code editor focused and its caret at a line and column
+    // (both counted from 0, clamped to the text).
+    void ShowScriptPosition(int line, int column);
     QTabBar& PageTabs() const { return *tabs_; }
     QComboBox& ZoomBox() const { return *zoomBox_; }
     QLabel& StatusPanel(int index) const;
