@@ -1,6 +1,9 @@
 #include "designer/DesignerRegistry.h"
 
 #include "core/PropertyRegistry.h"
+#include "designer/inspector/ComponentEditors.h"
+#include "designer/inspector/StandardPropertyEditors.h"
+#include "designer/inspector/TbwkPropertyList.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/ResourceImages.h"
 #include "report/views/TbwkLineView.h"
@@ -105,21 +108,53 @@ QList<TbwkObjectItem> TbwkDesignerRegistry::ObjectsFor(TbwkPageKind kind) const 
 }
 
 void TbwkDesignerRegistry::RegisterComponentEditor(const ClassInfo& cls,
-                                                   ComponentEditorFactory edit) {
-    componentEditors_.append({&cls, std::move(edit)});
+                                                   TbwkComponentEditorFactory editor) {
+    componentEditors_.append({&cls, std::move(editor)});
 }
 
-TbwkDesignerRegistry::ComponentEditorFactory
-TbwkDesignerRegistry::ComponentEditorFor(const ClassInfo& cls) const {
-    // The most derived registered class the object's class inherits from.
-    const ClassInfo* best = nullptr;
-    ComponentEditorFactory found;
-    for (const auto& [editorClass, edit] : componentEditors_) {
-        if (!cls.InheritsFrom(editorClass->Name))
-            continue;
-        if (!best || editorClass->InheritsFrom(best->Name)) {
-            best = editorClass;
-            found = edit;
+TbwkComponentEditorFactory TbwkDesignerRegistry::ComponentEditorFor(const ClassInfo& cls) const {
+    TbwkComponentEditorFactory found;
+    for (const auto& [editorClass, editor] : componentEditors_) {
+        if (editorClass == &cls)
+            return editor;
+        if (cls.InheritsFrom(editorClass))
+            found = editor;
+    }
+    return found;
+}
+
+void TbwkDesignerRegistry::RegisterPropertyEditor(const QString& propertyType,
+                                                  const ClassInfo* ownerClass,
+                                                  TbwkPropertyEditorFactory editor,
+                                                  const QString& propertyName) {
+    propertyEditors_.append({propertyType, ownerClass, propertyName, std::move(editor)});
+}
+
+void TbwkDesignerRegistry::HideProperties(const ClassInfo& ownerClass, const QString& names) {
+    for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
+        RegisterPropertyEditor(QString(), &ownerClass, {}, name.trimmed());
+}
+
+std::optional<TbwkPropertyEditorFactory>
+TbwkDesignerRegistry::FindPropertyEditor(const PropertyInfo& property,
+                                         const ClassInfo& objectClass) const {
+    if (IsEventType(property.TypeName))
+        return eventEditor_;
+    // From the last entry to the first: an entry for the type alone matches but the scan goes
+    // on (one registered earlier replaces it); one for the type and the name, or for a class
+    // of the object and the name, ends the scan.
+    std::optional<TbwkPropertyEditorFactory> found;
+    for (qsizetype i = propertyEditors_.size() - 1; i >= 0; --i) {
+        const PropertyEditorItem& item = propertyEditors_.at(i);
+        const bool sameType = item.propertyType == property.TypeName;
+        const bool sameName = item.propertyName.compare(property.Name, Qt::CaseInsensitive) == 0;
+        if (!item.ownerClass) {
+            if (sameType && item.propertyName.isEmpty())
+                found = item.editor;
+            else if (sameType && sameName)
+                return item.editor;
+        } else if (sameName && objectClass.InheritsFrom(item.ownerClass)) {
+            return item.editor;
         }
     }
     return found;
@@ -129,6 +164,8 @@ TbwkDesignerRegistry& DesignerRegistry() {
     static TbwkDesignerRegistry registry;
     static const bool filled = [] {
         registerLibraryObjects(registry);
+        RegisterStandardPropertyEditors(registry);
+        RegisterStandardComponentEditors(registry);
         return true;
     }();
     Q_UNUSED(filled);

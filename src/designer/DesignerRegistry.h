@@ -5,10 +5,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace bw {
-struct ClassInfo;
-}
+class ClassInfo;
+struct PropertyInfo;
+} // namespace bw
 
 namespace bw::report {
 class TbwkComponent;
@@ -17,6 +19,13 @@ class TbwkComponent;
 namespace bw::designer {
 
 class TbwkDesignerForm;
+class TbwkComponentEditor;
+class TbwkPropertyEditor;
+
+using TbwkPropertyEditorFactory =
+    std::function<std::unique_ptr<TbwkPropertyEditor>(TbwkDesignerForm&)>;
+using TbwkComponentEditorFactory =
+    std::function<std::unique_ptr<TbwkComponentEditor>(TbwkDesignerForm&, report::TbwkComponent&)>;
 
 // The kinds of page an object of the palette may be put on.
 enum class TbwkPageKind : int { DataPage = 1, ReportPage = 2, DialogPage = 4, DotMatrixPage = 8 };
@@ -46,19 +55,31 @@ public:
     // The items offered on a page kind, categories included when they hold one.
     QList<TbwkObjectItem> ObjectsFor(TbwkPageKind kind) const;
 
-    // Component editors by object class: the nearest registered ancestor class wins.
-    using ComponentEditorFactory = std::function<void(TbwkDesignerForm&, report::TbwkComponent&)>;
-    void RegisterComponentEditor(const bw::ClassInfo& cls, ComponentEditorFactory edit);
-    ComponentEditorFactory ComponentEditorFor(const bw::ClassInfo& cls) const;
+    // Component editors by object class: a class registered for exactly the object's class
+    // wins, otherwise the last registered one the object's class inherits from.
+    void RegisterComponentEditor(const bw::ClassInfo& cls, TbwkComponentEditorFactory editor);
+    TbwkComponentEditorFactory ComponentEditorFor(const bw::ClassInfo& cls) const;
 
-    // Property editors by type name, owner class and property name (the object inspector's).
+    // Property editors by the property's type name, the owner class (none: any) and the
+    // property name (empty: any); an empty editor hides the property.
     struct PropertyEditorItem {
-        QString typeName;
+        QString propertyType;
         const bw::ClassInfo* ownerClass = nullptr;
         QString propertyName;
-        QString editorName;
+        TbwkPropertyEditorFactory editor;
     };
-    void RegisterPropertyEditor(PropertyEditorItem item) { propertyEditors_.append(item); }
+    void RegisterPropertyEditor(const QString& propertyType, const bw::ClassInfo* ownerClass,
+                                TbwkPropertyEditorFactory editor,
+                                const QString& propertyName = QString());
+    // The editor of every script event (types "Tbwk…Event").
+    void RegisterEventEditor(TbwkPropertyEditorFactory editor) { eventEditor_ = std::move(editor); }
+    // Hides properties of a class: names separated by ";".
+    void HideProperties(const bw::ClassInfo& ownerClass, const QString& names);
+    // The registered editor of a property of an object's class: nothing when the registry has
+    // no entry (the kind's default editor serves), an empty factory when the property is
+    // hidden.
+    std::optional<TbwkPropertyEditorFactory>
+    FindPropertyEditor(const bw::PropertyInfo& property, const bw::ClassInfo& objectClass) const;
     const QList<PropertyEditorItem>& PropertyEditors() const { return propertyEditors_; }
 
     // Wizards of the new-items dialog: a name (resource) and whether it shows as a button.
@@ -72,7 +93,8 @@ public:
 
 private:
     QList<TbwkObjectItem> objects_;
-    QList<std::pair<const bw::ClassInfo*, ComponentEditorFactory>> componentEditors_;
+    QList<std::pair<const bw::ClassInfo*, TbwkComponentEditorFactory>> componentEditors_;
+    TbwkPropertyEditorFactory eventEditor_;
     QList<PropertyEditorItem> propertyEditors_;
     QList<WizardItem> wizards_;
 };

@@ -12,6 +12,7 @@
 #include "designer/TbwkRuler.h"
 #include "designer/TbwkScrollBox.h"
 #include "designer/TbwkUndoBuffer.h"
+#include "designer/inspector/TbwkObjectInspector.h"
 #include "platform/SystemColors.h"
 #include "platform/UiServices.h"
 #include "preview/PreviewWindows.h"
@@ -122,6 +123,7 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, 
     createFormatBars();
     createStatusBar();
     createDocks();
+    createInspector();
     defaultLayout_ = saveState();
     loadSettings();
     applyWorkspaceSettings();
@@ -209,21 +211,24 @@ void TbwkDesignerForm::createCentre() {
     connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { updateRulers(); });
 
-    workspace_->OnModified = [this] { SetModified(true); };
+    workspace_->OnModified = [this] {
+        SetModified(true);
+        if (inspector_)
+            inspector_->UpdateProperties();
+    };
     workspace_->OnSelectionChanged = [this] {
         updateCommands();
         showFormatOfSelection();
+        inspectSelection();
     };
     workspace_->OnNotifyPosition = [this](const QRectF& r) { showPosition(r); };
     workspace_->OnInsert = [this](const QRectF& r) { insertObject(r); };
     workspace_->OnZoomChanged = [this](double zoom) { SetZoom(zoom); };
     workspace_->OnContextMenu = [this](QPoint at) {
-        QMenu menu(this);
-        for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditDelete", "EditSelectAll",
-                                 "EditBringToFront", "EditSendToBack"})
-            menu.addAction(Command(QString::fromLatin1(name)));
-        menu.exec(at);
+        std::unique_ptr<QMenu> menu(CreateContextMenu(this));
+        menu->exec(at);
     };
+    workspace_->OnEdit = [this] { command([this] { EditSelection(); }); };
 }
 
 QAction* TbwkDesignerForm::addCommand(const QString& name, const QString& caption,
@@ -730,6 +735,7 @@ void TbwkDesignerForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    inspector_->CommitEdit();
     if (QueryClose() == TbwkCloseDecision::Stay) {
         event->ignore();
         return;
@@ -781,7 +787,9 @@ QList<TbwkPage*> TbwkDesignerForm::reportPages() const {
 void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
     takeScript();
     currentPage_ = page;
+    inspector_->SetObjectList(page ? page->AllObjects() << page : QList<TbwkComponent*>());
     if (!page) {
+        inspector_->Inspect({});
         workspace_->SetPage(nullptr);
         stack_->setCurrentIndex(0);
         const QSignalBlocker block(tabs_);
@@ -868,6 +876,7 @@ void TbwkDesignerForm::SetUnits(TbwkDesignerUnits units) {
     if (currentPage_)
         SetCurrentPage(currentPage_);
     updateRulers();
+    inspector_->UpdateProperties();
 }
 
 void TbwkDesignerForm::updateRulers() {
@@ -1070,6 +1079,7 @@ void TbwkDesignerForm::command(const std::function<void()>& action) {
 // ---- locking and reloading
 
 void TbwkDesignerForm::Lock() {
+    inspector_->Lock();
     workspace_->ClearObjects();
     workspace_->Lock();
     currentPage_ = nullptr;
@@ -1125,6 +1135,7 @@ void TbwkDesignerForm::ReloadReport() {
     }
     SetCurrentPage(first ? first : dataPage);
     workspace_->Unlock();
+    inspector_->Unlock();
     SetModified(false);
 }
 

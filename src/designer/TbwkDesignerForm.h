@@ -35,6 +35,8 @@ namespace bw::designer {
 class TDesignerWorkspace;
 class TbwkClipboard;
 class TbwkDesigner;
+class TbwkObjectInspector;
+enum class TbwkDesignerRestriction : int;
 class TbwkRuler;
 class TbwkScrollBox;
 class TbwkUndoBuffer;
@@ -98,6 +100,7 @@ public:
     TbwkRuler& HorizontalRuler() const { return *hRuler_; }
     TbwkRuler& VerticalRuler() const { return *vRuler_; }
     QPlainTextEdit& CodeEditor() const { return *code_; }
+    TbwkObjectInspector& Inspector() const { return *inspector_; }
     // The script as the code tab shows it, a line each.
     QStringList ScriptLines() const;
     // Replaces the code tab's text (the report's script follows) and marks the report modified
@@ -112,6 +115,11 @@ public:
     QDockWidget& ToolWindowPlace(Qt::DockWidgetArea area) const;
     // The commands by name (FileNew, FileOpen, FileSave, EditUndo, ...); none when unknown.
     QAction* Command(const QString& name) const;
+
+    // Whether the host forbids something.
+    bool Restricted(TbwkDesignerRestriction restriction) const {
+        return restricted(int(restriction));
+    }
 
     // ---- state
     report::TbwkPage* CurrentPage() const { return currentPage_; }
@@ -128,6 +136,13 @@ public:
     void SetUnits(TbwkDesignerUnits units);
     // The recent files, newest last.
     const QStringList& RecentFiles() const { return settings_.RecentFiles; }
+
+    // The context menu of the workspace for the selection, built anew each time: Edit, Add child
+    // band, the component editor's items, the clipboard commands and the order commands.
+    // The caller owns it.
+    QMenu* CreateContextMenu(QWidget* parent);
+    // Opens the editing dialog of the first selected object (its component editor's).
+    void EditSelection();
 
     // Takes new settings (the options dialog's) into the window and the workspace.
     void ApplySettings(const TbwkDesignerSettings& settings, TbwkLayout layout);
@@ -202,6 +217,11 @@ private:
     void createCentre();
     void createStatusBar();
     void createDocks();
+    // The object inspector in its dock place, fed with the page's objects and the selection
+    // (DesignerInspection.cpp).
+    void createInspector();
+    void inspectSelection();
+    void runComponentEditorItem(int tag, bool checked);
     QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                         const std::function<void()>& run);
     void updateCommands();
@@ -260,6 +280,7 @@ private:
     QTabBar* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QPlainTextEdit* code_ = nullptr;
+    TbwkObjectInspector* inspector_ = nullptr;
     TbwkScrollBox* scrollBox_ = nullptr;
     QWidget* sheet_ = nullptr;
     TDesignerWorkspace* workspace_ = nullptr;

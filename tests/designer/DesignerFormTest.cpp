@@ -200,6 +200,7 @@ TEST_F(DesignerFormTest, ZoomIsLimitedAndTheSettingsComeBack) {
     form->SetZoom(1.5);
     form->Command("ViewGrid")->setChecked(false);
     form->ToolWindowPlace(Qt::RightDockWidgetArea).show();
+    form->ToolWindowPlace(Qt::LeftDockWidgetArea).hide();
     form->close();
     form = std::make_unique<TbwkDesignerForm>(*report);
     EXPECT_EQ(form->Zoom(), 1.5);

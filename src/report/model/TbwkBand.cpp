@@ -52,11 +52,12 @@ const ClassInfo& TbwkBand::staticClassInfo() {
             .boolean("Visible", &TbwkComponent::Visible, &TbwkComponent::SetVisible)
             .defaultValue(1)
             .floating("Width", &TbwkComponent::Width, &TbwkComponent::SetWidth)
-            .string("OnAfterCalcHeight", &TbwkBand::OnAfterCalcHeight, &TbwkBand::OnAfterCalcHeight)
+            .string("OnAfterCalcHeight", &TbwkBand::OnAfterCalcHeight, &TbwkBand::OnAfterCalcHeight,
+                    "TbwkNotifyEvent")
             .string("OnAfterPrint", &TbwkReportComponent::OnAfterPrint,
-                    &TbwkReportComponent::OnAfterPrint)
+                    &TbwkReportComponent::OnAfterPrint, "TbwkNotifyEvent")
             .string("OnBeforePrint", &TbwkReportComponent::OnBeforePrint,
-                    &TbwkReportComponent::OnBeforePrint);
+                    &TbwkReportComponent::OnBeforePrint, "TbwkNotifyEvent");
         return b.build();
     }();
     return info;
@@ -169,7 +170,7 @@ const ClassInfo& TbwkDataBand::staticClassInfo() {
         b.integer("RowCount", &D::RowCount, &D::SetRowCount);
         flag(b, "StartNewPage", &TbwkBand::StartNewPage);
         flag(b, "Stretched", &TbwkBand::Stretched);
-        b.string("OnMasterDetail", &D::OnMasterDetail, &D::OnMasterDetail);
+        b.string("OnMasterDetail", &D::OnMasterDetail, &D::OnMasterDetail, "TbwkNotifyEvent");
         return b.build();
     }();
     return info;

@@ -56,16 +56,16 @@ const ClassInfo& TbwkDialogPage::staticClassInfo() {
         b.enumeration("WindowState", "TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"},
                       &P::WindowState, &P::SetWindowState)
             .defaultValue(wsNormal);
-        b.string("OnActivate", &P::OnActivate, &P::OnActivate);
-        b.string("OnClick", &P::OnClick, &P::OnClick);
-        b.string("OnCloseQuery", &P::OnCloseQuery, &P::OnCloseQuery);
-        b.string("OnDeactivate", &P::OnDeactivate, &P::OnDeactivate);
-        b.string("OnHide", &P::OnHide, &P::OnHide);
-        b.string("OnKeyDown", &P::OnKeyDown, &P::OnKeyDown);
-        b.string("OnKeyPress", &P::OnKeyPress, &P::OnKeyPress);
-        b.string("OnKeyUp", &P::OnKeyUp, &P::OnKeyUp);
-        b.string("OnShow", &P::OnShow, &P::OnShow);
-        b.string("OnResize", &P::OnResize, &P::OnResize);
+        b.string("OnActivate", &P::OnActivate, &P::OnActivate, "TbwkNotifyEvent");
+        b.string("OnClick", &P::OnClick, &P::OnClick, "TbwkNotifyEvent");
+        b.string("OnCloseQuery", &P::OnCloseQuery, &P::OnCloseQuery, "TbwkCloseQueryEvent");
+        b.string("OnDeactivate", &P::OnDeactivate, &P::OnDeactivate, "TbwkNotifyEvent");
+        b.string("OnHide", &P::OnHide, &P::OnHide, "TbwkNotifyEvent");
+        b.string("OnKeyDown", &P::OnKeyDown, &P::OnKeyDown, "TbwkKeyEvent");
+        b.string("OnKeyPress", &P::OnKeyPress, &P::OnKeyPress, "TbwkKeyPressEvent");
+        b.string("OnKeyUp", &P::OnKeyUp, &P::OnKeyUp, "TbwkKeyEvent");
+        b.string("OnShow", &P::OnShow, &P::OnShow, "TbwkNotifyEvent");
+        b.string("OnResize", &P::OnResize, &P::OnResize, "TbwkNotifyEvent");
         return b.build();
     }();
     return info;

@@ -102,9 +102,9 @@ const ClassInfo& TbwkReportPage::staticClassInfo() {
             .defaultValue(1)
             .stringList("HGuides", &P::HGuides, &P::HGuides)
             .stringList("VGuides", &P::VGuides, &P::VGuides)
-            .string("OnAfterPrint", &P::OnAfterPrint, &P::OnAfterPrint)
-            .string("OnBeforePrint", &P::OnBeforePrint, &P::OnBeforePrint)
-            .string("OnManualBuild", &P::OnManualBuild, &P::OnManualBuild)
+            .string("OnAfterPrint", &P::OnAfterPrint, &P::OnAfterPrint, "TbwkNotifyEvent")
+            .string("OnBeforePrint", &P::OnBeforePrint, &P::OnBeforePrint, "TbwkNotifyEvent")
+            .string("OnManualBuild", &P::OnManualBuild, &P::OnManualBuild, "TbwkNotifyEvent")
             .build();
     return info;
 }

@@ -1,5 +1,7 @@
 #include "report/persist/ReportClasses.h"
 
+#include <QSet>
+
 #include <QHash>
 #include <QMutex>
 #include <mutex>
@@ -46,6 +48,23 @@ QList<const ClassInfo*> ReportClasses() {
     Table& t = table();
     QMutexLocker lock(&t.mutex);
     return t.ordered;
+}
+
+const ClassInfo* FindReportClassFamily(QStringView name) {
+    QList<const ClassInfo*> pending = ReportClasses();
+    QSet<const ClassInfo*> seen;
+    while (!pending.isEmpty()) {
+        const ClassInfo* cls = pending.takeLast();
+        if (!cls || seen.contains(cls))
+            continue;
+        seen.insert(cls);
+        if (cls->Name == name)
+            return cls;
+        pending.append(cls->Parent);
+        for (const PropertyInfo& p : cls->Properties)
+            pending.append(p.ObjectClass);
+    }
+    return nullptr;
 }
 
 } // namespace bw::report

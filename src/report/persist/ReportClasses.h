@@ -18,6 +18,9 @@ void RegisterReportClass(const ClassInfo& info);
 // By element name, ignoring letter case; none for an unregistered class.
 const ClassInfo* FindReportClass(QStringView name);
 QList<const ClassInfo*> ReportClasses();
+// A template class, one of their ancestors (abstract ones too) or the class of one of their
+// parts (fonts, frames, options), by exact name; none when the library has no such class.
+const ClassInfo* FindReportClassFamily(QStringView name);
 
 // Registers the report library's own template classes; defined in
 // report/LibraryReportClasses.cpp, above the library's folders.

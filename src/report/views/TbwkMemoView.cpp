@@ -40,6 +40,8 @@ template <class T> void publishCommon(ClassBuilder<T>& b) {
                   &M::HAlign)
         .defaultValue(haLeft);
     b.boolean("HideZeros", &M::HideZeros, &M::HideZeros).defaultValue(0);
+    // The text travels as the element's own text in templates; published for the designer.
+    b.stringList("Memo", &M::Memo, &M::Memo, true).notStored();
     b.subObject(
          "Highlight", [](const M& m) -> const TbwkHighlight& { return m.Highlight(); },
          &TbwkHighlight::staticClassInfo())

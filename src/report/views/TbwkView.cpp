@@ -40,15 +40,15 @@ const ClassInfo& TbwkView::staticClassInfo() {
             .boolean("Visible", &TbwkComponent::Visible, &TbwkComponent::SetVisible)
             .defaultValue(1)
             .string("OnAfterData", &TbwkReportComponent::OnAfterData,
-                    &TbwkReportComponent::OnAfterData)
+                    &TbwkReportComponent::OnAfterData, "TbwkNotifyEvent")
             .string("OnAfterPrint", &TbwkReportComponent::OnAfterPrint,
-                    &TbwkReportComponent::OnAfterPrint)
+                    &TbwkReportComponent::OnAfterPrint, "TbwkNotifyEvent")
             .string("OnBeforePrint", &TbwkReportComponent::OnBeforePrint,
-                    &TbwkReportComponent::OnBeforePrint)
+                    &TbwkReportComponent::OnBeforePrint, "TbwkNotifyEvent")
             .string("OnPreviewClick", &TbwkReportComponent::OnPreviewClick,
-                    &TbwkReportComponent::OnPreviewClick)
+                    &TbwkReportComponent::OnPreviewClick, "TbwkPreviewClickEvent")
             .string("OnPreviewDblClick", &TbwkReportComponent::OnPreviewDblClick,
-                    &TbwkReportComponent::OnPreviewDblClick)
+                    &TbwkReportComponent::OnPreviewDblClick, "TbwkPreviewClickEvent")
             .string("Hint", &V::Hint, &V::Hint)
             .boolean("ShowHint", &V::ShowHint, &V::ShowHint)
             .noDefault()

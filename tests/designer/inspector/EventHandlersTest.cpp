@@ -1,0 +1,159 @@
+// Script event handlers: finding, listing and writing them in each language, and the events
+// tab that jumps to them.
+#include "InspectorFixture.h"
+
+#include "core/Error.h"
+#include "designer/TbwkDesigner.h"
+#include "designer/inspector/ScriptEventHandlers.h"
+#include "report/model/TbwkPage.h"
+#include "report/persist/Resources.h"
+#include "report/views/TbwkView.h"
+
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+using namespace bw;
+using namespace bw::report;
+using namespace bw::designer;
+using namespace bw::test;
+
+namespace {
+
+struct DialectCase {
+    const char* language;
+    QStringList script;
+    int header;       // where the new handler's header goes; -1 when it cannot be written
+    const char* line; // the header written
+};
+
+class HandlerWriting : public InspectorFixture,
+                       public ::testing::WithParamInterface<DialectCase> {};
+
+// Each language puts a new handler where its syntax says: above the main block's begin, or
+// above the last line; an empty script has no place for one.
+TEST_P(HandlerWriting, ANewHandlerGoesWhereTheLanguageSays) {
+    const DialectCase& c = GetParam();
+    const TbwkScriptSyntax syntax = TbwkScriptSyntax::ForLanguage(c.language);
+    ASSERT_FALSE(syntax.proc.isEmpty());
+    QStringList lines = c.script;
+    const int at = WriteHandler(lines, syntax, "Memo1OnBeforePrint",
+                                EventParameters("TbwkNotifyEvent", c.language));
+    EXPECT_EQ(at, c.header);
+    if (at < 0)
+        return;
+    EXPECT_EQ(lines.at(at), c.line);
+    EXPECT_EQ(lines.at(at + 2), "");
+    EXPECT_EQ(lines.at(at + 4), "");
+    EXPECT_EQ(FindProcedure(lines, syntax, "Memo1OnBeforePrint"), at);
+    EXPECT_TRUE(CompatibleProcedures(lines, syntax, EventParameters("TbwkNotifyEvent", c.language))
+                    .contains("Memo1OnBeforePrint"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialects, HandlerWriting,
+    ::testing::Values(
+        DialectCase{"ZuruzaRozuzo",
+                    {"procedure A(Sender: TbwkComponent);", "begin", "  if x then begin", "  end;",
+                     "end;", "", "begin", "  A(nil);", "end."},
+                    6,
+                    "procedure Memo1OnBeforePrint(Sender: TbwkComponent);"},
+        DialectCase{"V++Evevir",
+                    {"void A(TbwkComponent Sender)", "{", "}", "", "{", "  x = 1;", "}"},
+                    4,
+                    "void Memo1OnBeforePrint(TbwkComponent Sender)"},
+        DialectCase{"ZavedUvozid",
+                    {"sub A(Sender)", "end sub", "x = 1"},
+                    2,
+                    "sub Memo1OnBeforePrint(Sender)"},
+        DialectCase{"JScript",
+                    {"function A(Sender) {", "}", "A(null);"},
+                    2,
+                    "function Memo1OnBeforePrint(Sender)"},
+        DialectCase{"JScript", {""}, -1, ""},
+        DialectCase{"ZuruzaRozuzo", {"begin", "x := 1;"}, -1, ""}));
+
+TEST(ScriptEventHandlers, CompatibleProceduresIgnoreCaseAndComments) {
+    const TbwkScriptSyntax syntax = TbwkScriptSyntax::ForLanguage("ZuruzaRozuzo");
+    const QStringList lines = {
+        "procedure A(Sender: TbwkComponent);",
+        "PROCEDURE B(sender: tbwkcomponent);", // differs only in case: offered
+        "procedure C(Sender: TbwkComponent; var CanClose: Boolean);",
+        "{",
+        "procedure D(Sender: TbwkComponent);", // commented out
+        "}",
+        "procedure E (Sender: TbwkComponent);",
+    };
+    EXPECT_EQ(
+        CompatibleProcedures(lines, syntax, EventParameters("TbwkNotifyEvent", "ZuruzaRozuzo")),
+        (QStringList{"A", "B", "E"}));
+    EXPECT_EQ(
+        CompatibleProcedures(lines, syntax, EventParameters("TbwkCloseQueryEvent", "ZuruzaRozuzo")),
+        QStringList{"C"});
+    EXPECT_EQ(FindProcedure(lines, syntax, "d"), -1);
+    EXPECT_EQ(FindProcedure(lines, syntax, "b"), 1);
+}
+
+using EventsTab = InspectorFixture;
+
+TEST_F(EventsTab, ChoosingAnEmptyEventWritesAHandlerAboveTheMainBlock) {
+    select({object("Memo2")});
+    inspector().ShowTab(TbwkObjectInspector::Tab::Events);
+    ASSERT_TRUE(inspector().SelectProperty("OnBeforePrint"));
+    const QStringList before = form->ScriptLines();
+    const int mainBegin = int(before.lastIndexOf("begin"));
+    EXPECT_TRUE(grid().RunEdit());
+    const QStringList after = form->ScriptLines();
+    EXPECT_EQ(after.at(mainBegin), "procedure Memo2OnBeforePrint(Sender: TbwkComponent);");
+    EXPECT_EQ(after.at(mainBegin + 1), "begin");
+    EXPECT_EQ(after.at(mainBegin + 3), "end;");
+    EXPECT_EQ(after.at(mainBegin + 5), "begin");
+    EXPECT_EQ(static_cast<TbwkView*>(object("Memo2"))->OnBeforePrint, "Memo2OnBeforePrint");
+    EXPECT_EQ(form->CurrentPage(), nullptr) << "the code tab shows";
+    EXPECT_EQ(form->CodeEditor().textCursor().blockNumber(), mainBegin + 2);
+    EXPECT_TRUE(form->Modified());
+    // The template keeps the event and the handler.
+    auto reloaded = savedAndReloaded();
+    EXPECT_TRUE(
+        reloaded->ScriptText.contains("procedure Memo2OnBeforePrint(Sender: TbwkComponent);"));
+}
+
+TEST_F(EventsTab, AnEventThatNamesAProcedureJumpsToItAndTheListOffersFittingOnes) {
+    form->SetCurrentPage(static_cast<TbwkPage*>(object("Page1")));
+    select({object("Memo1")});
+    inspector().ShowTab(TbwkObjectInspector::Tab::Events);
+    ASSERT_TRUE(inspector().SelectProperty("OnAfterData"));
+    grid().CurrentEditor()->ValueList();
+    EXPECT_EQ(grid().CurrentEditor()->Values(),
+              (QStringList{"Memo1OnBeforePrint", "Memo1OnAfterPrint", "Memo1OnAfterData",
+                           "Page1OnAfterPrint"}));
+    ASSERT_TRUE(type("OnAfterData", "Memo1OnAfterData"));
+    const QStringList lines = form->ScriptLines();
+    EXPECT_FALSE(grid().RunEdit()) << "nothing changes";
+    EXPECT_EQ(form->ScriptLines(), lines);
+    EXPECT_EQ(form->CodeEditor().textCursor().blockNumber(),
+              lines.indexOf("procedure Memo1OnAfterData(Sender: TbwkComponent);") + 2);
+}
+
+TEST_F(EventsTab, WithoutAPlaceForTheHandlerTheEventStaysEmpty) {
+    report->ScriptLanguage = "JScript";
+    form->SetScriptLines({""});
+    select({object("Memo2")});
+    inspector().ShowTab(TbwkObjectInspector::Tab::Events);
+    ASSERT_TRUE(inspector().SelectProperty("OnBeforePrint"));
+    ui->clear();
+    EXPECT_FALSE(grid().RunEdit());
+    EXPECT_EQ(ui->texts(), QStringList{Resources().Get("dsCantFindProc")});
+    EXPECT_EQ(static_cast<TbwkView*>(object("Memo2"))->OnBeforePrint, "");
+}
+
+TEST_F(EventsTab, ScriptEditingRestrictedLeavesEventsAlone) {
+    form->Designer().Restrictions |= TbwkDesignerRestriction::drDontEditReportScript;
+    select({object("Memo2")});
+    inspector().ShowTab(TbwkObjectInspector::Tab::Events);
+    ASSERT_TRUE(inspector().SelectProperty("OnBeforePrint"));
+    const QStringList lines = form->ScriptLines();
+    EXPECT_FALSE(grid().RunEdit());
+    EXPECT_EQ(form->ScriptLines(), lines);
+}
+
+} // namespace
