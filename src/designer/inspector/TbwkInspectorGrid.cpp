@@ -531,8 +531,6 @@ void TbwkInspectorGrid::showHint(const QPoint& at) {
 bool TbwkInspectorGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (OnDesignerKey && OnDesignerKey(key))
-            return true;
         const int page = std::max(1, viewport()->height() / rowHeight_);
         switch (key->key()) {
         case Qt::Key_Escape:

@@ -69,8 +69,6 @@ public:
 
     std::function<void()> OnModified;
     std::function<void(int)> OnRowSelected;
-    // Keys that the designer gets first (its shortcuts); true when it took the key.
-    std::function<bool(QKeyEvent*)> OnDesignerKey;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
