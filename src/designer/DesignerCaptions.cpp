@@ -87,7 +87,12 @@ const QHash<QString, int>& captionNumbers() {
                                                 {"PaletteMemo", 2355},
                                                 {"PalettePicture", 2356},
                                                 {"PaletteLine", 2357},
-                                                {"PaletteShape", 2358}};
+                                                {"PaletteShape", 2358},
+                                                {"MenuToolbars", 2379},
+                                                {"MenuHelp", 2380},
+                                                {"HelpContents", 2381},
+                                                {"HelpAbout", 2382},
+                                                {"AboutText", 2383}};
     return numbers;
 }
 

@@ -124,6 +124,7 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, 
     createStatusBar();
     createDocks();
     createInspector();
+    createWindowMenus();
     defaultLayout_ = saveState();
     loadSettings();
     applyWorkspaceSettings();
@@ -316,6 +317,7 @@ void TbwkDesignerForm::createCommands() {
         add(name, {}, [this, a] { Align(a); });
     }
     add("AddChildBand", {}, [this] { AddChildBand(); });
+    add("EditEdit", {}, [this] { EditSelection(); });
 
     auto* tools = new QActionGroup(this);
     const std::pair<const char*, TbwkDesignerTool> toolList[] = {
@@ -355,7 +357,7 @@ void TbwkDesignerForm::createMenus() {
     QMenu* edit = menuBar()->addMenu(DesignerCaption("MenuEdit"));
     for (const char* name : std::initializer_list<const char*>{
              "EditUndo", "EditRedo", nullptr, "EditCut", "EditCopy", "EditPaste", "EditDelete",
-             "EditDeletePage", "EditSelectAll", nullptr, "EditGroup", "EditUngroup",
+             "EditDeletePage", "EditSelectAll", "EditEdit", nullptr, "EditGroup", "EditUngroup",
              "EditBringToFront", "EditSendToBack", nullptr, "EditFind", "EditReplace",
              "EditFindNext"}) {
         if (name)

@@ -143,6 +143,9 @@ public:
     QMenu* CreateContextMenu(QWidget* parent);
     // Opens the editing dialog of the first selected object (its component editor's).
     void EditSelection();
+    // The list of the window's commands with their shortcuts, and the about box.
+    void ShowHelp();
+    void ShowAbout();
 
     // Takes new settings (the options dialog's) into the window and the workspace.
     void ApplySettings(const TbwkDesignerSettings& settings, TbwkLayout layout);
@@ -220,6 +223,9 @@ private:
     // The object inspector in its dock place, fed with the page's objects and the selection
     // (DesignerInspection.cpp).
     void createInspector();
+    // The Toolbars submenu of the View menu (every toolbar and tool window) and the Help menu
+    // (DesignerWindowMenus.cpp).
+    void createWindowMenus();
     void inspectSelection();
     void runComponentEditorItem(int tag, bool checked);
     QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
