@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "designer/DesignerCaptions.h"
 #include "designer/TbwkDesignerForm.h"
+#include "designer/dialogs/TbwkExprEditorForm.h"
 #include "preview/DialogParts.h"
 #include "report/model/FieldReference.h"
 #include "report/model/TbwkBand.h"
@@ -176,6 +177,9 @@ void TbwkDataBandEditorForm::WriteTo(TbwkDataBand& band) const {
 
 bool EditGroupHeader(TbwkDesignerForm& designer, TbwkGroupHeader& group) {
     TbwkGroupEditorForm dialog(group, designer.Report(), &designer);
+    dialog.EditExpression = [&](QString& text) {
+        return EditExpression(&dialog, designer.Report(), text);
+    };
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.WriteTo(group);

@@ -2,6 +2,7 @@
 
 #include "designer/DesignerCaptions.h"
 #include "designer/TbwkDesignerForm.h"
+#include "designer/dialogs/TbwkExprEditorForm.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkDataSet.h"
@@ -232,6 +233,9 @@ QStringList dataBandsOf(const TbwkDesignerForm& designer) {
 bool EditSystemText(TbwkDesignerForm& designer, TbwkSysMemoView& memo) {
     TbwkSysMemoEditorForm dialog(memo.Memo.join(QStringLiteral("\r\n")), TbwkSysMemoMode::AllKinds,
                                  dataBandsOf(designer), designer.Report(), &designer);
+    dialog.EditExpression = [&](QString& expression) {
+        return EditExpression(&dialog, designer.Report(), expression);
+    };
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QStringList lines = {dialog.Result()};
@@ -244,6 +248,9 @@ bool EditSystemText(TbwkDesignerForm& designer, TbwkSysMemoView& memo) {
 bool AskAggregate(TbwkDesignerForm& designer, QString& text) {
     TbwkSysMemoEditorForm dialog(QString(), TbwkSysMemoMode::AggregateOnly, dataBandsOf(designer),
                                  designer.Report(), &designer);
+    dialog.EditExpression = [&](QString& expression) {
+        return EditExpression(&dialog, designer.Report(), expression);
+    };
     if (dialog.exec() != QDialog::Accepted)
         return false;
     text = dialog.Result();
