@@ -118,10 +118,12 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, 
     createCentre();
     createCommands();
     createMenus();
+    createReportCommands();
     createToolBars();
     createFormatBars();
     createStatusBar();
     createDocks();
+    createToolWindows();
     defaultLayout_ = saveState();
     loadSettings();
     applyWorkspaceSettings();
@@ -213,6 +215,7 @@ void TbwkDesignerForm::createCentre() {
     workspace_->OnSelectionChanged = [this] {
         updateCommands();
         showFormatOfSelection();
+        refreshToolWindows();
     };
     workspace_->OnNotifyPosition = [this](const QRectF& r) { showPosition(r); };
     workspace_->OnInsert = [this](const QRectF& r) { insertObject(r); };
@@ -952,6 +955,7 @@ void TbwkDesignerForm::SetModified(bool value) {
     }
     report_.Modified = value;
     updateCommands();
+    refreshToolWindows();
 }
 
 TbwkComponent& TbwkDesignerForm::undoTarget() {
