@@ -91,7 +91,7 @@ QMenu* TbwkDesignerForm::CreateContextMenu(QWidget* parent) {
         if (QAction* a = Command(QString::fromLatin1(name)))
             menu->addAction(a);
     menu->addSeparator();
-    for (const char* name : {"EditBringToFront", "EditSendToBack", "EditTabOrder"})
+    for (const char* name : {"EditBringToFront", "EditSendToBack", "ReportTabOrder"})
         if (QAction* a = Command(QString::fromLatin1(name)))
             menu->addAction(a);
     return menu;

@@ -119,11 +119,13 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, 
     createCentre();
     createCommands();
     createMenus();
+    createReportCommands();
     createToolBars();
     createFormatBars();
     createStatusBar();
     createDocks();
     createInspector();
+    createToolWindows();
     createWindowMenus();
     defaultLayout_ = saveState();
     loadSettings();
@@ -221,6 +223,7 @@ void TbwkDesignerForm::createCentre() {
         updateCommands();
         showFormatOfSelection();
         inspectSelection();
+        refreshToolWindows();
     };
     workspace_->OnNotifyPosition = [this](const QRectF& r) { showPosition(r); };
     workspace_->OnInsert = [this](const QRectF& r) { insertObject(r); };
@@ -963,6 +966,7 @@ void TbwkDesignerForm::SetModified(bool value) {
     }
     report_.Modified = value;
     updateCommands();
+    refreshToolWindows();
 }
 
 TbwkComponent& TbwkDesignerForm::undoTarget() {

@@ -34,9 +34,11 @@ namespace bw::designer {
 
 class TDesignerWorkspace;
 class TbwkClipboard;
+class TbwkDataTreeForm;
 class TbwkDesigner;
 class TbwkObjectInspector;
 enum class TbwkDesignerRestriction : int;
+class TbwkReportTreeForm;
 class TbwkRuler;
 class TbwkScrollBox;
 class TbwkUndoBuffer;
@@ -152,6 +154,18 @@ public:
     // The designer options dialog; OK applies its settings.
     void EditOptions();
 
+    // ---- the report-wide dialogs (DesignerReportDialogs.cpp); OK marks the report modified and
+    // refreshes what shows the changed part
+    void ShowPageSettings();
+    void ShowTabOrder();
+    void ShowReportData();
+    void ShowVariables();
+    void ShowStyles();
+    void ShowReportOptions();
+    // The tool windows in their dock places.
+    TbwkDataTreeForm& DataTree() const { return *dataTree_; }
+    TbwkReportTreeForm& ReportTree() const { return *reportTree_; }
+
     // ---- commands
     void NewReport();
     void NewPage();
@@ -228,6 +242,10 @@ private:
     void createWindowMenus();
     void inspectSelection();
     void runComponentEditorItem(int tag, bool checked);
+    // The report-wide commands and the data and report trees (DesignerReportDialogs.cpp).
+    void createReportCommands();
+    void createToolWindows();
+    void refreshToolWindows();
     QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                         const std::function<void()>& run);
     void updateCommands();
@@ -299,6 +317,10 @@ private:
     QLabel* fontPreview_ = nullptr;
     QLabel* panels_[3] = {};
     QHash<int, QDockWidget*> docks_;
+    TbwkDataTreeForm* dataTree_ = nullptr;
+    TbwkReportTreeForm* reportTree_ = nullptr;
+    // While a node chosen in the report tree selects its object (the tree stays as it is).
+    bool treeSelecting_ = false;
     std::function<void()> closed_;
     QByteArray defaultLayout_;
     TbwkRecentFonts recentFonts_;

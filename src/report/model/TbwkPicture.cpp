@@ -4,8 +4,36 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace bw::report {
+
+namespace {
+
+// The graphic class a picture's bytes are, told by their first bytes; empty when unknown.
+QByteArray detectGraphicClass(const QByteArray& bytes) {
+    auto at = [&](qsizetype offset, QByteArrayView magic) {
+        return bytes.size() >= offset + magic.size() &&
+               QByteArrayView(bytes).sliced(offset, magic.size()) == magic;
+    };
+    if (at(0, "BM"))
+        return "TBitmap";
+    if (at(0, "\xFF\xD8"))
+        return "TJPEGImage";
+    if (at(0, "\x89PNG\r\n\x1A\n"))
+        return "TPNGObject";
+    if (at(0, "\xD7\xCD\xC6\x9A"))
+        return "TMetafile";
+    if (bytes.size() >= 100 && at(40, " EMF"))
+        return "TMetafile";
+    if (at(0, "GIF8"))
+        return "TGIFImage";
+    if (bytes.size() >= 6 && qFromLittleEndian<quint16>(bytes.constData() + 2) < 2)
+        return "TIcon";
+    return {};
+}
+
+} // namespace
 
 const ClassInfo& TbwkPicture::staticClassInfo() {
     static const ClassInfo info =
@@ -17,6 +45,17 @@ void TbwkPicture::SetData(const TbwkPictureData& data) {
     data_ = data;
     image_ = QImage();
     decoded_ = false;
+}
+
+bool TbwkPicture::SetFromFileBytes(const QByteArray& bytes) {
+    const QByteArray graphicClass = detectGraphicClass(bytes);
+    if (graphicClass.isEmpty())
+        return false;
+    // Bitmaps, JPEG images and metafiles are stored with their length in front.
+    const bool counted =
+        graphicClass == "TBitmap" || graphicClass == "TJPEGImage" || graphicClass == "TMetafile";
+    SetData({graphicClass, counted ? CountedFileForm(bytes) : bytes});
+    return true;
 }
 
 QImage TbwkPicture::Image() const {

@@ -18,6 +18,9 @@ public:
     const TbwkPictureData& Data() const { return data_; }
     void SetData(const TbwkPictureData& data);
     void Clear() { SetData({}); }
+    // Takes a picture file's bytes, its format told by its first bytes (bitmap, JPEG, PNG,
+    // metafile, GIF, icon); false, with the picture unchanged, when no format is recognised.
+    bool SetFromFileBytes(const QByteArray& bytes);
     // The graphic as an image, decoded once; a null image when empty, for a metafile (which no
     // codec here reads) or when the codec cannot read it.
     QImage Image() const;

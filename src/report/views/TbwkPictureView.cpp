@@ -17,33 +17,6 @@
 
 namespace bw::report {
 
-namespace {
-
-// The graphic class a picture's bytes are, told by their first bytes; empty when unknown.
-QByteArray detectGraphicClass(const QByteArray& bytes) {
-    auto at = [&](qsizetype offset, QByteArrayView magic) {
-        return bytes.size() >= offset + magic.size() &&
-               QByteArrayView(bytes).sliced(offset, magic.size()) == magic;
-    };
-    if (at(0, "BM"))
-        return "TBitmap";
-    if (at(0, "\xFF\xD8"))
-        return "TJPEGImage";
-    if (at(0, "\x89PNG\r\n\x1A\n"))
-        return "TPNGObject";
-    if (at(0, "\xD7\xCD\xC6\x9A"))
-        return "TMetafile";
-    if (bytes.size() >= 100 && at(40, " EMF"))
-        return "TMetafile";
-    if (at(0, "GIF8"))
-        return "TGIFImage";
-    if (bytes.size() >= 6 && qFromLittleEndian<quint16>(bytes.constData() + 2) < 2)
-        return "TIcon";
-    return {};
-}
-
-} // namespace
-
 const ClassInfo& TbwkPictureView::staticClassInfo() {
     using P = TbwkPictureView;
     static const ClassInfo info = [] {
@@ -124,17 +97,12 @@ bool TbwkPictureView::ReadPicture(QIODevice& stream, bool fromStart) {
         qFromLittleEndian<quint16>(bytes.constData() + 2) == 256 &&
         qFromLittleEndian<quint32>(bytes.constData() + 4) == quint32(bytes.size() - 8))
         bytes.remove(0, 8);
-    const QByteArray graphicClass = detectGraphicClass(bytes);
-    if (graphicClass.isEmpty()) {
+    if (!picture_.SetFromFileBytes(bytes)) {
         picture_.Clear();
         return false;
     }
-    // Bitmaps, JPEG images and metafiles are stored with their length in front.
-    const bool counted =
-        graphicClass == "TBitmap" || graphicClass == "TJPEGImage" || graphicClass == "TMetafile";
-    picture_.SetData({graphicClass, counted ? CountedFileForm(bytes) : bytes});
     PictureChanged = true;
-    if (graphicClass == "TPNGObject")
+    if (picture_.Data().GraphicClass == "TPNGObject")
         ApplyAutoSize(AutoSize);
     return true;
 }

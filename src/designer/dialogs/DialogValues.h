@@ -1,0 +1,39 @@
+#pragma once
+
+#include "designer/DesignerSettings.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace bw::designer {
+
+// Whether a length runs across the page (widths, left and right margins, columns) or down it
+// (heights, top and bottom margins); character cells differ in the two directions.
+enum class TbwkAxis { Horizontal, Vertical };
+
+// Millimetres as the designer's unit shows them, and back. Characters are whole cells of 9.6 by
+// 17 pixels (3.77953 pixels per millimetre), rounded halves to even.
+double MillimetresToUnits(double mm, TbwkDesignerUnits units, TbwkAxis axis);
+double UnitsToMillimetres(double value, TbwkDesignerUnits units, TbwkAxis axis);
+// The short label of a unit ("cm", "in", "px", "chr") from the string resources.
+QString UnitLabel(TbwkDesignerUnits units);
+
+// A number as the dialogs show it: two decimals when it has a fractional part, else the plain
+// whole number (21, 29.70).
+QString DialogNumberText(double value);
+// A number typed into a dialog: "," and "." both separate the decimals, blanks are dropped.
+// Throws ConvertError with the platform's message when the rest is no finite number.
+double ReadDialogNumber(const QString& text);
+
+// Checks the number fields in order: the first that holds no number gets the platform's message
+// and the focus, and false is returned, so the dialog stays open.
+bool DialogNumbersValid(const QList<QLineEdit*>& fields);
+// Runs the checks of a dialog's OK: an exception's message is shown as an error and false
+// returned, so the dialog stays open with the field focused.
+bool DialogChecksPass(QWidget* field, const std::function<void()>& checks);
+
+} // namespace bw::designer

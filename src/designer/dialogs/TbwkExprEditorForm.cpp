@@ -1,0 +1,68 @@
+#include "designer/dialogs/TbwkExprEditorForm.h"
+
+#include "designer/DesignerCaptions.h"
+#include "designer/TDesignerWorkspace.h"
+#include "designer/dialogs/TbwkDataTreeForm.h"
+#include "preview/DialogParts.h"
+
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bw::designer {
+
+using preview::ResourceText;
+
+TbwkExprEditorForm::TbwkExprEditorForm(const QString& expression, report::TbwkReport& report,
+                                       QWidget* parent)
+    : QDialog(parent) {
+    LoadDesignerResources();
+    setWindowTitle(ResourceText("4400"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(ResourceText("4401"), this));
+    ExprMemo = new QPlainTextEdit(this);
+    ExprMemo->setPlainText(expression);
+    ExprMemo->viewport()->installEventFilter(this);
+    ExprMemo->setFixedHeight(80);
+    layout->addWidget(ExprMemo);
+    DataTree = new TbwkDataTreeForm(report, this);
+    DataTree->OnInsertText = [this](const QString& text) {
+        ExprMemo->insertPlainText(text);
+        ExprMemo->setFocus();
+    };
+    layout->addWidget(DataTree);
+    layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
+    resize(420, 480);
+}
+
+QString TbwkExprEditorForm::Expression() const {
+    return ExprMemo->toPlainText();
+}
+
+bool TbwkExprEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    // A data-tree item dropped on the box inserts its expression text at the drop point.
+    if (watched == ExprMemo->viewport() && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData()->hasFormat(kDataFieldMime)) {
+            ExprMemo->setTextCursor(ExprMemo->cursorForPosition(drop->position().toPoint()));
+            ExprMemo->insertPlainText(drop->mimeData()->text());
+            drop->acceptProposedAction();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool EditExpression(QWidget* parent, report::TbwkReport& report, QString& expression) {
+    TbwkExprEditorForm dialog(expression, report, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    expression = dialog.Expression();
+    return true;
+}
+
+} // namespace bw::designer
