@@ -8,6 +8,7 @@
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkPage.h"
+#include "report/views/TbwkPictureCache.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -107,6 +108,10 @@ void TbwkDesignerForm::runComponentEditorItem(int tag, bool checked) {
         SetModified(true);
         inspector_->UpdateProperties();
     }
+}
+
+void TbwkDesignerForm::RememberPicture(report::TbwkPictureView& view) {
+    pictures_->StorePicture(view);
 }
 
 void TbwkDesignerForm::EditSelection() {

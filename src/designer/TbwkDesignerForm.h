@@ -27,6 +27,7 @@ class TbwkComponent;
 class TbwkFont;
 class TbwkPage;
 class TbwkPictureCache;
+class TbwkPictureView;
 class TbwkReport;
 } // namespace bw::report
 
@@ -143,6 +144,8 @@ public:
     // band, the component editor's items, the clipboard commands and the order commands.
     // The caller owns it.
     QMenu* CreateContextMenu(QWidget* parent);
+    // Keeps a picture view's picture in the designer's picture cache (after it was edited).
+    void RememberPicture(report::TbwkPictureView& view);
     // Opens the editing dialog of the first selected object (its component editor's).
     void EditSelection();
     // The list of the window's commands with their shortcuts, and the about box.

@@ -4,12 +4,19 @@
 #include "designer/DesignerRegistry.h"
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkDesignerForm.h"
+#include "designer/dialogs/TbwkBandEditorForms.h"
+#include "designer/dialogs/TbwkFormatEditorForm.h"
+#include "designer/dialogs/TbwkMemoEditorForm.h"
+#include "designer/dialogs/TbwkPageEditorForm.h"
+#include "designer/dialogs/TbwkPictureEditorForm.h"
+#include "designer/dialogs/TbwkSysMemoEditorForm.h"
 #include "designer/inspector/TbwkEventEditor.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkPage.h"
 #include "report/persist/ReportClasses.h"
 #include "report/views/TbwkMemoView.h"
+#include "report/views/TbwkPictureView.h"
 #include "report/views/TbwkStretcheable.h"
 #include "report/views/TbwkSubreport.h"
 
@@ -84,6 +91,10 @@ QList<TbwkComponent*> TbwkSwitchingEditor::Targets() const {
         if (c->classInfo() && c->classInfo()->InheritsFrom(&kind_) && modifiable(c))
             targets.append(c);
     return targets;
+}
+
+bool TbwkSwitchingEditor::OpenEditor() {
+    return open_ && open_(Designer(), Component());
 }
 
 bool TbwkSwitchingEditor::RunMenuItem(int tag, bool checked) {
@@ -167,9 +178,26 @@ class TbwkMemoComponentEditor : public TbwkSwitchingEditor {
 public:
     TbwkMemoComponentEditor(TbwkDesignerForm& designer, TbwkComponent& component)
         : TbwkSwitchingEditor(designer, component, classNamed("TbwkCustomMemoView"),
-                              TbwkSwitchScope::SelectedOfKind, items()) {}
+                              TbwkSwitchScope::SelectedOfKind, items()) {
+        SetOpener([](TbwkDesignerForm& d, TbwkComponent& c) {
+            auto& memo = static_cast<report::TbwkCustomMemoView&>(c);
+            if (!EditMemoText(d, memo))
+                return false;
+            memo.DataField.clear();
+            return true;
+        });
+    }
 
     bool RunMenuItem(int tag, bool checked) override {
+        if (tag == 1) { // mvFormat: the first one's format, edited, for all
+            report::TbwkFormat format;
+            format.Assign(static_cast<report::TbwkCustomMemoView&>(Component()).DisplayFormat());
+            if (!EditDisplayFormat(Designer(), format))
+                return false;
+            for (TbwkComponent* target : Targets())
+                static_cast<report::TbwkCustomMemoView*>(target)->DisplayFormat().Assign(format);
+            return true;
+        }
         if (tag == 2) { // mvClear
             bool changed = false;
             for (TbwkComponent* target : Targets()) {
@@ -186,6 +214,7 @@ public:
 private:
     static QList<TbwkMenuSwitch> items() {
         QList<TbwkMenuSwitch> list = {
+            {QStringLiteral("mvFormat"), 1, {}, 1, 0, {}, {}},
             {QStringLiteral("mvClear"), 2, {}, 1, 0, {}, {}},
             separator(),
             sw("mvAutoWidth", 3, "AutoWidth"),
@@ -276,11 +305,19 @@ template <class Editor> TbwkComponentEditorFactory editorOf() {
 
 TbwkComponentEditorFactory
 switchingEditor(const char* kind, TbwkSwitchScope scope,
-                std::function<QList<TbwkMenuSwitch>(TbwkComponent&)> items) {
-    return [kind, scope, items](TbwkDesignerForm& d,
-                                TbwkComponent& c) -> std::unique_ptr<TbwkComponentEditor> {
-        return std::make_unique<TbwkSwitchingEditor>(d, c, classNamed(kind), scope, items(c));
+                std::function<QList<TbwkMenuSwitch>(TbwkComponent&)> items,
+                TbwkSwitchingEditor::Opener open = {}) {
+    return [kind, scope, items, open](TbwkDesignerForm& d,
+                                      TbwkComponent& c) -> std::unique_ptr<TbwkComponentEditor> {
+        auto editor =
+            std::make_unique<TbwkSwitchingEditor>(d, c, classNamed(kind), scope, items(c));
+        editor->SetOpener(open);
+        return editor;
     };
+}
+
+QList<TbwkMenuSwitch> none(TbwkComponent&) {
+    return {};
 }
 
 QList<TbwkMenuSwitch> bandAnd(TbwkComponent& band, QList<TbwkMenuSwitch> own) {
@@ -299,30 +336,48 @@ void RegisterStandardComponentEditors(TbwkDesignerRegistry& r) {
     reg("TbwkView",
         switchingEditor("TbwkView", ofKind, [](TbwkComponent&) { return viewSwitches(); }));
     reg("TbwkCustomMemoView", editorOf<TbwkMemoComponentEditor>());
-    reg("TbwkSysMemoView", [](TbwkDesignerForm& d, TbwkComponent& c) {
-        return std::make_unique<TbwkComponentEditor>(d, c);
-    });
+    reg("TbwkSysMemoView",
+        switchingEditor("TbwkSysMemoView", ofKind, none, [](TbwkDesignerForm& d, TbwkComponent& c) {
+            return EditSystemText(d, static_cast<report::TbwkSysMemoView&>(c));
+        }));
     reg("TbwkCustomLineView", switchingEditor("TbwkCustomLineView", ofKind, [](TbwkComponent&) {
             return QList<TbwkMenuSwitch>{sw("lvDiagonal", 0, "Diagonal"), lineStretch()} +
                    viewSwitches();
         }));
-    reg("TbwkPictureView", switchingEditor("TbwkPictureView", ofKind, [](TbwkComponent&) {
-            return QList<TbwkMenuSwitch>{sw("pvAutoSize", 0, "AutoSize"),
-                                         sw("mvStretch", 1, "Stretched"),
-                                         sw("pvCenter", 2, "Center"),
-                                         sw("pvAspect", 3, "KeepAspectRatio"), separator()} +
-                   viewSwitches();
-        }));
+    reg("TbwkPictureView",
+        switchingEditor(
+            "TbwkPictureView", ofKind,
+            [](TbwkComponent&) {
+                return QList<TbwkMenuSwitch>{sw("pvAutoSize", 0, "AutoSize"),
+                                             sw("mvStretch", 1, "Stretched"),
+                                             sw("pvCenter", 2, "Center"),
+                                             sw("pvAspect", 3, "KeepAspectRatio"), separator()} +
+                       viewSwitches();
+            },
+            [](TbwkDesignerForm& d, TbwkComponent& c) {
+                auto& view = static_cast<report::TbwkPictureView&>(c);
+                if (!EditPicture(d, view.Picture()))
+                    return false;
+                d.RememberPicture(view);
+                return true;
+            }));
     reg("TbwkBand", switchingEditor("TbwkBand", first, bandSwitches));
-    reg("TbwkDataBand", switchingEditor("TbwkBand", first, [](TbwkComponent& c) {
-            QList<TbwkMenuSwitch> own = {sw("bvPrintIfEmpty", 0, "PrintIfDetailEmpty"),
-                                         sw("bvFooterAfterEach", 1, "FooterAfterEach")};
-            const auto* band = dynamic_cast<report::TbwkBand*>(&c);
-            if (band && !band->Vertical)
-                own << sw("bvKeepDetail", 2, "KeepTogether") << sw("bvKeepFooter", 3, "KeepFooter")
-                    << sw("bvKeepHeader", 4, "KeepHeader");
-            return bandAnd(c, own);
-        }));
+    reg("TbwkDataBand",
+        switchingEditor(
+            "TbwkBand", first,
+            [](TbwkComponent& c) {
+                QList<TbwkMenuSwitch> own = {sw("bvPrintIfEmpty", 0, "PrintIfDetailEmpty"),
+                                             sw("bvFooterAfterEach", 1, "FooterAfterEach")};
+                const auto* band = dynamic_cast<report::TbwkBand*>(&c);
+                if (band && !band->Vertical)
+                    own << sw("bvKeepDetail", 2, "KeepTogether")
+                        << sw("bvKeepFooter", 3, "KeepFooter")
+                        << sw("bvKeepHeader", 4, "KeepHeader");
+                return bandAnd(c, own);
+            },
+            [](TbwkDesignerForm& d, TbwkComponent& c) {
+                return EditDataBand(d, static_cast<report::TbwkDataBand&>(c));
+            }));
     reg("TbwkHeader", switchingEditor("TbwkBand", first, [](TbwkComponent& c) {
             return bandAnd(c, {sw("bvReprint", 0, "ReprintOnNewPage")});
         }));
@@ -342,6 +397,11 @@ void RegisterStandardComponentEditors(TbwkDesignerRegistry& r) {
             return std::make_unique<TbwkComponentEditor>(d, c);
         });
     reg("TbwkSubreport", editorOf<TbwkSubreportComponentEditor>());
+    reg("TbwkReportPage",
+        switchingEditor("TbwkReportPage", first, none, [](TbwkDesignerForm& d, TbwkComponent& c) {
+            auto& page = static_cast<report::TbwkReportPage&>(c);
+            return !page.Subreport() && EditPageOptions(d, page);
+        }));
     reg("TbwkDialogControl", editorOf<TbwkDialogControlComponentEditor>());
 }
 

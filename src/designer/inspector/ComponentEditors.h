@@ -37,6 +37,11 @@ public:
                         const ClassInfo& kind, TbwkSwitchScope scope,
                         QList<TbwkMenuSwitch> switches);
     bool RunMenuItem(int tag, bool checked) override;
+    // What opening the object's editor does (none: the editor has no dialog).
+    using Opener = std::function<bool(TbwkDesignerForm&, report::TbwkComponent&)>;
+    void SetOpener(Opener open) { open_ = std::move(open); }
+    bool HasEditor() const override { return bool(open_); }
+    bool OpenEditor() override;
 
 protected:
     void addMenuItems() override;
@@ -51,6 +56,7 @@ private:
     const ClassInfo& kind_;
     TbwkSwitchScope scope_;
     QList<TbwkMenuSwitch> switches_;
+    Opener open_;
 };
 
 // Registers the library's component editors.

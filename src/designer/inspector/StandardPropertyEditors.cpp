@@ -2,6 +2,7 @@
 
 #include "core/PropertyRegistry.h"
 #include "designer/DesignerRegistry.h"
+#include "designer/inspector/DialogPropertyEditors.h"
 #include "designer/inspector/ReportPropertyEditors.h"
 #include "designer/inspector/TbwkEventEditor.h"
 #include "report/persist/ReportClasses.h"
@@ -66,6 +67,7 @@ void RegisterStandardPropertyEditors(TbwkDesignerRegistry& r) {
     named("String", "TbwkView", "DataField", EditorFactory<TbwkDataFieldEditor>());
     named("String", "TbwkCustomMemoView", "Style", EditorFactory<TbwkStyleNameEditor>());
     r.RegisterEventEditor(EditorFactory<TbwkEventEditor>());
+    RegisterDialogPropertyEditors(r);
 
     // What the inspector does not show.
     const auto hide = [&](const char* owner, const char* names) {
