@@ -4,6 +4,7 @@
 
 #include "core/TextCodec.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -270,6 +271,12 @@ void TbwkSyntaxMemo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     TbwkScrollWin::keyPressEvent(event);
+}
+
+void TbwkSyntaxMemo::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty())
+        typeText(codec::encode936(event->commitString()));
+    event->accept();
 }
 
 // ---- code completion

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRandomGenerator>
@@ -249,6 +250,12 @@ TEST_F(SyntaxMemoTest, ClipboardAndSelectionWorkOnTheTextBytes) {
     EXPECT_EQ(memo->TextLines()[0], QString::fromUtf8("  ShowMessage('你好');"));
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(memo->SelectedText(), lines()[0]);
+    // Text from an input method replaces the selection as typed text does.
+    QInputMethodEvent composed;
+    composed.setCommitString(QString::fromUtf8("好"));
+    QApplication::sendEvent(memo.get(), &composed);
+    EXPECT_EQ(memo->TextLines(), QStringList({QString::fromUtf8("好")}));
+    EXPECT_EQ(caret(), (TbwkTextPoint{3, 1}));
 }
 
 TEST_F(SyntaxMemoTest, CompletionExpressionIsReadBackwardsFromTheCaret) {
