@@ -258,6 +258,48 @@ TEST_F(SyntaxMemoTest, ClipboardAndSelectionWorkOnTheTextBytes) {
     EXPECT_EQ(caret(), (TbwkTextPoint{3, 1}));
 }
 
+TEST_F(SyntaxMemoTest, CaretKeysMoveByColumnsWordsLinesAndPages) {
+    // Each movement key from a start point; Shift extends the selection from where it was.
+    QList<QByteArray> text = {"begin  ", "  Memo1.Text := 'a';", "end."};
+    for (int i = 0; i < 100; ++i)
+        text.append("  x;");
+    load(text);
+    struct Case {
+        TbwkTextPoint from;
+        int key;
+        Qt::KeyboardModifiers mods;
+        TbwkTextPoint to;
+    };
+    const Case cases[] = {
+        {{3, 2}, Qt::Key_Right, {}, {4, 2}},
+        {{1, 2}, Qt::Key_Left, {}, {1, 2}},
+        {{30, 2}, Qt::Key_Right, {}, {31, 2}}, // beyond the end of the line
+        {{1024, 2}, Qt::Key_Right, {}, {1024, 2}},
+        {{3, 2}, Qt::Key_Right, Qt::ControlModifier, {9, 2}}, // the start of the next word
+        {{9, 2}, Qt::Key_Left, Qt::ControlModifier, {3, 2}},
+        {{30, 2}, Qt::Key_Up, {}, {30, 1}},
+        {{5, 2}, Qt::Key_Home, {}, {1, 2}},
+        {{5, 2}, Qt::Key_Home, Qt::ControlModifier, {1, 1}},
+        {{1, 1}, Qt::Key_End, {}, {6, 1}}, // after the last non-blank character
+        {{1, 1}, Qt::Key_End, Qt::ControlModifier, {5, 103}},
+        {{1, 1}, Qt::Key_PageDown, {}, {1, memo->VisibleLines()}},
+        {{1, 3}, Qt::Key_PageUp, {}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        memo->SetPos(c.from.column, c.from.line);
+        memo->ClearSelection();
+        key(c.key, c.mods);
+        EXPECT_EQ(caret(), c.to) << c.key << " from " << c.from.column << ":" << c.from.line;
+    }
+    memo->SetPos(3, 2);
+    memo->ClearSelection();
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(memo->SelectedText(), "Me");
+    key(Qt::Key_Right);
+    EXPECT_FALSE(memo->HasSelection());
+}
+
 TEST_F(SyntaxMemoTest, CompletionExpressionIsReadBackwardsFromTheCaret) {
     // The expression before the caret: brackets skipped, quotes kept, ended by an operator.
     struct Case {
