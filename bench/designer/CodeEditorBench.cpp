@@ -52,7 +52,11 @@ std::unique_ptr<TbwkSyntaxMemo> makeEditor() {
     memo->SetLanguage("ZuruzaRozuzo");
     memo->LoadLines(longScript());
     memo->show();
-    memo->grab();
+    // Coloured once to the end, as after scrolling through it.
+    memo->SetVertPosition(memo->VertRange());
+    memo->viewport()->grab();
+    memo->SetVertPosition(0);
+    memo->viewport()->grab();
     return memo;
 }
 
@@ -68,7 +72,7 @@ void BM_KeystrokeAtTopViewAtEnd(benchmark::State& state) {
     for (auto _ : state) {
         typeKey(*memo);
         memo->SetVertPosition(memo->VertRange());
-        memo->viewport()->repaint();
+        memo->viewport()->grab();
         scanned += memo->Colouring().LastScannedLines();
     }
     state.counters["lines_scanned"] =
@@ -80,7 +84,7 @@ void BM_KeystrokeAtTopViewAtTop(benchmark::State& state) {
     auto memo = makeEditor();
     for (auto _ : state) {
         typeKey(*memo);
-        memo->viewport()->repaint();
+        memo->viewport()->grab();
     }
 }
 BENCHMARK(BM_KeystrokeAtTopViewAtTop)->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -94,7 +98,7 @@ void BM_OpenAndColourWholeScript(benchmark::State& state) {
     for (auto _ : state) {
         memo.LoadLines(lines);
         memo.SetVertPosition(memo.VertRange());
-        memo.viewport()->repaint();
+        memo.viewport()->grab();
     }
 }
 BENCHMARK(BM_OpenAndColourWholeScript)->Unit(benchmark::kMillisecond)->Iterations(5);

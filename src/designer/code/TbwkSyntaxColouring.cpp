@@ -118,10 +118,10 @@ void TbwkSyntaxColouring::LinesRemoved(int at, int count) {
 }
 
 void TbwkSyntaxColouring::Extend(const QList<QByteArray>& lines, int lastLine) {
-    lastScanned_ = 0;
     lastLine = std::min(lastLine, int(lines.size()) - 1);
     if (lastLine < valid_)
         return;
+    lastScanned_ = 0;
     if (int(codes_.size()) < int(lines.size()))
         codes_.resize(lines.size());
     else if (int(codes_.size()) > int(lines.size()))
@@ -139,20 +139,31 @@ void TbwkSyntaxColouring::Extend(const QList<QByteArray>& lines, int lastLine) {
         startColumn = int(i);
         break;
     }
-    scanFrom(lines, startLine, startColumn, lastLine);
+    // Tokens never run on past the end of their line, except block comments: the text is first
+    // scanned in a part of some lines beyond the start (or the last line asked for, when that is
+    // near), where a change usually settles; only when the scan runs into the end of that part
+    // (an unclosed comment, or lines still to colour) is it scanned again with all that follows.
+    const int chunkEnd =
+        std::min(std::max(lastLine, startLine), startLine + kLookAheadLines) + 1 + kLookAheadLines;
+    if (chunkEnd < lines.size()) {
+        const std::vector<QByteArray> kept(codes_.begin() + startLine, codes_.begin() + chunkEnd);
+        if (scanFrom(lines, startLine, startColumn, lastLine, chunkEnd))
+            return;
+        std::copy(kept.begin(), kept.end(), codes_.begin() + startLine);
+    }
+    scanFrom(lines, startLine, startColumn, lastLine, int(lines.size()));
 }
 
-void TbwkSyntaxColouring::scanFrom(const QList<QByteArray>& lines, int startLine, int startColumn,
-                                   int lastLine) {
-    // The text from the start line to the end: a token may run on over any number of lines.
+bool TbwkSyntaxColouring::scanFrom(const QList<QByteArray>& lines, int startLine, int startColumn,
+                                   int lastLine, int endLine) {
     std::vector<int> lineStart; // 1-based position of each line's first byte
-    lineStart.reserve(lines.size() - startLine + 1);
+    lineStart.reserve(endLine - startLine + 1);
     qsizetype total = 0;
-    for (int l = startLine; l < lines.size(); ++l)
+    for (int l = startLine; l < endLine; ++l)
         total += lines[l].size() + 1;
     QByteArray text;
     text.reserve(total);
-    for (int l = startLine; l < lines.size(); ++l) {
+    for (int l = startLine; l < endLine; ++l) {
         lineStart.push_back(int(text.size()) + 1);
         text += lines[l];
         text += '\n';
@@ -167,7 +178,7 @@ void TbwkSyntaxColouring::scanFrom(const QList<QByteArray>& lines, int startLine
     // Writes the codes of every line that ends before position pos; true when recolouring can
     // stop there.
     auto completeLinesBefore = [&](int pos) {
-        while (nextLine < lines.size() && lineStart[nextLine - startLine + 1] <= pos) {
+        while (nextLine < endLine && lineStart[nextLine - startLine + 1] <= pos) {
             const int from = lineStart[nextLine - startLine];
             QByteArray fresh = flat.mid(from - 1, lines[nextLine].size());
             if (nextLine == startLine)
@@ -223,8 +234,11 @@ void TbwkSyntaxColouring::scanFrom(const QList<QByteArray>& lines, int startLine
         std::fill(flat.begin() + pos - 1, flat.begin() + std::min(after, size + 1) - 1, code);
         pos = after;
     }
-    if (!stopped)
+    if (!stopped) {
+        if (endLine < lines.size())
+            return false; // ran into the end of the part scanned
         completeLinesBefore(size + 2);
+    }
     if (settled) {
         valid_ = int(codes_.size());
         dirty_.clear();
@@ -237,6 +251,7 @@ void TbwkSyntaxColouring::scanFrom(const QList<QByteArray>& lines, int startLine
         if (nextLine < int(codes_.size()))
             dirty_.insert(nextLine);
     }
+    return true;
 }
 
 } // namespace bw::designer

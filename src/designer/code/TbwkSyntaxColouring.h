@@ -46,14 +46,19 @@ public:
     void Clear();
 
     // How many lines are known (for tests and the benchmark), and how many lines the last
-    // extension scanned.
+    // extension that scanned anything scanned.
     int ValidLines() const { return valid_; }
     int LastScannedLines() const { return lastScanned_; }
 
 private:
     void invalidateFrom(int line);
-    // Scans from a line, writing codes; stops early where the old codes hold again.
-    void scanFrom(const QList<QByteArray>& lines, int startLine, int startColumn, int lastLine);
+    // Scans the lines startLine..endLine - 1 from a column, writing codes; stops early where the
+    // old codes hold again. False when the scan ran into the end of a part that is not the
+    // whole text (the codes written are then not to be trusted).
+    bool scanFrom(const QList<QByteArray>& lines, int startLine, int startColumn, int lastLine,
+                  int endLine);
+    // Lines scanned beyond the last line asked for before the rest of the text is looked at.
+    static constexpr int kLookAheadLines = 64;
 
     QString language_;
     script::TktParser scanner_;

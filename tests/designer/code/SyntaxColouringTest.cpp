@@ -88,7 +88,8 @@ TEST(SyntaxColouringTest, IncrementalRecolouringGivesWhatAFullRecolouringGives) 
     TbwkSyntaxColouring colouring;
     colouring.SetLanguage("ZuruzaRozuzo");
     QList<QByteArray> lines;
-    for (int i = 0; i < 60; ++i)
+    // More lines than one scanned part, so that parts and their fallback are both exercised.
+    for (int i = 0; i < 400; ++i)
         lines.append(i % 7 == 3 ? QByteArray("{ comment")
                                 : QByteArray(i % 7 == 5 ? "end }" : "x := 'a' + 1;"));
     codesOf(colouring, lines);
@@ -118,7 +119,7 @@ TEST(SyntaxColouringTest, IncrementalRecolouringGivesWhatAFullRecolouringGives) 
         }
         // A view of some lines is painted.
         const int top = int(random.bounded(lines.size()));
-        colouring.Extend(lines, std::min<int>(top + 10, int(lines.size()) - 1));
+        colouring.Extend(lines, std::min<int>(top + 40, int(lines.size()) - 1));
         if (step % 20 == 19) {
             TbwkSyntaxColouring fresh;
             fresh.SetLanguage("ZuruzaRozuzo");
