@@ -1042,7 +1042,9 @@ void TbwkDesignerForm::SetScriptLines(const QStringList& lines) {
 
 void TbwkDesignerForm::ShowScriptPosition(int line, int column) {
     SetCurrentPage(nullptr);
-    code_->SetPos(column + 1, line + 1);
+    const QList<QByteArray>& lines = code_->Lines();
+    line = std::clamp(line, 0, int(lines.size()) - 1);
+    code_->SetPos(std::clamp(column, 0, int(lines[line].size())) + 1, line + 1);
     code_->setFocus();
 }
 

@@ -221,8 +221,9 @@ TEST_F(DesignerDebuggerTest, CompletionListsTheMembersOfTheObjectsAndTheirProper
     // member gives an empty list; no parts list the report's objects.
     open("ZuruzaRozuzo", {"begin", "  Memo2.", "  Memo2.Font.", "  Nothing.", "  ", "end."});
     const auto completionsAt = [&](int line) {
+        // A column past the end is clamped to the line's end.
         form->ShowScriptPosition(line - 1, 1000);
-        code().SetPos(int(code().Lines()[line - 1].size()) + 1, line);
+        EXPECT_EQ(code().CaretPos().column, int(code().Lines()[line - 1].size()) + 1);
         code().ShowCompletion();
         return code().CompletionList()->Entries();
     };
