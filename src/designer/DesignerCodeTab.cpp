@@ -126,13 +126,16 @@ void TbwkDesignerForm::createDebugger() {
     updateDebugCommands();
 }
 
+TbwkEvaluateForm* TbwkDesignerForm::EvaluateDialog() const {
+    return evaluate_.data();
+}
+
 void TbwkDesignerForm::evaluateSelection() {
     if (!evaluate_) {
         evaluate_ = new TbwkEvaluateForm(
             TbwkEvaluateMode::Evaluate, [this](const QString& e) { return debugger_->Evaluate(e); },
             this);
         evaluate_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(evaluate_, &QObject::destroyed, this, [this] { evaluate_ = nullptr; });
     }
     evaluate_->SetExpression(codec::decode936(code_->SelectedText()));
     evaluate_->show();

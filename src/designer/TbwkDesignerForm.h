@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -104,7 +105,7 @@ public:
     TbwkScriptDebugger& Debugger() const { return *debugger_; }
     TbwkWatchWindow& WatchWindow() const { return *watches_; }
     // The evaluation dialog while it is open (Ctrl+F7), else none.
-    TbwkEvaluateForm* EvaluateDialog() const { return evaluate_; }
+    TbwkEvaluateForm* EvaluateDialog() const;
     // The script as the code tab shows it, a line each.
     QStringList ScriptLines() const;
     // Replaces the code tab's text (the report's script follows) and marks the report modified
@@ -282,7 +283,7 @@ private:
     TbwkSyntaxMemo* code_ = nullptr;
     std::unique_ptr<TbwkScriptDebugger> debugger_;
     TbwkWatchWindow* watches_ = nullptr;
-    TbwkEvaluateForm* evaluate_ = nullptr;
+    QPointer<TbwkEvaluateForm> evaluate_;
     // The commands a debugger run disabled, enabled again when it ends.
     QList<QAction*> disabledForRun_;
     TbwkScrollBox* scrollBox_ = nullptr;

@@ -51,7 +51,8 @@ struct DesignerDebuggerTest : ::testing::Test {
         const QString file = dir.file("debug.bwt");
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(pageTemplate(band("TbwkMasterData", "MasterData1", 20, 100, " RowCount=\"1\"",
+        out.write(pageTemplate(band("TbwkMasterData", "MasterData1", 20, 100,
+                                    " RowCount=\"1\" OnBeforePrint=\"BandBeforePrint\"",
                                     memo("Memo2", "two") + memo("Memo3", "three"))));
         out.close();
         report->EngineOptions.NewSilentMode = simSilent;
@@ -202,6 +203,44 @@ TEST_F(DesignerDebuggerTest, RunToCursorAndStepsInJScript) {
     form->Command("ScriptRun")->trigger();
     EXPECT_EQ(stoppedLines, QList<int>({5}));
     EXPECT_EQ(debugger().State(), TbwkDebugState::Idle);
+}
+
+TEST_F(DesignerDebuggerTest, StoppingInAnEventHandlerOrClosingTheWindowEndsTheRunCleanly) {
+    // A stop inside a band's event handler, while the engine prepares pages: the evaluation
+    // dialog reads the handler's state; closing the window stops the run instead of closing,
+    // and the template is as before.
+    open("ZuruzaRozuzo", {"procedure BandBeforePrint(Sender: TbwkComponent);", // 1
+                          "begin",                                             // 2
+                          "  Memo2.Text := 'changed';",                        // 3
+                          "  Memo3.Left := 200;",                              // 4
+                          "end;",                                              // 5
+                          "",                                                  // 6
+                          "begin",                                             // 7
+                          "end."});                                            // 8
+    const QByteArray before = savedBytes(*report);
+    form->ShowScriptPosition(3, 2);
+    form->Command("ScriptBreakpoint")->trigger();
+    EXPECT_TRUE(code().HasBreakpoint(4));
+    bool closed = true;
+    atStops = {[&] {
+        EXPECT_EQ(code().ActiveLine(), 4);
+        code().SetSelection({3, 3}, {13, 3});
+        form->Command("ScriptEvaluate")->trigger();
+        ASSERT_NE(form->EvaluateDialog(), nullptr);
+        EXPECT_EQ(form->EvaluateDialog()->Expression(), "Memo2.Text");
+        form->EvaluateDialog()->EvaluateNow();
+        // A text object's text ends with a line break after its line.
+        EXPECT_EQ(form->EvaluateDialog()->ResultM->toPlainText(), "'changed\n'");
+        closed = form->close();
+    }};
+    form->Command("ScriptRun")->trigger();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(stoppedLines, QList<int>({4}));
+    EXPECT_EQ(debugger().State(), TbwkDebugState::Idle);
+    EXPECT_EQ(savedBytes(*report), before);
+    EXPECT_TRUE(form->Command("FileOpen")->isEnabled());
+    // Once the run ended the window closes as usual.
+    EXPECT_TRUE(form->close());
 }
 
 TEST_F(DesignerDebuggerTest, ACompileErrorOnPreviewPutsTheCaretThereWithTheMessage) {
