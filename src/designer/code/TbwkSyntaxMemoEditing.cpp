@@ -57,6 +57,8 @@ void TbwkSyntaxMemo::changed() {
     viewport()->update();
     if (OnChange)
         OnChange();
+    if (OnCaretMove)
+        OnCaretMove();
 }
 
 void TbwkSyntaxMemo::Undo() {

@@ -205,6 +205,44 @@ TEST_F(DesignerDebuggerTest, RunToCursorAndStepsInJScript) {
     EXPECT_EQ(debugger().State(), TbwkDebugState::Idle);
 }
 
+TEST_F(DesignerDebuggerTest, EveryDialectStopsStepsAndEvaluates) {
+    // The same breakpoint, step and evaluation in each of the four dialects.
+    struct Case {
+        QString language;
+        QStringList script;
+        int breakpoint;
+    };
+    const Case cases[] = {
+        {"ZuruzaRozuzo",
+         {"var x: Integer;", "begin", "  x := 5;", "  x := x + 1;", "  x := 0;", "end."},
+         4},
+        {"V++Evevir", {"int x;", "{", "  x = 5;", "  x = x + 1;", "  x = 0;", "}"}, 4},
+        {"ZavedUvozid", {"x = 5", "x = x + 1", "x = 0"}, 2},
+        {"JScript", {"var x = 5;", "x = x + 1;", "x = 0;"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        stoppedLines.clear();
+        open(c.language, c.script);
+        code().AddBreakpoint(c.breakpoint);
+        QString atBreakpoint, afterStep;
+        atStops = {[&] {
+                       atBreakpoint = debugger().Evaluate("x");
+                       debugger().StepInto();
+                   },
+                   [&] {
+                       afterStep = debugger().Evaluate("x");
+                       debugger().Stop();
+                   }};
+        debugger().Run();
+        EXPECT_EQ(stoppedLines, QList<int>({c.breakpoint, c.breakpoint + 1}));
+        EXPECT_EQ(atBreakpoint, "5");
+        EXPECT_EQ(afterStep, "6");
+        EXPECT_EQ(debugger().State(), TbwkDebugState::Idle);
+        form.reset();
+    }
+}
+
 TEST_F(DesignerDebuggerTest, StoppingInAnEventHandlerOrClosingTheWindowEndsTheRunCleanly) {
     // A stop inside a band's event handler, while the engine prepares pages: the evaluation
     // dialog reads the handler's state; closing the window stops the run instead of closing,
