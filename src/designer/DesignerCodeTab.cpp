@@ -29,7 +29,6 @@ void TbwkDesignerForm::createCodeEditor() {
             return;
         // The code editor keeps its own undo: the report is marked modified directly.
         modified_ = true;
-        report_.Modified = true;
         updateCommands();
     };
     code_->OnCaretMove = [this] {
