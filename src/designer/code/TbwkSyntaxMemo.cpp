@@ -282,7 +282,12 @@ void TbwkSyntaxMemo::paintEvent(QPaintEvent*) {
             painter.setPen(sel ? pal.highlightedText().color() : colour);
             const int x = gutter_ + (c - left) * charWidth_;
             const QByteArray run = text.mid(c, end - c);
-            if (courier_) {
+            // Double-byte characters are drawn in their two cells: the fixed font has no
+            // glyphs for them, and a fallback face's widths would move what follows.
+            const bool singleBytes = std::none_of(run.begin(), run.end(), [](char b) {
+                return static_cast<unsigned char>(b) >= 0x81;
+            });
+            if (courier_ && singleBytes) {
                 painter.drawText(QPoint(x, y + metrics.ascent()), codec::decode936(run));
             } else {
                 for (int i = 0; i < run.size();) {
