@@ -22,6 +22,7 @@ TbwkSyntaxMemo::TbwkSyntaxMemo(QWidget* parent) : TbwkScrollWin(parent) {
     QFont font(QStringLiteral("Courier New"));
     font.setPointSize(10);
     setFont(font);
+    updateMetrics();
     SetHorzRange(kMaxColumns);
     colouring_.SetLanguage(QString());
 }
@@ -169,11 +170,6 @@ void TbwkSyntaxMemo::SetGutter(bool on) {
     gutter_ = on ? kGutterWidth : 0;
     updateScrollRanges();
     viewport()->update();
-}
-
-void TbwkSyntaxMemo::setFont(const QFont& font) {
-    TbwkScrollWin::setFont(font);
-    updateMetrics();
 }
 
 void TbwkSyntaxMemo::updateMetrics() {

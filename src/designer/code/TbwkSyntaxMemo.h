@@ -104,7 +104,6 @@ public:
     int GutterWidth() const { return gutter_; }
     int CharWidth() const { return charWidth_; }
     int LineHeight() const { return lineHeight_; }
-    void setFont(const QFont& font);
 
     // ---- editing commands
     void Copy();

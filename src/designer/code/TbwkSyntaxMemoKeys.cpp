@@ -117,6 +117,9 @@ void TbwkSyntaxMemo::pageDown(bool extend) {
 }
 
 bool TbwkSyntaxMemo::event(QEvent* event) {
+    // The character cell follows the control's font.
+    if (event->type() == QEvent::FontChange)
+        updateMetrics();
     // Tab is the editor's own key, not a move of the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

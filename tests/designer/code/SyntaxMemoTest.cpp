@@ -216,6 +216,18 @@ TEST_F(SyntaxMemoTest, BreakpointsToggleFromTheGutterAndTemporaryOnesGo) {
     EXPECT_EQ(memo->SelectedText(), "x := 1;\r\nend");
 }
 
+TEST_F(SyntaxMemoTest, TheCharacterCellFollowsTheFont) {
+    // Character width and line height are measured in bold from the control's font.
+    QFont font("Courier New");
+    font.setPointSize(10);
+    memo->setFont(font);
+    const int width = memo->CharWidth(), height = memo->LineHeight();
+    font.setPointSize(20);
+    memo->setFont(font);
+    EXPECT_GT(memo->CharWidth(), width);
+    EXPECT_GT(memo->LineHeight(), height);
+}
+
 TEST_F(SyntaxMemoTest, FindSelectsTheMatchAndMovesThePositionPastIt) {
     // Search over the text joined with CR LF, exact or ignoring case.
     load({"begin", "  Memo1.Text := 'x';", "  memo1.Left := 2;", "end."});
