@@ -3,11 +3,14 @@
 #include "designer/TbwkDesignerForm.h"
 
 #include "core/Numbers.h"
+#include "core/TextCodec.h"
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkClipboard.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/TbwkScrollBox.h"
 #include "designer/TbwkUndoBuffer.h"
+#include "designer/code/TbwkScriptDebugger.h"
+#include "designer/code/TbwkSyntaxMemo.h"
 #include "platform/UiServices.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkSearchDialog.h"
@@ -27,11 +30,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <algorithm>
 #include <cmath>
 
@@ -221,7 +222,7 @@ void TbwkDesignerForm::Find() {
     replacing_ = false;
     searchPosition_ = 0;
     if (!currentPage_ && !request.fromTop)
-        searchPosition_ = code_->textCursor().position();
+        searchPosition_ = code_->CaretOffset() + 1;
     Command("EditFindNext")->setEnabled(true);
     FindNext();
 }
@@ -230,15 +231,7 @@ bool TbwkDesignerForm::findOnce() {
     const Qt::CaseSensitivity cs = searchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive;
     matchedObject_ = nullptr;
     if (!currentPage_) {
-        const qsizetype at = code_->toPlainText().indexOf(searchText_, searchPosition_, cs);
-        if (at < 0)
-            return false;
-        QTextCursor cursor = code_->textCursor();
-        cursor.setPosition(int(at));
-        cursor.setPosition(int(at + searchText_.size()), QTextCursor::KeepAnchor);
-        code_->setTextCursor(cursor);
-        searchPosition_ = int(at + searchText_.size());
-        return true;
+        return code_->Find(codec::encode936(searchText_), searchCase_, searchPosition_);
     }
     const QList<TbwkComponent*>& objects = workspace_->Objects();
     for (int i = searchPosition_; i < objects.size(); ++i) {
@@ -255,8 +248,8 @@ bool TbwkDesignerForm::findOnce() {
 
 void TbwkDesignerForm::replaceMatch() {
     if (!currentPage_) {
-        code_->textCursor().insertText(replaceText_);
-        searchPosition_ = code_->textCursor().position();
+        code_->ReplaceSelection(codec::encode936(replaceText_));
+        searchPosition_ = code_->CaretOffset() + 1;
     } else if (matchedObject_) {
         // Every occurrence in the object's text.
         QString text = matchedObject_->ObjectText();
@@ -306,7 +299,7 @@ void TbwkDesignerForm::Replace() {
     replaceText_ = dialog.ReplaceText();
     searchCase_ = request.caseSensitive;
     replacing_ = true;
-    searchPosition_ = !currentPage_ && !request.fromTop ? code_->textCursor().position() : 0;
+    searchPosition_ = !currentPage_ && !request.fromTop ? code_->CaretOffset() + 1 : 0;
     Command("EditFindNext")->setEnabled(true);
     FindNext();
 }
@@ -316,9 +309,14 @@ void TbwkDesignerForm::Replace() {
 void TbwkDesignerForm::Preview() {
     if (restricted(int(R::drDontPreviewReport)))
         return;
+    // While a script is stopped in the debugger the run goes on instead.
+    if (debugger_->State() == TbwkDebugState::Paused) {
+        debugger_->Run();
+        return;
+    }
     takeScript();
     if (!report_.PrepareScript()) {
-        SetCurrentPage(nullptr);
+        showCompileError();
         ui().showError(report_.Errors().join(u'\n'));
         return;
     }
@@ -365,7 +363,7 @@ void TbwkDesignerForm::Preview() {
 
 void TbwkDesignerForm::Undo() {
     if (!currentPage_) {
-        code_->undo();
+        code_->Undo();
         return;
     }
     if (undo_->UndoCount() < 2)
@@ -400,10 +398,7 @@ TbwkPage* TbwkDesignerForm::replacePreparedPage() {
 }
 
 void TbwkDesignerForm::showRestoredState(int pageIndex) {
-    {
-        QScopedValueRollback loading(loadingScript_, true);
-        code_->setPlainText(report_.ScriptText.join(u'\n'));
-    }
+    loadScriptIntoEditor();
     rebuildTabs();
     SetCurrentPage(pageIndex >= 0 && pageIndex < report_.Objects().size()
                        ? dynamic_cast<TbwkPage*>(report_.Objects()[pageIndex])
@@ -434,7 +429,7 @@ void TbwkDesignerForm::Redo() {
 
 void TbwkDesignerForm::Copy() {
     if (!currentPage_) {
-        code_->copy();
+        code_->Copy();
         return;
     }
     if (workspace_->PageSelected())
@@ -445,7 +440,7 @@ void TbwkDesignerForm::Copy() {
 
 void TbwkDesignerForm::Cut() {
     if (!currentPage_) {
-        code_->cut();
+        code_->Cut();
         return;
     }
     if (workspace_->PageSelected())
@@ -456,7 +451,7 @@ void TbwkDesignerForm::Cut() {
 
 void TbwkDesignerForm::Paste() {
     if (!currentPage_) {
-        code_->paste();
+        code_->Paste();
         return;
     }
     const TbwkClipboard::Pasted pasted = clipboard_->Paste(
@@ -504,7 +499,7 @@ void TbwkDesignerForm::DeletePage() {
 
 void TbwkDesignerForm::SelectAll() {
     if (!currentPage_) {
-        code_->selectAll();
+        code_->SelectAll();
         return;
     }
     // Inside a band (the single selection or its parent) only that band's objects.

@@ -12,6 +12,8 @@
 #include "designer/TbwkRuler.h"
 #include "designer/TbwkScrollBox.h"
 #include "designer/TbwkUndoBuffer.h"
+#include "designer/code/TbwkScriptDebugger.h"
+#include "designer/code/TbwkSyntaxMemo.h"
 #include "designer/inspector/TbwkObjectInspector.h"
 #include "platform/SystemColors.h"
 #include "platform/UiServices.h"
@@ -40,14 +42,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -126,6 +125,7 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, 
     createDocks();
     createInspector();
     createToolWindows();
+    createDebugger();
     createWindowMenus();
     defaultLayout_ = saveState();
     loadSettings();
@@ -156,15 +156,7 @@ void TbwkDesignerForm::createCentre() {
     stack_ = new QStackedWidget(centre);
     layout->addWidget(stack_, 1);
 
-    code_ = new QPlainTextEdit(stack_);
-    code_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    stack_->addWidget(code_);
-    connect(code_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loadingScript_) {
-            modified_ = true;
-            updateCommands();
-        }
-    });
+    createCodeEditor();
 
     auto* pageView = new QWidget(stack_);
     auto* grid = new QGridLayout(pageView);
@@ -666,6 +658,7 @@ void TbwkDesignerForm::EditOptions() {
 }
 
 void TbwkDesignerForm::applyWorkspaceSettings() {
+    applyCodeSettings();
     workspace_->SetScale(TbwkDesignerSettings::LimitZoom(settings_.Scale));
     workspace_->SetShowGrid(settings_.ShowGrid);
     workspace_->SetAlignToGrid(settings_.GridAlign);
@@ -741,6 +734,12 @@ void TbwkDesignerForm::closeEvent(QCloseEvent* event) {
         return;
     }
     inspector_->CommitEdit();
+    // A run in the debugger is stopped instead: the report comes back whole once it unwound.
+    if (debugger_->State() != TbwkDebugState::Idle) {
+        debugger_->Stop();
+        event->ignore();
+        return;
+    }
     if (QueryClose() == TbwkCloseDecision::Stay) {
         event->ignore();
         return;
@@ -1009,6 +1008,8 @@ void TbwkDesignerForm::updateCommands() {
     enable("AlignCentreV", hasSelection);
     bandMenu_->menuAction()->setEnabled(!restricted(int(R::drDontInsertObject)) &&
                                         dynamic_cast<TbwkReportPage*>(currentPage_));
+    if (debugger_)
+        updateDebugCommands();
 }
 
 QString TbwkDesignerForm::fileTitle() const {
@@ -1040,26 +1041,25 @@ void TbwkDesignerForm::updateRecentMenu() {
 }
 
 QStringList TbwkDesignerForm::ScriptLines() const {
-    return code_->toPlainText().split(u'\n');
+    return code_->TextLines();
 }
 
 void TbwkDesignerForm::SetScriptLines(const QStringList& lines) {
     if (lines == ScriptLines())
         return;
-    code_->setPlainText(lines.join(u'\n'));
+    {
+        QScopedValueRollback loading(loadingScript_, true);
+        code_->LoadTextLines(lines);
+    }
     takeScript();
     SetModified(true);
 }
 
 void TbwkDesignerForm::ShowScriptPosition(int line, int column) {
     SetCurrentPage(nullptr);
-    QTextDocument& document = *code_->document();
-    const QTextBlock block =
-        document.findBlockByNumber(std::clamp(line, 0, document.blockCount() - 1));
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                        std::clamp(column, 0, block.length() - 1));
-    code_->setTextCursor(cursor);
+    const QList<QByteArray>& lines = code_->Lines();
+    line = std::clamp(line, 0, int(lines.size()) - 1);
+    code_->SetPos(std::clamp(column, 0, int(lines[line].size())) + 1, line + 1);
     code_->setFocus();
 }
 
@@ -1116,10 +1116,7 @@ void TbwkDesignerForm::ReloadReport() {
         page->SetName(QStringLiteral("Page1"));
         designer_.ApplyPageDefaults(*page);
     }
-    {
-        QScopedValueRollback loading(loadingScript_, true);
-        code_->setPlainText(report_.ScriptText.join(u'\n'));
-    }
+    loadScriptIntoEditor();
     rebuildTabs();
     settings_.AddRecentFile(report_.FileName);
     updateRecentMenu();

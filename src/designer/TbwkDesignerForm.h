@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -13,7 +14,6 @@ class QComboBox;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
@@ -36,6 +36,10 @@ namespace bw::designer {
 class TDesignerWorkspace;
 class TbwkClipboard;
 class TbwkDataTreeForm;
+class TbwkEvaluateForm;
+class TbwkScriptDebugger;
+class TbwkSyntaxMemo;
+class TbwkWatchWindow;
 class TbwkDesigner;
 class TbwkObjectInspector;
 enum class TbwkDesignerRestriction : int;
@@ -102,8 +106,12 @@ public:
     QLabel& FontPreview() const { return *fontPreview_; }
     TbwkRuler& HorizontalRuler() const { return *hRuler_; }
     TbwkRuler& VerticalRuler() const { return *vRuler_; }
-    QPlainTextEdit& CodeEditor() const { return *code_; }
     TbwkObjectInspector& Inspector() const { return *inspector_; }
+    TbwkSyntaxMemo& CodeEditor() const { return *code_; }
+    TbwkScriptDebugger& Debugger() const { return *debugger_; }
+    TbwkWatchWindow& WatchWindow() const { return *watches_; }
+    // The evaluation dialog while it is open (Ctrl+F7), else none.
+    TbwkEvaluateForm* EvaluateDialog() const;
     // The script as the code tab shows it, a line each.
     QStringList ScriptLines() const;
     // Replaces the code tab's text (the report's script follows) and marks the report modified
@@ -280,6 +288,19 @@ private:
     void showRestoredState(int pageIndex);
     // Takes the code editor's text into the report's script.
     void takeScript();
+    // ---- code tab and debugger (DesignerCodeTab.cpp)
+    void createCodeEditor();
+    // The watch window, the debugger and its commands.
+    void createDebugger();
+    // The report's script and language into the code editor.
+    void loadScriptIntoEditor();
+    // The caret at the compile error and its text in the editor's message bar.
+    void showCompileError();
+    void showDebugStop();
+    void evaluateSelection();
+    void updateDebugCommands();
+    // The code editor's font and the watch list from the settings.
+    void applyCodeSettings();
     // Runs a command of the window; its errors are shown, never thrown at Qt.
     void command(const std::function<void()>& action);
     QString fileTitle() const;
@@ -306,8 +327,13 @@ private:
     QList<QAction*> objectActions_;
     QTabBar* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
-    QPlainTextEdit* code_ = nullptr;
     TbwkObjectInspector* inspector_ = nullptr;
+    TbwkSyntaxMemo* code_ = nullptr;
+    std::unique_ptr<TbwkScriptDebugger> debugger_;
+    TbwkWatchWindow* watches_ = nullptr;
+    QPointer<TbwkEvaluateForm> evaluate_;
+    // The commands a debugger run disabled, enabled again when it ends.
+    QList<QAction*> disabledForRun_;
     TbwkScrollBox* scrollBox_ = nullptr;
     QWidget* sheet_ = nullptr;
     TDesignerWorkspace* workspace_ = nullptr;

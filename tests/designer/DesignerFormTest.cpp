@@ -9,6 +9,7 @@
 #include "designer/TbwkDesignerForm.h"
 #include "designer/TbwkDesignerOptionsForm.h"
 #include "designer/TbwkUndoBuffer.h"
+#include "designer/code/TbwkSyntaxMemo.h"
 #include "preview/TbwkSearchDialog.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportClassFlags.h"
@@ -272,7 +273,8 @@ TEST_F(DesignerFormTest, AlignmentAndSpacingMoveOnlyWhatMayMove) {
 TEST_F(DesignerFormTest, CodeTabEditsTheScript) {
     open();
     form->SetCurrentPage(nullptr);
-    form->CodeEditor().setPlainText("begin\nend.");
+    form->CodeEditor().SelectAll();
+    form->CodeEditor().ReplaceSelection("begin\r\nend.");
     EXPECT_TRUE(form->Modified());
     ASSERT_TRUE(form->Save());
     TbwkReport reread;

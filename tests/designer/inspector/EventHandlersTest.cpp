@@ -9,7 +9,7 @@
 #include "report/persist/Resources.h"
 #include "report/views/TbwkView.h"
 
-#include <QPlainTextEdit>
+#include "designer/code/TbwkSyntaxMemo.h"
 #include <QTabBar>
 
 using namespace bw;
@@ -109,7 +109,7 @@ TEST_F(EventsTab, ChoosingAnEmptyEventWritesAHandlerAboveTheMainBlock) {
     EXPECT_EQ(after.at(mainBegin + 5), "begin");
     EXPECT_EQ(static_cast<TbwkView*>(object("Memo2"))->OnBeforePrint, "Memo2OnBeforePrint");
     EXPECT_EQ(form->CurrentPage(), nullptr) << "the code tab shows";
-    EXPECT_EQ(form->CodeEditor().textCursor().blockNumber(), mainBegin + 2);
+    EXPECT_EQ(form->CodeEditor().CaretPos().line - 1, mainBegin + 2);
     EXPECT_TRUE(form->Modified());
     // The template keeps the event and the handler.
     auto reloaded = savedAndReloaded();
@@ -130,7 +130,7 @@ TEST_F(EventsTab, AnEventThatNamesAProcedureJumpsToItAndTheListOffersFittingOnes
     const QStringList lines = form->ScriptLines();
     EXPECT_FALSE(grid().RunEdit()) << "nothing changes";
     EXPECT_EQ(form->ScriptLines(), lines);
-    EXPECT_EQ(form->CodeEditor().textCursor().blockNumber(),
+    EXPECT_EQ(form->CodeEditor().CaretPos().line - 1,
               lines.indexOf("procedure Memo1OnAfterData(Sender: TbwkComponent);") + 2);
 }
 

@@ -1,0 +1,180 @@
+// The designer window's code tab: the code editor, code completion, compile errors and the
+// script debugger with its watch window and evaluation dialog.
+#include "designer/TbwkDesignerForm.h"
+
+#include "core/TextCodec.h"
+#include "designer/code/TbwkCodeCompletion.h"
+#include "designer/code/TbwkScriptDebugger.h"
+#include "designer/code/TbwkSyntaxMemo.h"
+#include "designer/code/TbwkWatchWindow.h"
+#include "report/model/TbwkReport.h"
+#include "script/TktScript.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace bw::designer {
+
+void TbwkDesignerForm::createCodeEditor() {
+    code_ = new TbwkSyntaxMemo(stack_);
+    code_->SetGutter(true);
+    stack_->addWidget(code_);
+    code_->OnChange = [this] {
+        if (loadingScript_)
+            return;
+        // The code editor keeps its own undo: the report is marked modified directly.
+        modified_ = true;
+        updateCommands();
+    };
+    code_->OnCaretMove = [this] {
+        if (!currentPage_ && panels_[1])
+            panels_[1]->setText(
+                QStringLiteral("%1; %2").arg(code_->CaretPos().line).arg(code_->CaretPos().column));
+    };
+    code_->OnCodeCompletion = [this](const QString& expression, QList<TbwkCompletionEntry>& list) {
+        list = ScriptCompletions(report_, expression);
+    };
+}
+
+void TbwkDesignerForm::loadScriptIntoEditor() {
+    QScopedValueRollback loading(loadingScript_, true);
+    code_->SetLanguage(report_.ScriptLanguage);
+    code_->LoadTextLines(report_.ScriptText);
+}
+
+void TbwkDesignerForm::applyCodeSettings() {
+    QFont font(settings_.ScriptFontName);
+    font.setPointSize(std::max(1, settings_.ScriptFontSize));
+    code_->setFont(font);
+    if (watches_ && watches_->Expressions() != settings_.WatchList) {
+        QList<TbwkWatch> watches;
+        for (const QString& expression : settings_.WatchList)
+            watches.append({expression, true});
+        watches_->SetWatches(watches);
+    }
+}
+
+void TbwkDesignerForm::showCompileError() {
+    const bw::script::TktScript& script = report_.Script();
+    const auto place = bw::script::TktScript::parsePlace(script.compileError().place());
+    SetCurrentPage(nullptr);
+    code_->SetPos(std::max(1, place.column), std::max(1, place.line));
+    code_->ShowMessage(script.compileError().text());
+    code_->setFocus();
+}
+
+void TbwkDesignerForm::createDebugger() {
+    watches_ = new TbwkWatchWindow(this);
+    auto* dock = new QDockWidget(watches_->windowTitle(), this);
+    dock->setObjectName(QStringLiteral("ToolWindowWatches"));
+    // A tool window that is shown or hidden, never closed.
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    dock->setWidget(watches_);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->hide();
+
+    debugger_ = std::make_unique<TbwkScriptDebugger>(*code_, report_);
+    debugger_->StartRun = [this] { Preview(); };
+    debugger_->OnStopped = [this] { showDebugStop(); };
+    debugger_->OnStateChanged = [this] { updateDebugCommands(); };
+    watches_->Evaluate = [this](const QString& e) { return debugger_->Evaluate(e); };
+    watches_->AskExpression = [this](const QString& initial) {
+        TbwkEvaluateForm dialog(TbwkEvaluateMode::Watch, {}, this);
+        dialog.SetExpression(initial);
+        return dialog.exec() == QDialog::Accepted ? dialog.Expression() : QString();
+    };
+    watches_->OnListChanged = [this] { settings_.WatchList = watches_->Expressions(); };
+
+    // Step, evaluate, breakpoint and run to cursor act only on the code tab.
+    const auto onCode = [this](const std::function<void()>& run) {
+        return [this, run] {
+            if (!currentPage_)
+                run();
+        };
+    };
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("Run"));
+    const auto add = [&](const char* name, const QString& caption, const QKeySequence& key,
+                         const std::function<void()>& run) {
+        QAction* action = addCommand(QString::fromLatin1(name), caption, key, run);
+        menu->addAction(action);
+        addAction(action);
+    };
+    add("ScriptRun", QStringLiteral("Run"), Qt::Key_F9, [this] { debugger_->Run(); });
+    add("ScriptStepInto", QStringLiteral("Step Into"), Qt::Key_F7,
+        onCode([this] { debugger_->StepInto(); }));
+    add("ScriptStepOver", QStringLiteral("Step Over"), Qt::Key_F8,
+        onCode([this] { debugger_->StepOver(); }));
+    add("ScriptRunToCursor", QStringLiteral("Run to Cursor"), Qt::Key_F4,
+        onCode([this] { debugger_->RunToCursor(); }));
+    add("ScriptPause", QStringLiteral("Pause"), QKeySequence(), [this] { debugger_->Pause(); });
+    add("ScriptStop", QStringLiteral("Stop"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+        [this] { debugger_->Stop(); });
+    add("ScriptBreakpoint", QStringLiteral("Toggle Breakpoint"), Qt::Key_F5,
+        onCode([this] { code_->ToggleBreakpoint(code_->CaretPos().line); }));
+    add("ScriptEvaluate", QStringLiteral("Evaluate/Modify"), QKeySequence(Qt::CTRL | Qt::Key_F7),
+        onCode([this] { evaluateSelection(); }));
+    QAction* watchCommand = dock->toggleViewAction();
+    watchCommand->setObjectName(QStringLiteral("ViewWatches"));
+    commands_.insert(QStringLiteral("ViewWatches"), watchCommand);
+    menu->addAction(watchCommand);
+    updateDebugCommands();
+}
+
+TbwkEvaluateForm* TbwkDesignerForm::EvaluateDialog() const {
+    return evaluate_.data();
+}
+
+void TbwkDesignerForm::evaluateSelection() {
+    if (!evaluate_) {
+        evaluate_ = new TbwkEvaluateForm(
+            TbwkEvaluateMode::Evaluate, [this](const QString& e) { return debugger_->Evaluate(e); },
+            this);
+        evaluate_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    evaluate_->SetExpression(codec::decode936(code_->SelectedText()));
+    evaluate_->show();
+    evaluate_->raise();
+}
+
+void TbwkDesignerForm::showDebugStop() {
+    // The window comes to the front above the modal preview, on the code tab.
+    setEnabled(true);
+    SetCurrentPage(nullptr);
+    show();
+    raise();
+    activateWindow();
+    watches_->Refresh();
+}
+
+void TbwkDesignerForm::updateDebugCommands() {
+    const TbwkDebugState state = debugger_->State();
+    // While a run goes on, nothing may replace or change the report under it: only the
+    // debugger's commands and those that read stay enabled.
+    static const QStringList kept = {"ScriptRun",         "ScriptStepInto", "ScriptStepOver",
+                                     "ScriptRunToCursor", "ScriptPause",    "ScriptStop",
+                                     "ScriptBreakpoint",  "ScriptEvaluate", "ViewWatches",
+                                     "EditCopy",          "EditFind",       "EditFindNext"};
+    if (state != TbwkDebugState::Idle) {
+        for (auto it = commands_.cbegin(); it != commands_.cend(); ++it)
+            if (!kept.contains(it.key()) && it.value()->isEnabled()) {
+                it.value()->setEnabled(false);
+                if (!disabledForRun_.contains(it.value()))
+                    disabledForRun_.append(it.value());
+            }
+    } else if (!disabledForRun_.isEmpty()) {
+        for (QAction* action : std::exchange(disabledForRun_, {}))
+            action->setEnabled(true);
+        updateCommands();
+    }
+    tabs_->setEnabled(state == TbwkDebugState::Idle);
+    Command("ScriptPause")->setEnabled(state == TbwkDebugState::Running);
+    Command("ScriptStop")->setEnabled(state != TbwkDebugState::Idle);
+    watches_->Refresh();
+}
+
+} // namespace bw::designer
