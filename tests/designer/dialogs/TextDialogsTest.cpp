@@ -175,11 +175,16 @@ TEST_F(TextDialogsTest, MemoEditorInsertsAnExpressionAndAFormatAndOkStoresEveryt
     EXPECT_EQ(savedMemo.Highlight().Condition, "Value > 0");
 
     whenModal<TbwkMemoEditorForm>([](TbwkMemoEditorForm& d) {
+        EXPECT_FALSE(d.WordWrapB->isChecked());
+        d.WordWrapB->click(); // kept for the next opening
         d.MemoE->setPlainText("changed");
         d.CancelB->click();
     });
     EXPECT_FALSE(EditMemoText(*form, memo));
     EXPECT_EQ(memo.Memo, QStringList({"Sum: [Goods.\"Amount\" #n%2,2f]"}));
+    TbwkMemoEditorForm again(*form, memo);
+    EXPECT_TRUE(again.WordWrapB->isChecked());
+    EXPECT_EQ(again.MemoE->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 } // namespace
