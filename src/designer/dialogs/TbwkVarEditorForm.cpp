@@ -11,6 +11,7 @@
 #include "report/persist/Resources.h"
 
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +77,7 @@ TbwkVarEditorForm::TbwkVarEditorForm(TbwkReport& report, QWidget* parent)
     leftLayout->addWidget(new QLabel(ResourceText("2908"), left));
     ValueE = new QPlainTextEdit(left);
     ValueE->setFixedHeight(76);
+    ValueE->viewport()->installEventFilter(this);
     leftLayout->addWidget(ValueE);
     DataTree = new TbwkDataTreeForm(report, split);
     DataTree->OnInsertText = [this](const QString& text) { ValueE->insertPlainText(text); };
@@ -297,6 +299,9 @@ void TbwkVarEditorForm::showValue(QTreeWidgetItem* node) {
 }
 
 bool TbwkVarEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ValueE->viewport() && event->type() == QEvent::Drop &&
+        TbwkDataTreeForm::InsertDroppedItem(*ValueE, *static_cast<QDropEvent*>(event)))
+        return true;
     if (watched == Tree && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         QTreeWidgetItem* node = Tree->currentItem();

@@ -17,9 +17,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +75,16 @@ TEST_F(ReportDialogsTest, VariablesEditorAddsCategoriesAndVariablesWhereTheSelec
     EXPECT_EQ(second->text(0), "New Variable2");
     second->setText(0, "Total");
     EXPECT_EQ(dialog.Variables().Items(1)->Name, "Total");
+
+    // A data-tree item dropped on the expression box goes in as its expression.
+    dialog.Tree->setCurrentItem(second);
+    const auto data = dialog.DataTree->DragData(node(dialog.DataTree->DataTree, "Amount"));
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    // Drops reach widgets only inside a platform drag session: the dialog's filter takes it.
+    static_cast<QObject&>(dialog).eventFilter(dialog.ValueE->viewport(), &drop);
+    EXPECT_EQ(dialog.ValueE->toPlainText(), "<Goods.\"Amount\">");
+    dialog.Tree->setCurrentItem(dialog.Root());
+    EXPECT_EQ(dialog.Variables().Variable("Total").toString(), "<Goods.\"Amount\">");
 }
 
 TEST_F(ReportDialogsTest, VariablesEditAsListKeepsValuesAndOkGivesTheReportTheCopy) {

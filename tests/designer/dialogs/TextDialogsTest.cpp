@@ -123,6 +123,13 @@ TEST_F(TextDialogsTest, ExpressionEditorInsertsTreeItemsAtTheCaret) {
     dialog.DataTree->DataTree->setCurrentItem(find(dialog.DataTree->DataTree, "Amount"));
     emit dialog.DataTree->DataTree->itemDoubleClicked(dialog.DataTree->DataTree->currentItem(), 0);
     EXPECT_EQ(dialog.Expression(), "1 + <Goods.\"Amount\">");
+    // The next opening shows the tab used last.
+    dialog.DataTree->SetCurrentTab(TbwkDataTreeForm::Tab::Variables);
+    dialog.reject();
+    TbwkExprEditorForm next("", *report);
+    EXPECT_EQ(next.DataTree->CurrentTab(), TbwkDataTreeForm::Tab::Variables);
+    next.DataTree->SetCurrentTab(TbwkDataTreeForm::Tab::Data);
+    next.reject();
 }
 
 TEST(MemoEditor, InsertedExpressionsAndFormatSuffixes) {
