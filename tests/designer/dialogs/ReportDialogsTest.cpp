@@ -115,11 +115,16 @@ TEST_F(ReportDialogsTest, VariablesEditAsListKeepsValuesAndOkGivesTheReportTheCo
     EXPECT_EQ(names(saved->Variables()), QStringList({" Totals", "Sum", "Count"}));
 
     whenModal<TbwkVarEditorForm>([](TbwkVarEditorForm& d) {
+        EXPECT_EQ(d.ValueE->height(), 76);
+        d.ValueE->setFixedHeight(90);
         d.NewCategory();
         d.CancelB->click();
     });
     form->ShowVariables();
     EXPECT_EQ(report->Variables().Count(), 3);
+    // The expression box's height is kept for the next opening.
+    TbwkVarEditorForm again(*report);
+    EXPECT_EQ(again.ValueE->height(), 90);
 }
 
 TEST_F(ReportDialogsTest, ReportDataChecksTheReportsSourcesAndOkTakesTheCheckedOnes) {
