@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 
 #include "designer/TDesignerWorkspace.h"
+#include "designer/TbwkDesigner.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/dialogs/TbwkPageEditorForm.h"
 #include "designer/dialogs/TbwkReportDataForm.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,6 +245,40 @@ TEST_F(ReportDialogsTest, ReportSettingsRefuseBadCopiesAndOkStoresTheDescription
     });
     form->ShowReportOptions();
     EXPECT_EQ(report->ReportOptions.Author, "Clerk");
+}
+
+TEST_F(ReportDialogsTest, ReportSettingsInheritFromAChosenTemplateAndDetachAgain) {
+    const QString folder = dir.file("templates");
+    QDir().mkpath(folder);
+    {
+        TbwkReport base;
+        auto* basePage = new TbwkReportPage(&base);
+        basePage->SetName("BasePage");
+        base.SaveToFile(folder + "/base.bwt");
+    }
+    ui->queueText(folder);
+    whenModal<TbwkReportEditorForm>([](TbwkReportEditorForm& d) {
+        d.BrowseTemplateDir();
+        ASSERT_EQ(d.TemplatesLB->count(), 1);
+        EXPECT_EQ(d.TemplatesLB->item(0)->text(), "base.bwt");
+        d.TemplatesLB->setCurrentRow(0);
+        d.InheritRB->setChecked(true);
+        d.OkB->click();
+    });
+    form->ShowReportOptions();
+    EXPECT_EQ(form->Designer().TemplateDir, folder);
+    EXPECT_TRUE(report->ParentReport().endsWith("base.bwt"))
+        << report->ParentReport().toStdString();
+    EXPECT_NE(report->FindObject("BasePage"), nullptr);
+
+    whenModal<TbwkReportEditorForm>([](TbwkReportEditorForm& d) {
+        EXPECT_TRUE(d.StateL->text().contains("base.bwt")) << d.StateL->text().toStdString();
+        ASSERT_TRUE(d.DetachRB->isEnabled());
+        d.DetachRB->setChecked(true);
+        d.OkB->click();
+    });
+    form->ShowReportOptions();
+    EXPECT_TRUE(report->ParentReport().isEmpty());
 }
 
 TEST_F(ReportDialogsTest, PageSettingsMarkTheReportModifiedOnlyOnOk) {
