@@ -138,6 +138,15 @@ bool QtUiServices::askPrinter(const QString& caption, QString& printerName) {
     return true;
 }
 
+bool QtUiServices::askFolder(const QString& caption, QString& folder) {
+    const QString answer =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+    if (answer.isEmpty())
+        return false;
+    folder = answer;
+    return true;
+}
+
 bool QtUiServices::launch(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }

@@ -16,6 +16,7 @@ public:
     bool askColor(const QString& caption, QColor& color) override;
     bool askFont(const QString& caption, QFont& font) override;
     bool askPrinter(const QString& caption, QString& printerName) override;
+    bool askFolder(const QString& caption, QString& folder) override;
 
 protected:
     // Through the desktop's URL handlers, never a shell.

@@ -148,6 +148,10 @@ bool RecordingUiServices::askPrinter(const QString& caption, QString& printerNam
     return takeText(caption, printerName);
 }
 
+bool RecordingUiServices::askFolder(const QString& caption, QString& folder) {
+    return takeText(caption, folder);
+}
+
 bool RecordingUiServices::launch(const QUrl& url) {
     opened_.append(url);
     return true;

@@ -55,6 +55,13 @@ public:
         return false;
     }
 
+    // Asks for a folder, starting from folder; false when the user cancels. Without a window:
+    // cancelled.
+    virtual bool askFolder(const QString& caption, QString& folder) {
+        (void)caption, (void)folder;
+        return false;
+    }
+
     // Asks for a colour, starting from color; false when the user cancels (color is then
     // unchanged). Without a window: cancelled.
     virtual bool askColor(const QString& caption, QColor& color) {
@@ -141,6 +148,8 @@ public:
     bool askColor(const QString& caption, QColor& color) override;
     bool askFont(const QString& caption, QFont& font) override;
     bool askPrinter(const QString& caption, QString& printerName) override;
+    // The folder question records its caption like a message and takes the next queued text.
+    bool askFolder(const QString& caption, QString& folder) override;
 
     void queueAnswer(MessageButton answer) { answers_.push_back(answer); }
     void queueText(const QString& text) { texts_.push_back(text); }

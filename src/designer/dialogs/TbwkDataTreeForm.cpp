@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -319,6 +321,19 @@ void TbwkDataTreeForm::startDrag(QTreeWidgetItem* item) {
     auto* drag = new QDrag(this);
     drag->setMimeData(DragData(item).release());
     drag->exec(Qt::CopyAction);
+}
+
+} // namespace bw::designer
+
+namespace bw::designer {
+
+bool TbwkDataTreeForm::InsertDroppedItem(QPlainTextEdit& box, QDropEvent& drop) {
+    if (!drop.mimeData()->hasFormat(kDataFieldMime))
+        return false;
+    box.setTextCursor(box.cursorForPosition(drop.position().toPoint()));
+    box.insertPlainText(drop.mimeData()->text());
+    drop.acceptProposedAction();
+    return true;
 }
 
 } // namespace bw::designer

@@ -6,7 +6,9 @@
 
 class QCheckBox;
 class QLabel;
+class QDropEvent;
 class QMimeData;
+class QPlainTextEdit;
 class QStackedWidget;
 class QTabWidget;
 class QTreeWidget;
@@ -45,6 +47,9 @@ public:
     // What a drag of the item carries: the workspace's data-field format with DragText and the
     // insert-field and insert-caption options, and the expression text as plain text.
     std::unique_ptr<QMimeData> DragData(QTreeWidgetItem* item) const;
+    // Takes a data-tree item dropped on a text box: its expression text goes in at the drop
+    // point. False for drops of anything else.
+    static bool InsertDroppedItem(QPlainTextEdit& box, QDropEvent& drop);
     // The text a function's declaration inserts (see SelectedText).
     static QString FunctionInsertText(const QString& declaration);
 

@@ -8,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,6 +15,16 @@
 namespace bw::designer {
 
 using preview::ResourceText;
+
+namespace {
+
+// The tab of the editor's data tree shown last, for the next opening in this run.
+TbwkDataTreeForm::Tab& lastTab() {
+    static TbwkDataTreeForm::Tab tab = TbwkDataTreeForm::Tab::Data;
+    return tab;
+}
+
+} // namespace
 
 TbwkExprEditorForm::TbwkExprEditorForm(const QString& expression, report::TbwkReport& report,
                                        QWidget* parent)
@@ -34,6 +43,8 @@ TbwkExprEditorForm::TbwkExprEditorForm(const QString& expression, report::TbwkRe
         ExprMemo->insertPlainText(text);
         ExprMemo->setFocus();
     };
+    DataTree->SetCurrentTab(lastTab());
+    connect(this, &QDialog::finished, this, [this] { lastTab() = DataTree->CurrentTab(); });
     layout->addWidget(DataTree);
     layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
     resize(420, 480);
@@ -45,15 +56,9 @@ QString TbwkExprEditorForm::Expression() const {
 
 bool TbwkExprEditorForm::eventFilter(QObject* watched, QEvent* event) {
     // A data-tree item dropped on the box inserts its expression text at the drop point.
-    if (watched == ExprMemo->viewport() && event->type() == QEvent::Drop) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (drop->mimeData()->hasFormat(kDataFieldMime)) {
-            ExprMemo->setTextCursor(ExprMemo->cursorForPosition(drop->position().toPoint()));
-            ExprMemo->insertPlainText(drop->mimeData()->text());
-            drop->acceptProposedAction();
-            return true;
-        }
-    }
+    if (watched == ExprMemo->viewport() && event->type() == QEvent::Drop &&
+        TbwkDataTreeForm::InsertDroppedItem(*ExprMemo, *static_cast<QDropEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

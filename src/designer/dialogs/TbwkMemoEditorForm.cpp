@@ -1,5 +1,6 @@
 #include "designer/dialogs/TbwkMemoEditorForm.h"
 
+#include "core/IniFile.h"
 #include "designer/DesignerCaptions.h"
 #include "designer/TbwkDesignerForm.h"
 #include "designer/dialogs/TbwkExprEditorForm.h"
@@ -9,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/SystemColors.h"
 #include "preview/DialogParts.h"
+#include "report/model/TbwkReport.h"
 #include "report/views/TbwkMemoView.h"
 
 #include <QDialogButtonBox>
@@ -24,6 +26,12 @@ namespace bw::designer {
 
 using preview::ResourceText;
 using namespace bw::report;
+
+namespace {
+
+const QString kSection = QStringLiteral("Form4.TbwkMemoEditorForm");
+
+} // namespace
 
 TbwkMemoEditorForm::TbwkMemoEditorForm(TbwkDesignerForm& designer, const TbwkCustomMemoView& memo)
     : QDialog(&designer), designer_(designer), memo_(memo) {
@@ -65,7 +73,24 @@ TbwkMemoEditorForm::TbwkMemoEditorForm(TbwkDesignerForm& designer, const TbwkCus
         MemoE->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     };
     connect(WordWrapB, &QToolButton::toggled, this, wrap);
-    wrap(false);
+    // The wrapping choice is kept with the designer's settings.
+    try {
+        if (std::unique_ptr<IniFile> ini = designer.Report().GetIniFile())
+            WordWrapB->setChecked(ini->readBool(kSection, QStringLiteral("WordWrap"), false));
+    } catch (const std::exception&) {
+        // An unreadable settings store leaves wrapping off.
+    }
+    wrap(WordWrapB->isChecked());
+    connect(WordWrapB, &QToolButton::toggled, this, [this](bool on) {
+        try {
+            if (std::unique_ptr<IniFile> store = designer_.Report().GetIniFile()) {
+                store->writeBool(kSection, QStringLiteral("WordWrap"), on);
+                store->save();
+            }
+        } catch (const std::exception&) {
+            // A settings store that cannot be written keeps the choice for this run only.
+        }
+    });
     textLayout->addWidget(MemoE);
     Pages->addTab(textPage, memo.Name());
 

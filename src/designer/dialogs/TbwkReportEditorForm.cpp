@@ -6,6 +6,7 @@
 #include "designer/TbwkDesignerForm.h"
 #include "designer/dialogs/DialogValues.h"
 #include "designer/dialogs/TbwkPictureEditorForm.h"
+#include "platform/UiServices.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPrinters.h"
@@ -159,9 +160,10 @@ TbwkReportEditorForm::TbwkReportEditorForm(TbwkReport& report, const QString& te
     auto* inheritance = new QWidget(Tabs);
     auto* inheritanceLayout = new QVBoxLayout(inheritance);
     const bool inherited = !report.ParentReport().trimmed().isEmpty();
-    StateL = new QLabel(inherited ? ResourceText("riInherited").arg(report.ParentReport())
-                                  : ResourceText("riNotInherited"),
-                        inheritance);
+    StateL = new QLabel(
+        inherited ? ResourceText("riInherited").replace(QLatin1String("%s"), report.ParentReport())
+                  : ResourceText("riNotInherited"),
+        inheritance);
     inheritanceLayout->addWidget(StateL);
     auto* choiceGroup = new QGroupBox(ResourceText("4723"), inheritance);
     auto* choiceLayout = new QVBoxLayout(choiceGroup);
@@ -176,8 +178,14 @@ TbwkReportEditorForm::TbwkReportEditorForm(TbwkReport& report, const QString& te
     TemplatesLB = new QListWidget(choiceGroup);
     choiceLayout->addWidget(TemplatesLB);
     TemplateDirE = new QLineEdit(choiceGroup);
+    TemplateDirB = new QToolButton(choiceGroup);
+    TemplateDirB->setText(QStringLiteral("..."));
+    auto* dirField = new QHBoxLayout;
+    dirField->addWidget(TemplateDirE);
+    dirField->addWidget(TemplateDirB);
     auto* dirRow = new QFormLayout;
-    dirRow->addRow(ResourceText("4729"), TemplateDirE);
+    dirRow->addRow(ResourceText("4729"), dirField);
+    connect(TemplateDirB, &QToolButton::clicked, this, &TbwkReportEditorForm::BrowseTemplateDir);
     choiceLayout->addLayout(dirRow);
     inheritanceLayout->addWidget(choiceGroup);
     Tabs->addTab(inheritance, ResourceText("4728"));
@@ -218,6 +226,12 @@ void TbwkReportEditorForm::SetTemplateDir(const QString& dir) {
         item->setData(Qt::UserRole,
                       QFileInfo(file).isAbsolute() ? file : QDir(dir).absoluteFilePath(file));
     }
+}
+
+void TbwkReportEditorForm::BrowseTemplateDir() {
+    QString folder = templateDir_;
+    if (platform::ui().askFolder(QStringLiteral("Select folder"), folder))
+        SetTemplateDir(folder);
 }
 
 QString TbwkReportEditorForm::SelectedTemplate() const {
@@ -289,7 +303,10 @@ bool EditReportOptions(TbwkDesignerForm& designer) {
     dialog.EditPicture = [&](TbwkPicture& picture) {
         return bw::designer::EditPicture(designer, picture);
     };
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    // A folder chosen in the dialog stays the designer's template directory.
+    component.TemplateDir = dialog.TemplateDir();
+    if (result != QDialog::Accepted)
         return false;
     dialog.WriteTo(designer);
     return true;

@@ -42,6 +42,11 @@ public:
     // The template directory and the template list in it (file names without directory).
     void SetTemplateDir(const QString& dir);
     QString SelectedTemplate() const;
+    // Asks for a folder ("Select folder"); a chosen one becomes the designer's template
+    // directory and fills the list.
+    void BrowseTemplateDir();
+    // The directory the dialog's list shows (the designer's template directory after OK).
+    const QString& TemplateDir() const { return templateDir_; }
 
     void accept() override;
 
@@ -52,7 +57,7 @@ public:
     QCheckBox *CollateCB, *DoublePassCB, *PrintIfEmptyCB;
     QPlainTextEdit* DescriptionM;
     QLabel *PictureL, *CreatedL, *ModifiedL, *StateL;
-    QToolButton* PictureB;
+    QToolButton *PictureB, *TemplateDirB;
     QRadioButton *DontChangeRB, *DetachRB, *InheritRB;
     QListWidget* TemplatesLB;
     QPushButton *OkB, *CancelB;

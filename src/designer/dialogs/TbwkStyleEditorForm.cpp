@@ -16,6 +16,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -204,7 +205,9 @@ void TbwkStyleEditorForm::ChooseFont() {
     chosen.setBold(font.Style() & TbwkFont::fsBold);
     chosen.setItalic(font.Style() & TbwkFont::fsItalic);
     chosen.setUnderline(font.Style() & TbwkFont::fsUnderline);
-    if (!platform::ui().askFont(ResourceText("5102"), chosen))
+    // Only a font the system has can be a style's font.
+    if (!platform::ui().askFont(ResourceText("5102"), chosen) ||
+        !QFontDatabase::families().contains(chosen.family()))
         return;
     font.SetName(chosen.family());
     font.SetSize(chosen.pointSize() > 0 ? chosen.pointSize() : font.Size());

@@ -10,6 +10,7 @@
 #include "report/model/TbwkReport.h"
 #include "report/views/TbwkMemoView.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -122,15 +123,11 @@ TbwkSysMemoEditorForm::TbwkSysMemoEditorForm(const QString& text, TbwkSysMemoMod
     layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
 
     // The three choices are one group across the boxes.
-    for (QRadioButton* choice : {SystemRB, AggregateRB, TextRB})
-        connect(choice, &QRadioButton::toggled, this, [this, choice](bool on) {
-            if (!on)
-                return;
-            for (QRadioButton* other : {SystemRB, AggregateRB, TextRB})
-                if (other != choice)
-                    other->setChecked(false);
-            UpdateSample();
-        });
+    auto* choices = new QButtonGroup(this);
+    for (QRadioButton* choice : {SystemRB, AggregateRB, TextRB}) {
+        choices->addButton(choice);
+        connect(choice, &QRadioButton::toggled, this, [this] { UpdateSample(); });
+    }
     connect(BandCB, &QComboBox::activated, this, [this] { BandChosen(); });
     connect(SourceCB, &QComboBox::activated, this, [this] { SourceChosen(); });
     connect(FieldCB, &QComboBox::activated, this, [this] { FieldChosen(); });

@@ -1,5 +1,6 @@
 #include "designer/dialogs/TbwkVarEditorForm.h"
 
+#include "core/IniFile.h"
 #include "designer/DesignerCaptions.h"
 #include "designer/TbwkDesignerForm.h"
 #include "designer/dialogs/DialogValues.h"
@@ -11,6 +12,7 @@
 #include "report/persist/Resources.h"
 
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +37,8 @@ constexpr int kEntryRole = Qt::UserRole;
 QString dictionaryFilter() {
     return ResourceText("2909");
 }
+
+const QString kSection = QStringLiteral("Form4.TbwkVarEditorForm");
 
 } // namespace
 
@@ -76,6 +80,7 @@ TbwkVarEditorForm::TbwkVarEditorForm(TbwkReport& report, QWidget* parent)
     leftLayout->addWidget(new QLabel(ResourceText("2908"), left));
     ValueE = new QPlainTextEdit(left);
     ValueE->setFixedHeight(76);
+    ValueE->viewport()->installEventFilter(this);
     leftLayout->addWidget(ValueE);
     DataTree = new TbwkDataTreeForm(report, split);
     DataTree->OnInsertText = [this](const QString& text) { ValueE->insertPlainText(text); };
@@ -98,6 +103,48 @@ TbwkVarEditorForm::TbwkVarEditorForm(TbwkReport& report, QWidget* parent)
     });
     RebuildTree();
     resize(700, 420);
+    restoreSettings(*split);
+    connect(this, &QDialog::finished, this, [this, split] { saveSettings(*split); });
+}
+
+void TbwkVarEditorForm::restoreSettings(QSplitter& split) {
+    try {
+        std::unique_ptr<IniFile> ini = report_.GetIniFile();
+        if (!ini)
+            return;
+        ini->writeBool(kSection, QStringLiteral("Visible"), true);
+        ini->save();
+        const QRect bounds(ini->readInteger(kSection, QStringLiteral("Left"), x()),
+                           ini->readInteger(kSection, QStringLiteral("Top"), y()),
+                           ini->readInteger(kSection, QStringLiteral("Width"), width()),
+                           ini->readInteger(kSection, QStringLiteral("Height"), height()));
+        if (bounds.width() > 100 && bounds.height() > 100)
+            setGeometry(bounds);
+        const int valueHeight = ini->readInteger(kSection, QStringLiteral("Split1Pos"), 76);
+        ValueE->setFixedHeight(std::clamp(valueHeight, 20, 2000));
+        const int treeWidth = ini->readInteger(kSection, QStringLiteral("Split2Pos"), 400);
+        split.setSizes({std::max(width() - treeWidth, 100), std::clamp(treeWidth, 50, 4000)});
+    } catch (const std::exception&) {
+        // An unreadable settings store leaves the built-in layout.
+    }
+}
+
+void TbwkVarEditorForm::saveSettings(const QSplitter& split) const {
+    try {
+        std::unique_ptr<IniFile> ini = report_.GetIniFile();
+        if (!ini)
+            return;
+        const QRect bounds = geometry();
+        ini->writeInteger(kSection, QStringLiteral("Left"), bounds.x());
+        ini->writeInteger(kSection, QStringLiteral("Top"), bounds.y());
+        ini->writeInteger(kSection, QStringLiteral("Width"), bounds.width());
+        ini->writeInteger(kSection, QStringLiteral("Height"), bounds.height());
+        ini->writeInteger(kSection, QStringLiteral("Split1Pos"), ValueE->height());
+        ini->writeInteger(kSection, QStringLiteral("Split2Pos"), split.sizes().value(1, 400));
+        ini->save();
+    } catch (const std::exception&) {
+        // A settings store that cannot be written keeps the layout for this run only.
+    }
 }
 
 QTreeWidgetItem* TbwkVarEditorForm::Root() const {
@@ -297,6 +344,9 @@ void TbwkVarEditorForm::showValue(QTreeWidgetItem* node) {
 }
 
 bool TbwkVarEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ValueE->viewport() && event->type() == QEvent::Drop &&
+        TbwkDataTreeForm::InsertDroppedItem(*ValueE, *static_cast<QDropEvent*>(event)))
+        return true;
     if (watched == Tree && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         QTreeWidgetItem* node = Tree->currentItem();

@@ -6,6 +6,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -63,6 +64,10 @@ private:
     bool isCategory(const QTreeWidgetItem* node) const;
     void showValue(QTreeWidgetItem* node);
     QString uniqueName(const QString& stem) const;
+    // The window's bounds, the expression box's height and the data tree's width, kept in
+    // section "Form4.TbwkVarEditorForm" of the settings store.
+    void restoreSettings(QSplitter& split);
+    void saveSettings(const QSplitter& split) const;
 
     report::TbwkReport& report_;
     report::TbwkVariables variables_;

@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 
 #include "designer/TDesignerWorkspace.h"
+#include "designer/TbwkDesigner.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/dialogs/TbwkPageEditorForm.h"
 #include "designer/dialogs/TbwkReportDataForm.h"
@@ -17,9 +18,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +77,16 @@ TEST_F(ReportDialogsTest, VariablesEditorAddsCategoriesAndVariablesWhereTheSelec
     EXPECT_EQ(second->text(0), "New Variable2");
     second->setText(0, "Total");
     EXPECT_EQ(dialog.Variables().Items(1)->Name, "Total");
+
+    // A data-tree item dropped on the expression box goes in as its expression.
+    dialog.Tree->setCurrentItem(second);
+    const auto data = dialog.DataTree->DragData(node(dialog.DataTree->DataTree, "Amount"));
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    // Drops reach widgets only inside a platform drag session: the dialog's filter takes it.
+    static_cast<QObject&>(dialog).eventFilter(dialog.ValueE->viewport(), &drop);
+    EXPECT_EQ(dialog.ValueE->toPlainText(), "<Goods.\"Amount\">");
+    dialog.Tree->setCurrentItem(dialog.Root());
+    EXPECT_EQ(dialog.Variables().Variable("Total").toString(), "<Goods.\"Amount\">");
 }
 
 TEST_F(ReportDialogsTest, VariablesEditAsListKeepsValuesAndOkGivesTheReportTheCopy) {
@@ -103,11 +117,16 @@ TEST_F(ReportDialogsTest, VariablesEditAsListKeepsValuesAndOkGivesTheReportTheCo
     EXPECT_EQ(names(saved->Variables()), QStringList({" Totals", "Sum", "Count"}));
 
     whenModal<TbwkVarEditorForm>([](TbwkVarEditorForm& d) {
+        EXPECT_EQ(d.ValueE->height(), 76);
+        d.ValueE->setFixedHeight(90);
         d.NewCategory();
         d.CancelB->click();
     });
     form->ShowVariables();
     EXPECT_EQ(report->Variables().Count(), 3);
+    // The expression box's height is kept for the next opening.
+    TbwkVarEditorForm again(*report);
+    EXPECT_EQ(again.ValueE->height(), 90);
 }
 
 TEST_F(ReportDialogsTest, ReportDataChecksTheReportsSourcesAndOkTakesTheCheckedOnes) {
@@ -226,6 +245,40 @@ TEST_F(ReportDialogsTest, ReportSettingsRefuseBadCopiesAndOkStoresTheDescription
     });
     form->ShowReportOptions();
     EXPECT_EQ(report->ReportOptions.Author, "Clerk");
+}
+
+TEST_F(ReportDialogsTest, ReportSettingsInheritFromAChosenTemplateAndDetachAgain) {
+    const QString folder = dir.file("templates");
+    QDir().mkpath(folder);
+    {
+        TbwkReport base;
+        auto* basePage = new TbwkReportPage(&base);
+        basePage->SetName("BasePage");
+        base.SaveToFile(folder + "/base.bwt");
+    }
+    ui->queueText(folder);
+    whenModal<TbwkReportEditorForm>([](TbwkReportEditorForm& d) {
+        d.BrowseTemplateDir();
+        ASSERT_EQ(d.TemplatesLB->count(), 1);
+        EXPECT_EQ(d.TemplatesLB->item(0)->text(), "base.bwt");
+        d.TemplatesLB->setCurrentRow(0);
+        d.InheritRB->setChecked(true);
+        d.OkB->click();
+    });
+    form->ShowReportOptions();
+    EXPECT_EQ(form->Designer().TemplateDir, folder);
+    EXPECT_TRUE(report->ParentReport().endsWith("base.bwt"))
+        << report->ParentReport().toStdString();
+    EXPECT_NE(report->FindObject("BasePage"), nullptr);
+
+    whenModal<TbwkReportEditorForm>([](TbwkReportEditorForm& d) {
+        EXPECT_TRUE(d.StateL->text().contains("base.bwt")) << d.StateL->text().toStdString();
+        ASSERT_TRUE(d.DetachRB->isEnabled());
+        d.DetachRB->setChecked(true);
+        d.OkB->click();
+    });
+    form->ShowReportOptions();
+    EXPECT_TRUE(report->ParentReport().isEmpty());
 }
 
 TEST_F(ReportDialogsTest, PageSettingsMarkTheReportModifiedOnlyOnOk) {

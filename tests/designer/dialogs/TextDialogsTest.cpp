@@ -123,6 +123,13 @@ TEST_F(TextDialogsTest, ExpressionEditorInsertsTreeItemsAtTheCaret) {
     dialog.DataTree->DataTree->setCurrentItem(find(dialog.DataTree->DataTree, "Amount"));
     emit dialog.DataTree->DataTree->itemDoubleClicked(dialog.DataTree->DataTree->currentItem(), 0);
     EXPECT_EQ(dialog.Expression(), "1 + <Goods.\"Amount\">");
+    // The next opening shows the tab used last.
+    dialog.DataTree->SetCurrentTab(TbwkDataTreeForm::Tab::Variables);
+    dialog.reject();
+    TbwkExprEditorForm next("", *report);
+    EXPECT_EQ(next.DataTree->CurrentTab(), TbwkDataTreeForm::Tab::Variables);
+    next.DataTree->SetCurrentTab(TbwkDataTreeForm::Tab::Data);
+    next.reject();
 }
 
 TEST(MemoEditor, InsertedExpressionsAndFormatSuffixes) {
@@ -175,11 +182,16 @@ TEST_F(TextDialogsTest, MemoEditorInsertsAnExpressionAndAFormatAndOkStoresEveryt
     EXPECT_EQ(savedMemo.Highlight().Condition, "Value > 0");
 
     whenModal<TbwkMemoEditorForm>([](TbwkMemoEditorForm& d) {
+        EXPECT_FALSE(d.WordWrapB->isChecked());
+        d.WordWrapB->click(); // kept for the next opening
         d.MemoE->setPlainText("changed");
         d.CancelB->click();
     });
     EXPECT_FALSE(EditMemoText(*form, memo));
     EXPECT_EQ(memo.Memo, QStringList({"Sum: [Goods.\"Amount\" #n%2,2f]"}));
+    TbwkMemoEditorForm again(*form, memo);
+    EXPECT_TRUE(again.WordWrapB->isChecked());
+    EXPECT_EQ(again.MemoE->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 } // namespace

@@ -160,6 +160,12 @@ TEST_F(ValueDialogsTest, SystemTextDialogOpensOnTheKindOfItsText) {
         EXPECT_EQ(dialog.SystemRB->isChecked(), c.system) << c.text.toStdString();
         EXPECT_EQ(dialog.Result(), c.shown);
     }
+    // The choices exclude each other across their boxes.
+    TbwkSysMemoEditorForm dialog("note", TbwkSysMemoMode::AllKinds, {}, *report);
+    dialog.SystemRB->setChecked(true);
+    EXPECT_FALSE(dialog.TextRB->isChecked());
+    dialog.VariableCB->setCurrentIndex(0);
+    EXPECT_EQ(dialog.Result(), "[DATE]");
 }
 
 TEST_F(ValueDialogsTest, SystemTextDialogBuildsAnAggregateFromTheFields) {
