@@ -1,5 +1,6 @@
 #include "script/TktStatement.h"
 
+#include "script/TktNumericCode.h"
 #include "script/TktScript.h"
 
 #include "core/TextCodec.h"
@@ -32,9 +33,11 @@ bool TktStatement::passDone() {
 
 void TktAssignmentStmt::resolve() {
     if (designator->kind == TktDesignator::Kind::Variable)
-        targetVariable_ = designator->variable;
-    sourceVariable_ = expression->directVariable();
+        targetVariable_ = tktPlainVariable(designator->variable);
+    if (TktCustomVariable* v = expression->directVariable())
+        sourceVariable_ = tktPlainVariable(v);
     sourceConstant_ = expression->rootConstant();
+    sourceCode_ = expression->numericCode();
 }
 
 ScriptValue TktAssignmentStmt::source() const {
@@ -42,6 +45,11 @@ ScriptValue TktAssignmentStmt::source() const {
         return sourceVariable_->readValue();
     if (sourceConstant_)
         return *sourceConstant_;
+    if (sourceCode_) {
+        TktNumber n;
+        if (sourceCode_->run(n))
+            return n.toValue();
+    }
     return expression->readValue();
 }
 

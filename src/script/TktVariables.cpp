@@ -105,12 +105,10 @@ ScriptValue tktConvertedToType(TktVarType type, const ScriptValue& value) {
     }
 }
 
-ScriptValue TktVariable::readValue() {
-    if (onGetVarValue && *onGetVarValue) {
-        ScriptValue v = (*onGetVarValue)(itemName, valueType, storedValue);
-        if (!v.isNull())
-            return v;
-    }
+ScriptValue TktVariable::readThroughHandler() const {
+    ScriptValue v = (*onGetVarValue)(itemName, valueType, storedValue);
+    if (!v.isNull())
+        return v;
     return storedValue;
 }
 
