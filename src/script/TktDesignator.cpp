@@ -56,12 +56,24 @@ ScriptValue stringWithChar(const ScriptValue& text, int index, const ScriptValue
     return ScriptValue(s);
 }
 
+namespace {
+
+// The index an expression gives: read straight from a plain Integer variable that no host handler
+// answers for (the usual a[i]), otherwise evaluated and converted.
+int indexValue(const TktExpression& e) {
+    if (const TktCustomVariable* v = e.directVariable();
+        v && !(v->onGetVarValue && *v->onGetVarValue) && v->storedValue.isPlainInt32())
+        return v->storedValue.plainInt32();
+    const ScriptValue value = e.readValue();
+    return value.isPlainInt32() ? value.plainInt32() : value.toInt();
+}
+
+} // namespace
+
 TktDesignator::Indexes TktDesignator::indexes(const TktDesignatorItem& item) {
-    Indexes out;
-    for (const auto& a : item.args) {
-        const ScriptValue v = a->readValue();
-        out.append(v.isPlainInt32() ? v.plainInt32() : v.toInt());
-    }
+    Indexes out(qsizetype(item.args.size()));
+    for (size_t i = 0; i < item.args.size(); ++i)
+        out[qsizetype(i)] = indexValue(*item.args[i]);
     return out;
 }
 
@@ -403,7 +415,11 @@ void TktDesignator::writeValue(const ScriptValue& value) {
             throw ValueOperationError(QStringLiteral("Invalid variant operation"));
         if (idx.size() > 3)
             return;
-        if (items[1].elementType != TktVarType::fvtVariant) {
+        const TktVarType elementType = items[1].elementType;
+        // An Integer or Double element that already has its type is stored as it is.
+        if (elementType != TktVarType::fvtVariant &&
+            !(elementType == TktVarType::fvtInt && value.isPlainInt32()) &&
+            !(elementType == TktVarType::fvtFloat && value.isPlainDouble())) {
             stored.setElementAt(idx.constData(), int(idx.size()),
                                 tktConvertedToType(items[1].elementType, value));
         } else {
