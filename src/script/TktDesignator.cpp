@@ -139,6 +139,8 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
         const TktExpression& arg = *item.args[i];
         if (target->macroCall && !arg.sourceText.isEmpty())
             values[i] = ScriptValue(arg.sourceText);
+        else if (TktCustomVariable* v = arg.directVariable())
+            values[i] = tktPlainVariable(v)->readValue(); // the usual f(x): no tree to walk
         else
             values[i] = arg.readValue();
     }
@@ -183,7 +185,7 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
             else
                 p.storedValue = p.hasDefault ? p.defaultValue : ScriptValue::null();
         }
-        result = proc->readValue();
+        result = proc->TktProcVariable::readValue(); // known: no virtual call
         for (size_t i = 0; i < passed; ++i)
             if (proc->params[i]->isByRef) {
                 values[i] = proc->params[i]->storedValue;

@@ -118,9 +118,10 @@ void TktCallStmt::run() {
         return;
     }
     // x++ on a plain Integer variable that no host handler answers for: the step in place.
-    TktCustomVariable* v =
-        designator->kind == TktDesignator::Kind::Variable ? designator->variable : nullptr;
-    if (v && v->isPlainVariable() && !v->readOnly && !(v->onGetVarValue && *v->onGetVarValue) &&
+    TktVariable* v = designator->kind == TktDesignator::Kind::Variable
+                         ? tktPlainVariable(designator->variable)
+                         : nullptr;
+    if (v && !v->readOnly && !(v->onGetVarValue && *v->onGetVarValue) &&
         v->storedValue.isPlainInt32()) {
         const int64_t n = int64_t(v->storedValue.plainInt32()) + (modificator == '+' ? 1 : -1);
         ScriptValue next;
@@ -245,6 +246,11 @@ void TktCppForStmt::run() {
     TktRunState& s = script->runState();
     if (init)
         init->runItems();
+    // A stepping part of one statement (i++, the usual) runs without the list around it: after
+    // the last statement of a pass nothing is left for the list's checks to skip, and the loop
+    // tests the stop request next anyway.
+    TktStatement* const singleStep =
+        stepping && stepping->items.size() == 1 ? stepping->items.front().get() : nullptr;
     while (!s.stopRequested && (!condition || condition->readCondition())) {
         runItems();
         if (s.breakRequested || s.exitRequested)
@@ -252,7 +258,9 @@ void TktCppForStmt::run() {
         s.continueRequested = false;
         if (!passDone())
             break;
-        if (stepping)
+        if (singleStep)
+            singleStep->run();
+        else if (stepping)
             stepping->runItems();
     }
     s.breakRequested = false;
