@@ -9,20 +9,22 @@ namespace bw::script {
 
 TktStatement::~TktStatement() = default;
 
-void TktStatement::runItems() {
-    TktRunState& s = script->runState();
-    for (const auto& item : items) {
-        if (s.stopRequested)
-            return;
-        item->run();
-        if (s.breakRequested || s.continueRequested || s.exitRequested)
-            return;
-    }
-}
-
-bool TktStatement::reportLine() {
+// Inlined into the statements below: it runs before every statement.
+[[gnu::always_inline]] inline bool TktStatement::reportLine() {
     script->reportLine(sourceUnitName, sourcePlace);
     return !script->runState().stopRequested;
+}
+
+void TktStatement::runItems() {
+    const TktRunState& s = script->runState();
+    if (s.stopRequested)
+        return;
+    for (const auto& item : items) {
+        item->run();
+        // A stop is tested with the other requests: it would end the list before the next item.
+        if (s.stopRequested | s.breakRequested | s.continueRequested | s.exitRequested)
+            return;
+    }
 }
 
 bool TktStatement::passDone() {
