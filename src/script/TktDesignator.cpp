@@ -393,6 +393,11 @@ ScriptValue TktDesignator::readValue() {
         return readIndexed(items[1], variable->storedValue, idx);
     }
     case Kind::General:
+        // A lone call, f(x): no path to walk before it, and no object for it.
+        if (items.size() == 1 && items[0].kind == TktDesignatorItem::Kind::Item) {
+            static const ScriptValue noObject = ScriptValue::null();
+            return callItem(items[0], wantsResult, noObject);
+        }
         break;
     }
     return readPrefix(items.size());
