@@ -1,12 +1,12 @@
-#!/bin/sh
+#!/bin/bash
 # Runs each benchmark program through "bwreport script run" (ZuruzaRozuzo and JScript) beside
 # the same program in lua5.4 and duk, and prints the ratios: ZuruzaRozuzo against Lua, JScript
 # against ZuruzaRozuzo and against duktape.
 # Usage: bench/script/compare.sh [--callgrind] BWREPORT   (a Release build of bwreport)
-#   default      CPU time (user + system), best of three runs, in seconds
+#   default      CPU time (user + system, to the millisecond), best of five runs, in seconds
 #   --callgrind  instruction counts under valgrind's callgrind (stable on a loaded machine)
 # Needs the interpreters of Debian's lua5.4 and duktape packages (apt-get install lua5.4 duktape),
-# GNU time, and valgrind for --callgrind.
+# bc, and valgrind for --callgrind.
 set -eu
 mode=cpu
 if [ "${1:-}" = --callgrind ]; then
@@ -23,14 +23,19 @@ cost() { # the run's cost: best CPU seconds of three runs, or its instruction co
         return
     fi
     best=
-    for _ in 1 2 3; do
-        t=$(/usr/bin/time -f '%U %S' "$@" 2>&1 > /dev/null | tail -n 1 | awk '{print $1 + $2}')
+    for _ in 1 2 3 4 5; do
+        # bash's time keyword reads the CPU times to the millisecond (GNU time rounds to 10 ms,
+        # which reads as zero for the shorter programs).
+        t=$( { TIMEFORMAT='%3U %3S'; time "$@" > /dev/null 2>&1; } 2>&1 | tail -n 1 |
+            awk '{print $1 + $2}')
         if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
     done
     echo "$best"
 }
 
-ratio() { echo "$1 / $2" | bc -l; }
+ratio() { # a zero divisor (a run too short to measure) gives no ratio
+    if [ "$(echo "$2 == 0" | bc -l)" = 1 ]; then echo 0; else echo "$1 / $2" | bc -l; fi
+}
 
 printf '%-8s %12s %12s %12s %12s %8s %8s %8s\n' program zr js lua duk zr/lua js/zr js/duk
 for p in loop float strings fib calls arrays; do

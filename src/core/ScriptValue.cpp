@@ -596,11 +596,14 @@ ValueKind ScriptValue::elementKind() const {
 qsizetype ScriptValue::flatIndex(const int* indexes, qsizetype count) const {
     if (!isArray())
         throw ValueOperationError(QStringLiteral("Array type required"));
-    if (count != arrayData()->bounds.size())
+    // Read through a const pointer: the bounds are shared and must not be detached on a read.
+    const ArrayData* data = arrayData();
+    const ArrayBound* bounds = data->bounds.constData();
+    if (count != data->bounds.size())
         throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
     qsizetype flat = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const ArrayBound& b = arrayData()->bounds[i];
+        const ArrayBound& b = bounds[i];
         if (indexes[i] < b.low || indexes[i] > b.high)
             throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
         flat = flat * b.count() + (indexes[i] - b.low);
@@ -618,7 +621,7 @@ void ScriptValue::setElement(const QList<int>& indexes, const ScriptValue& value
 
 ScriptValue ScriptValue::elementAt(const int* indexes, int count) const {
     const qsizetype flat = flatIndex(indexes, count); // checks that this is an array first
-    return arrayData()->items.at(flat);
+    return static_cast<const ArrayData*>(arrayData())->items.constData()[flat];
 }
 
 void ScriptValue::setElementAt(const int* indexes, int count, const ScriptValue& value) {

@@ -56,12 +56,24 @@ ScriptValue stringWithChar(const ScriptValue& text, int index, const ScriptValue
     return ScriptValue(s);
 }
 
+namespace {
+
+// The index an expression gives: read straight from a plain Integer variable that no host handler
+// answers for (the usual a[i]), otherwise evaluated and converted.
+int indexValue(const TktExpression& e) {
+    if (const TktCustomVariable* v = e.directVariable();
+        v && !(v->onGetVarValue && *v->onGetVarValue) && v->storedValue.isPlainInt32())
+        return v->storedValue.plainInt32();
+    const ScriptValue value = e.readValue();
+    return value.isPlainInt32() ? value.plainInt32() : value.toInt();
+}
+
+} // namespace
+
 TktDesignator::Indexes TktDesignator::indexes(const TktDesignatorItem& item) {
-    Indexes out;
-    for (const auto& a : item.args) {
-        const ScriptValue v = a->readValue();
-        out.append(v.isPlainInt32() ? v.plainInt32() : v.toInt());
-    }
+    Indexes out(qsizetype(item.args.size()));
+    for (size_t i = 0; i < item.args.size(); ++i)
+        out[qsizetype(i)] = indexValue(*item.args[i]);
     return out;
 }
 
@@ -127,6 +139,8 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
         const TktExpression& arg = *item.args[i];
         if (target->macroCall && !arg.sourceText.isEmpty())
             values[i] = ScriptValue(arg.sourceText);
+        else if (TktCustomVariable* v = arg.directVariable())
+            values[i] = tktPlainVariable(v)->readValue(); // the usual f(x): no tree to walk
         else
             values[i] = arg.readValue();
     }
@@ -171,7 +185,7 @@ ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
             else
                 p.storedValue = p.hasDefault ? p.defaultValue : ScriptValue::null();
         }
-        result = proc->readValue();
+        result = proc->TktProcVariable::readValue(); // known: no virtual call
         for (size_t i = 0; i < passed; ++i)
             if (proc->params[i]->isByRef) {
                 values[i] = proc->params[i]->storedValue;
@@ -379,6 +393,11 @@ ScriptValue TktDesignator::readValue() {
         return readIndexed(items[1], variable->storedValue, idx);
     }
     case Kind::General:
+        // A lone call, f(x): no path to walk before it, and no object for it.
+        if (items.size() == 1 && items[0].kind == TktDesignatorItem::Kind::Item) {
+            static const ScriptValue noObject = ScriptValue::null();
+            return callItem(items[0], wantsResult, noObject);
+        }
         break;
     }
     return readPrefix(items.size());
@@ -403,7 +422,11 @@ void TktDesignator::writeValue(const ScriptValue& value) {
             throw ValueOperationError(QStringLiteral("Invalid variant operation"));
         if (idx.size() > 3)
             return;
-        if (items[1].elementType != TktVarType::fvtVariant) {
+        const TktVarType elementType = items[1].elementType;
+        // An Integer or Double element that already has its type is stored as it is.
+        if (elementType != TktVarType::fvtVariant &&
+            !(elementType == TktVarType::fvtInt && value.isPlainInt32()) &&
+            !(elementType == TktVarType::fvtFloat && value.isPlainDouble())) {
             stored.setElementAt(idx.constData(), int(idx.size()),
                                 tktConvertedToType(items[1].elementType, value));
         } else {

@@ -2,6 +2,7 @@
 
 #include "script/TktDesignator.h"
 #include "script/TktMessages.h"
+#include "script/TktNumericCode.h"
 #include "script/TktScript.h"
 
 namespace bw::script {
@@ -262,14 +263,6 @@ int TktExpression::typeTree(TktExpressionNode* node, QByteArray& errorPlace, int
         node->type = T::fvtBool;
         node->typeText.clear();
     }
-    auto pureOperand = [](const TktExpressionNode* n) {
-        return n && (n->kind == TktExpressionNode::Kind::Operand ||
-                     (n->kind == TktExpressionNode::Kind::Designator && n->variable) ||
-                     n->pureArithmetic);
-    };
-    node->pureArithmetic =
-        !node->strcat && pureOperand(node->left) && pureOperand(node->right) &&
-        (op == Op::Plus || op == Op::Minus || op == Op::Mul || op == Op::DivInt || op == Op::Mod);
     return std::max(dl, dr);
 }
 
@@ -285,6 +278,8 @@ QByteArray TktExpression::completeTree(const TktScript* classes) {
     root_->parent = nullptr;
     current_ = nullptr;
     typeTree(root_, errorPlace, 0, classes);
+    if (!tooDeep)
+        compileNumeric(root_);
     type_ = root_->type;
     typeText_ = root_->typeText;
     writable_ = root_->kind == TktExpressionNode::Kind::Designator && !root_->designator->readOnly;
@@ -340,7 +335,20 @@ char TktExpression::optimizeAssignment(TktCustomVariable* target) {
     }
     root_->parent = nullptr;
     writable_ = false;
+    compileNumeric(root_);
     return code;
+}
+
+void TktExpression::compileNumeric(TktExpressionNode* node) {
+    if (!node || node->kind != TktExpressionNode::Kind::Operator || node->numeric)
+        return;
+    if (TktNumericCode::compiles(node)) {
+        numericCodes_.push_back(std::make_unique<TktNumericCode>(node));
+        node->numeric = numericCodes_.back().get();
+        return;
+    }
+    compileNumeric(node->left);
+    compileNumeric(node->right);
 }
 
 ScriptValue TktExpression::evaluate(const TktExpressionNode* node) const {
@@ -348,7 +356,8 @@ ScriptValue TktExpression::evaluate(const TktExpressionNode* node) const {
     case TktExpressionNode::Kind::Operand:
         return node->constant;
     case TktExpressionNode::Kind::Designator:
-        return node->variable ? node->variable->readValue() : node->designator->readValue();
+        return node->variable ? tktPlainVariable(node->variable)->readValue()
+                              : node->designator->readValue();
     case TktExpressionNode::Kind::Set:
         return node->set->readValue();
     case TktExpressionNode::Kind::Operator:
@@ -376,62 +385,6 @@ const ScriptValue* peekOperand(const TktExpressionNode* node) {
 
 } // namespace
 
-bool TktExpression::evaluateInt32(const TktExpressionNode* node, int32_t& out) const {
-    switch (node->kind) {
-    case TktExpressionNode::Kind::Operand:
-        if (!node->constant.isPlainInt32())
-            return false;
-        out = node->constant.plainInt32();
-        return true;
-    case TktExpressionNode::Kind::Designator: {
-        const TktCustomVariable* v = node->variable;
-        if (!v || (v->onGetVarValue && *v->onGetVarValue) || !v->storedValue.isPlainInt32())
-            return false;
-        out = v->storedValue.plainInt32();
-        return true;
-    }
-    case TktExpressionNode::Kind::Operator: {
-        if (!node->pureArithmetic)
-            return false;
-        int32_t a, b;
-        if (!evaluateInt32(node->left, a) || !evaluateInt32(node->right, b))
-            return false;
-        const int64_t l = a, r = b;
-        int64_t v;
-        switch (node->op) {
-        case Op::Plus:
-            v = l + r;
-            break;
-        case Op::Minus:
-            v = l - r;
-            break;
-        case Op::Mul:
-            v = l * r;
-            break;
-        case Op::DivInt:
-            if (r == 0)
-                return false;
-            v = l / r;
-            break;
-        case Op::Mod:
-            if (r == 0)
-                return false;
-            v = l % r;
-            break;
-        default:
-            return false;
-        }
-        if (v < INT32_MIN || v > INT32_MAX)
-            return false;
-        out = int32_t(v);
-        return true;
-    }
-    case TktExpressionNode::Kind::Set:
-        break;
-    }
-    return false;
-}
-
 bool TktExpression::readCondition() const {
     const TktExpressionNode* node = root_;
     if (node->kind == TktExpressionNode::Kind::Operator && isComparison(node->op) &&
@@ -455,14 +408,11 @@ bool TktExpression::readCondition() const {
 }
 
 ScriptValue TktExpression::evaluateOperator(const TktExpressionNode* node) const {
-    // Tried at the top of a pure subtree of two levels or more (one operator on two operands
-    // takes the shortcut below as fast); below a failed try, the general path goes on.
-    if (node->pureArithmetic && !(node->parent && node->parent->pureArithmetic) &&
-        (node->left->kind == TktExpressionNode::Kind::Operator ||
-         node->right->kind == TktExpressionNode::Kind::Operator)) {
-        int32_t v;
-        if (evaluateInt32(node, v))
-            return ScriptValue(v);
+    // Below a failed try of the register code, the general rules go on.
+    if (node->numeric) {
+        ScriptValue v;
+        if (node->numeric->run(v))
+            return v;
     }
     const Op op = node->op;
     if (op == Op::None || op == Op::LeftBracket)

@@ -10,6 +10,7 @@ namespace bw::script {
 
 class TktDesignator;
 class TktExpression;
+class TktNumericCode;
 
 // Operator codes. The operator table in TktExpression.cpp gives each operator text its code and
 // priority; several texts share a code ("+" and "strcat").
@@ -175,9 +176,9 @@ struct TktExpressionNode {
     TktOperator op = TktOperator::None;
     bool strcat = false;       // "strcat" shares the code of "+"
     bool shortCircuit = false; // "and"/"or" between two static Booleans
-    // Only constants, plain variables and +, -, *, div, mod below: reading it has no effect
-    // besides a host handler's, so it may be tried in 32-bit integers first.
-    bool pureArithmetic = false;
+    // The subtree compiled to run on registers first (owned by the expression), when it is
+    // made of plain numbers, plain variables and + - * / div mod only.
+    const TktNumericCode* numeric = nullptr;
     int priority = 0;
     TktExpressionNode* left = nullptr;
     TktExpressionNode* right = nullptr;
@@ -226,6 +227,8 @@ public:
     const ScriptValue* rootConstant() const;
     // The variable a plain-variable root reads, if any.
     TktCustomVariable* directVariable() const;
+    // The register code of the whole expression, if it has one.
+    const TktNumericCode* numericCode() const { return root_ ? root_->numeric : nullptr; }
     // x := x op e and x := e op x: drops the target operand and returns "+", "-", "*" or "/";
     // returns 0 when the expression stays as it is.
     char optimizeAssignment(TktCustomVariable* target);
@@ -243,10 +246,8 @@ public:
 
 private:
     ScriptValue evaluate(const TktExpressionNode* node) const;
-    // The value of a pureArithmetic subtree when every operand and every step is a plain 32-bit
-    // integer; false (having changed nothing) as soon as one is not, or a variable has a host
-    // handler, or a step would divide by zero or leave the 32-bit range.
-    bool evaluateInt32(const TktExpressionNode* node, int32_t& out) const;
+    // Gives the topmost numeric subtrees at or below node their register code.
+    void compileNumeric(TktExpressionNode* node);
     ScriptValue evaluateOperator(const TktExpressionNode* node) const;
     // A binary operator applied to its two values.
     ScriptValue combine(const TktExpressionNode* node, const ScriptValue& a,
@@ -260,6 +261,7 @@ private:
     std::vector<std::unique_ptr<TktExpressionNode>> nodes_;
     std::vector<std::unique_ptr<TktDesignator>> designators_;
     std::vector<std::unique_ptr<TktSetExpression>> sets_;
+    std::vector<std::unique_ptr<TktNumericCode>> numericCodes_;
     TktExpressionNode* root_ = nullptr;
     TktExpressionNode* current_ = nullptr;
     TktVarType type_ = TktVarType::fvtVariant;

@@ -1,5 +1,6 @@
 #include "script/TktStatement.h"
 
+#include "script/TktNumericCode.h"
 #include "script/TktScript.h"
 
 #include "core/TextCodec.h"
@@ -8,20 +9,22 @@ namespace bw::script {
 
 TktStatement::~TktStatement() = default;
 
-void TktStatement::runItems() {
-    TktRunState& s = script->runState();
-    for (const auto& item : items) {
-        if (s.stopRequested)
-            return;
-        item->run();
-        if (s.breakRequested || s.continueRequested || s.exitRequested)
-            return;
-    }
-}
-
-bool TktStatement::reportLine() {
+// Inlined into the statements below: it runs before every statement.
+[[gnu::always_inline]] inline bool TktStatement::reportLine() {
     script->reportLine(sourceUnitName, sourcePlace);
     return !script->runState().stopRequested;
+}
+
+void TktStatement::runItems() {
+    const TktRunState& s = script->runState();
+    if (s.stopRequested)
+        return;
+    for (const auto& item : items) {
+        item->run();
+        // A stop is tested with the other requests: it would end the list before the next item.
+        if (s.stopRequested | s.breakRequested | s.continueRequested | s.exitRequested)
+            return;
+    }
 }
 
 bool TktStatement::passDone() {
@@ -32,9 +35,11 @@ bool TktStatement::passDone() {
 
 void TktAssignmentStmt::resolve() {
     if (designator->kind == TktDesignator::Kind::Variable)
-        targetVariable_ = designator->variable;
-    sourceVariable_ = expression->directVariable();
+        targetVariable_ = tktPlainVariable(designator->variable);
+    if (TktCustomVariable* v = expression->directVariable())
+        sourceVariable_ = tktPlainVariable(v);
     sourceConstant_ = expression->rootConstant();
+    sourceCode_ = expression->numericCode();
 }
 
 ScriptValue TktAssignmentStmt::source() const {
@@ -42,6 +47,11 @@ ScriptValue TktAssignmentStmt::source() const {
         return sourceVariable_->readValue();
     if (sourceConstant_)
         return *sourceConstant_;
+    if (sourceCode_) {
+        TktNumber n;
+        if (sourceCode_->run(n))
+            return n.toValue();
+    }
     return expression->readValue();
 }
 
@@ -110,9 +120,10 @@ void TktCallStmt::run() {
         return;
     }
     // x++ on a plain Integer variable that no host handler answers for: the step in place.
-    TktCustomVariable* v =
-        designator->kind == TktDesignator::Kind::Variable ? designator->variable : nullptr;
-    if (v && v->isPlainVariable() && !v->readOnly && !(v->onGetVarValue && *v->onGetVarValue) &&
+    TktVariable* v = designator->kind == TktDesignator::Kind::Variable
+                         ? tktPlainVariable(designator->variable)
+                         : nullptr;
+    if (v && !v->readOnly && !(v->onGetVarValue && *v->onGetVarValue) &&
         v->storedValue.isPlainInt32()) {
         const int64_t n = int64_t(v->storedValue.plainInt32()) + (modificator == '+' ? 1 : -1);
         ScriptValue next;
@@ -237,6 +248,11 @@ void TktCppForStmt::run() {
     TktRunState& s = script->runState();
     if (init)
         init->runItems();
+    // A stepping part of one statement (i++, the usual) runs without the list around it: after
+    // the last statement of a pass nothing is left for the list's checks to skip, and the loop
+    // tests the stop request next anyway.
+    TktStatement* const singleStep =
+        stepping && stepping->items.size() == 1 ? stepping->items.front().get() : nullptr;
     while (!s.stopRequested && (!condition || condition->readCondition())) {
         runItems();
         if (s.breakRequested || s.exitRequested)
@@ -244,7 +260,9 @@ void TktCppForStmt::run() {
         s.continueRequested = false;
         if (!passDone())
             break;
-        if (stepping)
+        if (singleStep)
+            singleStep->run();
+        else if (stepping)
             stepping->runItems();
     }
     s.breakRequested = false;

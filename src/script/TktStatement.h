@@ -51,9 +51,10 @@ public:
     char modificator = 0; // 0, '+', '-', '*', '/'
 
 protected:
-    TktCustomVariable* targetVariable_ = nullptr; // plain-variable target
-    TktCustomVariable* sourceVariable_ = nullptr; // plain-variable source
+    TktVariable* targetVariable_ = nullptr; // plain-variable target
+    TktVariable* sourceVariable_ = nullptr; // plain-variable source
     const ScriptValue* sourceConstant_ = nullptr;
+    const TktNumericCode* sourceCode_ = nullptr; // a numeric source's register code
     ScriptValue source() const;
 };
 

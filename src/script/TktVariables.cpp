@@ -5,6 +5,7 @@
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace bw::script {
 
@@ -105,12 +106,10 @@ ScriptValue tktConvertedToType(TktVarType type, const ScriptValue& value) {
     }
 }
 
-ScriptValue TktVariable::readValue() {
-    if (onGetVarValue && *onGetVarValue) {
-        ScriptValue v = (*onGetVarValue)(itemName, valueType, storedValue);
-        if (!v.isNull())
-            return v;
-    }
+ScriptValue TktVariable::readThroughHandler() const {
+    ScriptValue v = (*onGetVarValue)(itemName, valueType, storedValue);
+    if (!v.isNull())
+        return v;
     return storedValue;
 }
 
@@ -187,8 +186,11 @@ void TktProcVariable::saveLocals(SavedLocals& saved) const {
 }
 
 void TktProcVariable::restoreLocals(SavedLocals& saved) {
-    for (size_t i = 0; i < localVariables.size() && qsizetype(i) < saved.size(); ++i)
-        localVariables[i]->storedValue = std::move(saved[qsizetype(i)]);
+    const qsizetype n = std::min(qsizetype(localVariables.size()), saved.size());
+    ScriptValue* in = saved.data();
+    TktCustomVariable* const* locals = localVariables.data();
+    for (qsizetype i = 0; i < n; ++i)
+        locals[i]->storedValue.swap(in[i]); // the activation's own values go with saved
 }
 
 ScriptValue TktMethodHelper::readValue() {

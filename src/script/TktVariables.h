@@ -122,8 +122,9 @@ ScriptValue tktConvertedToType(TktVarType type, const ScriptValue& value);
 // A typed variable: writes convert to the static type.
 class TktVariable : public TktCustomVariable {
 public:
-    // Inline: a value already of the static type (the usual case) is stored without a call.
-    void writeValue(const ScriptValue& value) override {
+    // Inline and final, so that callers holding a TktVariable call them directly: a value
+    // already of the static type (the usual case) is stored without a call.
+    void writeValue(const ScriptValue& value) final {
         if (readOnly)
             return;
         if (keepsAsIs(value))
@@ -131,7 +132,7 @@ public:
         else
             storedValue = converted(value);
     }
-    void writeTemporary(ScriptValue&& value) override {
+    void writeTemporary(ScriptValue&& value) final {
         if (readOnly)
             return;
         if (keepsAsIs(value))
@@ -139,12 +140,18 @@ public:
         else
             storedValue = converted(value);
     }
-    ScriptValue readValue() override;
+    ScriptValue readValue() final {
+        if (onGetVarValue && *onGetVarValue)
+            return readThroughHandler();
+        return storedValue;
+    }
     bool isPlainVariable() const override { return true; }
     // The value converted to the static type, as a write stores it.
     ScriptValue converted(const ScriptValue& value) const;
 
 private:
+    // The host handler's answer, or the stored value when it answers Null.
+    ScriptValue readThroughHandler() const;
     // Whether the value is already of the static type, so a write stores it unconverted.
     bool keepsAsIs(const ScriptValue& value) const {
         return valueType == TktVarType::fvtVariant ||
@@ -152,6 +159,13 @@ private:
                (valueType == TktVarType::fvtFloat && value.isPlainDouble());
     }
 };
+
+// A plain variable (isPlainVariable()) as the TktVariable it is, whose reads and writes are
+// then called directly.
+inline TktVariable* tktPlainVariable(TktCustomVariable* item) {
+    Q_ASSERT(item->isPlainVariable() && dynamic_cast<TktVariable*>(item));
+    return static_cast<TktVariable*>(item);
+}
 
 // A String or Char variable: stores the value's string form.
 class TktStringVariable : public TktVariable {

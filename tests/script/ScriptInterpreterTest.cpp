@@ -335,6 +335,52 @@ TEST(ScriptInterpreter, FastPathsGiveTheGeneralRulesResults) {
     EXPECT_EQ(lines, 500);
 }
 
+TEST(ScriptInterpreter, NumericSubtreesGiveTheGeneralRulesKindsValuesAndErrors) {
+    // Arithmetic on plain numbers runs on registers; a host value handler makes every such try
+    // give up, so the same program run with one shows the general rules' results to match:
+    // kinds (Integer, Int64, Double), values, the 32- and 64-bit overflow ladder, "/" always a
+    // float, Null, strings and the errors of zero divisors.
+    const char* values[] = {"2147483647", "-2147483647 - 1",     "-1",  "0",    "7",
+                            "3000000000", "9223372036854775807", "2.5", "Null", "'12'"};
+    const char* ops[] = {"+", "-", "*", "/", "div", "mod"};
+    QByteArray source = "var a, b, r: Variant; i: Integer; begin\n";
+    for (const char* x : values)
+        for (const char* y : values)
+            for (const char* op : ops) {
+                source += QByteArray("a := ") + x + "; b := " + y + ";\n";
+                for (const QByteArray& e :
+                     {QByteArray("a ") + op + " b", QByteArray("(a ") + op + " b) " + op + " 3",
+                      QByteArray("a ") + op + " (b " + op + " 2) + 1"}) {
+                    source +=
+                        "try r := " + e + "; Show(r) except ShowMessage(ExceptionMessage) end;\n";
+                    source +=
+                        "try i := " + e + "; Show(i) except ShowMessage(ExceptionMessage) end;\n";
+                }
+            }
+    source += "end.";
+    auto run = [&](bool withHandler) {
+        ScriptRun r(zr, source);
+        r.script->registerFunction("procedure Show(V: Variant)", [&r](TktCallArguments& call) {
+            const ScriptValue& v = call.values[0];
+            r.output.append(QString::number(v.varType()) + QLatin1Char(':') +
+                            QString::fromLatin1(v.toByteString()));
+            return ScriptValue::null();
+        });
+        if (withHandler)
+            r.script->onGetVarValue = [](const QByteArray&, TktVarType, const ScriptValue&) {
+                return ScriptValue::null();
+            };
+        return r.run().split(QLatin1Char(' '));
+    };
+    const QStringList fast = run(false), general = run(true);
+    ASSERT_EQ(fast.size(), general.size());
+    ASSERT_GT(fast.size(), 3000);
+    for (qsizetype n = 0; n < fast.size(); ++n)
+        ASSERT_EQ(fast[n].toStdString(), general[n].toStdString()) << "result " << n;
+    EXPECT_TRUE(fast.contains(QLatin1String("20:2147483648")));         // Integer widened
+    EXPECT_TRUE(fast.contains(QLatin1String("5:1.84467440737096E19"))); // Int64 overflowed
+}
+
 TEST(ScriptInterpreter, HostCallsFunctionsAndSetsVariables) {
     ScriptRun r(zr, "var g: Integer; function Add(a: Integer; b: Integer = 10): Integer;"
                     " begin Result := a + b + g end;"

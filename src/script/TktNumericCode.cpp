@@ -1,0 +1,229 @@
+#include "script/TktNumericCode.h"
+
+#include "script/TktExpression.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace bw::script {
+
+namespace {
+
+// Registers on the C++ stack; deeper subtrees keep the general rules.
+constexpr int maxRegisters = 16;
+
+using Kind = TktNumber::Kind;
+
+bool numberOf(const ScriptValue& v, TktNumber& out) {
+    if (v.isPlainInt32()) {
+        out.kind = Kind::Int32;
+        out.integer = v.plainInt32();
+    } else if (v.isPlainDouble()) {
+        out.kind = Kind::Double;
+        out.real = v.plainDouble();
+    } else if (v.isPlainInt64()) {
+        out.kind = Kind::Int64;
+        out.integer = v.plainInt64();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+double realOf(const TktNumber& n) {
+    return n.kind == Kind::Double ? n.real : double(n.integer);
+}
+
+// An integer result: 32-bit when both operands were and it fits, else Int64.
+void integerResult(TktNumber& a, int64_t v, bool wide) {
+    a.kind = !wide && v >= INT32_MIN && v <= INT32_MAX ? Kind::Int32 : Kind::Int64;
+    a.integer = v;
+}
+
+// a := a op b by the variant rules; false when the general path must decide.
+inline bool apply(TktOperator op, TktNumber& a, const TktNumber& b) {
+    if (a.kind == Kind::Int32 && b.kind == Kind::Int32) {
+        const int64_t l = a.integer, r = b.integer;
+        switch (op) {
+        case TktOperator::Plus:
+            return integerResult(a, l + r, false), true;
+        case TktOperator::Minus:
+            return integerResult(a, l - r, false), true;
+        case TktOperator::Mul:
+            return integerResult(a, l * r, false), true;
+        case TktOperator::DivInt:
+            if (r == 0)
+                return false;
+            return integerResult(a, l / r, false), true;
+        case TktOperator::Mod:
+            if (r == 0)
+                return false;
+            return integerResult(a, l % r, false), true;
+        case TktOperator::DivFloat:
+            if (r == 0)
+                return false;
+            a.kind = Kind::Double;
+            a.real = double(l) / double(r);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (a.kind == Kind::Double || b.kind == Kind::Double) {
+        const double l = realOf(a), r = realOf(b);
+        a.kind = Kind::Double;
+        switch (op) {
+        case TktOperator::Plus:
+            return a.real = l + r, true;
+        case TktOperator::Minus:
+            return a.real = l - r, true;
+        case TktOperator::Mul:
+            return a.real = l * r, true;
+        case TktOperator::DivFloat:
+            if (r == 0)
+                return false;
+            return a.real = l / r, true;
+        default:
+            return false; // div and mod round a Double first: the general rules do that
+        }
+    }
+    // Int64 with Int32 or Int64: the result stays Int64; a 64-bit overflow gives a Double.
+    const int64_t l = a.integer, r = b.integer;
+    int64_t v;
+    switch (op) {
+    case TktOperator::Plus:
+    case TktOperator::Minus:
+    case TktOperator::Mul: {
+        const bool overflow = op == TktOperator::Plus    ? __builtin_add_overflow(l, r, &v)
+                              : op == TktOperator::Minus ? __builtin_sub_overflow(l, r, &v)
+                                                         : __builtin_mul_overflow(l, r, &v);
+        if (overflow)
+            return false;
+        return integerResult(a, v, true), true;
+    }
+    case TktOperator::DivInt:
+        if (r == 0 || (r == -1 && l == std::numeric_limits<int64_t>::min()))
+            return false;
+        return integerResult(a, l / r, true), true;
+    case TktOperator::Mod:
+        if (r == 0)
+            return false;
+        if (r == -1)
+            return integerResult(a, 0, false), true;
+        return integerResult(a, l % r, true), true;
+    case TktOperator::DivFloat:
+        if (r == 0)
+            return false;
+        a.kind = Kind::Double;
+        a.real = double(l) / double(r);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumericOperator(const TktExpressionNode* n) {
+    switch (n->op) {
+    case TktOperator::Plus:
+        return !n->strcat;
+    case TktOperator::Minus:
+    case TktOperator::Mul:
+    case TktOperator::DivFloat:
+    case TktOperator::DivInt:
+    case TktOperator::Mod:
+        return n->left && n->right;
+    default:
+        return false;
+    }
+}
+
+// Registers a subtree needs, or more than maxRegisters when it does not compile.
+int registersFor(const TktExpressionNode* n) {
+    if (!n)
+        return maxRegisters + 1;
+    switch (n->kind) {
+    case TktExpressionNode::Kind::Operand: {
+        TktNumber unused;
+        return numberOf(n->constant, unused) ? 1 : maxRegisters + 1;
+    }
+    case TktExpressionNode::Kind::Designator:
+        return n->variable ? 1 : maxRegisters + 1;
+    case TktExpressionNode::Kind::Operator:
+        if (!isNumericOperator(n))
+            return maxRegisters + 1;
+        return std::max(registersFor(n->left), registersFor(n->right) + 1);
+    case TktExpressionNode::Kind::Set:
+        break;
+    }
+    return maxRegisters + 1;
+}
+
+} // namespace
+
+bool TktNumericCode::compiles(const TktExpressionNode* node) {
+    return node && node->kind == TktExpressionNode::Kind::Operator &&
+           registersFor(node) <= maxRegisters;
+}
+
+TktNumericCode::TktNumericCode(const TktExpressionNode* root) {
+    Q_ASSERT(compiles(root));
+    depth_ = registersFor(root);
+    compile(root);
+}
+
+TktNumericCode::Instruction TktNumericCode::operandOf(const TktExpressionNode* node) {
+    Instruction in;
+    if (node->kind == TktExpressionNode::Kind::Operand) {
+        in.operand = Operand::Constant;
+        numberOf(node->constant, in.constant);
+    } else if (node->kind == TktExpressionNode::Kind::Designator) {
+        in.operand = Operand::Variable;
+        in.variable = node->variable;
+    }
+    return in;
+}
+
+void TktNumericCode::compile(const TktExpressionNode* node) {
+    if (node->kind != TktExpressionNode::Kind::Operator) {
+        code_.push_back(operandOf(node)); // a Load
+        return;
+    }
+    // Left before right: the order the general rules read the operands in.
+    compile(node->left);
+    Instruction in = operandOf(node->right);
+    if (in.operand == Operand::Register)
+        compile(node->right);
+    in.op = node->op;
+    code_.push_back(in);
+}
+
+bool TktNumericCode::run(TktNumber& out) const {
+    TktNumber registers[maxRegisters];
+    TktNumber* top = registers - 1;
+    for (const Instruction& in : code_) {
+        TktNumber operand;
+        switch (in.operand) {
+        case Operand::Constant:
+            operand = in.constant;
+            break;
+        case Operand::Variable: {
+            const TktCustomVariable* v = in.variable;
+            if ((v->onGetVarValue && *v->onGetVarValue) || !numberOf(v->storedValue, operand))
+                return false;
+            break;
+        }
+        case Operand::Register:
+            operand = *top--;
+            break;
+        }
+        if (in.op == TktOperator::None)
+            *++top = operand;
+        else if (!apply(in.op, *top, operand))
+            return false;
+    }
+    Q_ASSERT(top == registers);
+    out = registers[0];
+    return true;
+}
+
+} // namespace bw::script
