@@ -92,7 +92,21 @@ const QHash<QString, int>& captionNumbers() {
                                                 {"MenuHelp", 2380},
                                                 {"HelpContents", 2381},
                                                 {"HelpAbout", 2382},
-                                                {"AboutText", 2383}};
+                                                {"AboutText", 2383},
+                                                {"ReportTabOrder", 2384},
+                                                {"ReportData", 2385},
+                                                {"ReportVariables", 2386},
+                                                {"ReportStyles", 2387},
+                                                {"ReportOptions", 2388},
+                                                {"MenuRun", 2389},
+                                                {"ScriptRun", 2390},
+                                                {"ScriptStepInto", 2391},
+                                                {"ScriptStepOver", 2392},
+                                                {"ScriptRunToCursor", 2393},
+                                                {"ScriptPause", 2394},
+                                                {"ScriptStop", 2395},
+                                                {"ScriptBreakpoint", 2396},
+                                                {"ScriptEvaluate", 2397}};
     return numbers;
 }
 

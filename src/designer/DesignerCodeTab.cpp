@@ -1,5 +1,6 @@
 // The designer window's code tab: the code editor, code completion, compile errors and the
 // script debugger with its watch window and evaluation dialog.
+#include "designer/DesignerCaptions.h"
 #include "designer/TbwkDesignerForm.h"
 
 #include "core/TextCodec.h"
@@ -97,26 +98,23 @@ void TbwkDesignerForm::createDebugger() {
                 run();
         };
     };
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("Run"));
-    const auto add = [&](const char* name, const QString& caption, const QKeySequence& key,
+    QMenu* menu = menuBar()->addMenu(DesignerCaption(QStringLiteral("MenuRun")));
+    const auto add = [&](const char* name, const QKeySequence& key,
                          const std::function<void()>& run) {
-        QAction* action = addCommand(QString::fromLatin1(name), caption, key, run);
+        const QString command = QString::fromLatin1(name);
+        QAction* action = addCommand(command, DesignerCaption(command), key, run);
         menu->addAction(action);
         addAction(action);
     };
-    add("ScriptRun", QStringLiteral("Run"), Qt::Key_F9, [this] { debugger_->Run(); });
-    add("ScriptStepInto", QStringLiteral("Step Into"), Qt::Key_F7,
-        onCode([this] { debugger_->StepInto(); }));
-    add("ScriptStepOver", QStringLiteral("Step Over"), Qt::Key_F8,
-        onCode([this] { debugger_->StepOver(); }));
-    add("ScriptRunToCursor", QStringLiteral("Run to Cursor"), Qt::Key_F4,
-        onCode([this] { debugger_->RunToCursor(); }));
-    add("ScriptPause", QStringLiteral("Pause"), QKeySequence(), [this] { debugger_->Pause(); });
-    add("ScriptStop", QStringLiteral("Stop"), QKeySequence(Qt::CTRL | Qt::Key_F2),
-        [this] { debugger_->Stop(); });
-    add("ScriptBreakpoint", QStringLiteral("Toggle Breakpoint"), Qt::Key_F5,
+    add("ScriptRun", Qt::Key_F9, [this] { debugger_->Run(); });
+    add("ScriptStepInto", Qt::Key_F7, onCode([this] { debugger_->StepInto(); }));
+    add("ScriptStepOver", Qt::Key_F8, onCode([this] { debugger_->StepOver(); }));
+    add("ScriptRunToCursor", Qt::Key_F4, onCode([this] { debugger_->RunToCursor(); }));
+    add("ScriptPause", QKeySequence(), [this] { debugger_->Pause(); });
+    add("ScriptStop", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { debugger_->Stop(); });
+    add("ScriptBreakpoint", Qt::Key_F5,
         onCode([this] { code_->ToggleBreakpoint(code_->CaretPos().line); }));
-    add("ScriptEvaluate", QStringLiteral("Evaluate/Modify"), QKeySequence(Qt::CTRL | Qt::Key_F7),
+    add("ScriptEvaluate", QKeySequence(Qt::CTRL | Qt::Key_F7),
         onCode([this] { evaluateSelection(); }));
     QAction* watchCommand = dock->toggleViewAction();
     watchCommand->setObjectName(QStringLiteral("ViewWatches"));

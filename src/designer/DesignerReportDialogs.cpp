@@ -41,19 +41,16 @@ bool isSubreportPage(const TbwkReport& report, const TbwkPage* page) {
 } // namespace
 
 void TbwkDesignerForm::createReportCommands() {
-    const auto add = [this](const char* name, const char* caption,
-                            void (TbwkDesignerForm::*run)()) {
-        return addCommand(QString::fromLatin1(name), QString::fromUtf8(caption), {},
-                          [this, run] { (this->*run)(); });
+    const auto add = [this](const char* name, void (TbwkDesignerForm::*run)()) {
+        const QString command = QString::fromLatin1(name);
+        return addCommand(command, DesignerCaption(command), {}, [this, run] { (this->*run)(); });
     };
-    // Captions without a resource of their own are the commands' plain names.
-    QAction* pageSettings = add("FilePageSettings", "", &TbwkDesignerForm::ShowPageSettings);
-    pageSettings->setText(DesignerCaption(QStringLiteral("FilePageSettings")));
-    add("ReportTabOrder", "Tab Order...", &TbwkDesignerForm::ShowTabOrder);
-    add("ReportData", "Data...", &TbwkDesignerForm::ShowReportData);
-    add("ReportVariables", "Variables...", &TbwkDesignerForm::ShowVariables);
-    add("ReportStyles", "Styles...", &TbwkDesignerForm::ShowStyles);
-    add("ReportOptions", "Options...", &TbwkDesignerForm::ShowReportOptions);
+    QAction* pageSettings = add("FilePageSettings", &TbwkDesignerForm::ShowPageSettings);
+    add("ReportTabOrder", &TbwkDesignerForm::ShowTabOrder);
+    add("ReportData", &TbwkDesignerForm::ShowReportData);
+    add("ReportVariables", &TbwkDesignerForm::ShowVariables);
+    add("ReportStyles", &TbwkDesignerForm::ShowStyles);
+    add("ReportOptions", &TbwkDesignerForm::ShowReportOptions);
     for (QAction* menu : menuBar()->actions()) {
         if (!menu->menu())
             continue;
