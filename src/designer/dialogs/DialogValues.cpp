@@ -6,6 +6,7 @@
 #include "report/model/ReportConstants.h"
 #include "report/persist/Resources.h"
 
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <cmath>
 
@@ -62,6 +63,15 @@ QString DialogNumberText(double value) {
     if (value != std::floor(value))
         return QString::number(value, 'f', 2);
     return bw::numbers::formatFloat(value);
+}
+
+QToolButton* AddToolButton(QWidget& dialog, QBoxLayout& row, const char* resource) {
+    auto* button = new QToolButton(&dialog);
+    const QString text = report::Resources().Get(QString::fromLatin1(resource));
+    button->setText(text);
+    button->setToolTip(text);
+    row.addWidget(button);
+    return button;
 }
 
 double ReadDialogNumber(const QString& text) {

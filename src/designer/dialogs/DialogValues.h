@@ -3,10 +3,13 @@
 #include "designer/DesignerSettings.h"
 
 #include <QList>
+#include <QToolButton>
 #include <QString>
 #include <functional>
 
+class QBoxLayout;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace bw::designer {
@@ -35,5 +38,16 @@ bool DialogNumbersValid(const QList<QLineEdit*>& fields);
 // Runs the checks of a dialog's OK: an exception's message is shown as an error and false
 // returned, so the dialog stays open with the field focused.
 bool DialogChecksPass(QWidget* field, const std::function<void()>& checks);
+
+// A tool button captioned (and hinted) with a resource text, added to a dialog's tool row.
+QToolButton* AddToolButton(QWidget& dialog, QBoxLayout& row, const char* resource);
+// The same, running one of the dialog's functions when clicked.
+template <class Dialog>
+QToolButton* AddToolButton(Dialog& dialog, QBoxLayout& row, const char* resource,
+                           void (Dialog::*run)()) {
+    QToolButton* button = AddToolButton(static_cast<QWidget&>(dialog), row, resource);
+    QObject::connect(button, &QToolButton::clicked, &dialog, run);
+    return button;
+}
 
 } // namespace bw::designer

@@ -49,21 +49,11 @@ TbwkStyleEditorForm::TbwkStyleEditorForm(const TbwkStyles& styles, TbwkDesignerF
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* tools = new QHBoxLayout;
-    const auto tool = [this, tools](const char* hint, void (TbwkStyleEditorForm::*run)()) {
-        auto* b = new QToolButton(this);
-        b->setText(ResourceText(hint));
-        b->setToolTip(ResourceText(hint));
-        connect(b, &QToolButton::clicked, this, run);
-        tools->addWidget(b);
-        return b;
-    };
-    AddB = tool("5104", &TbwkStyleEditorForm::Add);
-    DeleteB = tool("5105", &TbwkStyleEditorForm::Delete);
-    EditB = new QToolButton(this);
-    EditB->setText(ResourceText("5106"));
-    tools->addWidget(EditB);
-    LoadB = tool("5107", &TbwkStyleEditorForm::Load);
-    SaveB = tool("5108", &TbwkStyleEditorForm::Save);
+    AddB = AddToolButton(*this, *tools, "5104", &TbwkStyleEditorForm::Add);
+    DeleteB = AddToolButton(*this, *tools, "5105", &TbwkStyleEditorForm::Delete);
+    EditB = AddToolButton(*this, *tools, "5106");
+    LoadB = AddToolButton(*this, *tools, "5107", &TbwkStyleEditorForm::Load);
+    SaveB = AddToolButton(*this, *tools, "5108", &TbwkStyleEditorForm::Save);
     left->addLayout(tools);
     StylesLB = new QListWidget(this);
     left->addWidget(StylesLB);

@@ -49,23 +49,13 @@ TbwkVarEditorForm::TbwkVarEditorForm(TbwkReport& report, QWidget* parent)
     variables_.Assign(report.Variables());
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    const auto tool = [this, tools](const char* hint, void (TbwkVarEditorForm::*run)()) {
-        auto* b = new QToolButton(this);
-        b->setText(ResourceText(hint));
-        b->setToolTip(ResourceText(hint));
-        connect(b, &QToolButton::clicked, this, run);
-        tools->addWidget(b);
-        return b;
-    };
-    CategoryB = tool("2901", &TbwkVarEditorForm::NewCategory);
-    VariableB = tool("2902", &TbwkVarEditorForm::NewVariable);
-    EditB = new QToolButton(this);
-    EditB->setText(ResourceText("2903"));
-    tools->addWidget(EditB);
-    DeleteB = tool("2904", &TbwkVarEditorForm::DeleteNode);
-    ListB = tool("2905", &TbwkVarEditorForm::EditAsList);
-    LoadB = tool("2906", &TbwkVarEditorForm::Load);
-    SaveB = tool("2907", &TbwkVarEditorForm::Save);
+    CategoryB = AddToolButton(*this, *tools, "2901", &TbwkVarEditorForm::NewCategory);
+    VariableB = AddToolButton(*this, *tools, "2902", &TbwkVarEditorForm::NewVariable);
+    EditB = AddToolButton(*this, *tools, "2903");
+    DeleteB = AddToolButton(*this, *tools, "2904", &TbwkVarEditorForm::DeleteNode);
+    ListB = AddToolButton(*this, *tools, "2905", &TbwkVarEditorForm::EditAsList);
+    LoadB = AddToolButton(*this, *tools, "2906", &TbwkVarEditorForm::Load);
+    SaveB = AddToolButton(*this, *tools, "2907", &TbwkVarEditorForm::Save);
     tools->addStretch();
     layout->addLayout(tools);
 

@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/PropertyRegistry.h"
 #include "designer/TbwkDesignerForm.h"
+#include "designer/dialogs/DialogValues.h"
 #include "platform/Fonts.h"
 #include "platform/PlatformNames.h"
 #include "platform/SystemColors.h"
@@ -244,14 +245,6 @@ bool isVertical(const QString& name) {
     return false;
 }
 
-// Whole numbers without decimals, others with two.
-QString unitText(double value) {
-    const double rounded = std::round(value);
-    if (std::abs(value - rounded) < 1e-9 && std::abs(rounded) < 1e15)
-        return QString::number(qint64(rounded));
-    return QString::number(value, 'f', 2);
-}
-
 } // namespace
 
 double TbwkLocationEditor::UnitsPerStoredUnit() const {
@@ -270,14 +263,14 @@ double TbwkLocationEditor::UnitsPerStoredUnit() const {
 }
 
 QString TbwkLocationEditor::ValueText() const {
-    return unitText(FloatValue() * UnitsPerStoredUnit());
+    return DialogNumberText(FloatValue() * UnitsPerStoredUnit());
 }
 
 void TbwkLocationEditor::SetValueText(const QString& text) {
     // Beyond a few metres a position or size is a typing error that would only break the
     // layout (and the pixel arithmetic of the workspace).
     constexpr double kLimit = 1e6;
-    const double stored = strToFloat(text) / UnitsPerStoredUnit();
+    const double stored = ReadDialogNumber(text) / UnitsPerStoredUnit();
     if (!std::isfinite(stored) || std::abs(stored) > kLimit)
         throw bw::Exception(invalidFloatMessage(text));
     SetFloatValue(stored);

@@ -1,7 +1,6 @@
 // Editors that open the designer's dialogs: from the inspector and from the component editors.
 #include "InspectorFixture.h"
 
-#include "../dialogs/DialogFixture.h"
 #include "designer/dialogs/TbwkFormatEditorForm.h"
 #include "designer/dialogs/TbwkFrameEditorForm.h"
 #include "designer/dialogs/TbwkMemoEditorForm.h"
@@ -67,7 +66,7 @@ TEST_F(DialogEditors, TheFrameRowGivesEveryMemoTheEditedFrame) {
     EXPECT_TRUE(*seen);
     EXPECT_EQ(first->Frame().Typ, ftLeft | ftTop);
     EXPECT_EQ(second->Frame().Typ, ftLeft | ftTop);
-    auto reloaded = savedAndReloaded();
+    auto reloaded = saveAndReload();
     EXPECT_EQ(static_cast<TbwkMemoView*>(reloaded->FindObject("Memo3"))->Frame().Typ,
               ftLeft | ftTop);
 }

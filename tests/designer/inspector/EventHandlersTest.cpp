@@ -112,7 +112,7 @@ TEST_F(EventsTab, ChoosingAnEmptyEventWritesAHandlerAboveTheMainBlock) {
     EXPECT_EQ(form->CodeEditor().CaretPos().line - 1, mainBegin + 2);
     EXPECT_TRUE(form->Modified());
     // The template keeps the event and the handler.
-    auto reloaded = savedAndReloaded();
+    auto reloaded = saveAndReload();
     EXPECT_TRUE(
         reloaded->ScriptText.contains("procedure Memo2OnBeforePrint(Sender: TbwkComponent);"));
 }

@@ -55,7 +55,7 @@ TEST_F(ObjectInspectorTest, AMemoAndAPictureShareOnlyMultiSelectRowsAndTypingWri
     EXPECT_EQ(object("Memo2")->Left(), 40);
     EXPECT_EQ(picture->Left(), 40);
     EXPECT_TRUE(form->Modified());
-    auto reloaded = savedAndReloaded();
+    auto reloaded = saveAndReload();
     EXPECT_EQ(reloaded->FindObject("Memo2")->Left(), 40);
 }
 
