@@ -106,7 +106,8 @@ const QHash<QString, int>& captionNumbers() {
                                                 {"ScriptPause", 2394},
                                                 {"ScriptStop", 2395},
                                                 {"ScriptBreakpoint", 2396},
-                                                {"ScriptEvaluate", 2397}};
+                                                {"ScriptEvaluate", 2397},
+                                                {"ReportConnections", 2398}};
     return numbers;
 }
 

@@ -4,6 +4,7 @@
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/TbwkDesignerForm.h"
+#include "designer/dialogs/TbwkConnectionsForm.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/dialogs/TbwkPageEditorForm.h"
 #include "designer/dialogs/TbwkReportDataForm.h"
@@ -51,6 +52,11 @@ void TbwkDesignerForm::createReportCommands() {
     add("ReportVariables", &TbwkDesignerForm::ShowVariables);
     add("ReportStyles", &TbwkDesignerForm::ShowStyles);
     add("ReportOptions", &TbwkDesignerForm::ShowReportOptions);
+    // Only a standalone designer keeps its own database connections.
+    addCommand(QStringLiteral("ReportConnections"),
+               DesignerCaption(QStringLiteral("ReportConnections")), {},
+               [this] { EditConnections(this); })
+        ->setVisible(designer_.Standalone);
     for (QAction* menu : menuBar()->actions()) {
         if (!menu->menu())
             continue;
@@ -58,8 +64,8 @@ void TbwkDesignerForm::createReportCommands() {
             menu->menu()->insertAction(Command("FileExit"), pageSettings);
         if (menu->text() == DesignerCaption(QStringLiteral("MenuReport"))) {
             menu->menu()->addSeparator();
-            for (const char* name : {"ReportTabOrder", "ReportData", "ReportVariables",
-                                     "ReportStyles", "ReportOptions"})
+            for (const char* name : {"ReportTabOrder", "ReportData", "ReportConnections",
+                                     "ReportVariables", "ReportStyles", "ReportOptions"})
                 menu->menu()->addAction(Command(QString::fromLatin1(name)));
         }
     }

@@ -9,5 +9,9 @@ namespace bw::platform {
 // user's configuration folder, "\Software\X\Y" to $XDG_CONFIG_HOME/X/Y.ini, whose sections are
 // the key's subkeys; any other name is the INI file of that name.
 QString SettingsFilePath(const QString& storeName);
+// The machine-wide counterpart of a "\Software\" store: the same file below the system's
+// configuration folder (the first of $XDG_CONFIG_DIRS, /etc/xdg by default); other names are
+// returned unchanged.
+QString SystemSettingsFilePath(const QString& storeName);
 
 } // namespace bw::platform

@@ -3,8 +3,8 @@
 #include "designer/DesignerSettings.h"
 
 #include <QList>
-#include <QToolButton>
 #include <QString>
+#include <QToolButton>
 #include <functional>
 
 class QBoxLayout;

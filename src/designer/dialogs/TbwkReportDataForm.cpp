@@ -1,7 +1,9 @@
 #include "designer/dialogs/TbwkReportDataForm.h"
 
 #include "designer/DesignerCaptions.h"
+#include "designer/TbwkDesigner.h"
 #include "designer/TbwkDesignerForm.h"
+#include "designer/dialogs/DatabaseConnections.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkReport.h"
@@ -9,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -31,9 +34,12 @@ QSize& rememberedSize() {
 
 } // namespace
 
-TbwkReportDataForm::TbwkReportDataForm(TbwkReport& report, QWidget* parent) : QDialog(parent) {
+TbwkReportDataForm::TbwkReportDataForm(TbwkReport& report, TbwkReportDataChoice choice,
+                                       QWidget* parent)
+    : QDialog(parent), choice_(choice) {
     LoadDesignerResources();
-    setWindowTitle(preview::ResourceText("2800"));
+    setWindowTitle(
+        preview::ResourceText(choice == TbwkReportDataChoice::Connection ? "5800" : "2800"));
     auto* layout = new QVBoxLayout(this);
     SourcesLB = new QListWidget(this);
     layout->addWidget(SourcesLB);
@@ -41,7 +47,33 @@ TbwkReportDataForm::TbwkReportDataForm(TbwkReport& report, QWidget* parent) : QD
     if (rememberedSize().isValid())
         resize(rememberedSize());
     connect(this, &QDialog::finished, this, [this] { rememberedSize() = size(); });
+    if (choice == TbwkReportDataChoice::Connection)
+        fillConnections(report);
+    else
+        fillSources(report);
+}
 
+void TbwkReportDataForm::fillConnections(TbwkReport& report) {
+    for (const TbwkConnection& c : ReadConnections()) {
+        auto* item = new QListWidgetItem(c.Name, SourcesLB);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(
+            c.Name.compare(report.ReportOptions.ConnectionName, Qt::CaseInsensitive) == 0
+                ? Qt::Checked
+                : Qt::Unchecked);
+    }
+    // One connection at most: checking an entry unchecks the others.
+    connect(SourcesLB, &QListWidget::itemChanged, this, [this](QListWidgetItem* changed) {
+        if (changed->checkState() != Qt::Checked)
+            return;
+        const QSignalBlocker block(SourcesLB);
+        for (int i = 0; i < SourcesLB->count(); ++i)
+            if (SourcesLB->item(i) != changed)
+                SourcesLB->item(i)->setCheckState(Qt::Unchecked);
+    });
+}
+
+void TbwkReportDataForm::fillSources(TbwkReport& report) {
     QList<TbwkComponent*> offered;
     for (const Ref<TbwkComponent>& source : report.EnabledDataSets)
         if (source)
@@ -63,6 +95,14 @@ TbwkReportDataForm::TbwkReportDataForm(TbwkReport& report, QWidget* parent) : QD
 }
 
 void TbwkReportDataForm::WriteTo(TbwkReport& report) const {
+    if (choice_ == TbwkReportDataChoice::Connection) {
+        QString chosen;
+        for (int i = 0; i < SourcesLB->count(); ++i)
+            if (SourcesLB->item(i)->checkState() == Qt::Checked)
+                chosen = SourcesLB->item(i)->text();
+        report.ReportOptions.ConnectionName = chosen;
+        return;
+    }
     report.DataSets().Clear();
     for (int i = 0; i < SourcesLB->count(); ++i)
         if (SourcesLB->item(i)->checkState() == Qt::Checked)
@@ -70,7 +110,10 @@ void TbwkReportDataForm::WriteTo(TbwkReport& report) const {
 }
 
 bool EditReportData(TbwkDesignerForm& designer) {
-    TbwkReportDataForm dialog(designer.Report(), &designer);
+    TbwkReportDataForm dialog(designer.Report(),
+                              designer.Designer().Standalone ? TbwkReportDataChoice::Connection
+                                                             : TbwkReportDataChoice::DataSources,
+                              &designer);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.WriteTo(designer.Report());
