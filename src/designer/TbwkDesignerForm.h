@@ -178,6 +178,8 @@ public:
     TbwkReportTreeForm& ReportTree() const { return *reportTree_; }
 
     // ---- commands
+    // The new-items dialog: a registered wizard or a report from a template.
+    void NewItems();
     void NewReport();
     void NewPage();
     // A dialog page at (265, 150), 300 × 200, with the designer's default font.
