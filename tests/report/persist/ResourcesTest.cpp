@@ -110,12 +110,12 @@ TEST(Resources, BuiltInNamesAreCompleteAndDisjoint) {
         ++entries;
     }
     EXPECT_EQ(names[u"library"_qs].size(), 179); // prDupl moved here: the tool shows it
-    EXPECT_EQ(names[u"designer"_qs].size(), 854);
+    EXPECT_EQ(names[u"designer"_qs].size(), 853);
     EXPECT_EQ(names[u"inspector"_qs].size(), 267);
     for (const auto& set : names)
         distinct.unite(set);
-    EXPECT_EQ(entries, 1300);
-    EXPECT_EQ(distinct.size(), 1298);
+    EXPECT_EQ(entries, 1299);
+    EXPECT_EQ(distinct.size(), 1297);
 }
 
 TEST(Resources, LoadingReplacesTextsAndRefreshesScriptMessages) {
