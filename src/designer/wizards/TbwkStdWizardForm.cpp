@@ -126,7 +126,9 @@ TbwkStdWizardForm::TbwkStdWizardForm(TbwkDesignerForm& designer, TbwkReportKind 
     next_ = buttons->addButton(caption(5628), QDialogButtonBox::ActionRole);
     buttons->addButton(QDialogButtonBox::Ok)->setText(caption(1));
     buttons->addButton(QDialogButtonBox::Cancel)->setText(caption(2));
-    buttons->addButton(QDialogButtonBox::Help);
+    buttons->addButton(QDialogButtonBox::Help)->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [] { Resources().Help(QStringLiteral("TbwkStdWizardForm")); });
     connect(back_, &QPushButton::clicked, this, &TbwkStdWizardForm::Back);
     connect(next_, &QPushButton::clicked, this, &TbwkStdWizardForm::Next);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

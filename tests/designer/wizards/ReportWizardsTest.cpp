@@ -317,3 +317,44 @@ TEST(WizardColumnWidths, FitToPageWidth) {
             EXPECT_NEAR(w[i], c.w[i], 1e-9) << i;
     }
 }
+
+// Tabular columns that pass the page width go on to a new line (6 mm lower for headers, 5 mm
+// for data); fitted to the page they stay on one line, none narrower than its header.
+TEST_F(WizardFixture, WideColumnsWrapOrFitThePage) {
+    table->execute("create table wide (a varchar(120), b varchar(120))");
+    bw::platform::SqlConnection c;
+    c.database = dir.file("data.db");
+    bw::platform::SqlDataset query(c, "select * from wide");
+    TbwkDBDataset wide;
+    wide.SetUserName("Wide");
+    wide.SetDataSet(&query);
+    for (const bool fit : {false, true}) {
+        form->Lock();
+        MakeEmptyReport(*form, TbwkReportKind::Standard);
+        TbwkStdReportPlan plan;
+        plan.source = &wide;
+        plan.columns = {"a", "b"};
+        plan.fitToPageWidth = fit;
+        BuildStdReport(*report, plan);
+        form->ReloadReport();
+        auto* page = dynamic_cast<TbwkReportPage*>(report->FindObject("Page1"));
+        const double P = (page->PaperWidth() - page->LeftMargin - page->RightMargin) * 96 / 25.4;
+        auto* header = report->FindObject("PageHeader1");
+        auto* data = report->FindObject("MasterData1");
+        ASSERT_TRUE(header && data);
+        const auto* secondHeader = header->Objects().last();
+        const auto* secondData = data->Objects().last();
+        const double mm = 3.77953;
+        if (fit) {
+            EXPECT_EQ(secondHeader->Top(), 0);
+            EXPECT_EQ(secondData->Top(), 0);
+            EXPECT_NEAR(secondData->Left() + secondData->Width(), P, 0.01);
+            EXPECT_NEAR(data->Height(), 5 * mm, 0.01);
+        } else {
+            EXPECT_NEAR(secondHeader->Top(), 6 * mm, 0.01);
+            EXPECT_NEAR(secondData->Top(), 5 * mm, 0.01);
+            EXPECT_EQ(secondData->Left(), 0);
+            EXPECT_NEAR(header->Height(), 12 * mm, 0.01);
+        }
+    }
+}
