@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "designer/TbwkDesignerForm.h"
 #include "designer/wizards/SourceFieldsScope.h"
+#include "designer/wizards/WizardPreview.h"
 #include "designer/wizards/WizardStyleSheet.h"
 #include "platform/UiServices.h"
 #include "report/model/TbwkDBDataset.h"
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -47,6 +49,8 @@ QListWidget* list(QWidget* parent, const char* name) {
     l->setObjectName(QString::fromLatin1(name));
     return l;
 }
+
+constexpr QSize kPreviewSize(320, 160);
 
 QStringList texts(const QListWidget& list) {
     QStringList result;
@@ -237,6 +241,19 @@ void TbwkStdWizardForm::buildLayoutStep() {
     fitToWidth_ = new QCheckBox(caption(5623), page);
     fitToWidth_->setObjectName(QStringLiteral("fitToWidth"));
     layout->addWidget(fitToWidth_);
+    layoutPreview_ = new QLabel(page);
+    layoutPreview_->setObjectName(QStringLiteral("layoutPreview"));
+    layout->addWidget(layoutPreview_);
+    const auto paint = [this] {
+        const TbwkStyles* first = kind_ == TbwkReportKind::Standard && styleSheet_->Count()
+                                      ? styleSheet_->Items(0)
+                                      : nullptr;
+        layoutPreview_->setPixmap(QPixmap::fromImage(WizardSampleImage(
+            columnar_->isChecked() ? TbwkWizardLayout::Columnar : TbwkWizardLayout::Tabular, first,
+            kPreviewSize)));
+    };
+    connect(columnar_, &QRadioButton::toggled, this, paint);
+    paint();
     steps_->addWidget(page);
 }
 
@@ -245,9 +262,17 @@ void TbwkStdWizardForm::buildStyleStep() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(caption(5624), page));
     styleSets_ = list(page, "styleSets");
+    stylePreview_ = new QLabel(page);
+    stylePreview_->setObjectName(QStringLiteral("stylePreview"));
+    connect(styleSets_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            stylePreview_->setPixmap(QPixmap::fromImage(WizardSampleImage(
+                TbwkWizardLayout::Tabular, styleSheet_->Items(row), kPreviewSize)));
+    });
     for (int i = 0; i < styleSheet_->Count(); ++i)
         styleSets_->addItem(styleSheet_->Items(i)->Name);
     layout->addWidget(styleSets_);
+    layout->addWidget(stylePreview_);
     steps_->addWidget(page);
 }
 

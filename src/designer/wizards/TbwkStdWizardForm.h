@@ -7,6 +7,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -67,7 +68,9 @@ private:
     QRadioButton* landscape_ = nullptr;
     QRadioButton* columnar_ = nullptr;
     QCheckBox* fitToWidth_ = nullptr;
+    QLabel* layoutPreview_ = nullptr;
     QListWidget* styleSets_ = nullptr;
+    QLabel* stylePreview_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;
 };

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -135,10 +136,17 @@ TEST_P(StdWizardRun, GeneratesAReportThatPrintsTheTable) {
             w.findChild<QPushButton*>("addGroup")->click();
         }
         w.Next();
+        auto* layoutPreview = w.findChild<QLabel*>("layoutPreview");
+        const QImage tabular = layoutPreview->pixmap().toImage();
         w.findChild<QRadioButton*>("columnar")->setChecked(c.columnar);
+        EXPECT_EQ(layoutPreview->pixmap().toImage() == tabular, !c.columnar);
         w.Next();
         EXPECT_EQ(w.CurrentStep(), TbwkStdWizardForm::StyleStep);
+        auto* stylePreview = w.findChild<QLabel*>("stylePreview");
+        const QImage first = stylePreview->pixmap().toImage();
+        EXPECT_FALSE(first.isNull());
         w.findChild<QListWidget*>("styleSets")->setCurrentRow(c.styleSet);
+        EXPECT_EQ(stylePreview->pixmap().toImage() == first, c.styleSet == 0);
         w.accept();
     });
     EXPECT_TRUE(form->Modified());
