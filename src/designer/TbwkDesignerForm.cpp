@@ -341,8 +341,8 @@ QAction* TbwkDesignerForm::Command(const QString& name) const {
 
 void TbwkDesignerForm::createMenus() {
     QMenu* file = menuBar()->addMenu(DesignerCaption("MenuFile"));
-    for (const char* name :
-         {"FileNewItems", "FileNew", "FileNewPage", "FileNewDialog", "FileOpen", "FileSave", "FileSaveAs"})
+    for (const char* name : {"FileNewItems", "FileNew", "FileNewPage", "FileNewDialog", "FileOpen",
+                             "FileSave", "FileSaveAs"})
         file->addAction(Command(QString::fromLatin1(name)));
     file->addSeparator();
     file->addAction(Command("FilePreview"));

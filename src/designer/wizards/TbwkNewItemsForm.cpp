@@ -94,6 +94,9 @@ QStringList TbwkNewItemsForm::TemplateFiles(const TbwkDesignerForm& designer) {
 }
 
 void TbwkNewItemsForm::accept() {
+    // Every item replaces the report (the report wizard clears it as its dialog opens).
+    if (!designer_.SaveChangesFirst())
+        return;
     // The dialog closes first, so a wizard's own dialog does not sit on top of it.
     QDialog::accept();
     if (tabs_->currentIndex() == 0) {

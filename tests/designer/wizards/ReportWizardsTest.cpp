@@ -366,3 +366,23 @@ TEST_F(WizardFixture, WideColumnsWrapOrFitThePage) {
         }
     }
 }
+
+// A modified report is not replaced unasked: Cancel keeps it and the dialog open, No goes on.
+TEST_F(WizardFixture, AsksBeforeReplacingAModifiedReport) {
+    form->SetModified(true);
+    const qsizetype objects = report->FindObject("Page1")->Objects().size();
+    ASSERT_GT(objects, 0);
+    ui->queueAnswer(bw::platform::Cancel);
+    auto seen = bw::test::whenModal<TbwkNewItemsForm>([&](TbwkNewItemsForm& items) {
+        items.findChild<QListWidget*>("wizards")->setCurrentRow(1); // the empty report
+        items.accept();
+        EXPECT_TRUE(items.isVisible());
+        EXPECT_EQ(report->FindObject("Page1")->Objects().size(), objects);
+        ui->queueAnswer(bw::platform::No);
+        items.accept();
+    });
+    form->Command("FileNewItems")->trigger();
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(ui->shown().size(), 2u);
+    EXPECT_TRUE(report->FindObject("Page1")->Objects().isEmpty());
+}
