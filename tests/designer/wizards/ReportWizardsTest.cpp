@@ -213,6 +213,12 @@ TEST_F(WizardFixture, ChangingTheFieldsClearsTheGroups) {
         const TbwkStdReportPlan plan = w.Plan();
         EXPECT_EQ(plan.groups, QStringList{"region"});
         EXPECT_EQ(plan.columns, (QStringList{"amount", "name"}));
+        // Down exchanges the entry with the next one and keeps it chosen; the groups restart.
+        selected->setCurrentRow(0);
+        w.findChild<QPushButton*>("fieldDown")->click();
+        EXPECT_EQ(selected->item(1)->text(), "region");
+        EXPECT_EQ(selected->currentRow(), 1);
+        EXPECT_EQ(w.findChild<QListWidget*>("groups")->count(), 0);
         w.reject();
     });
 }
