@@ -11,6 +11,7 @@ namespace {
 // The resource number of each command's caption.
 const QHash<QString, int>& captionNumbers() {
     static const QHash<QString, int> numbers = {{"MenuFile", 2300},
+                                                {"FileNewItems", 2420},
                                                 {"FileNew", 2301},
                                                 {"FileNewPage", 2302},
                                                 {"FileNewDialog", 2359},

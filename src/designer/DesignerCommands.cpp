@@ -49,22 +49,6 @@ QString res(const char* name) {
     return Resources().Get(QString::fromLatin1(name));
 }
 
-// Asks whether to save a modified report before it is replaced: false when cancelled.
-bool saveChangesFirst(TbwkDesignerForm& form, const QString& file) {
-    if (!form.Modified())
-        return true;
-    const QString question = res("dsSaveChangesTo") + u' ' + file + u'?';
-    switch (ui().messageBox(question, form.windowTitle(), bw::platform::MessageIcon::Question,
-                            bw::platform::Yes | bw::platform::No | bw::platform::Cancel)) {
-    case bw::platform::Yes:
-        return form.Save(false);
-    case bw::platform::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isBandLike(const TbwkComponent* c) {
     return dynamic_cast<const TbwkBand*>(c) != nullptr;
 }
@@ -73,8 +57,23 @@ bool isBandLike(const TbwkComponent* c) {
 
 // ---- files
 
+bool TbwkDesignerForm::SaveChangesFirst() {
+    if (!Modified())
+        return true;
+    const QString question = res("dsSaveChangesTo") + u' ' + fileTitle() + u'?';
+    switch (ui().messageBox(question, windowTitle(), bw::platform::MessageIcon::Question,
+                            bw::platform::Yes | bw::platform::No | bw::platform::Cancel)) {
+    case bw::platform::Yes:
+        return Save(false);
+    case bw::platform::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TbwkDesignerForm::NewReport() {
-    if (restricted(int(R::drDontCreateReport)) || !saveChangesFirst(*this, fileTitle()))
+    if (restricted(int(R::drDontCreateReport)) || !SaveChangesFirst())
         return;
     Lock();
     report_.Clear();
@@ -135,7 +134,7 @@ void TbwkDesignerForm::Open() {
     if (restricted(int(R::drDontLoadReport)))
         return;
     if (designer_.OnLoadReport) {
-        if (!saveChangesFirst(*this, fileTitle()))
+        if (!SaveChangesFirst())
             return;
         Lock();
         if (designer_.OnLoadReport(*this)) {
@@ -154,7 +153,7 @@ void TbwkDesignerForm::Open() {
 }
 
 bool TbwkDesignerForm::OpenFile(const QString& fileName) {
-    if (restricted(int(R::drDontLoadReport)) || !saveChangesFirst(*this, fileTitle()))
+    if (restricted(int(R::drDontLoadReport)) || !SaveChangesFirst())
         return false;
     Lock();
     const TbwkSilentMode silent = report_.EngineOptions.NewSilentMode;

@@ -4,6 +4,7 @@
 #include "designer/inspector/ComponentEditors.h"
 #include "designer/inspector/StandardPropertyEditors.h"
 #include "designer/inspector/TbwkPropertyList.h"
+#include "designer/wizards/TbwkCustomWizard.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/ResourceImages.h"
 #include "report/views/TbwkLineView.h"
@@ -166,6 +167,7 @@ TbwkDesignerRegistry& DesignerRegistry() {
         registerLibraryObjects(registry);
         RegisterStandardPropertyEditors(registry);
         RegisterStandardComponentEditors(registry);
+        RegisterStandardWizards(registry);
         return true;
     }();
     Q_UNUSED(filled);

@@ -82,11 +82,14 @@ public:
     FindPropertyEditor(const bw::PropertyInfo& property, const bw::ClassInfo& objectClass) const;
     const QList<PropertyEditorItem>& PropertyEditors() const { return propertyEditors_; }
 
-    // Wizards of the new-items dialog: a name (resource) and whether it shows as a button.
+    // Wizards of the new-items dialog: the caption's resource name, the image in the wizard
+    // image list (-1: none), whether the wizard runs a dialog, and the run itself, which
+    // returns true when it changed the report.
     struct WizardItem {
         QString name;
+        int imageIndex = -1;
         bool button = false;
-        std::function<void(TbwkDesignerForm&)> run;
+        std::function<bool(TbwkDesignerForm&)> run;
     };
     void RegisterWizard(WizardItem item) { wizards_.append(item); }
     const QList<WizardItem>& Wizards() const { return wizards_; }

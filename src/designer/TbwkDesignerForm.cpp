@@ -244,6 +244,7 @@ void TbwkDesignerForm::createCommands() {
         const QString n = QString::fromLatin1(name);
         return addCommand(n, DesignerCaption(n), key, run);
     };
+    add("FileNewItems", {}, [this] { NewItems(); });
     add("FileNew", {}, [this] { NewReport(); });
     add("FileNewPage", {}, [this] { NewPage(); });
     add("FileNewDialog", {}, [this] { NewDialog(); });
@@ -340,8 +341,8 @@ QAction* TbwkDesignerForm::Command(const QString& name) const {
 
 void TbwkDesignerForm::createMenus() {
     QMenu* file = menuBar()->addMenu(DesignerCaption("MenuFile"));
-    for (const char* name :
-         {"FileNew", "FileNewPage", "FileNewDialog", "FileOpen", "FileSave", "FileSaveAs"})
+    for (const char* name : {"FileNewItems", "FileNew", "FileNewPage", "FileNewDialog", "FileOpen",
+                             "FileSave", "FileSaveAs"})
         file->addAction(Command(QString::fromLatin1(name)));
     file->addSeparator();
     file->addAction(Command("FilePreview"));
@@ -984,6 +985,7 @@ void TbwkDesignerForm::updateCommands() {
             a->setEnabled(on);
     };
     using R = TbwkDesignerRestriction;
+    enable("FileNewItems", !restricted(int(R::drDontCreateReport)));
     enable("FileNew", !restricted(int(R::drDontCreateReport)));
     enable("FileNewPage", !restricted(int(R::drDontCreatePage)));
     enable("FileNewDialog", !restricted(int(R::drDontCreatePage)));

@@ -178,6 +178,11 @@ public:
     TbwkReportTreeForm& ReportTree() const { return *reportTree_; }
 
     // ---- commands
+    // Before a modified report is replaced: asks whether to save it first (Yes saves); false
+    // when the user cancels or the save fails.
+    bool SaveChangesFirst();
+    // The new-items dialog: a registered wizard or a report from a template.
+    void NewItems();
     void NewReport();
     void NewPage();
     // A dialog page at (265, 150), 300 × 200, with the designer's default font.

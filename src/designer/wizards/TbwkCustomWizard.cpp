@@ -1,0 +1,83 @@
+#include "designer/wizards/TbwkCustomWizard.h"
+
+#include "designer/DesignerRegistry.h"
+#include "designer/TbwkDesigner.h"
+#include "designer/TbwkDesignerForm.h"
+#include "designer/wizards/TbwkStdWizard.h"
+#include "report/model/TbwkPage.h"
+#include "report/model/TbwkReport.h"
+#include "report/output/TbwkDMPPage.h"
+#include "report/persist/ResourceImages.h"
+#include "report/persist/Resources.h"
+
+#include <QScopeGuard>
+#include <memory>
+
+namespace bw::designer {
+
+using namespace bw::report;
+
+TbwkCustomWizard::TbwkCustomWizard(TbwkDesignerForm& designer)
+    : designer_(designer), report_(designer.Report()) {}
+
+TbwkReportPage& MakeEmptyReport(TbwkDesignerForm& designer, TbwkReportKind kind) {
+    TbwkReport& report = designer.Report();
+    report.Clear();
+    report.FileName.clear();
+    report.DotMatrixReport = kind == TbwkReportKind::DotMatrix;
+    auto* data = new TbwkDataPage(&report);
+    data->SetParent(&report);
+    data->SetName(QStringLiteral("Data"));
+    TbwkReportPage* page =
+        kind == TbwkReportKind::DotMatrix ? new TbwkDMPPage(&report) : new TbwkReportPage(&report);
+    page->SetParent(&report);
+    page->SetName(QStringLiteral("Page1"));
+    designer.Designer().ApplyPageDefaults(*page);
+    return *page;
+}
+
+namespace {
+
+bool runEmpty(TbwkDesignerForm& designer, TbwkReportKind kind) {
+    designer.Lock();
+    const auto reload = qScopeGuard([&] { designer.ReloadReport(); });
+    MakeEmptyReport(designer, kind);
+    return true;
+}
+
+template <class Wizard> bool runWizard(TbwkDesignerForm& designer) {
+    Wizard wizard(designer);
+    return wizard.Execute();
+}
+
+} // namespace
+
+QString TbwkStdEmptyWizard::ItemCaption() const {
+    return Resources().Get(QStringLiteral("wzStdEmpty"));
+}
+
+bool TbwkStdEmptyWizard::Execute() {
+    return runEmpty(designer_, TbwkReportKind::Standard);
+}
+
+QString TbwkDMPEmptyWizard::ItemCaption() const {
+    return Resources().Get(QStringLiteral("wzDMPEmpty"));
+}
+
+bool TbwkDMPEmptyWizard::Execute() {
+    return runEmpty(designer_, TbwkReportKind::DotMatrix);
+}
+
+void RegisterStandardWizards(TbwkDesignerRegistry& registry) {
+    using Item = TbwkDesignerRegistry::WizardItem;
+    registry.RegisterWizard(
+        Item{QStringLiteral("wzStd"), int(WizardImage::Standard), true, runWizard<TbwkStdWizard>});
+    registry.RegisterWizard(Item{QStringLiteral("wzStdEmpty"), int(WizardImage::StandardEmpty),
+                                 false, runWizard<TbwkStdEmptyWizard>});
+    registry.RegisterWizard(Item{QStringLiteral("wzDMP"), int(WizardImage::DotMatrix), true,
+                                 runWizard<TbwkDotMatrixWizard>});
+    registry.RegisterWizard(Item{QStringLiteral("wzDMPEmpty"), int(WizardImage::DotMatrixEmpty),
+                                 false, runWizard<TbwkDMPEmptyWizard>});
+}
+
+} // namespace bw::designer

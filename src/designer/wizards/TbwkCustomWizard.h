@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+namespace bw::report {
+class TbwkReport;
+class TbwkReportPage;
+} // namespace bw::report
+
+namespace bw::designer {
+
+class TbwkDesignerForm;
+class TbwkDesignerRegistry;
+
+// Whether a generated report is a banded report or a dot-matrix report.
+enum class TbwkReportKind { Standard, DotMatrix };
+
+// A wizard of the new-items dialog: it knows the designer window and its report and builds a
+// new report into it.
+class TbwkCustomWizard {
+public:
+    explicit TbwkCustomWizard(TbwkDesignerForm& designer);
+    virtual ~TbwkCustomWizard() = default;
+    TbwkCustomWizard(const TbwkCustomWizard&) = delete;
+    TbwkCustomWizard& operator=(const TbwkCustomWizard&) = delete;
+
+    virtual QString ItemCaption() const = 0;
+    // True when the report was changed.
+    virtual bool Execute() = 0;
+
+protected:
+    TbwkDesignerForm& designer_;
+    report::TbwkReport& report_;
+};
+
+// Clears the report and its file name and gives it the data page "Data" and the page "Page1"
+// (a dot-matrix page for a dot-matrix report) set to the designer's defaults; returns the page.
+// The designer must be locked.
+report::TbwkReportPage& MakeEmptyReport(TbwkDesignerForm& designer, TbwkReportKind kind);
+
+// An empty standard or dot-matrix report.
+class TbwkStdEmptyWizard : public TbwkCustomWizard {
+public:
+    using TbwkCustomWizard::TbwkCustomWizard;
+    QString ItemCaption() const override;
+    bool Execute() override;
+};
+
+class TbwkDMPEmptyWizard : public TbwkCustomWizard {
+public:
+    using TbwkCustomWizard::TbwkCustomWizard;
+    QString ItemCaption() const override;
+    bool Execute() override;
+};
+
+// Registers the standard wizard, the empty report, the dot-matrix wizard and the empty
+// dot-matrix report, in that order.
+void RegisterStandardWizards(TbwkDesignerRegistry& registry);
+
+} // namespace bw::designer
