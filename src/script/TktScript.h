@@ -129,6 +129,12 @@ public:
     TktMethodHelper* registerFunction(const QByteArray& declaration, TktFunctionCallback callback,
                                       const QString& category = QString(),
                                       const QString& description = QString());
+    // The host function such a declaration describes, without adding it to the script (the
+    // declaration's types and default constants are looked up here). Throws as registerFunction.
+    std::unique_ptr<TktMethodHelper>
+    readFunctionDeclaration(const QByteArray& declaration, TktFunctionCallback callback,
+                            const QString& category = QString(),
+                            const QString& description = QString()) const;
     TktCustomVariable* registerVariable(const QByteArray& name, const QByteArray& typeName,
                                         const ScriptValue& value);
     // The static type of a type name (after registered type names), or nullopt.
