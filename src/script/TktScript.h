@@ -29,6 +29,9 @@ using TktGetUnitEvent =
 // statement's "line:column".
 using TktRunLineEvent =
     std::function<void(TktScript& sender, const QString& unitName, const QByteArray& place)>;
+// Called while a program is compiled with each item a name in it resolves to (a variable, a
+// function or procedure, a class, a constant), so a host can tell what the program uses.
+using TktNameResolvedEvent = std::function<void(const TktCustomVariable& item)>;
 
 // The state of a script's running program: which procedure runs, and what a statement asks of
 // the statements around it (stop, exit, break, continue).
@@ -83,6 +86,7 @@ public:
     TktGetUnitEvent onGetUnit;
     TktRunLineEvent onRunLine;
     TktGetVariableValueEvent onGetVarValue;
+    TktNameResolvedEvent onNameResolved;
 
     // Named items. The table owns what is added with addNamedItem; names compare without
     // regard to ASCII case, and of equal names the one added last is found first. An item
