@@ -1,6 +1,7 @@
 #include "core/TextCodec.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -119,6 +120,14 @@ QByteArray encodeWith(const QByteArray& charset, QStringView text) {
     return result;
 }
 
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
 QByteArray iconvName(int codePage) {
@@ -165,10 +174,16 @@ QByteArray iconvName(int codePage) {
 }
 
 QString decode936(QByteArrayView bytes) {
+    // ASCII is itself in code page 936; names and most script text are ASCII only, and iconv
+    // costs far more per character than this check.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     return decodeWith("GB18030", bytes);
 }
 
 QByteArray encode936(QStringView text) {
+    if (isAscii(text))
+        return text.toLatin1();
     return encodeWith("GB18030", text);
 }
 

@@ -190,8 +190,11 @@ void TktProgramBuilder::buildUses(const TktXMLItem& node, TktScript& target, Tkt
 }
 
 TktCustomVariable* TktProgramBuilder::resolveName(const QByteArray& name, TktScript& target) {
-    if (TktCustomVariable* item = target.findName(name))
+    if (TktCustomVariable* item = target.findName(name)) {
+        if (script_.onNameResolved)
+            script_.onNameResolved(*item);
         return item;
+    }
     if (declarations_ == Declarations::Required)
         fail(messageWithName(TktMessage::SIdUndeclared, nameText(name)));
     // Undeclared names of dialects without declarations are Variant variables of the script

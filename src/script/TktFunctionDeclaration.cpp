@@ -72,6 +72,15 @@ private:
 TktMethodHelper* TktScript::registerFunction(const QByteArray& declaration,
                                              TktFunctionCallback callback, const QString& category,
                                              const QString& description) {
+    std::unique_ptr<TktMethodHelper> method =
+        readFunctionDeclaration(declaration, std::move(callback), category, description);
+    const QByteArray name = method->itemName;
+    return addNamedItem(name, std::move(method));
+}
+
+std::unique_ptr<TktMethodHelper>
+TktScript::readFunctionDeclaration(const QByteArray& declaration, TktFunctionCallback callback,
+                                   const QString& category, const QString& description) const {
     DeclarationTokens tokens(declaration, highCharIdentifiers);
     QByteArray kind = tokens.next().toLower();
     auto method = std::make_unique<TktMethodHelper>();
@@ -175,7 +184,7 @@ TktMethodHelper* TktScript::registerFunction(const QByteArray& declaration,
         method->valueType = type;
         method->typeText = typeText;
     }
-    return addNamedItem(name, std::move(method));
+    return method;
 }
 
 } // namespace bw::script

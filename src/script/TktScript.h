@@ -29,6 +29,9 @@ using TktGetUnitEvent =
 // statement's "line:column".
 using TktRunLineEvent =
     std::function<void(TktScript& sender, const QString& unitName, const QByteArray& place)>;
+// Called while a program is compiled with each item a name in it resolves to (a variable, a
+// function or procedure, a class, a constant), so a host can tell what the program uses.
+using TktNameResolvedEvent = std::function<void(const TktCustomVariable& item)>;
 
 // The state of a script's running program: which procedure runs, and what a statement asks of
 // the statements around it (stop, exit, break, continue).
@@ -83,6 +86,7 @@ public:
     TktGetUnitEvent onGetUnit;
     TktRunLineEvent onRunLine;
     TktGetVariableValueEvent onGetVarValue;
+    TktNameResolvedEvent onNameResolved;
 
     // Named items. The table owns what is added with addNamedItem; names compare without
     // regard to ASCII case, and of equal names the one added last is found first. An item
@@ -129,6 +133,12 @@ public:
     TktMethodHelper* registerFunction(const QByteArray& declaration, TktFunctionCallback callback,
                                       const QString& category = QString(),
                                       const QString& description = QString());
+    // The host function such a declaration describes, without adding it to the script (the
+    // declaration's types and default constants are looked up here). Throws as registerFunction.
+    std::unique_ptr<TktMethodHelper>
+    readFunctionDeclaration(const QByteArray& declaration, TktFunctionCallback callback,
+                            const QString& category = QString(),
+                            const QString& description = QString()) const;
     TktCustomVariable* registerVariable(const QByteArray& name, const QByteArray& typeName,
                                         const ScriptValue& value);
     // The static type of a type name (after registered type names), or nullopt.

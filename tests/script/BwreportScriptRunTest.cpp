@@ -52,6 +52,28 @@ TEST(BwreportScriptRun, ScriptsGetTheStandardModulesAndNoFormsWithoutADisplay) {
     EXPECT_EQ(r.err, QString::fromUtf8("1:18: 此处需要类(Class)类型\n")); // no class TForm
 }
 
+// The command starts without the GUI; a program that draws gets it before it runs, so text on a
+// bitmap and a report component's font work, also when only a unit draws.
+TEST(BwreportScriptRun, ProgramsThatDrawGetTheGuiBeforeTheyRun) {
+    bw::test::TempDir dir;
+    dir.write("draw.pas", "procedure Draw; var B: TBitmap; begin B := TBitmap.Create;\n"
+                          "B.Width := 40; B.Height := 20; B.Canvas.TextOut(1, 1, 'Hi');\n"
+                          "ShowMessage(B.Canvas.TextWidth('Hello') > 0); B.Free end;\n"
+                          "begin ShowMessage('first'); end.");
+    dir.write("main.pas", "uses 'draw.pas'; begin Draw end.");
+    dir.write("draw.js", "var L = new TStringList(); L.Add(\"x\"); var M = new TbwkMemoView(nil);\n"
+                         "M.Font.Size = 12; ShowMessage(M.Font.Size); var B = new TBitmap();\n"
+                         "B.Width = 9; ShowMessage(B.Canvas.TextWidth(\"Hello\") > 0);");
+    const ToolRun pas = bwreport({"script", "run", dir.file("main.pas")});
+    EXPECT_EQ(pas.exitCode, 0) << pas.err.toStdString();
+    EXPECT_EQ(pas.out.toStdString(), "first\nTrue\n");
+    EXPECT_TRUE(pas.err.isEmpty()) << pas.err.toStdString();
+    const ToolRun js = bwreport({"script", "run", dir.file("draw.js")});
+    EXPECT_EQ(js.exitCode, 0) << js.err.toStdString();
+    EXPECT_EQ(js.out.toStdString(), "12\nTrue\n");
+    EXPECT_TRUE(js.err.isEmpty()) << js.err.toStdString();
+}
+
 TEST(BwreportScriptRun, ErrorsExitWithOne) {
     bw::test::TempDir dir;
     // Compile errors print "line:column: message" (with the unit's name inside a unit); the

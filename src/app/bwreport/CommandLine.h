@@ -30,6 +30,11 @@ using CommandRunner = std::function<int(const QString& command, const QStringLis
 int runSubcommand(const QString& groupName, const QString& groupHelp, const QStringList& arguments,
                   const QList<std::pair<QStringList, CommandRunner>>& commands);
 
+// Makes the application a GUI application (fonts, images, printing) unless it is one already.
+// The script commands start with a core application; a run calls this once it knows that its
+// program draws. Nothing made under the core application may live on through the call.
+void ensureGuiApplication();
+
 // Adds a group; called from a static registrar in the group's source file.
 bool registerGroup(const CommandGroup& group);
 const QList<CommandGroup>& groups();

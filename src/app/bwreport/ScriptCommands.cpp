@@ -152,10 +152,26 @@ int runProgramCommand(const QStringList& arguments) {
         // output.
         bw::report::RegisterReportScriptModule();
         bw::script::addStandardModules(script);
-        if (!script.compileProgram()) {
+        // A program that names nothing of the drawing, dialog or report classes runs under the
+        // core application the command started with.
+        using bw::script::TktModuleSlot;
+        const QSet<const bw::script::TktCustomVariable*> drawingItems =
+            bw::script::standardModuleItems(
+                script,
+                {TktModuleSlot::Graphics, TktModuleSlot::FormsAndControls,
+                 TktModuleSlot::ReportClasses, TktModuleSlot::Dialogs, TktModuleSlot::RichText});
+        bool draws = false;
+        script.onNameResolved = [&](const bw::script::TktCustomVariable& item) {
+            draws = draws || drawingItems.contains(&item);
+        };
+        const bool compiled = script.compileProgram();
+        script.onNameResolved = nullptr;
+        if (!compiled) {
             printError(script.compileError().toString());
             return Failed;
         }
+        if (draws)
+            ensureGuiApplication();
         // The time limit works through the engine's own stop: every statement and every pass of
         // a loop reports its line, and the hook stops the run once the time is up.
         QElapsedTimer clock;

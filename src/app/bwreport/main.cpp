@@ -23,14 +23,52 @@ QString toolHelp() {
     return text;
 }
 
-// "script run" may show a script's forms: with a display it gets a widget application (and so
-// the forms and controls); every other command draws without a window.
-bool wantsWidgets(int argc, char* argv[]) {
-    return argc >= 3 && qstrcmp(argv[1], "script") == 0 && qstrcmp(argv[2], "run") == 0 &&
-           bw::platform::HasDisplay();
+// The application object a command starts with. The script commands start with a core
+// application, which spares them the GUI's set-up and its tear-down (which loads the whole font
+// configuration); a run whose program uses the drawing or report classes makes it a GUI
+// application before it runs (ensureGuiApplication). With a display "script run" gets a widget
+// application at once, and so the forms and controls; every other command draws without a
+// window.
+enum class ApplicationKind { Core, Gui, Widgets };
+
+ApplicationKind applicationKind(int argc, char* argv[]) {
+    const auto is = [&](int i, const char* word) {
+        return argc > i && qstrcmp(argv[i], word) == 0;
+    };
+    if (is(1, "design"))
+        return ApplicationKind::Widgets;
+    if (is(1, "script") && is(2, "run") && bw::platform::HasDisplay())
+        return ApplicationKind::Widgets;
+    if (is(1, "script"))
+        return ApplicationKind::Core;
+    return ApplicationKind::Gui;
 }
 
+std::unique_ptr<QCoreApplication> makeApplication(ApplicationKind kind, int& argc, char* argv[]) {
+    switch (kind) {
+    case ApplicationKind::Core:
+        return std::make_unique<QCoreApplication>(argc, argv);
+    case ApplicationKind::Gui:
+        return std::make_unique<QGuiApplication>(argc, argv);
+    case ApplicationKind::Widgets:
+        return std::make_unique<QApplication>(argc, argv);
+    }
+    Q_UNREACHABLE();
+}
+
+int* applicationArgc = nullptr;
+char** applicationArgv = nullptr;
+std::unique_ptr<QCoreApplication>* application = nullptr;
+
 } // namespace
+
+void bw::cli::ensureGuiApplication() {
+    Q_ASSERT(application && *application);
+    if (qobject_cast<QGuiApplication*>(application->get()))
+        return;
+    application->reset();
+    *application = std::make_unique<QGuiApplication>(*applicationArgc, applicationArgv);
+}
 
 int main(int argc, char* argv[]) {
     // The designer is the one command that shows a window of its own; "script run" may show a
@@ -40,18 +78,18 @@ int main(int argc, char* argv[]) {
         printError(QStringLiteral("The designer needs a display."));
         return Failed;
     }
-    const bool widgets = design || wantsWidgets(argc, argv);
-    if (!widgets)
+    const ApplicationKind kind = applicationKind(argc, argv);
+    if (kind != ApplicationKind::Widgets)
         bw::platform::PrepareHeadlessRun();
-    const std::unique_ptr<QGuiApplication> application =
-        widgets ? std::make_unique<QApplication>(argc, argv)
-                : std::make_unique<QGuiApplication>(argc, argv);
-    QGuiApplication& app = *application;
+    std::unique_ptr<QCoreApplication> app = makeApplication(kind, argc, argv);
+    applicationArgc = &argc;
+    applicationArgv = argv;
+    application = &app;
     bw::script::RegisterGuiScriptModules();
     // The library's texts first, so every message the commands print is the library's own; the
     // script engine's messages follow them.
     bw::report::Resources().FeedScriptMessages();
-    const QStringList arguments = app.arguments().mid(1);
+    const QStringList arguments = app->arguments().mid(1);
     if (arguments.isEmpty()) {
         printError(toolHelp());
         return WrongUsage;

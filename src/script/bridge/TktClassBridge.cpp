@@ -325,10 +325,10 @@ TktPropertyHelper* TktClassVariable::declareProperty(const QByteArray& name,
 }
 
 void TktClassVariable::readDeclaration(TktHostMethodHelper& m, const QByteArray& declaration) {
-    // The script's reader of declarations does the parsing; the parsed item leaves the
-    // script's table at once and hands its parts to the member.
+    // The script's reader of declarations does the parsing; the parsed item hands its parts to
+    // the member.
     const std::unique_ptr<TktMethodHelper> parsed =
-        script->takeNamedItem(script->registerFunction(declaration, {}));
+        script->readFunctionDeclaration(declaration, {});
     m.setName(parsed->itemName);
     m.valueType = parsed->valueType;
     m.typeText = parsed->typeText;

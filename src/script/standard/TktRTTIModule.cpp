@@ -6,6 +6,7 @@
 #include "script/standard/TktIniFilesModule.h"
 
 #include <QMutex>
+#include <algorithm>
 #include <array>
 
 namespace bw::script {
@@ -94,6 +95,29 @@ void addStandardModules(TktScript& script, std::shared_ptr<TktBuiltInHost> host)
         module->readOnly = true;
         script.addNamedItem(name, std::move(module));
     }
+}
+
+QSet<const TktCustomVariable*>
+standardModuleItems(const TktScript& script, std::initializer_list<TktModuleSlot> moduleSlots) {
+    // Each module adds its own entry after the items it registered, so the entries split the
+    // standard items into the modules' runs.
+    QSet<const TktCustomVariable*> items;
+    std::vector<const TktCustomVariable*> run;
+    for (int i = 0; i < script.itemCount(); ++i) {
+        const TktCustomVariable* item = script.itemAt(i);
+        if (item->registrar != tktStandardModuleRegistrar)
+            continue;
+        if (!dynamic_cast<const TktRTTIModule*>(item)) {
+            run.push_back(item);
+            continue;
+        }
+        if (std::any_of(moduleSlots.begin(), moduleSlots.end(),
+                        [&](TktModuleSlot slot) { return item->itemName == moduleItemName(slot); }))
+            for (const TktCustomVariable* registered : run)
+                items.insert(registered);
+        run.clear();
+    }
+    return items;
 }
 
 void removeStandardModules(TktScript& script) {

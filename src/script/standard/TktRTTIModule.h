@@ -2,7 +2,9 @@
 
 #include "script/TktVariables.h"
 
+#include <QSet>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace bw::script {
@@ -63,5 +65,9 @@ void addStandardModules(TktScript& script, std::shared_ptr<TktBuiltInHost> host 
 void removeStandardModules(TktScript& script);
 // Whether this script, or one up its scope chain, has the standard modules.
 bool hasStandardModules(const TktScript& script);
+// The items that the standard modules of the given slots registered into this script's own
+// table (classes, functions, constants, objects; their members are inside them).
+QSet<const TktCustomVariable*>
+standardModuleItems(const TktScript& script, std::initializer_list<TktModuleSlot> moduleSlots);
 
 } // namespace bw::script
