@@ -152,3 +152,57 @@ TEST_F(ContextMenuTest, TheMenuKeepsTheClipboardAndOrderCommands) {
 }
 
 } // namespace
+
+namespace {
+
+// Every switch of the other editors: an object of the class, the item, the property and its
+// "on" value; choosing the item twice switches the property on and off again.
+TEST_F(ContextMenuTest, EveryOtherEditorItemSwitchesItsProperty) {
+    struct Item {
+        const char* className;
+        const char* caption;
+        const char* property;
+        int64_t on;
+    };
+    const Item items[] = {
+        {"TbwkLineView", "lvDiagonal", "Diagonal", 1},
+        {"TbwkPictureView", "pvAutoSize", "AutoSize", 1},
+        {"TbwkPictureView", "mvStretch", "Stretched", 1},
+        {"TbwkPictureView", "pvCenter", "Center", 1},
+        {"TbwkPictureView", "pvAspect", "KeepAspectRatio", 1},
+        {"TbwkSubreport", "srParent", "PrintOnParent", 1},
+        {"TbwkShapeView", "mvShift", "ShiftMode", 1},
+        {"TbwkMasterData", "bvPrintIfEmpty", "PrintIfDetailEmpty", 1},
+        {"TbwkMasterData", "bvFooterAfterEach", "FooterAfterEach", 1},
+        {"TbwkMasterData", "bvKeepDetail", "KeepTogether", 1},
+        {"TbwkMasterData", "bvKeepHeader", "KeepHeader", 1},
+        {"TbwkMasterData", "bvSplit", "AllowSplit", 1},
+        {"TbwkMasterData", "bvStartPage", "StartNewPage", 1},
+        {"TbwkHeader", "bvReprint", "ReprintOnNewPage", 1},
+        {"TbwkGroupHeader", "bvKeepGroup", "KeepTogether", 1},
+        {"TbwkGroupHeader", "bvDrillDown", "DrillDown", 1},
+        {"TbwkReportTitle", "bvPrintChild", "PrintChildIfInvisible", 1},
+        {"TbwkReportTitle", "bvKeepChild", "KeepChild", 1},
+        {"TbwkColumnHeader", "mvStretch", "Stretched", 1},
+    };
+    double top = 400;
+    for (const Item& i : items) {
+        const ClassInfo* cls = FindReportClass(QString::fromLatin1(i.className));
+        ASSERT_NE(cls, nullptr) << i.className;
+        auto* c = static_cast<TbwkComponent*>(cls->Create(report.get()));
+        c->SetParent(cls->InheritsFrom(QStringLiteral("TbwkBand")) ? object("Page1")
+                                                                   : object("Band3"));
+        c->CreateUniqueName();
+        c->SetBounds(5, cls->InheritsFrom(QStringLiteral("TbwkBand")) ? top : 5, 40, 20);
+        top += 30;
+        form->SetCurrentPage(form->CurrentPage());
+        select({c});
+        const bool wasOn = ordinal(c, i.property) == i.on;
+        ASSERT_TRUE(choose(i.caption)) << i.className << " " << i.caption;
+        EXPECT_EQ(ordinal(c, i.property) == i.on, !wasOn) << i.className << " " << i.caption;
+        ASSERT_TRUE(choose(i.caption));
+        EXPECT_EQ(ordinal(c, i.property) == i.on, wasOn) << i.className << " " << i.caption;
+    }
+}
+
+} // namespace

@@ -157,3 +157,51 @@ TEST_F(EventsTab, ScriptEditingRestrictedLeavesEventsAlone) {
 }
 
 } // namespace
+
+namespace {
+
+struct EventsTabDialect {
+    const char* language;
+    QStringList script;
+    const char* header;
+};
+
+class EventsTabInEachLanguage : public InspectorFixture,
+                                public ::testing::WithParamInterface<EventsTabDialect> {};
+
+// The events tab writes the handler in the report's script language and shows its body.
+TEST_P(EventsTabInEachLanguage, WritesTheHandlerInTheLanguagesSyntax) {
+    const EventsTabDialect& d = GetParam();
+    report->ScriptLanguage = d.language;
+    form->SetScriptLines(d.script);
+    select({object("Memo2")});
+    inspector().ShowTab(TbwkObjectInspector::Tab::Events);
+    ASSERT_TRUE(inspector().SelectProperty("OnPreviewClick"));
+    EXPECT_TRUE(grid().RunEdit());
+    const QStringList lines = form->ScriptLines();
+    const qsizetype at = lines.indexOf(d.header);
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(form->CodeEditor().CaretPos().line - 1, at + 2);
+    EXPECT_EQ(static_cast<TbwkView*>(object("Memo2"))->OnPreviewClick, "Memo2OnPreviewClick");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EventsTabInEachLanguage,
+    ::testing::Values(
+        EventsTabDialect{"ZuruzaRozuzo",
+                         {"begin", "end."},
+                         "procedure Memo2OnPreviewClick(Sender: TbwkView; Button: TMouseButton; "
+                         "Shift: Integer; var Modified: Boolean);"},
+        EventsTabDialect{
+            "V++Evevir",
+            {"{", "}"},
+            "void Memo2OnPreviewClick(TbwkView Sender, TMouseButton Button, int Shift, "
+            "bool &Modified)"},
+        EventsTabDialect{"ZavedUvozid",
+                         {"x = 1"},
+                         "sub Memo2OnPreviewClick(Sender, Button, Shift, byref Modified)"},
+        EventsTabDialect{"JScript",
+                         {"x = 1;"},
+                         "function Memo2OnPreviewClick(Sender, Button, Shift, &Modified)"}));
+
+} // namespace
