@@ -10,6 +10,8 @@
 #include "report/views/TbwkView.h"
 
 #include "designer/code/TbwkSyntaxMemo.h"
+
+#include <QScopeGuard>
 #include <QTabBar>
 
 using namespace bw;
@@ -147,6 +149,10 @@ TEST_F(EventsTab, WithoutAPlaceForTheHandlerTheEventStaysEmpty) {
 }
 
 TEST_F(EventsTab, ScriptEditingRestrictedLeavesEventsAlone) {
+    // The designer component is the program's default one: the restriction must not outlive
+    // the test.
+    const auto restrictions = form->Designer().Restrictions;
+    const auto restore = qScopeGuard([&] { form->Designer().Restrictions = restrictions; });
     form->Designer().Restrictions |= TbwkDesignerRestriction::drDontEditReportScript;
     select({object("Memo2")});
     inspector().ShowTab(TbwkObjectInspector::Tab::Events);
