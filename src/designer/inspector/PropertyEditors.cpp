@@ -48,13 +48,14 @@ void TbwkCharEditor::SetValueText(const QString& text) {
         SetOrdinalValue(0);
         return;
     }
-    if (text.size() == 1) {
+    // A one-byte character property takes no character beyond the byte range.
+    const int64_t limit = Property().Kind == PropertyKind::Char ? 0xFF : 0xFFFF;
+    if (text.size() == 1 && text.at(0).unicode() <= limit) {
         SetOrdinalValue(text.at(0).unicode());
         return;
     }
     if (text.startsWith(u'#')) {
         const std::optional<int32_t> code = tryParseInt(text.mid(1));
-        const int64_t limit = Property().Kind == PropertyKind::Char ? 0xFF : 0xFFFF;
         if (code && *code >= 0 && *code <= limit) {
             SetOrdinalValue(*code);
             return;
