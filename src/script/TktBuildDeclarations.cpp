@@ -228,8 +228,11 @@ std::pair<TktVarType, QByteArray> TktProgramBuilder::engineType(const QByteArray
                 break;
             }
     }
-    if (const auto type = target.lookupType(mapped))
+    if (const auto type = target.lookupType(mapped)) {
+        if (script_.onNameResolved)
+            script_.onNameResolved(*target.findName(mapped));
         return *type;
+    }
     fail(messageWithName(TktMessage::SUnknownType, nameText(typeName)));
 }
 

@@ -30,7 +30,8 @@ using TktGetUnitEvent =
 using TktRunLineEvent =
     std::function<void(TktScript& sender, const QString& unitName, const QByteArray& place)>;
 // Called while a program is compiled with each item a name in it resolves to (a variable, a
-// function or procedure, a class, a constant), so a host can tell what the program uses.
+// function or procedure, a class, a constant, and the type of a declaration), so a host can tell
+// what the program uses.
 using TktNameResolvedEvent = std::function<void(const TktCustomVariable& item)>;
 
 // The state of a script's running program: which procedure runs, and what a statement asks of

@@ -56,6 +56,21 @@ const QList<CommandGroup>& groups() {
     return registry();
 }
 
+namespace {
+ScriptGuiAccess& guiAccess() {
+    static ScriptGuiAccess access;
+    return access;
+}
+} // namespace
+
+void setScriptGuiAccess(ScriptGuiAccess access) {
+    guiAccess() = std::move(access);
+}
+
+const ScriptGuiAccess& scriptGuiAccess() {
+    return guiAccess();
+}
+
 CommandParser::CommandParser(QString usage) : usage_(std::move(usage)) {
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);

@@ -30,10 +30,22 @@ using CommandRunner = std::function<int(const QString& command, const QStringLis
 int runSubcommand(const QString& groupName, const QString& groupHelp, const QStringList& arguments,
                   const QList<std::pair<QStringList, CommandRunner>>& commands);
 
-// Makes the application a GUI application (fonts, images, printing) unless it is one already.
-// The script commands start with a core application; a run calls this once it knows that its
-// program draws. Nothing made under the core application may live on through the call.
-void ensureGuiApplication();
+// How a script run comes by the drawing, dialog, form, report and rich-text classes. The script
+// commands run in both executables of the tool; each one's main sets this before any command.
+struct ScriptGuiAccess {
+    // bwreport (the front) has stand-ins for those modules' names only: a program that names
+    // one of them, or that does not compile there, runs again in bwreport-gui. runInGui does
+    // that with the command line the front started with; it returns only when it fails, with
+    // the exit code (the reason printed).
+    std::function<int()> runInGui;
+    // bwreport-gui makes its application a GUI application (fonts, images, printing) unless it
+    // is one already. The script commands start with a core application; a run calls this once
+    // it knows that its program draws. Nothing made under the core application may live on
+    // through the call.
+    std::function<void()> ensureGuiApplication;
+};
+void setScriptGuiAccess(ScriptGuiAccess access);
+const ScriptGuiAccess& scriptGuiAccess();
 
 // Adds a group; called from a static registrar in the group's source file.
 bool registerGroup(const CommandGroup& group);

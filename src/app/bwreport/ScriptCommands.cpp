@@ -5,8 +5,6 @@
 
 #include "core/Error.h"
 #include "core/TextCodec.h"
-#include "report/model/ReportScriptModule.h"
-#include "report/persist/Resources.h"
 #include "script/TktILParser.h"
 #include "script/TktMessages.h"
 #include "script/TktScript.h"
@@ -150,7 +148,6 @@ int runProgramCommand(const QStringList& arguments) {
         script.unitSearchPath = {QFileInfo(path).absolutePath(), QString()};
         // The standard modules (the built-in library first); ShowMessage prints to standard
         // output.
-        bw::report::RegisterReportScriptModule();
         bw::script::addStandardModules(script);
         // A program that names nothing of the drawing, dialog or report classes runs under the
         // core application the command started with.
@@ -166,12 +163,17 @@ int runProgramCommand(const QStringList& arguments) {
         };
         const bool compiled = script.compileProgram();
         script.onNameResolved = nullptr;
+        const ScriptGuiAccess& gui = scriptGuiAccess();
+        if (gui.runInGui && (draws || !compiled))
+            return gui.runInGui();
         if (!compiled) {
             printError(script.compileError().toString());
             return Failed;
         }
-        if (draws)
-            ensureGuiApplication();
+        if (draws) {
+            Q_ASSERT(gui.ensureGuiApplication);
+            gui.ensureGuiApplication();
+        }
         // The time limit works through the engine's own stop: every statement and every pass of
         // a loop reports its line, and the hook stops the run once the time is up.
         QElapsedTimer clock;

@@ -1,107 +1,66 @@
-// bwreport: the report library's command-line tool. Each command group lives in its own
-// source file and registers itself (see CommandLine.h); this file only dispatches.
+// bwreport: the front of the report library's command-line tool. It links Qt's core library
+// only and runs the script commands itself; every other command, and a script whose program
+// needs the drawing, dialog, form, report or rich-text classes, runs in bwreport-gui beside it
+// (see CMakeLists.txt), which this process becomes with the same command line.
 
 #include "CommandLine.h"
-#include "platform/HeadlessRun.h"
-#include "report/persist/Resources.h"
-#include "script/modules/ScriptModules.h"
+#include "GuiModuleStandIns.h"
+#include "script/TktMessages.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <memory>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
 
 using namespace bw::cli;
 
 namespace {
 
-QString toolHelp() {
-    QString text = QStringLiteral("Usage: bwreport GROUP COMMAND [ARGUMENTS] [OPTIONS]\n\n"
-                                  "Command groups:\n");
-    for (const CommandGroup& group : groups())
-        text += QStringLiteral("  %1  %2\n").arg(group.name, -10).arg(group.summary);
-    text += QStringLiteral("\n\"bwreport GROUP --help\" lists the commands of a group.");
-    return text;
-}
+// The command line as the process started with it (the application object may take arguments
+// out of argv).
+std::vector<char*> commandLine;
 
-// The application object a command starts with. The script commands start with a core
-// application, which spares them the GUI's set-up and its tear-down (which loads the whole font
-// configuration); a run whose program uses the drawing or report classes makes it a GUI
-// application before it runs (ensureGuiApplication). With a display "script run" gets a widget
-// application at once, and so the forms and controls; every other command draws without a
-// window.
-enum class ApplicationKind { Core, Gui, Widgets };
-
-ApplicationKind applicationKind(int argc, char* argv[]) {
-    const auto is = [&](int i, const char* word) {
-        return argc > i && qstrcmp(argv[i], word) == 0;
-    };
-    if (is(1, "design"))
-        return ApplicationKind::Widgets;
-    if (is(1, "script") && is(2, "run") && bw::platform::HasDisplay())
-        return ApplicationKind::Widgets;
-    if (is(1, "script"))
-        return ApplicationKind::Core;
-    return ApplicationKind::Gui;
-}
-
-std::unique_ptr<QCoreApplication> makeApplication(ApplicationKind kind, int& argc, char* argv[]) {
-    switch (kind) {
-    case ApplicationKind::Core:
-        return std::make_unique<QCoreApplication>(argc, argv);
-    case ApplicationKind::Gui:
-        return std::make_unique<QGuiApplication>(argc, argv);
-    case ApplicationKind::Widgets:
-        return std::make_unique<QApplication>(argc, argv);
+// Becomes bwreport-gui with the command line this process started with; returns only when
+// that fails, with the reason printed.
+int runInGui() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path gui = self.parent_path() / "bwreport-gui";
+    if (!error) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        commandLine[0] = const_cast<char*>(gui.c_str());
+        execv(gui.c_str(), commandLine.data());
     }
-    Q_UNREACHABLE();
+    const int reason = error ? error.value() : errno;
+    printError(
+        QStringLiteral("Cannot start %1: %2")
+            .arg(QFile::decodeName(gui.c_str()), QString::fromLocal8Bit(std::strerror(reason))));
+    return Failed;
 }
-
-int* applicationArgc = nullptr;
-char** applicationArgv = nullptr;
-std::unique_ptr<QCoreApplication>* application = nullptr;
 
 } // namespace
 
-void bw::cli::ensureGuiApplication() {
-    Q_ASSERT(application && *application);
-    if (qobject_cast<QGuiApplication*>(application->get()))
-        return;
-    application->reset();
-    *application = std::make_unique<QGuiApplication>(*applicationArgc, applicationArgv);
-}
-
 int main(int argc, char* argv[]) {
-    // The designer is the one command that shows a window of its own; "script run" may show a
-    // script's forms when there is a display; every other command runs headless.
-    const bool design = argc > 1 && qstrcmp(argv[1], "design") == 0;
-    if (design && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !bw::platform::HasDisplay()) {
-        printError(QStringLiteral("The designer needs a display."));
-        return Failed;
-    }
-    const ApplicationKind kind = applicationKind(argc, argv);
-    if (kind != ApplicationKind::Widgets)
-        bw::platform::PrepareHeadlessRun();
-    std::unique_ptr<QCoreApplication> app = makeApplication(kind, argc, argv);
-    applicationArgc = &argc;
-    applicationArgv = argv;
-    application = &app;
-    bw::script::RegisterGuiScriptModules();
-    // The library's texts first, so every message the commands print is the library's own; the
-    // script engine's messages follow them.
-    bw::report::Resources().FeedScriptMessages();
-    const QStringList arguments = app->arguments().mid(1);
-    if (arguments.isEmpty()) {
-        printError(toolHelp());
-        return WrongUsage;
-    }
-    const QString& first = arguments.first();
-    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        printOut(toolHelp());
-        return Done;
-    }
+    commandLine.assign(argv, argv + argc + 1);
+    // Only the script commands run here.
+    if (argc < 2 || std::strcmp(argv[1], "script") != 0)
+        return runInGui();
+    QCoreApplication app(argc, argv);
+    setScriptGuiAccess({.runInGui = runInGui, .ensureGuiApplication = nullptr});
+    RegisterGuiModuleStandIns();
+    // The library's texts for the script engine's messages, as bwreport-gui has them from its
+    // string resources.
+    bw::script::useChineseMessages();
+    const QStringList arguments = app.arguments().mid(1);
     for (const CommandGroup& group : groups())
-        if (group.name == first)
+        if (group.name == arguments.first())
             return group.run(arguments.mid(1));
-    printError(QStringLiteral("Unknown command group '%1'.\n\n").arg(first) + toolHelp());
-    return WrongUsage;
+    return runInGui();
 }

@@ -2,11 +2,13 @@
 #include "core/Error.h"
 #include "report/persist/ResourceImages.h"
 #include "report/persist/XMLDocument.h"
+#include "script/TktMessages.h"
 
 #include "support/TempDir.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -116,6 +118,26 @@ TEST(Resources, BuiltInNamesAreCompleteAndDisjoint) {
         distinct.unite(set);
     EXPECT_EQ(entries, 1299);
     EXPECT_EQ(distinct.size(), 1297);
+}
+
+// Programs that run scripts without the string resources (the command-line front) use the
+// script engine's built-in Chinese texts: they are the resources' texts.
+TEST(Resources, BuiltInChineseScriptMessagesAreTheResourceTexts) {
+    const TbwkResources res;
+    QStringList before;
+    for (int i = 0; i < bw::script::tktMessageCount; ++i)
+        before.append(bw::script::message(bw::script::TktMessage(i)));
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < bw::script::tktMessageCount; ++i)
+            bw::script::setMessage(bw::script::messageKey(bw::script::TktMessage(i)), before[i]);
+    });
+    bw::script::useChineseMessages();
+    ASSERT_EQ(TbwkResources::ScriptMessageNames().size(), bw::script::tktMessageCount);
+    for (int i = 0; i < bw::script::tktMessageCount; ++i) {
+        const auto id = bw::script::TktMessage(i);
+        EXPECT_EQ(bw::script::message(id), res.Get(bw::script::messageKey(id)))
+            << bw::script::messageKey(id).toStdString();
+    }
 }
 
 TEST(Resources, LoadingReplacesTextsAndRefreshesScriptMessages) {

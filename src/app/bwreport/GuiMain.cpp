@@ -1,0 +1,115 @@
+// bwreport-gui: the report library's command-line tool with every command group and every script
+// module (bwreport, the front, hands it what it cannot run itself). Each command group lives in
+// its own source file and registers itself (see CommandLine.h); this file only dispatches.
+
+#include "CommandLine.h"
+#include "platform/HeadlessRun.h"
+#include "report/model/ReportScriptModule.h"
+#include "report/persist/Resources.h"
+#include "script/modules/ScriptModules.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <memory>
+
+using namespace bw::cli;
+
+namespace {
+
+QString toolHelp() {
+    QString text = QStringLiteral("Usage: bwreport GROUP COMMAND [ARGUMENTS] [OPTIONS]\n\n"
+                                  "Command groups:\n");
+    for (const CommandGroup& group : groups())
+        text += QStringLiteral("  %1  %2\n").arg(group.name, -10).arg(group.summary);
+    text += QStringLiteral("\n\"bwreport GROUP --help\" lists the commands of a group.");
+    return text;
+}
+
+// The application object a command starts with. The script commands start with a core
+// application, which spares them the GUI's set-up and its tear-down (which loads the whole font
+// configuration); a run whose program uses the drawing or report classes makes it a GUI
+// application before it runs (ensureGuiApplication). With a display "script run" gets a widget
+// application at once, and so the forms and controls; every other command draws without a
+// window.
+enum class ApplicationKind { Core, Gui, Widgets };
+
+ApplicationKind applicationKind(int argc, char* argv[]) {
+    const auto is = [&](int i, const char* word) {
+        return argc > i && qstrcmp(argv[i], word) == 0;
+    };
+    if (is(1, "design"))
+        return ApplicationKind::Widgets;
+    if (is(1, "script") && is(2, "run") && bw::platform::HasDisplay())
+        return ApplicationKind::Widgets;
+    if (is(1, "script"))
+        return ApplicationKind::Core;
+    return ApplicationKind::Gui;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(ApplicationKind kind, int& argc, char* argv[]) {
+    switch (kind) {
+    case ApplicationKind::Core:
+        return std::make_unique<QCoreApplication>(argc, argv);
+    case ApplicationKind::Gui:
+        return std::make_unique<QGuiApplication>(argc, argv);
+    case ApplicationKind::Widgets:
+        return std::make_unique<QApplication>(argc, argv);
+    }
+    Q_UNREACHABLE();
+}
+
+int* applicationArgc = nullptr;
+char** applicationArgv = nullptr;
+std::unique_ptr<QCoreApplication>* application = nullptr;
+
+} // namespace
+
+namespace {
+
+void ensureGuiApplication() {
+    Q_ASSERT(application && *application);
+    if (qobject_cast<QGuiApplication*>(application->get()))
+        return;
+    application->reset();
+    *application = std::make_unique<QGuiApplication>(*applicationArgc, applicationArgv);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The designer is the one command that shows a window of its own; "script run" may show a
+    // script's forms when there is a display; every other command runs headless.
+    const bool design = argc > 1 && qstrcmp(argv[1], "design") == 0;
+    if (design && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !bw::platform::HasDisplay()) {
+        printError(QStringLiteral("The designer needs a display."));
+        return Failed;
+    }
+    const ApplicationKind kind = applicationKind(argc, argv);
+    if (kind != ApplicationKind::Widgets)
+        bw::platform::PrepareHeadlessRun();
+    std::unique_ptr<QCoreApplication> app = makeApplication(kind, argc, argv);
+    applicationArgc = &argc;
+    applicationArgv = argv;
+    application = &app;
+    setScriptGuiAccess({.runInGui = nullptr, .ensureGuiApplication = ensureGuiApplication});
+    bw::script::RegisterGuiScriptModules();
+    bw::report::RegisterReportScriptModule();
+    // The library's texts first, so every message the commands print is the library's own; the
+    // script engine's messages follow them.
+    bw::report::Resources().FeedScriptMessages();
+    const QStringList arguments = app->arguments().mid(1);
+    if (arguments.isEmpty()) {
+        printError(toolHelp());
+        return WrongUsage;
+    }
+    const QString& first = arguments.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        printOut(toolHelp());
+        return Done;
+    }
+    for (const CommandGroup& group : groups())
+        if (group.name == first)
+            return group.run(arguments.mid(1));
+    printError(QStringLiteral("Unknown command group '%1'.\n\n").arg(first) + toolHelp());
+    return WrongUsage;
+}
