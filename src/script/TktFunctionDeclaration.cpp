@@ -5,17 +5,20 @@
 #include "script/TktProgramBuilder.h"
 #include "script/TktScript.h"
 
+#include <QVarLengthArray>
+
 namespace bw::script {
 
 namespace {
 
 // A small tokenizer with the default dialect's rules: identifiers, numbers, quoted strings
-// ('' inside a string is a quote) and single-character symbols.
+// ('' inside a string is a quote) and single-character symbols. Tokens are views into the text,
+// which must outlive them (every program start registers hundreds of declarations).
 class DeclarationTokens {
 public:
-    DeclarationTokens(const QByteArray& text, bool highChars) : text_(text), high_(highChars) {}
+    DeclarationTokens(QByteArrayView text, bool highChars) : text_(text), high_(highChars) {}
 
-    QByteArray next() {
+    QByteArrayView next() {
         while (pos_ < text_.size() && uchar(text_[pos_]) <= ' ')
             ++pos_;
         if (pos_ >= text_.size())
@@ -46,22 +49,26 @@ public:
         } else {
             ++pos_;
         }
-        return text_.mid(start, pos_ - start);
+        return text_.sliced(start, pos_ - start);
     }
 
-    QByteArray peek() {
+    QByteArrayView peek() {
         const qsizetype saved = pos_;
-        QByteArray t = next();
+        const QByteArrayView t = next();
         pos_ = saved;
         return t;
     }
 
 private:
     bool isIdentStart(uchar c) const { return std::isalpha(c) || c == '_' || (high_ && c >= 128); }
-    QByteArray text_;
+    QByteArrayView text_;
     bool high_;
     qsizetype pos_ = 0;
 };
+
+bool isWord(QByteArrayView token, QByteArrayView lowerWord) {
+    return token.compare(lowerWord, Qt::CaseInsensitive) == 0;
+}
 
 [[noreturn]] void badDeclaration(const QByteArray& declaration) {
     throw Exception(QStringLiteral("Invalid declaration: %1").arg(codec::decode936(declaration)));
@@ -82,15 +89,16 @@ std::unique_ptr<TktMethodHelper>
 TktScript::readFunctionDeclaration(const QByteArray& declaration, TktFunctionCallback callback,
                                    const QString& category, const QString& description) const {
     DeclarationTokens tokens(declaration, highCharIdentifiers);
-    QByteArray kind = tokens.next().toLower();
+    QByteArrayView kind = tokens.next();
     auto method = std::make_unique<TktMethodHelper>();
-    if (kind.startsWith("macro")) {
+    if (kind.size() > 5 && isWord(kind.first(5), "macro")) {
         method->macroCall = true;
-        kind = kind.mid(5);
+        kind = kind.sliced(5);
     }
-    if (kind != "function" && kind != "procedure")
+    const bool isFunction = isWord(kind, "function");
+    if (!isFunction && !isWord(kind, "procedure"))
         badDeclaration(declaration);
-    const QByteArray name = tokens.next();
+    const QByteArray name = tokens.next().toByteArray();
     if (name.isEmpty() ||
         !(std::isalpha(uchar(name[0])) || name[0] == '_' || uchar(name[0]) >= 128))
         badDeclaration(declaration);
@@ -101,41 +109,40 @@ TktScript::readFunctionDeclaration(const QByteArray& declaration, TktFunctionCal
     method->readOnly = true;
     method->callback = std::move(callback);
 
-    auto typeOf = [this](const QByteArray& typeName) {
+    auto typeOf = [this](QByteArrayView typeName) {
         if (const auto t = lookupType(typeName))
             return *t;
         // Names that are not registered types count as class names.
-        return std::make_pair(TktVarType::fvtClass, typeName);
+        return std::make_pair(TktVarType::fvtClass, typeName.toByteArray());
     };
 
     if (tokens.peek() == "(") {
         tokens.next();
         while (true) {
-            QList<QByteArray> names;
+            QVarLengthArray<QByteArrayView, 4> names;
             bool byRef = false;
-            QByteArray t;
+            QByteArrayView t;
             for (t = tokens.next(); !t.isEmpty() && t != ":" && t != ")" && t != ";";
                  t = tokens.next()) {
-                const QByteArray lower = t.toLower();
-                if (lower == "var")
+                if (isWord(t, "var"))
                     byRef = true;
-                else if (lower == "const" || t == ",")
+                else if (isWord(t, "const") || t == ",")
                     continue;
                 else
                     names.append(t);
             }
             if (t.isEmpty())
                 badDeclaration(declaration);
-            QByteArray typeName = "Variant";
+            QByteArrayView typeName = "Variant";
             ScriptValue defaultValue;
             bool hasDefault = false;
             if (t == ":") {
                 typeName = tokens.next();
                 t = tokens.next();
                 if (t == "=") {
-                    QByteArray value = tokens.next();
+                    QByteArray value = tokens.next().toByteArray();
                     if (value == "-")
-                        value = "-" + tokens.next();
+                        value = "-" + tokens.next().toByteArray();
                     if (value.startsWith('\'')) {
                         QByteArray inner = value.mid(1, value.size() - 2);
                         defaultValue = ScriptValue(inner.replace("''", "'"));
@@ -155,7 +162,7 @@ TktScript::readFunctionDeclaration(const QByteArray& declaration, TktFunctionCal
             const auto [type, typeText] = typeOf(typeName);
             for (qsizetype i = 0; i < names.size(); ++i) {
                 auto p = std::make_unique<TktParamItem>();
-                p->setName(names[i]);
+                p->setName(names[i].toByteArray());
                 p->valueType = type;
                 p->typeText = typeText;
                 p->isByRef = byRef;
@@ -171,12 +178,13 @@ TktScript::readFunctionDeclaration(const QByteArray& declaration, TktFunctionCal
                 badDeclaration(declaration);
         }
     }
-    if (kind == "function") {
+    if (isFunction) {
         const qsizetype colon = declaration.lastIndexOf(':');
-        QByteArray resultType = "Variant";
+        QByteArrayView resultType = "Variant";
         if (colon >= 0) {
-            DeclarationTokens rest(declaration.mid(colon + 1), highCharIdentifiers);
-            const QByteArray t = rest.next();
+            DeclarationTokens rest(QByteArrayView(declaration).sliced(colon + 1),
+                                   highCharIdentifiers);
+            const QByteArrayView t = rest.next();
             if (!t.isEmpty())
                 resultType = t;
         }

@@ -66,8 +66,10 @@ void TktScript::adopt(const QByteArray& name, std::unique_ptr<TktCustomVariable>
 
 void TktScript::addNamedReference(const QByteArray& name, TktCustomVariable* item) {
     order_.push_back(item);
-    if (!name.isEmpty())
-        names_[upperName(name)].push_back(item);
+    if (name.isEmpty())
+        return;
+    // Most items are added under their own name, whose upper-case form they keep already.
+    names_[name == item->itemName ? item->itemUpperName : upperName(name)].push_back(item);
 }
 
 void TktScript::forget(TktCustomVariable* item) {
@@ -91,17 +93,46 @@ std::unique_ptr<TktCustomVariable> TktScript::release(TktCustomVariable* item) {
     return taken;
 }
 
+namespace {
+
+// The table key of a name: its upper-case form, in a buffer of the caller's for the usual short
+// names (lookups run for every name of every program compiled and every item registered).
+class NameKey {
+public:
+    explicit NameKey(QByteArrayView name) {
+        if (name.size() > qsizetype(sizeof(buffer_))) {
+            key_ = upperName(name);
+            return;
+        }
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            buffer_[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        }
+        key_ = QByteArray::fromRawData(buffer_, name.size());
+    }
+    NameKey(const NameKey&) = delete;
+    NameKey& operator=(const NameKey&) = delete;
+    const QByteArray& key() const { return key_; }
+
+private:
+    char buffer_[64];
+    QByteArray key_;
+};
+
+} // namespace
+
 TktCustomVariable* TktScript::findOwnName(QByteArrayView name) const {
-    const auto it = names_.constFind(upperName(name));
+    const NameKey key(name);
+    const auto it = names_.constFind(key.key());
     if (it == names_.cend() || it->empty())
         return nullptr;
     return it->back();
 }
 
 TktCustomVariable* TktScript::findName(QByteArrayView name) const {
-    const QByteArray key = upperName(name);
+    const NameKey key(name);
     for (const TktScript* s = this; s; s = s->parentScope) {
-        const auto it = s->names_.constFind(key);
+        const auto it = s->names_.constFind(key.key());
         if (it != s->names_.cend() && !it->empty())
             return it->back();
     }

@@ -22,6 +22,7 @@ struct StandIn {
     StandInKind kind;
     TktVarType valueType;
     const char* name;
+    const char* upperName;
     const char* typeText;
 };
 
@@ -40,10 +41,12 @@ public:
                 item = std::make_unique<bw::script::TktTypeVariable>();
             else
                 item = std::make_unique<bw::script::TktVariable>();
-            const QByteArray name(s.name);
-            item->setName(name);
+            // The table's texts live as long as the program: the items need no copies.
+            const QByteArray name = QByteArray::fromRawData(s.name, qstrlen(s.name));
+            item->itemName = name;
+            item->itemUpperName = QByteArray::fromRawData(s.upperName, qstrlen(s.upperName));
             item->valueType = s.valueType;
-            item->typeText = s.typeText;
+            item->typeText = QByteArray::fromRawData(s.typeText, qstrlen(s.typeText));
             item->readOnly = true;
             script.addNamedItem(name, std::move(item));
         }

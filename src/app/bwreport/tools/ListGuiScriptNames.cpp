@@ -1,7 +1,7 @@
 // Build tool: writes the names that bwreport-gui's drawing, dialog, form, report and rich-text
-// script modules put into a script's table, in table order, with each one's module slot, kind
-// and type, as rows of a C++ array for bwreport's stand-ins (GuiModuleStandIns.cpp).
-// Usage: bw_list_gui_script_names OUTPUT_FILE
+// script modules put into a script's table, in table order, with each one's module slot, kind,
+// upper-case name and type, as rows of a C++ array for bwreport's stand-ins
+// (GuiModuleStandIns.cpp). Usage: bw_list_gui_script_names OUTPUT_FILE
 
 #include "report/model/ReportScriptModule.h"
 #include "script/TktScript.h"
@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
             text += QByteArray("{TktModuleSlot::") + slotName(guiSlots[s]) + ", " +
                     (isType ? "StandInKind::Type" : "StandInKind::Item") +
                     ", TktVarType::" + typeName(item->valueType) + ", " + literal(item->itemName) +
-                    ", " + literal(item->typeText) + "},\n";
+                    ", " + literal(item->itemUpperName) + ", " + literal(item->typeText) + "},\n";
         }
     }
     QSaveFile out(QFile::decodeName(argv[1]));
