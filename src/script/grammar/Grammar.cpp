@@ -167,22 +167,31 @@ void analyseLookAhead(CompiledGrammar& g) {
             errAtStart[i] = true;
     }
 
-    // A run of elements evaluated in order from the same start: first bytes and errors up to
-    // and including the first one that cannot match empty text.
-    auto prefix = [&](const std::vector<int>& items, Bytes* f, bool* isNullable, bool* err) {
+    // A run of elements evaluated in order from the same start (lead first, unless it is -1):
+    // first bytes and errors up to and including the first one that cannot match empty text.
+    auto prefix = [&](int lead, const std::vector<int>& items, Bytes* f, bool* isNullable,
+                      bool* err) {
         *isNullable = true;
-        for (int c : items) {
+        const auto step = [&](int c) {
             *f |= first[size_t(c)];
             *err = *err || errAtStart[size_t(c)];
-            if (!nullable[size_t(c)]) {
+            return nullable[size_t(c)];
+        };
+        if (lead >= 0 && !step(lead)) {
+            *isNullable = false;
+            return;
+        }
+        for (int c : items)
+            if (!step(c)) {
                 *isNullable = false;
                 return;
             }
-        }
     };
+    // Children mostly come after their parents, so a pass from the end settles most elements
+    // at once; the passes repeat until nothing changes.
     for (bool changed = true; changed;) {
         changed = false;
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = n; i-- > 0;) {
             const GrammarElement& e = g.elements[i];
             Bytes f = first[i];
             bool isNullable = nullable[i], err = errAtStart[i];
@@ -190,12 +199,12 @@ void analyseLookAhead(CompiledGrammar& g) {
             case GrammarElement::Sequence:
             case GrammarElement::Rule:
             case GrammarElement::Loop:
-                prefix(e.children, &f, &isNullable, &err);
+                prefix(-1, e.children, &f, &isNullable, &err);
                 break;
             case GrammarElement::Optional:
             case GrammarElement::OptionalLoop: {
                 bool ignored;
-                prefix(e.children, &f, &ignored, &err);
+                prefix(-1, e.children, &f, &ignored, &err);
                 isNullable = true;
                 break;
             }
@@ -209,11 +218,8 @@ void analyseLookAhead(CompiledGrammar& g) {
                 }
                 break;
             case GrammarElement::Reference:
-                if (e.rule >= 0) {
-                    std::vector<int> items{e.rule};
-                    items.insert(items.end(), e.children.begin(), e.children.end());
-                    prefix(items, &f, &isNullable, &err);
-                }
+                if (e.rule >= 0)
+                    prefix(e.rule, e.children, &f, &isNullable, &err);
                 break;
             default:
                 break;
