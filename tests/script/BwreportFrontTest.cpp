@@ -60,6 +60,19 @@ TEST(BwreportFront, ProgramsRunAsInTheGuiExecutable) {
     }
 }
 
+// A program read from a pipe reaches bwreport-gui whole: the front leaves it unread.
+TEST(BwreportFront, AProgramFromAPipeThatDrawsRunsWhole) {
+    bw::test::TempDir dir;
+    dir.write("draws.pas", "var B: TBitmap; begin B := TBitmap.Create; B.Width := 7; "
+                           "ShowMessage(B.Width); B.Free end.");
+    const ToolRun r = bw::test::runTool(
+        QStringLiteral("sh"),
+        {"-c", QStringLiteral("cat '%1' | '%2' script run /dev/stdin --dialect ZuruzaRozuzo")
+                   .arg(dir.file("draws.pas"), front)});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("7\n"));
+}
+
 // Without bwreport-gui beside it the front still runs plain scripts, and says why every other
 // command cannot run.
 TEST(BwreportFront, AMissingGuiExecutableIsReported) {

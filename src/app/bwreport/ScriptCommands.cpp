@@ -141,6 +141,11 @@ int runProgramCommand(const QStringList& arguments) {
     const QString path = parser.positional().first();
     const QString dialect =
         parser.isSet(dialectOption) ? parser.value(dialectOption) : dialectForFile(path);
+    // A program that may run again in bwreport-gui must be there to read again: one from a pipe
+    // or a device goes there unread.
+    const ScriptGuiAccess& gui = scriptGuiAccess();
+    if (gui.runInGui && !QFileInfo(path).isFile())
+        return gui.runInGui();
     try {
         bw::script::TktScript script;
         script.text = readScript(path);
@@ -163,7 +168,6 @@ int runProgramCommand(const QStringList& arguments) {
         };
         const bool compiled = script.compileProgram();
         script.onNameResolved = nullptr;
-        const ScriptGuiAccess& gui = scriptGuiAccess();
         if (gui.runInGui && (draws || !compiled))
             return gui.runInGui();
         if (!compiled) {
