@@ -79,19 +79,21 @@ TktDesignator::Indexes TktDesignator::indexes(const TktDesignatorItem& item) {
 
 namespace {
 
-ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base,
-                        const TktDesignator::Indexes& idx) {
-    if (base.isArray()) {
-        if (idx.size() > 3 || idx.size() != base.dimensionCount())
-            return idx.size() > 3 ? ScriptValue::null()
-                                  : base.elementAt(idx.constData(), int(idx.size()));
-        return base.elementAt(idx.constData(), int(idx.size()));
-    }
+// idx: count index values.
+ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base, const int* idx,
+                        qsizetype count) {
+    if (base.isArray())
+        return count > 3 ? ScriptValue::null() : base.elementAt(idx, int(count));
     if (item.kind == TktDesignatorItem::Kind::ArrayIndex)
         throw ValueOperationError(QStringLiteral("Invalid variant operation"));
-    if (idx.size() != 1)
+    if (count != 1)
         throw ValueOperationError(QStringLiteral("Invalid variant operation"));
-    return stringCharAt(base, idx.first());
+    return stringCharAt(base, idx[0]);
+}
+
+ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base,
+                        const TktDesignator::Indexes& idx) {
+    return readIndexed(item, base, idx.constData(), idx.size());
 }
 
 ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base,
@@ -448,8 +450,12 @@ ScriptValue TktDesignator::readValue() {
     case Kind::StringChar:
         return stringCharAt(variable->readValue(), items[1].args[0]->readValue().toInt());
     case Kind::ArrayElement: {
-        const Indexes idx = indexes(items[1]);
-        return readIndexed(items[1], variable->storedValue, idx);
+        const TktDesignatorItem& access = items[1];
+        if (access.args.size() == 1) { // a[i]: the index needs no list
+            const int index = indexValue(*access.args[0]);
+            return readIndexed(access, variable->storedValue, &index, 1);
+        }
+        return readIndexed(access, variable->storedValue, indexes(access));
     }
     case Kind::ProcedureCall:
         return callProcedure(items[0], wantsResult);
@@ -478,21 +484,31 @@ void TktDesignator::writeValue(const ScriptValue& value) {
         return;
     }
     case Kind::ArrayElement: {
-        const Indexes idx = indexes(items[1]);
+        const TktDesignatorItem& access = items[1];
+        int single = 0;
+        Indexes many;
+        const int* idx = &single;
+        qsizetype count = 1;
+        if (access.args.size() == 1) { // a[i]: the index needs no list
+            single = indexValue(*access.args[0]);
+        } else {
+            many = indexes(access);
+            idx = many.constData();
+            count = many.size();
+        }
         ScriptValue& stored = variable->storedValue;
         if (!stored.isArray()) // fails as reading it does, and as the general path does
             throw ValueOperationError(QStringLiteral("Invalid variant operation"));
-        if (idx.size() > 3)
+        if (count > 3)
             return;
-        const TktVarType elementType = items[1].elementType;
+        const TktVarType elementType = access.elementType;
         // An Integer or Double element that already has its type is stored as it is.
         if (elementType != TktVarType::fvtVariant &&
             !(elementType == TktVarType::fvtInt && value.isPlainInt32()) &&
             !(elementType == TktVarType::fvtFloat && value.isPlainDouble())) {
-            stored.setElementAt(idx.constData(), int(idx.size()),
-                                tktConvertedToType(items[1].elementType, value));
+            stored.setElementAt(idx, int(count), tktConvertedToType(elementType, value));
         } else {
-            stored.setElementAt(idx.constData(), int(idx.size()), value);
+            stored.setElementAt(idx, int(count), value);
         }
         return;
     }
