@@ -601,6 +601,11 @@ qsizetype ScriptValue::flatIndex(const int* indexes, qsizetype count) const {
     const ArrayBound* bounds = data->bounds.constData();
     if (count != data->bounds.size())
         throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
+    if (count == 1) { // the usual one dimension: no running product
+        if (indexes[0] < bounds[0].low || indexes[0] > bounds[0].high)
+            throw ValueOperationError(QStringLiteral("Variant array index out of bounds"));
+        return qsizetype(indexes[0]) - bounds[0].low;
+    }
     qsizetype flat = 0;
     for (qsizetype i = 0; i < count; ++i) {
         const ArrayBound& b = bounds[i];

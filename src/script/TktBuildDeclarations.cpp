@@ -91,6 +91,7 @@ void TktProgramBuilder::declareParameters(const TktXMLItem& params, TktScript& t
             auto p = std::make_unique<TktParamItem>();
             setUpVariable(*p, name, spec.type, spec.typeText, ident.prop("pos"));
             p->isByRef = byRef;
+            proc.hasByRefParams = proc.hasByRefParams || byRef;
             if (const TktXMLItem* e = spec.init ? child(*spec.init, "expr") : nullptr) {
                 auto value = buildExpression(*e, target);
                 checkAssignable(p->valueType, p->typeText, value->type(), value->typeText());

@@ -176,9 +176,11 @@ void TktProgramBuilder::finishDesignator(TktDesignator& d, DesignatorMode mode) 
         d.items.push_back(std::move(free));
     }
     for (TktDesignatorItem& item : d.items) {
-        if (item.kind == TktDesignatorItem::Kind::Item && item.item->isCallable())
+        if (item.kind == TktDesignatorItem::Kind::Item && item.item->isCallable()) {
             checkArguments(item);
-        else if (item.kind == TktDesignatorItem::Kind::Item && !item.args.empty())
+            if (!item.member)
+                item.procedure = dynamic_cast<TktProcVariable*>(item.item);
+        } else if (item.kind == TktDesignatorItem::Kind::Item && !item.args.empty())
             fail(message(TktMessage::STooManyParams));
         else if (item.kind == TktDesignatorItem::Kind::LateMember)
             continue; // arguments are checked when the member is found
@@ -198,11 +200,13 @@ void TktProgramBuilder::finishDesignator(TktDesignator& d, DesignatorMode mode) 
         if (!last.item->linkedItem && dynamic_cast<TktProcVariable*>(last.item))
             d.type = T::fvtVariant; // a procedure's value is Null
     }
-    // The fast forms: a plain variable, a character of a string variable, an element of an
-    // array variable.
+    // The fast forms: a plain variable, a call of a script procedure, a character of a string
+    // variable, an element of an array variable.
     if (d.items.size() == 1 && first.item->isPlainVariable()) {
         d.kind = TktDesignator::Kind::Variable;
         d.variable = first.item;
+    } else if (d.items.size() == 1 && first.procedure) {
+        d.kind = TktDesignator::Kind::ProcedureCall;
     } else if (d.items.size() == 2 && first.item->isPlainVariable() &&
                first.item->isStringVariable() &&
                last.kind == TktDesignatorItem::Kind::StringIndex && last.args.size() == 1) {

@@ -79,19 +79,21 @@ TktDesignator::Indexes TktDesignator::indexes(const TktDesignatorItem& item) {
 
 namespace {
 
-ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base,
-                        const TktDesignator::Indexes& idx) {
-    if (base.isArray()) {
-        if (idx.size() > 3 || idx.size() != base.dimensionCount())
-            return idx.size() > 3 ? ScriptValue::null()
-                                  : base.elementAt(idx.constData(), int(idx.size()));
-        return base.elementAt(idx.constData(), int(idx.size()));
-    }
+// idx: count index values.
+ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base, const int* idx,
+                        qsizetype count) {
+    if (base.isArray())
+        return count > 3 ? ScriptValue::null() : base.elementAt(idx, int(count));
     if (item.kind == TktDesignatorItem::Kind::ArrayIndex)
         throw ValueOperationError(QStringLiteral("Invalid variant operation"));
-    if (idx.size() != 1)
+    if (count != 1)
         throw ValueOperationError(QStringLiteral("Invalid variant operation"));
-    return stringCharAt(base, idx.first());
+    return stringCharAt(base, idx[0]);
+}
+
+ScriptValue readIndexed(const TktDesignatorItem& item, const ScriptValue& base,
+                        const TktDesignator::Indexes& idx) {
+    return readIndexed(item, base, idx.constData(), idx.size());
 }
 
 ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base,
@@ -112,8 +114,67 @@ ScriptValue writeIndexed(const TktDesignatorItem& item, ScriptValue base,
 
 } // namespace
 
+ScriptValue TktDesignator::callProcedure(TktDesignatorItem& item, bool wantResult) {
+    TktProcVariable& proc = *item.procedure;
+    const size_t n = item.args.size();
+    // The builder gives every parameter an argument (a default fills in for a missing one).
+    Q_ASSERT(n == proc.params.size());
+    // Arguments are evaluated before anything is stored, so f(f(1), 2) does not see its own
+    // parameters change underneath; then they are moved into the parameters.
+    constexpr size_t stackArguments = 4;
+    ScriptValue stackValues[stackArguments];
+    std::unique_ptr<ScriptValue[]> heapValues;
+    ScriptValue* values = stackValues;
+    if (n > stackArguments) {
+        heapValues = std::make_unique<ScriptValue[]>(n);
+        values = heapValues.get();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const TktExpression& arg = *item.args[i];
+        if (TktCustomVariable* v = arg.directVariable())
+            values[i] = tktPlainVariable(v)->readValue(); // the usual f(x): no tree to walk
+        else
+            values[i] = arg.readValue();
+    }
+    proc.wantsResult = wantResult;
+    const std::unique_ptr<TktParamItem>* params = proc.params.data();
+    ScriptValue result;
+    if (!proc.callActive) {
+        for (size_t i = 0; i < n; ++i)
+            params[i]->writeTemporary(std::move(values[i]));
+        result = proc.TktProcVariable::readValue(); // known: no virtual call
+        if (!proc.hasByRefParams)
+            return result;
+        for (size_t i = 0; i < n; ++i)
+            if (params[i]->isByRef)
+                values[i] = params[i]->storedValue;
+    } else {
+        // A call made while the procedure runs: the running activation's locals go aside and
+        // come back by a swap, also when the call fails. By-reference results are read before
+        // they come back, and written into the arguments after that, so an argument that is
+        // itself one of those locals keeps the result.
+        TktProcVariable::SavedLocals saved;
+        proc.saveLocals(saved);
+        const auto restoreLocals = qScopeGuard([&] { proc.restoreLocals(saved); });
+        for (size_t i = 0; i < n; ++i)
+            params[i]->writeTemporary(std::move(values[i]));
+        result = proc.TktProcVariable::readValue();
+        if (!proc.hasByRefParams)
+            return result;
+        for (size_t i = 0; i < n; ++i)
+            if (params[i]->isByRef)
+                values[i] = params[i]->storedValue;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (params[i]->isByRef)
+            item.args[i]->writeValue(values[i]);
+    return result;
+}
+
 ScriptValue TktDesignator::callItem(TktDesignatorItem& item, bool wantResult,
                                     const ScriptValue& object) {
+    if (item.procedure)
+        return callProcedure(item, wantResult);
     TktCustomVariable* target = item.item;
     if (!target->isCallable()) {
         if (item.member)
@@ -389,9 +450,15 @@ ScriptValue TktDesignator::readValue() {
     case Kind::StringChar:
         return stringCharAt(variable->readValue(), items[1].args[0]->readValue().toInt());
     case Kind::ArrayElement: {
-        const Indexes idx = indexes(items[1]);
-        return readIndexed(items[1], variable->storedValue, idx);
+        const TktDesignatorItem& access = items[1];
+        if (access.args.size() == 1) { // a[i]: the index needs no list
+            const int index = indexValue(*access.args[0]);
+            return readIndexed(access, variable->storedValue, &index, 1);
+        }
+        return readIndexed(access, variable->storedValue, indexes(access));
     }
+    case Kind::ProcedureCall:
+        return callProcedure(items[0], wantsResult);
     case Kind::General:
         // A lone call, f(x): no path to walk before it, and no object for it.
         if (items.size() == 1 && items[0].kind == TktDesignatorItem::Kind::Item) {
@@ -409,6 +476,7 @@ void TktDesignator::writeValue(const ScriptValue& value) {
         variable->writeValue(value);
         return;
     case Kind::Constant:
+    case Kind::ProcedureCall: // a call's result is no variable
         return;
     case Kind::StringChar: {
         const int i = items[1].args[0]->readValue().toInt();
@@ -416,21 +484,31 @@ void TktDesignator::writeValue(const ScriptValue& value) {
         return;
     }
     case Kind::ArrayElement: {
-        const Indexes idx = indexes(items[1]);
+        const TktDesignatorItem& access = items[1];
+        int single = 0;
+        Indexes many;
+        const int* idx = &single;
+        qsizetype count = 1;
+        if (access.args.size() == 1) { // a[i]: the index needs no list
+            single = indexValue(*access.args[0]);
+        } else {
+            many = indexes(access);
+            idx = many.constData();
+            count = many.size();
+        }
         ScriptValue& stored = variable->storedValue;
         if (!stored.isArray()) // fails as reading it does, and as the general path does
             throw ValueOperationError(QStringLiteral("Invalid variant operation"));
-        if (idx.size() > 3)
+        if (count > 3)
             return;
-        const TktVarType elementType = items[1].elementType;
+        const TktVarType elementType = access.elementType;
         // An Integer or Double element that already has its type is stored as it is.
         if (elementType != TktVarType::fvtVariant &&
             !(elementType == TktVarType::fvtInt && value.isPlainInt32()) &&
             !(elementType == TktVarType::fvtFloat && value.isPlainDouble())) {
-            stored.setElementAt(idx.constData(), int(idx.size()),
-                                tktConvertedToType(items[1].elementType, value));
+            stored.setElementAt(idx, int(count), tktConvertedToType(elementType, value));
         } else {
-            stored.setElementAt(idx.constData(), int(idx.size()), value);
+            stored.setElementAt(idx, int(count), value);
         }
         return;
     }

@@ -35,6 +35,9 @@ struct TktDesignatorItem {
     bool readOnly = false;
     // Members of registered classes: the member receives the object of the path so far.
     TktMemberHelper* member = nullptr;
+    // A procedure or function of the script, found when the program was built: its calls take
+    // the direct path (arguments into parameters, the running activation's locals saved aside).
+    TktProcVariable* procedure = nullptr;
     // Late members: the member's name and the script whose registrations are searched.
     QByteArray lateName;
     TktScript* script = nullptr;
@@ -47,7 +50,15 @@ public:
     // Index values of one element access.
     using Indexes = QVarLengthArray<int, 3>;
 
-    enum class Kind { General = 0, Variable = 1, StringChar = 2, ArrayElement = 3, Constant = 4 };
+    // ProcedureCall: a lone call of a procedure or function of the script, f(x).
+    enum class Kind {
+        General = 0,
+        Variable = 1,
+        StringChar = 2,
+        ArrayElement = 3,
+        Constant = 4,
+        ProcedureCall = 5,
+    };
 
     ScriptValue readValue();
     void writeValue(const ScriptValue& value);
@@ -68,6 +79,7 @@ private:
     void writePrefix(size_t count, const ScriptValue& value);
     // object: the value of the path before item, handed to class members.
     ScriptValue callItem(TktDesignatorItem& item, bool wantResult, const ScriptValue& object);
+    static ScriptValue callProcedure(TktDesignatorItem& item, bool wantResult);
     ScriptValue readLateMember(TktDesignatorItem& item, const ScriptValue& object);
     // Late-bound indexed properties: v.Items[i] and v[i] on a Variant holding an object. The
     // accessor, when the path at index reaches one through its brackets; none otherwise.

@@ -300,10 +300,6 @@ const ScriptValue* TktExpression::rootConstant() const {
     return root_ && root_->kind == TktExpressionNode::Kind::Operand ? &root_->constant : nullptr;
 }
 
-TktCustomVariable* TktExpression::directVariable() const {
-    return root_ && root_->kind == TktExpressionNode::Kind::Designator ? root_->variable : nullptr;
-}
-
 char TktExpression::optimizeAssignment(TktCustomVariable* target) {
     TktExpressionNode* r = root_;
     if (!r || r->kind != TktExpressionNode::Kind::Operator || r->strcat || !r->left || !r->right)
@@ -361,6 +357,11 @@ ScriptValue TktExpression::evaluate(const TktExpressionNode* node) const {
     case TktExpressionNode::Kind::Set:
         return node->set->readValue();
     case TktExpressionNode::Kind::Operator:
+        if (node->numeric) {
+            TktNumber n;
+            if (node->numeric->run(n))
+                return n.toValue();
+        }
         return evaluateOperator(node);
     }
     return {};
@@ -408,12 +409,7 @@ bool TktExpression::readCondition() const {
 }
 
 ScriptValue TktExpression::evaluateOperator(const TktExpressionNode* node) const {
-    // Below a failed try of the register code, the general rules go on.
-    if (node->numeric) {
-        ScriptValue v;
-        if (node->numeric->run(v))
-            return v;
-    }
+    // The register code, if any, was tried first (evaluate): the general rules go on.
     const Op op = node->op;
     if (op == Op::None || op == Op::LeftBracket)
         return node->left ? evaluate(node->left) : ScriptValue::null();

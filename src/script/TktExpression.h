@@ -226,7 +226,7 @@ public:
     // The constant at the root, if the expression is one constant.
     const ScriptValue* rootConstant() const;
     // The variable a plain-variable root reads, if any.
-    TktCustomVariable* directVariable() const;
+    TktCustomVariable* directVariable() const { return root_->variable; }
     // The register code of the whole expression, if it has one.
     const TktNumericCode* numericCode() const { return root_ ? root_->numeric : nullptr; }
     // x := x op e and x := e op x: drops the target operand and returns "+", "-", "*" or "/";

@@ -183,9 +183,79 @@ TktNumericCode::Instruction TktNumericCode::operandOf(const TktExpressionNode* n
     return in;
 }
 
+template <TktNumericCode::Operand operand>
+inline bool TktNumericCode::fetch(const Instruction& in, TktNumber*& next, TktNumber& out) {
+    if constexpr (operand == Operand::Constant) {
+        out = in.constant;
+        return true;
+    } else if constexpr (operand == Operand::Variable) {
+        const TktCustomVariable* v = in.variable;
+        return !(v->onGetVarValue && *v->onGetVarValue) && numberOf(v->storedValue, out);
+    } else {
+        out = *--next;
+        return true;
+    }
+}
+
+template <TktNumericCode::Operand operand>
+TktNumber* TktNumericCode::load(const Instruction& in, TktNumber* next) {
+    if (!fetch<operand>(in, next, *next))
+        return nullptr;
+    return next + 1;
+}
+
+template <TktNumericCode::Operand operand, TktOperator op>
+TktNumber* TktNumericCode::combine(const Instruction& in, TktNumber* next) {
+    TktNumber x;
+    if (!fetch<operand>(in, next, x))
+        return nullptr;
+    return apply(op, next[-1], x) ? next : nullptr; // apply inlined for this one operator
+}
+
+template <TktOperator op> TktNumericCode::Step TktNumericCode::combineFor(Operand operand) {
+    switch (operand) {
+    case Operand::Constant:
+        return &combine<Operand::Constant, op>;
+    case Operand::Variable:
+        return &combine<Operand::Variable, op>;
+    case Operand::Register:
+        break;
+    }
+    return &combine<Operand::Register, op>;
+}
+
+TktNumericCode::Step TktNumericCode::stepFor(TktOperator op, Operand operand) {
+    // One step function per operator and operand kind: running the code then dispatches once
+    // per instruction.
+    switch (op) {
+    case TktOperator::None:
+        return operand == Operand::Constant   ? &load<Operand::Constant>
+               : operand == Operand::Variable ? &load<Operand::Variable>
+                                              : &load<Operand::Register>;
+    case TktOperator::Plus:
+        return combineFor<TktOperator::Plus>(operand);
+    case TktOperator::Minus:
+        return combineFor<TktOperator::Minus>(operand);
+    case TktOperator::Mul:
+        return combineFor<TktOperator::Mul>(operand);
+    case TktOperator::DivFloat:
+        return combineFor<TktOperator::DivFloat>(operand);
+    case TktOperator::DivInt:
+        return combineFor<TktOperator::DivInt>(operand);
+    case TktOperator::Mod:
+        return combineFor<TktOperator::Mod>(operand);
+    default:
+        break;
+    }
+    Q_ASSERT(false); // compiles() takes only the operators above
+    return nullptr;
+}
+
 void TktNumericCode::compile(const TktExpressionNode* node) {
     if (node->kind != TktExpressionNode::Kind::Operator) {
-        code_.push_back(operandOf(node)); // a Load
+        Instruction load = operandOf(node);
+        load.step = stepFor(TktOperator::None, load.operand);
+        code_.push_back(load);
         return;
     }
     // Left before right: the order the general rules read the operands in.
@@ -194,34 +264,17 @@ void TktNumericCode::compile(const TktExpressionNode* node) {
     if (in.operand == Operand::Register)
         compile(node->right);
     in.op = node->op;
+    in.step = stepFor(in.op, in.operand);
     code_.push_back(in);
 }
 
 bool TktNumericCode::run(TktNumber& out) const {
     TktNumber registers[maxRegisters];
-    TktNumber* top = registers - 1;
-    for (const Instruction& in : code_) {
-        TktNumber operand;
-        switch (in.operand) {
-        case Operand::Constant:
-            operand = in.constant;
-            break;
-        case Operand::Variable: {
-            const TktCustomVariable* v = in.variable;
-            if ((v->onGetVarValue && *v->onGetVarValue) || !numberOf(v->storedValue, operand))
-                return false;
-            break;
-        }
-        case Operand::Register:
-            operand = *top--;
-            break;
-        }
-        if (in.op == TktOperator::None)
-            *++top = operand;
-        else if (!apply(in.op, *top, operand))
+    TktNumber* next = registers;
+    for (const Instruction& in : code_)
+        if (!(next = in.step(in, next)))
             return false;
-    }
-    Q_ASSERT(top == registers);
+    Q_ASSERT(next == registers + 1);
     out = registers[0];
     return true;
 }

@@ -61,12 +61,25 @@ private:
     // combined into the register below by the operator. A plain right operand is taken straight
     // from the constant or variable, without a register of its own.
     enum class Operand : uint8_t { Constant, Variable, Register };
+    struct Instruction;
+    // An instruction's work, chosen for its operator and operand kind when it is compiled.
+    // next is the first free register; the step returns the new one, or null when the general
+    // rules have to decide.
+    using Step = TktNumber* (*)(const Instruction& in, TktNumber* next);
     struct Instruction {
         TktOperator op = TktOperator::None; // None: Load
         Operand operand = Operand::Register;
         TktNumber constant{};                        // Operand::Constant
         const TktCustomVariable* variable = nullptr; // Operand::Variable
+        Step step = nullptr;
     };
+    template <Operand operand>
+    static bool fetch(const Instruction& in, TktNumber*& next, TktNumber& out);
+    template <Operand operand> static TktNumber* load(const Instruction& in, TktNumber* next);
+    template <Operand operand, TktOperator op>
+    static TktNumber* combine(const Instruction& in, TktNumber* next);
+    template <TktOperator op> static Step combineFor(Operand operand);
+    static Step stepFor(TktOperator op, Operand operand);
     void compile(const TktExpressionNode* node);
     static Instruction operandOf(const TktExpressionNode* node);
 

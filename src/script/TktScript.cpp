@@ -139,13 +139,6 @@ TktCustomVariable* TktScript::findName(QByteArrayView name) const {
     return nullptr;
 }
 
-TktScript* TktScript::rootScript() {
-    TktScript* s = this;
-    while (s->parentScope)
-        s = s->parentScope;
-    return s;
-}
-
 bool TktScript::freeItemsOf(const void* owner) {
     bool any = false;
     TktScript* root = rootScript();
@@ -186,15 +179,6 @@ void TktScript::freeRetired() {
         while (!items.empty())
             items.pop_back();
     }
-}
-
-TktScript::BusyScope::BusyScope(TktScript& script) : root_(*script.rootScript()) {
-    ++root_.busy_;
-}
-
-TktScript::BusyScope::~BusyScope() {
-    if (--root_.busy_ == 0)
-        root_.freeRetired();
 }
 
 void TktScript::removeOwnedItems(const void* owner) {

@@ -179,7 +179,12 @@ public:
     static Place parsePlace(const QByteArray& place);
 
     // The outermost script of the scope chain.
-    TktScript* rootScript();
+    TktScript* rootScript() {
+        TktScript* s = this;
+        while (s->parentScope)
+            s = s->parentScope;
+        return s;
+    }
     TktStatement& mainStatement() { return *main_; }
     const std::vector<TktProcVariable*>& procedures() const { return procedures_; }
     void addProcedure(TktProcVariable* proc) { procedures_.push_back(proc); }
@@ -226,8 +231,17 @@ public:
     // the statements and items still on the stack must stay valid until they return.
     class BusyScope {
     public:
-        explicit BusyScope(TktScript& script);
-        ~BusyScope();
+        explicit BusyScope(TktScript& script) : root_(*script.rootScript()) { ++root_.busy_; }
+        // For a caller that has walked to the root already.
+        enum RootGiven { Root };
+        BusyScope(TktScript& root, RootGiven) : root_(root) {
+            Q_ASSERT(!root.parentScope);
+            ++root_.busy_;
+        }
+        ~BusyScope() {
+            if (--root_.busy_ == 0 && root_.hasRetired())
+                root_.freeRetired();
+        }
         BusyScope(const BusyScope&) = delete;
         BusyScope& operator=(const BusyScope&) = delete;
 
@@ -248,6 +262,7 @@ private:
     void dropProgram();
     // Frees what was removed while the script was busy.
     void freeRetired();
+    bool hasRetired() const { return !retiredStatements_.empty() || !retiredItems_.empty(); }
 
     std::vector<std::unique_ptr<TktCustomVariable>> owned_;
     std::vector<TktCustomVariable*> order_;

@@ -145,15 +145,22 @@ TktProcVariable::~TktProcVariable() = default;
 ScriptValue TktProcVariable::readValue() {
     checkCallRoom();
     const QScopedValueRollback<int> depth(callDepth, callDepth + 1);
-    // Keeps this procedure alive should a host call or a handler remove the program meanwhile.
-    const TktScript::BusyScope busy(*localScope);
-    const QScopedValueRollback<bool> active(callActive, true);
+    TktScript& scope = *localScope;
+    // One walk up the scope chain finds the script whose program runs (its current scope
+    // follows the call) and the root, kept busy so that this procedure outlives a program
+    // removed meanwhile by a host call or a handler.
+    TktScript* main = nullptr;
+    TktScript* root = &scope;
+    for (TktScript* s = &scope; s; s = s->parentScope) {
+        if (!main && s->runState().isMainProgram)
+            main = s;
+        root = s;
+    }
+    const TktScript::BusyScope busy(*root, TktScript::BusyScope::Root);
+    const bool wasActive = callActive;
+    callActive = true;
     if (isFunction)
         result->storedValue = ScriptValue();
-    TktScript& scope = *localScope;
-    TktScript* main = &scope;
-    while (main && !main->runState().isMainProgram)
-        main = main->parentScope;
     TktScript* const outerScope = main ? main->runState().currentScope : nullptr;
     if (main)
         main->runState().currentScope = &scope;
@@ -161,6 +168,7 @@ ScriptValue TktProcVariable::readValue() {
         scope.runState().endRun();
         if (main)
             main->runState().currentScope = outerScope;
+        callActive = wasActive;
     });
     scope.runState().beginRun();
     scope.mainStatement().runItems();
@@ -177,20 +185,6 @@ void TktProcVariable::storeArguments(const QList<ScriptValue>& args) {
         else
             p.storedValue = ScriptValue::null(); // no argument: Null, whatever the type
     }
-}
-
-void TktProcVariable::saveLocals(SavedLocals& saved) const {
-    saved.reserve(qsizetype(localVariables.size()));
-    for (TktCustomVariable* v : localVariables)
-        saved.append(v->storedValue);
-}
-
-void TktProcVariable::restoreLocals(SavedLocals& saved) {
-    const qsizetype n = std::min(qsizetype(localVariables.size()), saved.size());
-    ScriptValue* in = saved.data();
-    TktCustomVariable* const* locals = localVariables.data();
-    for (qsizetype i = 0; i < n; ++i)
-        locals[i]->storedValue.swap(in[i]); // the activation's own values go with saved
 }
 
 ScriptValue TktMethodHelper::readValue() {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -204,11 +205,28 @@ public:
     // The values of the local scope's variables, to put back after a recursive call.
     // Kept on the C++ stack for the few locals procedures usually have.
     using SavedLocals = QVarLengthArray<ScriptValue, 8>;
-    void saveLocals(SavedLocals& saved) const;
-    void restoreLocals(SavedLocals& saved);
+    void saveLocals(SavedLocals& saved) const {
+        const qsizetype n = qsizetype(localVariables.size());
+        saved.resize(n);
+        ScriptValue* out = saved.data();
+        TktCustomVariable* const* locals = localVariables.data();
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = locals[i]->storedValue;
+    }
+    // Gives the saved values back to the locals (a swap: the values the locals held go to
+    // saved).
+    void restoreLocals(SavedLocals& saved) {
+        const qsizetype n = std::min(qsizetype(localVariables.size()), saved.size());
+        ScriptValue* in = saved.data();
+        TktCustomVariable* const* locals = localVariables.data();
+        for (qsizetype i = 0; i < n; ++i)
+            locals[i]->storedValue.swap(in[i]);
+    }
 
     bool isFunction = false;
     bool callActive = false;
+    // Some parameter is by reference: calls write results back into their arguments.
+    bool hasByRefParams = false;
     std::unique_ptr<TktScript> localScope;
     TktVariable* result = nullptr; // in the local scope
     // The local scope's plain variables (parameters, locals, Result), for save and restore.

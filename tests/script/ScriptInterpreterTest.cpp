@@ -238,6 +238,63 @@ TEST(ScriptInterpreter, RecursionKeepsEachActivationsValues) {
     EXPECT_EQ(pas(failing).toStdString(), "1");
 }
 
+TEST(ScriptInterpreter, CallsResolvedWhenBuiltKeepArgumentsDefaultsAndByReferenceResults) {
+    // Calls of the script's own procedures take a direct path: arguments are all evaluated
+    // before any is stored, missing ones take their defaults, by-reference results are written
+    // back in argument order, and a failed call leaves the procedure callable again.
+    const char* const cases[][2] = {
+        {"function F(a, b: Integer): Integer; begin Result := a * 10 + b end;"
+         " begin ShowMessage(F(F(1, 2), 3)) end.",
+         "123"},
+        {"function F(a: Integer; b: Integer = 5): Integer; begin Result := a + b end;"
+         " begin ShowMessage(F(1)); ShowMessage(F(1, 1)) end.",
+         "6 2"},
+        {"procedure P(var a, b: Integer); begin a := 1; b := 2 end;"
+         " var x: Integer; begin P(x, x); ShowMessage(x) end.",
+         "2"},
+        {"procedure Swap(var a, b: Variant); var t: Variant; begin t := a; a := b; b := t end;"
+         " var x, y: Variant; begin x := 'p'; y := 3; Swap(x, y); ShowMessage(x); ShowMessage(y)"
+         " end.",
+         "3 p"},
+        {"function F(n: Integer): Integer; begin Result := n + 1 end;"
+         " var i: Integer; begin F(1); i := 0; while F(i) < 5 do i := F(i); ShowMessage(i) end.",
+         "4"},
+        {"procedure P; begin end; var v: Variant; begin v := 1; v := P; if v = Null then"
+         " ShowMessage('null') end.",
+         "null"},
+        {"function Fail(n: Integer): Integer; begin Result := 10 div n end;"
+         " var r: Integer; begin try r := Fail(0) except ShowMessage('caught') end;"
+         " ShowMessage(Fail(5)) end.",
+         "caught 2"},
+        {"function Even2(n: Integer): Boolean;"
+         " begin if n = 0 then Result := True else Result := Odd2(n - 1) end;"
+         " function Odd2(n: Integer): Boolean; begin if n = 0 then Result := False else"
+         " Result := Even2(n - 1) end; begin if Even2(10) then ShowMessage('even') end.",
+         "even"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pas(c[0]).toStdString(), c[1]) << c[0];
+
+    // A stop of the program requested from the hook inside a called procedure's tight loop ends
+    // the loop, the call and the program; the next run starts afresh.
+    ScriptRun r(zr, "var n: Integer; procedure Spin; var i: Integer; begin i := 0;"
+                    " while True do i := i + 1 end; begin n := n + 1; Spin; ShowMessage('after')"
+                    " end.");
+    ASSERT_TRUE(r.compile());
+    int lines = 0;
+    r.script->onRunLine = [&](TktScript&, const QString&, const QByteArray&) {
+        if (++lines == 1000)
+            r.script->stopProgram();
+    };
+    r.script->runProgram();
+    EXPECT_LE(lines, 1001); // the loop's own line may be reported once more as it ends
+    lines = 0;
+    r.script->runProgram();
+    EXPECT_LE(lines, 1001);
+    EXPECT_TRUE(r.output.isEmpty());
+    EXPECT_EQ(r.script->findName("n")->storedValue.toInt(), 2);
+}
+
 TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
     // Endless recursion is a catchable error.
     EXPECT_EQ(pas("procedure P; begin P end; begin try P except ShowMessage(ExceptionMessage) end;"
