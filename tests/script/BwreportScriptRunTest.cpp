@@ -116,7 +116,14 @@ TEST(BwreportScriptRun, ATimeoutStopsLoopsEvenWithAnEmptyBody) {
     dir.write("do.vb", "While True\nWend");
     dir.write("busy.cpp",
               "{\n  int i = 0;\n  while (i >= 0) { i = i + 1; if (i > 1000) i = 0; }\n}");
-    for (const char* file : {"while.pas", "repeat.pas", "for.js", "do.vb", "busy.cpp"}) {
+    // Loops inside procedures, and endless recursion: stopping one activation is not enough.
+    dir.write("inproc.pas", "procedure P; begin while True do ; end;\n"
+                            "begin P; ShowMessage('after P'); while True do ; end.");
+    dir.write("recursion.pas", "procedure R(N: Integer);\n"
+                               "begin if N < 60 then begin R(N + 1); R(N + 1) end end;\n"
+                               "begin R(0) end.");
+    for (const char* file : {"while.pas", "repeat.pas", "for.js", "do.vb", "busy.cpp", "inproc.pas",
+                             "recursion.pas"}) {
         SCOPED_TRACE(file);
         const ToolRun r = bwreport({"script", "run", dir.file(file), "--timeout", "0.5"});
         EXPECT_EQ(r.exitCode, 1);

@@ -179,17 +179,17 @@ int runProgramCommand(const QStringList& arguments) {
             gui.ensureGuiApplication();
         }
         // The time limit works through the engine's own stop: every statement and every pass of
-        // a loop reports its line, and the hook stops the run once the time is up.
+        // a loop reports its line, and once the time is up every report stops the whole program
+        // again (a procedure's activation clears its stop when it returns, so the one that
+        // called it would run on).
         QElapsedTimer clock;
         clock.start();
         bool timedOut = false;
         if (timeout > 0)
-            script.onRunLine = [&](bw::script::TktScript& running, const QString&,
-                                   const QByteArray&) {
-                if (!timedOut && clock.elapsed() >= qint64(timeout * 1000)) {
-                    timedOut = true;
-                    running.stopProgram();
-                }
+            script.onRunLine = [&](bw::script::TktScript&, const QString&, const QByteArray&) {
+                timedOut = timedOut || clock.elapsed() >= qint64(timeout * 1000);
+                if (timedOut)
+                    script.stopProgram();
             };
         try {
             script.runProgram();
