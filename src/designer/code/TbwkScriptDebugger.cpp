@@ -99,7 +99,12 @@ void TbwkScriptDebugger::Pause() {
 void TbwkScriptDebugger::Stop() {
     if (state_ == TbwkDebugState::Idle)
         return;
-    detach();
+    // Until the run has unwound, every line it still reports stops the whole program again: a
+    // procedure's activation clears its stop when it returns, and the one that called it would
+    // run on. start() takes this hook away when the run ends.
+    script().onRunLine = [this](script::TktScript&, const QString&, const QByteArray&) {
+        script().stopProgram();
+    };
     script().stopProgram();
     report_.SetTerminated(true);
     stoppedLine_ = 0;

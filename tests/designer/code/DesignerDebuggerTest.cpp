@@ -329,3 +329,23 @@ TEST_F(DesignerDebuggerTest, CompletionListsTheMembersOfTheObjectsAndTheirProper
     EXPECT_EQ(code().CaretPos().column, 21);
     EXPECT_TRUE(form->Modified());
 }
+
+TEST_F(DesignerDebuggerTest, StopInsideARecursiveCallEndsTheCallersToo) {
+    // An activation clears its stop when it returns: the stop must reach the activation that
+    // called it, which would loop on here.
+    open("ZuruzaRozuzo", {"procedure P(N: Integer);", // 1
+                          "begin",                    // 2
+                          "  if N = 0 then P(1)",     // 3
+                          "  else Memo2.Left := 5;",  // 4
+                          "  while N = 0 do ;",       // 5
+                          "end;",                     // 6
+                          "begin",                    // 7
+                          "  P(0);",                  // 8
+                          "end."});                   // 9
+    code().AddBreakpoint(4);
+    atStops = {[&] { debugger().Stop(); }};
+    debugger().Run();
+    EXPECT_EQ(stoppedLines, QList<int>({4}));
+    EXPECT_EQ(debugger().State(), TbwkDebugState::Idle);
+    EXPECT_TRUE(report->Script().onRunLine == nullptr);
+}
