@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "designer/DesignerCaptions.h"
 #include "designer/DesignerRegistry.h"
+#include "designer/ObjectImages.h"
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TMarginsPanel.h"
 #include "designer/TbwkClipboard.h"
@@ -41,7 +42,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -443,11 +443,9 @@ void TbwkDesignerForm::rebuildPalette() {
         kind = TbwkPageKind::DialogPage;
     else if (isDotMatrix(currentPage_))
         kind = TbwkPageKind::DotMatrixPage;
-    const QList<QImage>& images = Resources().ObjectImageList();
     const auto makeAction = [&](const TbwkObjectItem& item, QObject* parent) {
         auto* action = new QAction(Resources().Get(item.hint), parent);
-        if (item.imageIndex >= 0 && item.imageIndex < images.size())
-            action->setIcon(QIcon(QPixmap::fromImage(images[item.imageIndex])));
+        action->setIcon(ObjectImageIcon(item.imageIndex));
         return action;
     };
     const QList<TbwkObjectItem> offered = DesignerRegistry().ObjectsFor(kind);

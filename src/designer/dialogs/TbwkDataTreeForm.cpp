@@ -3,10 +3,12 @@
 #include "core/Error.h"
 #include "core/TextCodec.h"
 #include "designer/DesignerCaptions.h"
+#include "designer/ObjectImages.h"
 #include "designer/TDesignerWorkspace.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkReport.h"
+#include "report/persist/ResourceImages.h"
 #include "report/persist/Resources.h"
 #include "script/TktXMLDocument.h"
 #include "script/bridge/TktContentsTree.h"
@@ -48,6 +50,9 @@ const QStringList& systemVariables() {
 QTreeWidgetItem* node(QTreeWidgetItem* parent, const QString& text, ItemKind kind = ItemKind::None,
                       const QString& data = {}) {
     auto* item = new QTreeWidgetItem(parent, {text});
+    // Sources, variables and categories show their object images.
+    if (kind == ItemKind::Variable)
+        item->setIcon(0, ObjectImageIcon(oiVariable));
     item->setData(0, kKindRole, int(kind));
     item->setData(0, kTextRole, data);
     return item;
@@ -159,6 +164,7 @@ void TbwkDataTreeForm::fillData() {
     auto* root = new QTreeWidgetItem(DataTree, {ResourceText("dtData")});
     for (const auto& [name, component] : sources) {
         QTreeWidgetItem* sourceNode = node(root, name);
+        sourceNode->setIcon(0, ObjectImageIcon(oiDataSet));
         QStringList fields;
         if (auto* source = dynamic_cast<TbwkDataSet*>(component)) {
             try {
@@ -194,9 +200,12 @@ void TbwkDataTreeForm::fillVariables() {
     for (const QString& category : categories) {
         QStringList names;
         variables.GetVariablesList(category, names);
-        addVariables(node(root, category), names);
+        QTreeWidgetItem* categoryNode = node(root, category);
+        categoryNode->setIcon(0, ObjectImageIcon(oiCategory));
+        addVariables(categoryNode, names);
     }
     QTreeWidgetItem* system = node(root, ResourceText("dtSysVar"));
+    system->setIcon(0, ObjectImageIcon(oiCategory));
     addVariables(system, systemVariables());
     VariablesTree->expandAll();
 }
@@ -225,6 +234,7 @@ void TbwkDataTreeForm::fillScript() {
         if (category.compare(QLatin1String("hidden"), Qt::CaseInsensitive) == 0)
             continue;
         QTreeWidgetItem* group = node(functionsRoot, Resources().Get(category));
+        group->setIcon(0, ObjectImageIcon(oiCategory));
         for (const script::TktXMLItem* function : entry->items())
             addFunction(group, *function);
     }

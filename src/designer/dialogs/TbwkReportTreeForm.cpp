@@ -1,10 +1,14 @@
 #include "designer/dialogs/TbwkReportTreeForm.h"
 
 #include "designer/DesignerCaptions.h"
+#include "designer/DesignerRegistry.h"
+#include "designer/ObjectImages.h"
 #include "preview/DialogParts.h"
+#include "report/model/ReportClassFlags.h"
 #include "report/model/TbwkDialogComponent.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
+#include "report/persist/ResourceImages.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -14,6 +18,32 @@
 namespace bw::designer {
 
 using namespace bw::report;
+
+namespace {
+
+// The object image of a node: the report, pages and bands have their own; any other object
+// has its palette image, or that of the nearest palette class it derives from, or none (-1).
+int objectImage(const TbwkComponent& object) {
+    const ClassInfo* cls = object.classInfo();
+    if (cls->HasFlag(kClassReport))
+        return oiReport;
+    if (cls->HasFlag(kClassDataPage))
+        return oiDataPage;
+    if (cls->HasFlag(kClassDialogPage))
+        return oiDialogPage;
+    if (cls->HasFlag(kClassPage))
+        return oiReportPage;
+    if (cls->HasFlag(kClassBand))
+        return oiBand;
+    const QList<TbwkObjectItem>& items = DesignerRegistry().Objects();
+    for (; cls; cls = cls->Parent)
+        for (const TbwkObjectItem& item : items)
+            if (item.cls == cls)
+                return item.imageIndex;
+    return -1;
+}
+
+} // namespace
 
 TbwkReportTreeForm::TbwkReportTreeForm(TbwkReport& report, QWidget* parent)
     : QWidget(parent), report_(report) {
@@ -41,6 +71,7 @@ void TbwkReportTreeForm::addChildren(QTreeWidgetItem* parent, TbwkComponent& obj
         if (dataPage && !dynamic_cast<TbwkDialogComponent*>(child))
             continue;
         auto* node = new QTreeWidgetItem(parent, {child->Name()});
+        node->setIcon(0, ObjectImageIcon(objectImage(*child)));
         objects_.append(child);
         nodes_.append(node);
         addChildren(node, *child, dynamic_cast<TbwkDataPage*>(child) != nullptr);
@@ -54,6 +85,7 @@ void TbwkReportTreeForm::Rebuild(TbwkComponent* selected) {
     objects_.clear();
     nodes_.clear();
     auto* root = new QTreeWidgetItem(Tree, {QStringLiteral("Report")});
+    root->setIcon(0, ObjectImageIcon(objectImage(report_)));
     objects_.append(&report_);
     nodes_.append(root);
     addChildren(root, report_, false);

@@ -15,6 +15,8 @@
 #include "designer/dialogs/TbwkVarEditorForm.h"
 #include "report/model/TbwkDialogControl.h"
 #include "report/model/TbwkDialogPage.h"
+#include "report/persist/ResourceImages.h"
+#include "report/persist/Resources.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -308,6 +310,25 @@ TEST_F(ReportDialogsTest, ReportTreeAndWorkspaceSelectEachOthersObjects) {
     QTreeWidgetItem* data = tree.NodeOf(report->FindObject("Data"));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->childCount(), 1);
+}
+
+// The tree's nodes show the object images: the report, pages and bands their own, other
+// objects their palette image.
+TEST_F(ReportDialogsTest, ReportTreeNodesShowTheObjectImages) {
+    TbwkReportTreeForm& tree = form->ReportTree();
+    const QList<QImage>& images = Resources().ObjectImageList();
+    const auto shows = [&](QTreeWidgetItem* node, int image) {
+        const QImage expected = images.at(image).convertToFormat(QImage::Format_ARGB32);
+        return node && node->icon(0)
+                               .pixmap(expected.size())
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32) == expected;
+    };
+    EXPECT_TRUE(shows(tree.Tree->topLevelItem(0), oiReport));
+    EXPECT_TRUE(shows(tree.NodeOf(report->FindObject("Data")), oiDataPage));
+    EXPECT_TRUE(shows(tree.NodeOf(&page()), oiReportPage));
+    EXPECT_TRUE(shows(tree.NodeOf(report->FindObject("Band3")), oiBand));
+    EXPECT_TRUE(shows(tree.NodeOf(report->FindObject("Memo2")), oiMemo));
 }
 
 } // namespace

@@ -67,6 +67,11 @@ TEST_F(TextDialogsTest, DataTreeShowsSourcesVariablesAndTheirInsertTexts) {
     tree.VariablesTree->setCurrentItem(sum);
     EXPECT_EQ(tree.SelectedText(), "<Sum>");
     EXPECT_NE(find(tree.VariablesTree, "TotalPages#"), nullptr);
+    // Sources, categories and variables show their object images; fields none.
+    EXPECT_FALSE(field->parent()->icon(0).isNull());
+    EXPECT_TRUE(field->icon(0).isNull());
+    EXPECT_FALSE(sum->icon(0).isNull());
+    EXPECT_FALSE(sum->parent()->icon(0).isNull());
 
     // A collapsed source stays collapsed when the tree is filled again; sorting orders fields.
     field->parent()->setExpanded(false);
