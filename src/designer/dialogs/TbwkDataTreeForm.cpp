@@ -261,9 +261,39 @@ void TbwkDataTreeForm::SetCurrentTab(Tab tab) {
     Tabs->setCurrentIndex(int(tab));
 }
 
-QTreeWidgetItem* TbwkDataTreeForm::currentItem() const {
+QTreeWidget* TbwkDataTreeForm::CurrentTree() const {
     QTreeWidget* trees[] = {DataTree, VariablesTree, FunctionsTree, ClassesTree};
-    return trees[Tabs->currentIndex()]->currentItem();
+    return trees[Tabs->currentIndex()];
+}
+
+QStringList TbwkDataTreeForm::TopItemPath() const {
+    QStringList path;
+    for (QTreeWidgetItem* item = CurrentTree()->itemAt(0, 0); item; item = item->parent())
+        path.prepend(item->text(0));
+    return path;
+}
+
+void TbwkDataTreeForm::ScrollToTop(const QStringList& path) {
+    QTreeWidget* tree = CurrentTree();
+    QTreeWidgetItem* item = nullptr;
+    for (const QString& text : path) {
+        QTreeWidgetItem* next = nullptr;
+        const int count = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem* child = item ? item->child(i) : tree->topLevelItem(i);
+            if (child->text(0) == text)
+                next = child;
+        }
+        if (!next)
+            return;
+        item = next;
+    }
+    if (item)
+        tree->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+QTreeWidgetItem* TbwkDataTreeForm::currentItem() const {
+    return CurrentTree()->currentItem();
 }
 
 QString TbwkDataTreeForm::FunctionInsertText(const QString& declaration) {

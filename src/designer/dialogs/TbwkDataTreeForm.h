@@ -37,6 +37,13 @@ public:
     void Rebuild();
     Tab CurrentTab() const;
     void SetCurrentTab(Tab tab);
+    // The tree of the current tab.
+    QTreeWidget* CurrentTree() const;
+    // The item at the top of the current tree's view, as the texts of the nodes from the root
+    // down to it (empty when the tree is empty); ScrollToTop brings such an item back to the
+    // top, if the tree still has it.
+    QStringList TopItemPath() const;
+    void ScrollToTop(const QStringList& path);
     // The text the selected item inserts into an expression: <source."field">, <variable>,
     // Name(,,) for a function with three parameters, Name for one without; empty for anything
     // else.

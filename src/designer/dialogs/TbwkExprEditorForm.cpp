@@ -18,10 +18,16 @@ using preview::ResourceText;
 
 namespace {
 
-// The tab of the editor's data tree shown last, for the next opening in this run.
-TbwkDataTreeForm::Tab& lastTab() {
-    static TbwkDataTreeForm::Tab tab = TbwkDataTreeForm::Tab::Data;
-    return tab;
+// The tab of the editor's data tree shown last and the item at the top of its view, for the
+// next opening in this run.
+struct LastPlace {
+    TbwkDataTreeForm::Tab tab = TbwkDataTreeForm::Tab::Data;
+    QStringList topItem;
+};
+
+LastPlace& lastPlace() {
+    static LastPlace place;
+    return place;
 }
 
 } // namespace
@@ -43,11 +49,19 @@ TbwkExprEditorForm::TbwkExprEditorForm(const QString& expression, report::TbwkRe
         ExprMemo->insertPlainText(text);
         ExprMemo->setFocus();
     };
-    DataTree->SetCurrentTab(lastTab());
-    connect(this, &QDialog::finished, this, [this] { lastTab() = DataTree->CurrentTab(); });
+    DataTree->SetCurrentTab(lastPlace().tab);
+    connect(this, &QDialog::finished, this, [this] {
+        lastPlace() = {DataTree->CurrentTab(), DataTree->TopItemPath()};
+    });
     layout->addWidget(DataTree);
     layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
     resize(420, 480);
+}
+
+void TbwkExprEditorForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Scrolling needs the tree laid out at its size.
+    DataTree->ScrollToTop(lastPlace().topItem);
 }
 
 QString TbwkExprEditorForm::Expression() const {

@@ -133,8 +133,22 @@ TEST_F(TextDialogsTest, ExpressionEditorInsertsTreeItemsAtTheCaret) {
     dialog.reject();
     TbwkExprEditorForm next("", *report);
     EXPECT_EQ(next.DataTree->CurrentTab(), TbwkDataTreeForm::Tab::Variables);
-    next.DataTree->SetCurrentTab(TbwkDataTreeForm::Tab::Data);
+    // ... and the item that was at the top of its view.
+    next.DataTree->SetCurrentTab(TbwkDataTreeForm::Tab::Functions);
+    next.show();
+    QTreeWidget* functions = next.DataTree->FunctionsTree;
+    QTreeWidgetItem* group = functions->topLevelItem(0)->child(2);
+    ASSERT_NE(group, nullptr);
+    functions->scrollToItem(group->child(1), QAbstractItemView::PositionAtTop);
+    const QStringList top = next.DataTree->TopItemPath();
+    ASSERT_EQ(top.size(), 3);
     next.reject();
+    TbwkExprEditorForm third("", *report);
+    third.show();
+    EXPECT_EQ(third.DataTree->CurrentTab(), TbwkDataTreeForm::Tab::Functions);
+    EXPECT_EQ(third.DataTree->TopItemPath(), top);
+    third.DataTree->SetCurrentTab(TbwkDataTreeForm::Tab::Data);
+    third.reject();
 }
 
 TEST(MemoEditor, InsertedExpressionsAndFormatSuffixes) {
