@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
+#include <new>
 
 using namespace bw::cli;
 using namespace bw::report;
@@ -149,15 +150,11 @@ int runPrint(const QStringList& arguments) {
             throw bw::Exception(report->Errors().join(u'\n'));
     } catch (const bw::Exception& e) {
         errors << e.message();
+    } catch (const std::bad_alloc&) {
+        errors << QStringLiteral("Out of memory");
     }
     report.reset();
-    if (!errors.isEmpty()) {
-        for (const QString& error : errors)
-            printError(error);
-        return Failed;
-    }
-    printOut(QStringLiteral("pages: %1").arg(pageCount));
-    return Done;
+    return finishReportCommand(errors, pageCount);
 }
 
 const bool printersRegistered = registerGroup(

@@ -171,13 +171,7 @@ int runRender(const QStringList& arguments) {
     }
     running = nullptr;
     report.reset();
-    if (!errors.isEmpty()) {
-        for (const QString& error : errors)
-            printError(error);
-        return Failed;
-    }
-    printOut(QStringLiteral("pages: %1").arg(pageCount));
-    return Done;
+    return finishReportCommand(errors, pageCount);
 }
 
 const bool registered = registerGroup(

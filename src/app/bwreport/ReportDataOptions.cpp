@@ -115,4 +115,14 @@ bool loadOrPrepare(TbwkReport& report, const QString& fileName, const CommandPar
     return true;
 }
 
+int finishReportCommand(const QStringList& errors, int pageCount) {
+    if (!errors.isEmpty()) {
+        for (const QString& error : errors)
+            printError(error);
+        return Failed;
+    }
+    printOut(QStringLiteral("pages: %1").arg(pageCount));
+    return Done;
+}
+
 } // namespace bw::cli

@@ -48,4 +48,8 @@ void bindDataSources(bw::report::TbwkReport& report, std::vector<BoundSource>& s
 bool loadOrPrepare(bw::report::TbwkReport& report, const QString& fileName,
                    const CommandParser& parser, std::vector<BoundSource>& sources);
 
+// The end of a command that prepares a report: prints each error on a line of its own and
+// returns Failed, or prints "pages: COUNT" and returns Done.
+int finishReportCommand(const QStringList& errors, int pageCount);
+
 } // namespace bw::cli
