@@ -67,9 +67,13 @@ void TktAssignmentStmt::run() {
             !(targetVariable_->onGetVarValue && *targetVariable_->onGetVarValue) &&
             !targetVariable_->readOnly) {
             tktCheckJoinedLength(targetVariable_->storedValue, value);
+            const QByteArray tail = value.toByteString();
+            if (targetVariable_->storedValue.appendInPlace(tail))
+                return;
+            // Shared with another value: this variable takes a copy of its own.
             QByteArray bytes = targetVariable_->storedValue.toByteString();
             targetVariable_->storedValue = ScriptValue();
-            bytes.append(value.toByteString());
+            bytes.append(tail);
             targetVariable_->storedValue = ScriptValue(bytes);
             return;
         }

@@ -220,6 +220,14 @@ TEST(ScriptInterpreter, AssignmentsOfTheFormXOpEBecomeOpAssignments) {
               0);
 }
 
+TEST(ScriptInterpreter, AppendingToASharedStringLeavesTheOtherVariable) {
+    // s := s + x grows s in place only while no other variable holds the same string.
+    EXPECT_EQ(pas("var s, t: String; begin s := 'a'; t := s; s := s + 'b'; s := s + 'c';"
+                  " ShowMessage(t + ' ' + s) end.")
+                  .toStdString(),
+              "a abc");
+}
+
 TEST(ScriptInterpreter, RecursionKeepsEachActivationsValues) {
     // The by-reference result of the inner call lands in the caller's own local after the
     // caller's locals are back.
