@@ -27,6 +27,13 @@ void TktStatement::runItems() {
     }
 }
 
+[[gnu::always_inline]] inline void TktStatement::runBody() {
+    if (items.size() != 1)
+        runItems();
+    else if (!script->runState().stopRequested)
+        items.front()->run();
+}
+
 bool TktStatement::passDone() {
     // The loop's own line is reported again, so a loop whose body runs no statement (an empty
     // body, or one that only continues) still lets the host stop the run.
@@ -115,6 +122,15 @@ void TktAssignmentStmt::run() {
         designator->writeValue(value);
 }
 
+void TktCallStmt::resolve() {
+    // Only Integer and Variant variables keep an Integer result unconverted.
+    if (modificator && designator->kind == TktDesignator::Kind::Variable) {
+        TktVariable* v = tktPlainVariable(designator->variable);
+        if (v->valueType == TktVarType::fvtInt || v->valueType == TktVarType::fvtVariant)
+            stepVariable_ = v;
+    }
+}
+
 void TktCallStmt::run() {
     if (!reportLine())
         return;
@@ -123,16 +139,18 @@ void TktCallStmt::run() {
         designator->readValue();
         return;
     }
-    // x++ on a plain Integer variable that no host handler answers for: the step in place.
-    TktVariable* v = designator->kind == TktDesignator::Kind::Variable
-                         ? tktPlainVariable(designator->variable)
-                         : nullptr;
+    // x++ on a plain Integer variable that no host handler answers for: the step in place. A
+    // result that leaves the 32-bit range takes the general write (widening or conversion).
+    TktVariable* const v = stepVariable_;
     if (v && !v->readOnly && !(v->onGetVarValue && *v->onGetVarValue) &&
         v->storedValue.isPlainInt32()) {
-        const int64_t n = int64_t(v->storedValue.plainInt32()) + (modificator == '+' ? 1 : -1);
-        ScriptValue next;
-        tktIntegerResult(n, next);
-        v->writeTemporary(std::move(next));
+        const int32_t old = v->storedValue.plainInt32();
+        int32_t next;
+        if (!__builtin_add_overflow(old, modificator == '+' ? 1 : -1, &next)) {
+            v->storedValue = ScriptValue(next);
+            return;
+        }
+        v->writeTemporary(ScriptValue(int64_t(old) + (modificator == '+' ? 1 : -1)));
         return;
     }
     const ScriptValue one(int32_t(1));
@@ -175,7 +193,7 @@ void TktWhileStmt::run() {
         return;
     TktRunState& s = script->runState();
     while (condition->readCondition()) {
-        runItems();
+        runBody();
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
@@ -213,7 +231,7 @@ void TktForStmt::run() {
     int64_t v = from;
     for (int64_t i = 0; i < passes; ++i) {
         variable->storedValue = ScriptValue(int32_t(v));
-        runItems();
+        runBody();
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
@@ -257,17 +275,20 @@ void TktCppForStmt::run() {
     // tests the stop request next anyway.
     TktStatement* const singleStep =
         stepping && stepping->items.size() == 1 ? stepping->items.front().get() : nullptr;
+    // A stepping part reports its own line each pass, which is the pass's stop check; the loop
+    // reports its line again only without one (an empty body must stay stoppable).
+    const bool stepReports = stepping && !stepping->items.empty();
     while (!s.stopRequested && (!condition || condition->readCondition())) {
-        runItems();
+        runBody();
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
-        if (!passDone())
-            break;
         if (singleStep)
             singleStep->run();
-        else if (stepping)
+        else if (stepReports)
             stepping->runItems();
+        else if (!passDone())
+            break;
     }
     s.breakRequested = false;
 }
