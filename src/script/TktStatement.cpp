@@ -275,15 +275,24 @@ void TktCppForStmt::run() {
     // tests the stop request next anyway.
     TktStatement* const singleStep =
         stepping && stepping->items.size() == 1 ? stepping->items.front().get() : nullptr;
+    // The usual step, x++ or x--, is called directly rather than through the table.
+    TktCallStmt* const stepCall = dynamic_cast<TktCallStmt*>(singleStep);
     // A stepping part reports its own line each pass, which is the pass's stop check; the loop
     // reports its line again only without one (an empty body must stay stoppable).
     const bool stepReports = stepping && !stepping->items.empty();
-    while (!s.stopRequested && (!condition || condition->readCondition())) {
-        runBody();
+    const TktExpression* const test = condition.get();
+    TktStatement* const onlyItem = items.size() == 1 ? items.front().get() : nullptr;
+    while (!s.stopRequested && (!test || test->readCondition())) {
+        if (!onlyItem)
+            runItems();
+        else if (!s.stopRequested)
+            onlyItem->run();
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
-        if (singleStep)
+        if (stepCall)
+            stepCall->TktCallStmt::run();
+        else if (singleStep)
             singleStep->run();
         else if (stepReports)
             stepping->runItems();
