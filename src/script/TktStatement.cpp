@@ -34,7 +34,7 @@ void TktStatement::runItems() {
         items.front()->run();
 }
 
-bool TktStatement::passDone() {
+[[gnu::always_inline]] inline bool TktStatement::passDone() {
     // The loop's own line is reported again, so a loop whose body runs no statement (an empty
     // body, or one that only continues) still lets the host stop the run.
     return reportLine();
@@ -277,9 +277,6 @@ void TktCppForStmt::run() {
         stepping && stepping->items.size() == 1 ? stepping->items.front().get() : nullptr;
     // The usual step, x++ or x--, is called directly rather than through the table.
     TktCallStmt* const stepCall = dynamic_cast<TktCallStmt*>(singleStep);
-    // A stepping part reports its own line each pass, which is the pass's stop check; the loop
-    // reports its line again only without one (an empty body must stay stoppable).
-    const bool stepReports = stepping && !stepping->items.empty();
     const TktExpression* const test = condition.get();
     TktStatement* const onlyItem = items.size() == 1 ? items.front().get() : nullptr;
     while (!s.stopRequested && (!test || test->readCondition())) {
@@ -290,14 +287,16 @@ void TktCppForStmt::run() {
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
+        // The loop's line is reported before the step as well: a debugger stepping through
+        // the loop stops on its line after each pass.
+        if (!passDone())
+            break;
         if (stepCall)
             stepCall->TktCallStmt::run();
         else if (singleStep)
             singleStep->run();
-        else if (stepReports)
+        else if (stepping)
             stepping->runItems();
-        else if (!passDone())
-            break;
     }
     s.breakRequested = false;
 }
