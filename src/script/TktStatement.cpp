@@ -134,25 +134,29 @@ void TktCallStmt::resolve() {
 void TktCallStmt::run() {
     if (!reportLine())
         return;
+    // x++ on a plain Integer variable that no host handler answers for, staying in the 32-bit
+    // range: the step in place. Everything else is left to runGeneral, so this frame stays
+    // small.
+    if (TktVariable* const v = stepVariable_; v && !v->readOnly &&
+                                              !(v->onGetVarValue && *v->onGetVarValue) &&
+                                              v->storedValue.isPlainInt32()) {
+        int32_t next;
+        if (!__builtin_add_overflow(v->storedValue.plainInt32(), modificator == '+' ? 1 : -1,
+                                    &next)) {
+            v->storedValue = ScriptValue(next);
+            return;
+        }
+    }
+    runGeneral();
+}
+
+void TktCallStmt::runGeneral() {
     if (!modificator) {
         designator->wantsResult = false;
         designator->readValue();
         return;
     }
-    // x++ on a plain Integer variable that no host handler answers for: the step in place. A
-    // result that leaves the 32-bit range takes the general write (widening or conversion).
-    TktVariable* const v = stepVariable_;
-    if (v && !v->readOnly && !(v->onGetVarValue && *v->onGetVarValue) &&
-        v->storedValue.isPlainInt32()) {
-        const int32_t old = v->storedValue.plainInt32();
-        int32_t next;
-        if (!__builtin_add_overflow(old, modificator == '+' ? 1 : -1, &next)) {
-            v->storedValue = ScriptValue(next);
-            return;
-        }
-        v->writeTemporary(ScriptValue(int64_t(old) + (modificator == '+' ? 1 : -1)));
-        return;
-    }
+    // A step out of the 32-bit range takes the general write (widening or conversion).
     const ScriptValue one(int32_t(1));
     const ScriptValue old = designator->readValue();
     const TktOperator op = modificator == '+' ? TktOperator::Plus : TktOperator::Minus;

@@ -71,6 +71,8 @@ public:
     char modificator = 0; // '+', '-' or 0
 
 private:
+    // The call, or the step of anything but a plain Integer in range.
+    [[gnu::noinline]] void runGeneral();
     TktVariable* stepVariable_ = nullptr; // x++ / x-- on a plain variable
 };
 
