@@ -877,6 +877,14 @@ ScriptValue ScriptValue::negate(const ScriptValue& a) {
     }
 }
 
+bool ScriptValue::appendInPlace(const QByteArray& tail) {
+    if (storage_ != Storage::Bytes || kind_ != ValueKind::String ||
+        shared()->refs.load(std::memory_order_acquire) != 1)
+        return false;
+    static_cast<BytesData*>(shared())->bytes.append(tail);
+    return true;
+}
+
 ScriptValue ScriptValue::concat(const ScriptValue& a, const ScriptValue& b) {
     if ((a.kind_ == ValueKind::OleStr && !a.isArray()) ||
         (b.kind_ == ValueKind::OleStr && !b.isArray()))

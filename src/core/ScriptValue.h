@@ -108,8 +108,20 @@ public:
         bits_ = other.bits_;
         return *this;
     }
+    // A plain transfer that leaves other Empty. The fields are read and other cleared before
+    // this value's own part is released, so moving a value onto itself keeps it.
     ScriptValue& operator=(ScriptValue&& other) noexcept {
-        swap(other);
+        const ValueKind kind = other.kind_;
+        const Storage storage = other.storage_;
+        const uint64_t bits = other.bits_;
+        other.kind_ = ValueKind::Empty;
+        other.storage_ = Storage::Inline;
+        other.bits_ = 0;
+        if (storage_ != Storage::Inline)
+            release();
+        kind_ = kind;
+        storage_ = storage;
+        bits_ = bits;
         return *this;
     }
     ~ScriptValue() {
@@ -207,6 +219,9 @@ public:
     static ScriptValue negate(const ScriptValue& a);
     // Joins the string forms.
     static ScriptValue concat(const ScriptValue& a, const ScriptValue& b);
+    // Appends bytes to this byte string in place when no other value shares its block (s := s +
+    // x in a loop then grows one buffer). False, with the value unchanged, for any other value.
+    bool appendInPlace(const QByteArray& tail);
 
     // Comparison: -1, 0 or 1. Null equals Null and is less than anything else; strings compare
     // byte by byte (wide strings by code unit); a string meeting a number becomes a number.

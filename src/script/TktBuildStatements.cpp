@@ -104,6 +104,7 @@ void TktProgramBuilder::buildCall(const TktXMLItem& node, TktScript& target, Tkt
         if (s->designator->readOnly)
             fail(message(TktMessage::SLeftCantAssigned));
     }
+    s->resolve();
     addStatement(list, std::move(s), node);
 }
 

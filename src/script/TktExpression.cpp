@@ -283,6 +283,7 @@ QByteArray TktExpression::completeTree(const TktScript* classes) {
     type_ = root_->type;
     typeText_ = root_->typeText;
     writable_ = root_->kind == TktExpressionNode::Kind::Designator && !root_->designator->readOnly;
+    resolveLimitTest();
     return errorPlace;
 }
 
@@ -332,6 +333,7 @@ char TktExpression::optimizeAssignment(TktCustomVariable* target) {
     root_->parent = nullptr;
     writable_ = false;
     compileNumeric(root_);
+    resolveLimitTest();
     return code;
 }
 
@@ -386,7 +388,23 @@ const ScriptValue* peekOperand(const TktExpressionNode* node) {
 
 } // namespace
 
-bool TktExpression::readCondition() const {
+void TktExpression::resolveLimitTest() {
+    limitVariable_ = nullptr;
+    const TktExpressionNode* node = root_;
+    if (node->kind != TktExpressionNode::Kind::Operator || !isComparison(node->op) ||
+        node->shortCircuit || !node->left || !node->right)
+        return;
+    const TktExpressionNode* l = node->left;
+    const TktExpressionNode* r = node->right;
+    if (l->kind == TktExpressionNode::Kind::Designator && l->variable &&
+        r->kind == TktExpressionNode::Kind::Operand && r->constant.isPlainInt32()) {
+        limitVariable_ = l->variable;
+        limitOp_ = node->op;
+        limit_ = r->constant.plainInt32();
+    }
+}
+
+bool TktExpression::readGeneralCondition() const {
     const TktExpressionNode* node = root_;
     if (node->kind == TktExpressionNode::Kind::Operator && isComparison(node->op) &&
         !node->shortCircuit && node->left && node->right) {

@@ -217,8 +217,19 @@ public:
 
     ScriptValue readValue() const { return evaluate(root_); }
     // The value as a condition: readValue().toBool(), without building the Boolean of a
-    // comparison between plain numbers.
-    bool readCondition() const;
+    // comparison between plain numbers. Inline for the usual loop test, a plain variable
+    // compared with an Integer constant (i <= n) while the variable holds an Integer.
+    bool readCondition() const {
+        if (const TktCustomVariable* v = limitVariable_) {
+            if (!(v->onGetVarValue && *v->onGetVarValue) && v->storedValue.isPlainInt32()) {
+                const int holds =
+                    tktCompareNumbers(limitOp_, v->storedValue.plainInt32(), limit_, true);
+                Q_ASSERT(holds >= 0);
+                return holds;
+            }
+        }
+        return readGeneralCondition();
+    }
     void writeValue(const ScriptValue& value);
     bool writable() const { return writable_; }
     // The single designator at the root, if any.
@@ -245,6 +256,9 @@ public:
     static constexpr int maxDepth = 400;
 
 private:
+    bool readGeneralCondition() const;
+    // Finds the shape the inline condition takes (limitVariable_ and the rest), if it has it.
+    void resolveLimitTest();
     ScriptValue evaluate(const TktExpressionNode* node) const;
     // Gives the topmost numeric subtrees at or below node their register code.
     void compileNumeric(TktExpressionNode* node);
@@ -267,6 +281,10 @@ private:
     TktVarType type_ = TktVarType::fvtVariant;
     QByteArray typeText_;
     bool writable_ = false;
+    // The inline condition: limitVariable_ limitOp_ limit_.
+    const TktCustomVariable* limitVariable_ = nullptr;
+    TktOperator limitOp_ = TktOperator::None;
+    int32_t limit_ = 0;
 };
 
 } // namespace bw::script

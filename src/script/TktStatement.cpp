@@ -27,7 +27,14 @@ void TktStatement::runItems() {
     }
 }
 
-bool TktStatement::passDone() {
+[[gnu::always_inline]] inline void TktStatement::runBody() {
+    if (items.size() != 1)
+        runItems();
+    else if (!script->runState().stopRequested)
+        items.front()->run();
+}
+
+[[gnu::always_inline]] inline bool TktStatement::passDone() {
     // The loop's own line is reported again, so a loop whose body runs no statement (an empty
     // body, or one that only continues) still lets the host stop the run.
     return reportLine();
@@ -67,9 +74,13 @@ void TktAssignmentStmt::run() {
             !(targetVariable_->onGetVarValue && *targetVariable_->onGetVarValue) &&
             !targetVariable_->readOnly) {
             tktCheckJoinedLength(targetVariable_->storedValue, value);
+            const QByteArray tail = value.toByteString();
+            if (targetVariable_->storedValue.appendInPlace(tail))
+                return;
+            // Shared with another value: this variable takes a copy of its own.
             QByteArray bytes = targetVariable_->storedValue.toByteString();
             targetVariable_->storedValue = ScriptValue();
-            bytes.append(value.toByteString());
+            bytes.append(tail);
             targetVariable_->storedValue = ScriptValue(bytes);
             return;
         }
@@ -111,26 +122,41 @@ void TktAssignmentStmt::run() {
         designator->writeValue(value);
 }
 
+void TktCallStmt::resolve() {
+    // Only Integer and Variant variables keep an Integer result unconverted.
+    if (modificator && designator->kind == TktDesignator::Kind::Variable) {
+        TktVariable* v = tktPlainVariable(designator->variable);
+        if (v->valueType == TktVarType::fvtInt || v->valueType == TktVarType::fvtVariant)
+            stepVariable_ = v;
+    }
+}
+
 void TktCallStmt::run() {
     if (!reportLine())
         return;
+    // x++ on a plain Integer variable that no host handler answers for, staying in the 32-bit
+    // range: the step in place. Everything else is left to runGeneral, so this frame stays
+    // small.
+    if (TktVariable* const v = stepVariable_; v && !v->readOnly &&
+                                              !(v->onGetVarValue && *v->onGetVarValue) &&
+                                              v->storedValue.isPlainInt32()) {
+        int32_t next;
+        if (!__builtin_add_overflow(v->storedValue.plainInt32(), modificator == '+' ? 1 : -1,
+                                    &next)) {
+            v->storedValue = ScriptValue(next);
+            return;
+        }
+    }
+    runGeneral();
+}
+
+void TktCallStmt::runGeneral() {
     if (!modificator) {
         designator->wantsResult = false;
         designator->readValue();
         return;
     }
-    // x++ on a plain Integer variable that no host handler answers for: the step in place.
-    TktVariable* v = designator->kind == TktDesignator::Kind::Variable
-                         ? tktPlainVariable(designator->variable)
-                         : nullptr;
-    if (v && !v->readOnly && !(v->onGetVarValue && *v->onGetVarValue) &&
-        v->storedValue.isPlainInt32()) {
-        const int64_t n = int64_t(v->storedValue.plainInt32()) + (modificator == '+' ? 1 : -1);
-        ScriptValue next;
-        tktIntegerResult(n, next);
-        v->writeTemporary(std::move(next));
-        return;
-    }
+    // A step out of the 32-bit range takes the general write (widening or conversion).
     const ScriptValue one(int32_t(1));
     const ScriptValue old = designator->readValue();
     const TktOperator op = modificator == '+' ? TktOperator::Plus : TktOperator::Minus;
@@ -171,7 +197,7 @@ void TktWhileStmt::run() {
         return;
     TktRunState& s = script->runState();
     while (condition->readCondition()) {
-        runItems();
+        runBody();
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
@@ -209,7 +235,7 @@ void TktForStmt::run() {
     int64_t v = from;
     for (int64_t i = 0; i < passes; ++i) {
         variable->storedValue = ScriptValue(int32_t(v));
-        runItems();
+        runBody();
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
@@ -253,14 +279,25 @@ void TktCppForStmt::run() {
     // tests the stop request next anyway.
     TktStatement* const singleStep =
         stepping && stepping->items.size() == 1 ? stepping->items.front().get() : nullptr;
-    while (!s.stopRequested && (!condition || condition->readCondition())) {
-        runItems();
+    // The usual step, x++ or x--, is called directly rather than through the table.
+    TktCallStmt* const stepCall = dynamic_cast<TktCallStmt*>(singleStep);
+    const TktExpression* const test = condition.get();
+    TktStatement* const onlyItem = items.size() == 1 ? items.front().get() : nullptr;
+    while (!s.stopRequested && (!test || test->readCondition())) {
+        if (!onlyItem)
+            runItems();
+        else if (!s.stopRequested)
+            onlyItem->run();
         if (s.breakRequested || s.exitRequested)
             break;
         s.continueRequested = false;
+        // The loop's line is reported before the step as well: a debugger stepping through
+        // the loop stops on its line after each pass.
         if (!passDone())
             break;
-        if (singleStep)
+        if (stepCall)
+            stepCall->TktCallStmt::run();
+        else if (singleStep)
             singleStep->run();
         else if (stepping)
             stepping->runItems();

@@ -36,6 +36,9 @@ protected:
     bool reportLine();
     // The end of one pass of a loop: reports the loop's line; false when a stop is requested.
     bool passDone();
+    // Runs a loop's body as runItems does. A body of one statement runs without the list
+    // around it: the loop itself checks the requests that would end the list after it.
+    void runBody();
 };
 
 // target := source, with the fast forms resolved at build time.
@@ -62,8 +65,15 @@ class TktCallStmt : public TktStatement {
 public:
     using TktStatement::TktStatement;
     void run() override;
+    // Prepares the fast path of x++ and x--; call once after designator and modificator are set.
+    void resolve();
     std::unique_ptr<TktDesignator> designator;
     char modificator = 0; // '+', '-' or 0
+
+private:
+    // The call, or the step of anything but a plain Integer in range.
+    [[gnu::noinline]] void runGeneral();
+    TktVariable* stepVariable_ = nullptr; // x++ / x-- on a plain variable
 };
 
 class TktIfStmt : public TktStatement {

@@ -202,16 +202,43 @@ public:
     // Stores values into the parameters: extra values are ignored, missing ones take their
     // defaults (or Null). Used by host-side calls.
     void storeArguments(const QList<ScriptValue>& args);
-    // The values of the local scope's variables, to put back after a recursive call.
-    // Kept on the C++ stack for the few locals procedures usually have.
-    using SavedLocals = QVarLengthArray<ScriptValue, 8>;
+    // The values of the local scope's variables put aside during a recursive call. The few
+    // locals procedures usually have are kept on the C++ stack, copied straight into place.
+    class SavedLocals {
+    public:
+        SavedLocals() = default;
+        ~SavedLocals() { clear(); }
+        SavedLocals(const SavedLocals&) = delete;
+        SavedLocals& operator=(const SavedLocals&) = delete;
+        qsizetype size() const { return size_; }
+        ScriptValue* data() { return data_; }
+        // Copies the variables' values, dropping any held before.
+        void copyFrom(TktCustomVariable* const* items, qsizetype count) {
+            clear();
+            data_ = count <= inlineCount
+                        ? reinterpret_cast<ScriptValue*>(inline_)
+                        : static_cast<ScriptValue*>(::operator new(sizeof(ScriptValue) * count));
+            for (qsizetype i = 0; i < count; ++i)
+                new (data_ + i) ScriptValue(items[i]->storedValue); // noexcept
+            size_ = count;
+        }
+
+    private:
+        static constexpr qsizetype inlineCount = 8;
+        void clear() {
+            for (qsizetype i = 0; i < size_; ++i)
+                data_[i].~ScriptValue();
+            if (data_ != reinterpret_cast<ScriptValue*>(inline_))
+                ::operator delete(data_);
+            data_ = nullptr;
+            size_ = 0;
+        }
+        alignas(ScriptValue) unsigned char inline_[inlineCount * sizeof(ScriptValue)];
+        ScriptValue* data_ = nullptr;
+        qsizetype size_ = 0;
+    };
     void saveLocals(SavedLocals& saved) const {
-        const qsizetype n = qsizetype(localVariables.size());
-        saved.resize(n);
-        ScriptValue* out = saved.data();
-        TktCustomVariable* const* locals = localVariables.data();
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = locals[i]->storedValue;
+        saved.copyFrom(localVariables.data(), qsizetype(localVariables.size()));
     }
     // Gives the saved values back to the locals (a swap: the values the locals held go to
     // saved).

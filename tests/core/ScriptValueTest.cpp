@@ -257,6 +257,30 @@ TEST(ScriptValue, CopiesMovesAndAssignmentsKeepEveryKindIntact) {
     EXPECT_EQ(copy.elementAt(std::array{0}.data(), 1).toInt(), 0);
 }
 
+TEST(ScriptValue, MovesEmptyTheirSourceAndInPlaceAppendsStayPrivate) {
+    // A move leaves its source Empty and survives a move onto itself; an append in place
+    // never reaches another value sharing the string, and leaves non-strings as they are.
+    ScriptValue a(QByteArray("ab"));
+    ScriptValue b(int32_t(1));
+    b = std::move(a);
+    EXPECT_EQ(a.kind(), ValueKind::Empty);
+    ScriptValue& self = b;
+    b = std::move(self);
+    EXPECT_EQ(b.toByteString(), "ab");
+    const ScriptValue copy = b;
+    EXPECT_FALSE(b.appendInPlace("c"));
+    EXPECT_EQ(copy.toByteString(), "ab");
+    ScriptValue own(QByteArray("ab"));
+    EXPECT_TRUE(own.appendInPlace("c"));
+    EXPECT_EQ(own.toByteString(), "abc");
+    ScriptValue wide(QStringLiteral("w"));
+    ScriptValue number(int32_t(3));
+    EXPECT_FALSE(wide.appendInPlace("c"));
+    EXPECT_FALSE(number.appendInPlace("c"));
+    EXPECT_EQ(wide.toWideString(), QStringLiteral("w"));
+    EXPECT_EQ(number.toInt(), 3);
+}
+
 TEST(ScriptValue, ConvertedToEveryKind) {
     struct Case {
         ScriptValue value;

@@ -220,6 +220,14 @@ TEST(ScriptInterpreter, AssignmentsOfTheFormXOpEBecomeOpAssignments) {
               0);
 }
 
+TEST(ScriptInterpreter, AppendingToASharedStringLeavesTheOtherVariable) {
+    // s := s + x grows s in place only while no other variable holds the same string.
+    EXPECT_EQ(pas("var s, t: String; begin s := 'a'; t := s; s := s + 'b'; s := s + 'c';"
+                  " ShowMessage(t + ' ' + s) end.")
+                  .toStdString(),
+              "a abc");
+}
+
 TEST(ScriptInterpreter, RecursionKeepsEachActivationsValues) {
     // The by-reference result of the inner call lands in the caller's own local after the
     // caller's locals are back.
@@ -377,6 +385,17 @@ TEST(ScriptInterpreter, FastPathsGiveTheGeneralRulesResults) {
          "var a: array[1..3] of Integer; v: Variant; begin v := '7'; a[1] := v; v := 2.5;"
          " a[2] := v; a[3] := a[1] + a[2]; ShowMessage(a[3]) end.",
          "9"},
+        // The inline test of a variable against an Integer constant leaves other operands to
+        // the general rules.
+        {js,
+         "var x = 1.5; var n = 0; if (x < 2) n++; x = \"3\"; if (x > 2) n++;"
+         " x = 3000000000; if (x > 2147483647) n++; ShowMessage(n);",
+         "3"},
+        // A loop body of one statement still ends on break and continue.
+        {zr,
+         "var i, n: Integer; begin i := 0; while i < 10 do if i = 5 then break else i := i + 1;"
+         " for n := 1 to 3 do continue; ShowMessage(i); ShowMessage(n) end.",
+         "5 3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runScript(c.dialect, c.source).toStdString(), c.output) << c.source;
@@ -390,6 +409,16 @@ TEST(ScriptInterpreter, FastPathsGiveTheGeneralRulesResults) {
     };
     r.script->runProgram();
     EXPECT_EQ(lines, 500);
+    // A loop with neither body nor step reports its own line each pass, so it stops too.
+    ScriptRun empty(js, "var i = 0; for (; i >= 0; ) {}");
+    ASSERT_TRUE(empty.compile());
+    lines = 0;
+    empty.script->onRunLine = [&](TktScript& s, const QString&, const QByteArray&) {
+        if (++lines == 50)
+            s.stopProgram();
+    };
+    empty.script->runProgram();
+    EXPECT_EQ(lines, 50);
 }
 
 TEST(ScriptInterpreter, NumericSubtreesGiveTheGeneralRulesKindsValuesAndErrors) {
