@@ -138,33 +138,31 @@ ScriptValue TktDesignator::callProcedure(TktDesignatorItem& item, bool wantResul
     }
     proc.wantsResult = wantResult;
     const std::unique_ptr<TktParamItem>* params = proc.params.data();
-    ScriptValue result;
-    if (!proc.callActive) {
+    // Stores the arguments, runs the body and takes the by-reference results back into values.
+    // The result is built in place (no move into a variable declared before).
+    const auto run = [&]() -> ScriptValue {
         for (size_t i = 0; i < n; ++i)
             params[i]->writeTemporary(std::move(values[i]));
-        result = proc.TktProcVariable::readValue(); // known: no virtual call
-        if (!proc.hasByRefParams)
-            return result;
-        for (size_t i = 0; i < n; ++i)
-            if (params[i]->isByRef)
-                values[i] = params[i]->storedValue;
-    } else {
-        // A call made while the procedure runs: the running activation's locals go aside and
-        // come back by a swap, also when the call fails. By-reference results are read before
-        // they come back, and written into the arguments after that, so an argument that is
-        // itself one of those locals keeps the result.
+        ScriptValue value = proc.TktProcVariable::readValue(); // known: no virtual call
+        if (proc.hasByRefParams)
+            for (size_t i = 0; i < n; ++i)
+                if (params[i]->isByRef)
+                    values[i] = params[i]->storedValue;
+        return value;
+    };
+    // A call made while the procedure runs: the running activation's locals go aside and come
+    // back by a swap, also when the call fails. By-reference results are read before they come
+    // back, and written into the arguments after that, so an argument that is itself one of
+    // those locals keeps the result.
+    const auto runNested = [&]() -> ScriptValue {
         TktProcVariable::SavedLocals saved;
         proc.saveLocals(saved);
         const auto restoreLocals = qScopeGuard([&] { proc.restoreLocals(saved); });
-        for (size_t i = 0; i < n; ++i)
-            params[i]->writeTemporary(std::move(values[i]));
-        result = proc.TktProcVariable::readValue();
-        if (!proc.hasByRefParams)
-            return result;
-        for (size_t i = 0; i < n; ++i)
-            if (params[i]->isByRef)
-                values[i] = params[i]->storedValue;
-    }
+        return run();
+    };
+    ScriptValue result = proc.callActive ? runNested() : run();
+    if (!proc.hasByRefParams)
+        return result;
     for (size_t i = 0; i < n; ++i)
         if (params[i]->isByRef)
             item.args[i]->writeValue(values[i]);

@@ -228,7 +228,8 @@ public:
         void clear() {
             for (qsizetype i = 0; i < size_; ++i)
                 data_[i].~ScriptValue();
-            if (data_ != reinterpret_cast<ScriptValue*>(inline_))
+            // Nothing held yet is the usual case on every recursive call: no library call then.
+            if (data_ && data_ != reinterpret_cast<ScriptValue*>(inline_))
                 ::operator delete(data_);
             data_ = nullptr;
             size_ = 0;
