@@ -169,10 +169,11 @@ void TktCallStmt::runGeneral() {
 void TktIfStmt::run() {
     if (!reportLine())
         return;
+    // A branch is a body as a loop's is: one statement (the usual) runs without the list loop.
     if (condition->readCondition())
-        runItems();
+        runBody();
     else if (elseList)
-        elseList->runItems();
+        elseList->runBody();
 }
 
 void TktCaseStmt::run() {

@@ -24,6 +24,10 @@ public:
     virtual void run() { runItems(); }
     // Runs the items in order, stopping when a stop, break, continue or exit is requested.
     void runItems();
+    // Runs a loop's body or a branch as runItems does. A body of one statement runs without the
+    // list around it: the statement around it checks the requests that would end the list after
+    // it. Defined in the statements' own file, the only place that calls it.
+    void runBody();
     void add(std::unique_ptr<TktStatement> statement) { items.push_back(std::move(statement)); }
 
     TktScript* script;
@@ -36,9 +40,6 @@ protected:
     bool reportLine();
     // The end of one pass of a loop: reports the loop's line; false when a stop is requested.
     bool passDone();
-    // Runs a loop's body as runItems does. A body of one statement runs without the list
-    // around it: the loop itself checks the requests that would end the list after it.
-    void runBody();
 };
 
 // target := source, with the fast forms resolved at build time.
