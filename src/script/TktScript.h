@@ -282,6 +282,14 @@ private:
     std::vector<std::unique_ptr<TktCustomVariable>> retiredItems_;
 };
 
+// Here, where the run state is known: loops, branches and procedure bodies run through it.
+[[gnu::always_inline]] inline void TktStatement::runBody() {
+    if (items.size() != 1)
+        runItems();
+    else if (!script->runState().stopRequested)
+        items.front()->run();
+}
+
 // Calls a procedure of a script from the host (events, callScriptFunction): extra values are
 // ignored, missing ones take their defaults or Null. With results, afterwards it holds the
 // parameters' values (the by-reference results).

@@ -27,13 +27,6 @@ void TktStatement::runItems() {
     }
 }
 
-[[gnu::always_inline]] inline void TktStatement::runBody() {
-    if (items.size() != 1)
-        runItems();
-    else if (!script->runState().stopRequested)
-        items.front()->run();
-}
-
 [[gnu::always_inline]] inline bool TktStatement::passDone() {
     // The loop's own line is reported again, so a loop whose body runs no statement (an empty
     // body, or one that only continues) still lets the host stop the run.

@@ -26,7 +26,7 @@ public:
     void runItems();
     // Runs a loop's body or a branch as runItems does. A body of one statement runs without the
     // list around it: the statement around it checks the requests that would end the list after
-    // it. Defined in the statements' own file, the only place that calls it.
+    // it.
     void runBody();
     void add(std::unique_ptr<TktStatement> statement) { items.push_back(std::move(statement)); }
 

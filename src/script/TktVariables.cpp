@@ -171,7 +171,7 @@ ScriptValue TktProcVariable::readValue() {
         callActive = wasActive;
     });
     scope.runState().beginRun();
-    scope.mainStatement().runItems();
+    scope.mainStatement().runBody();
     return isFunction ? result->storedValue : ScriptValue::null();
 }
 
