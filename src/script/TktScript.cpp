@@ -441,7 +441,7 @@ ScriptValue TktScript::evaluateText(const QByteArray& expression) {
     else
         temp.text =
             "function ktEvaluateFUNC: Variant; begin Result := " + expression + " end; begin end.";
-    const QScopedValueRollback<TktRunLineEvent> noRunLineHook(onRunLine, nullptr);
+    const QScopedValueRollback<TktRunLineHook> noRunLineHook(onRunLine, nullptr);
     if (!temp.compileProgram()) {
         run_.evaluateFailed = true;
         return ScriptValue(codec::encode936(temp.compileError().text()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/TktCompileError.h"
+#include "script/TktRunLineHook.h"
 #include "script/TktStatement.h"
 #include "script/TktVariables.h"
 
@@ -25,10 +26,6 @@ namespace bw::script {
 // (onGetILUnit), or source (onGetUnit); an empty text means "not supplied".
 using TktGetUnitEvent =
     std::function<void(TktScript& sender, const QString& unitName, QByteArray& unitText)>;
-// Called before each statement runs, with the unit name (empty for the main text) and the
-// statement's "line:column".
-using TktRunLineEvent =
-    std::function<void(TktScript& sender, const QString& unitName, const QByteArray& place)>;
 // Called while a program is compiled with each item a name in it resolves to (a variable, a
 // function or procedure, a class, a constant, and the type of a declaration), so a host can tell
 // what the program uses.
@@ -85,7 +82,7 @@ public:
 
     TktGetUnitEvent onGetILUnit;
     TktGetUnitEvent onGetUnit;
-    TktRunLineEvent onRunLine;
+    TktRunLineHook onRunLine;
     TktGetVariableValueEvent onGetVarValue;
     TktNameResolvedEvent onNameResolved;
 
@@ -163,11 +160,8 @@ public:
     // Calls the run-line hook of the first script up the scope chain that has one (inline: it
     // runs before every statement).
     void reportLine(const QString& unitName, const QByteArray& place) {
-        for (const TktScript* s = this; s; s = s->parentScope)
-            if (s->onRunLine) {
-                callRunLineHook(unitName, place);
-                return;
-            }
+        if (TktRunLineHook::anySet()) [[unlikely]]
+            callRunLineHook(unitName, place);
     }
     bool isCodeLine(const QString& unitName, int line) const;
     void addCodeLine(const QString& unitName, int line) { codeLines_[unitName].insert(line); }

@@ -303,6 +303,32 @@ TEST(ScriptInterpreter, CallsResolvedWhenBuiltKeepArgumentsDefaultsAndByReferenc
     EXPECT_EQ(r.script->findName("n")->storedValue.toInt(), 2);
 }
 
+TEST(ScriptInterpreter, LineHookIsFoundHoweverOtherHooksComeAndGo) {
+    // Statements look for a hook only while some script has one set: the count behind that must
+    // follow copies, moves and drops of other scripts' hooks, and evaluateText taking the
+    // script's own hook away for a while.
+    ScriptRun r(zr, "var n: Integer; procedure P; begin n := n + 1 end; begin P; P end.");
+    ASSERT_TRUE(r.compile());
+    int lines = 0;
+    r.script->onRunLine = [&](TktScript&, const QString&, const QByteArray&) { ++lines; };
+    {
+        TktScript other;
+        other.onRunLine = r.script->onRunLine;
+        TktRunLineHook moved = std::move(other.onRunLine);
+        EXPECT_TRUE(other.onRunLine == nullptr);
+        moved = nullptr;
+        other.onRunLine = r.script->onRunLine;
+    }
+    EXPECT_EQ(r.script->evaluateText("1 + 1").toInt(), 2);
+    r.script->runProgram();
+    EXPECT_EQ(lines, 4); // P twice, and its statement in each call
+    r.script->onRunLine = nullptr;
+    EXPECT_FALSE(TktRunLineHook::anySet());
+    r.script->runProgram();
+    EXPECT_EQ(lines, 4);
+    EXPECT_EQ(r.script->findName("n")->storedValue.toInt(), 4);
+}
+
 TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
     // Endless recursion is a catchable error.
     EXPECT_EQ(pas("procedure P; begin P end; begin try P except ShowMessage(ExceptionMessage) end;"
