@@ -170,6 +170,11 @@ public:
     // 32-bit integer or a double, and that number.
     bool isPlainInt32() const { return kind_ == ValueKind::Integer && storage_ == Storage::Inline; }
     int32_t plainInt32() const { return int32_t(int64_t(bits_)); }
+    // Gives a value that isPlainInt32 another number (a loop counter stepped in place).
+    void replacePlainInt32(int32_t value) {
+        Q_ASSERT(isPlainInt32());
+        bits_ = uint64_t(int64_t(value));
+    }
     bool isPlainDouble() const { return kind_ == ValueKind::Double && storage_ == Storage::Inline; }
     double plainDouble() const { return std::bit_cast<double>(bits_); }
     bool isPlainInt64() const { return kind_ == ValueKind::Int64 && storage_ == Storage::Inline; }

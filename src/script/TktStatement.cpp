@@ -42,7 +42,7 @@ void TktAssignmentStmt::resolve() {
     sourceCode_ = expression->numericCode();
 }
 
-ScriptValue TktAssignmentStmt::source() const {
+[[gnu::always_inline]] inline ScriptValue TktAssignmentStmt::source() const {
     if (sourceVariable_)
         return sourceVariable_->readValue();
     if (sourceConstant_)
@@ -119,28 +119,35 @@ void TktCallStmt::resolve() {
     // Only Integer and Variant variables keep an Integer result unconverted.
     if (modificator && designator->kind == TktDesignator::Kind::Variable) {
         TktVariable* v = tktPlainVariable(designator->variable);
-        if (v->valueType == TktVarType::fvtInt || v->valueType == TktVarType::fvtVariant)
+        if (v->valueType == TktVarType::fvtInt || v->valueType == TktVarType::fvtVariant) {
             stepVariable_ = v;
+            stepDelta_ = modificator == '+' ? 1 : -1;
+        }
     }
 }
 
-void TktCallStmt::run() {
+[[gnu::always_inline]] inline bool TktCallStmt::stepInPlace() {
+    TktVariable* const v = stepVariable_;
+    if (!v || v->readOnly || (v->onGetVarValue && *v->onGetVarValue) ||
+        !v->storedValue.isPlainInt32())
+        return false;
+    int32_t next;
+    if (__builtin_add_overflow(v->storedValue.plainInt32(), stepDelta_, &next))
+        return false;
+    v->storedValue.replacePlainInt32(next);
+    return true;
+}
+
+[[gnu::always_inline]] inline void TktCallStmt::runInline() {
     if (!reportLine())
         return;
-    // x++ on a plain Integer variable that no host handler answers for, staying in the 32-bit
-    // range: the step in place. Everything else is left to runGeneral, so this frame stays
-    // small.
-    if (TktVariable* const v = stepVariable_; v && !v->readOnly &&
-                                              !(v->onGetVarValue && *v->onGetVarValue) &&
-                                              v->storedValue.isPlainInt32()) {
-        int32_t next;
-        if (!__builtin_add_overflow(v->storedValue.plainInt32(), modificator == '+' ? 1 : -1,
-                                    &next)) {
-            v->storedValue = ScriptValue(next);
-            return;
-        }
-    }
-    runGeneral();
+    // Everything but the in-place step is left to runGeneral, so callers' frames stay small.
+    if (!stepInPlace())
+        runGeneral();
+}
+
+void TktCallStmt::run() {
+    runInline();
 }
 
 void TktCallStmt::runGeneral() {
@@ -290,7 +297,7 @@ void TktCppForStmt::run() {
         if (!passDone())
             break;
         if (stepCall)
-            stepCall->TktCallStmt::run();
+            stepCall->runInline();
         else if (singleStep)
             singleStep->run();
         else if (stepping)

@@ -66,15 +66,21 @@ class TktCallStmt : public TktStatement {
 public:
     using TktStatement::TktStatement;
     void run() override;
+    // As run, inlined where it is called: the C-like for runs its x++ step through it.
+    void runInline();
     // Prepares the fast path of x++ and x--; call once after designator and modificator are set.
     void resolve();
     std::unique_ptr<TktDesignator> designator;
     char modificator = 0; // '+', '-' or 0
 
 private:
+    // The step of x++ or x-- on a plain Integer variable that no host handler answers for,
+    // staying in the 32-bit range, done in place; false when runGeneral must do the statement.
+    bool stepInPlace();
     // The call, or the step of anything but a plain Integer in range.
     [[gnu::noinline]] void runGeneral();
     TktVariable* stepVariable_ = nullptr; // x++ / x-- on a plain variable
+    int32_t stepDelta_ = 0;               // +1 or -1 for stepVariable_
 };
 
 class TktIfStmt : public TktStatement {
