@@ -439,7 +439,7 @@ void TktDesignator::writePrefix(size_t count, const ScriptValue& value) {
     writePrefix(count - 1, writeIndexed(last, std::move(base), idx, value));
 }
 
-ScriptValue TktDesignator::readValue() {
+ScriptValue TktDesignator::readOtherValue() {
     switch (kind) {
     case Kind::Variable:
         return variable->readValue();
@@ -455,7 +455,7 @@ ScriptValue TktDesignator::readValue() {
         }
         return readIndexed(access, variable->storedValue, indexes(access));
     }
-    case Kind::ProcedureCall:
+    case Kind::ProcedureCall: // readValue calls it itself
         return callProcedure(items[0], wantsResult);
     case Kind::General:
         // A lone call, f(x): no path to walk before it, and no object for it.

@@ -60,7 +60,13 @@ public:
         ProcedureCall = 5,
     };
 
-    ScriptValue readValue();
+    // Inline for a lone call of a script procedure (the usual f(x) in an expression), which
+    // goes straight to the call.
+    ScriptValue readValue() {
+        if (kind == Kind::ProcedureCall)
+            return callProcedure(items[0], wantsResult);
+        return readOtherValue();
+    }
     void writeValue(const ScriptValue& value);
 
     std::vector<TktDesignatorItem> items;
@@ -74,6 +80,8 @@ public:
     QByteArray sourcePlace;
 
 private:
+    // readValue of every kind but ProcedureCall.
+    ScriptValue readOtherValue();
     // The value of the first count items.
     ScriptValue readPrefix(size_t count);
     void writePrefix(size_t count, const ScriptValue& value);

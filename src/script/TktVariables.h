@@ -222,6 +222,19 @@ public:
                 new (data_ + i) ScriptValue(items[i]->storedValue); // noexcept
             size_ = count;
         }
+        // Moves the values back into the variables (as many as both have) and drops the rest;
+        // nothing is held afterwards.
+        void moveInto(TktCustomVariable* const* items, qsizetype count) {
+            const qsizetype n = std::min(count, size_);
+            for (qsizetype i = 0; i < n; ++i)
+                items[i]->storedValue = std::move(data_[i]);
+            // What was moved out is Empty, which holds nothing to free: only the rest is
+            // destroyed.
+            for (qsizetype i = n; i < size_; ++i)
+                data_[i].~ScriptValue();
+            size_ = 0;
+            clear();
+        }
 
     private:
         static constexpr qsizetype inlineCount = 8;
@@ -241,14 +254,9 @@ public:
     void saveLocals(SavedLocals& saved) const {
         saved.copyFrom(localVariables.data(), qsizetype(localVariables.size()));
     }
-    // Gives the saved values back to the locals (a swap: the values the locals held go to
-    // saved).
+    // Gives the saved values back to the locals, leaving saved empty.
     void restoreLocals(SavedLocals& saved) {
-        const qsizetype n = std::min(qsizetype(localVariables.size()), saved.size());
-        ScriptValue* in = saved.data();
-        TktCustomVariable* const* locals = localVariables.data();
-        for (qsizetype i = 0; i < n; ++i)
-            locals[i]->storedValue.swap(in[i]);
+        saved.moveInto(localVariables.data(), qsizetype(localVariables.size()));
     }
 
     bool isFunction = false;
