@@ -35,16 +35,16 @@ struct ScriptValue::ArrayData : Shared {
     QList<ScriptValue> items; // row-major, last dimension fastest
 };
 
-ScriptValue::ScriptValue(const QByteArray& bytes) : kind_(ValueKind::String) {
+ScriptValue::ScriptValue(const QByteArray& bytes) : tag_(tagOf(ValueKind::String)) {
     setShared(Storage::Bytes, new BytesData(bytes));
 }
 
-ScriptValue::ScriptValue(const QString& text) : kind_(ValueKind::OleStr) {
+ScriptValue::ScriptValue(const QString& text) : tag_(tagOf(ValueKind::OleStr)) {
     setShared(Storage::Wide, new WideData(text));
 }
 
 void ScriptValue::setShared(Storage storage, Shared* data) {
-    storage_ = storage;
+    tag_ = tagOf(kind(), storage);
     bits_ = uint64_t(reinterpret_cast<uintptr_t>(data));
 }
 
@@ -55,7 +55,7 @@ void ScriptValue::retain() const noexcept {
 void ScriptValue::release() noexcept {
     Shared* data = shared();
     if (data->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        switch (storage_) {
+        switch (storage()) {
         case Storage::Bytes:
             delete static_cast<BytesData*>(data);
             break;
@@ -75,17 +75,17 @@ void ScriptValue::release() noexcept {
 }
 
 const QByteArray& ScriptValue::bytesData() const {
-    Q_ASSERT(storage_ == Storage::Bytes);
+    Q_ASSERT(storage() == Storage::Bytes);
     return static_cast<const BytesData*>(shared())->bytes;
 }
 
 const QString& ScriptValue::wideData() const {
-    Q_ASSERT(storage_ == Storage::Wide);
+    Q_ASSERT(storage() == Storage::Wide);
     return static_cast<const WideData*>(shared())->text;
 }
 
 ScriptValue::ArrayData* ScriptValue::arrayData() const {
-    Q_ASSERT(storage_ == Storage::Array);
+    Q_ASSERT(storage() == Storage::Array);
     return static_cast<ArrayData*>(shared());
 }
 
@@ -199,7 +199,7 @@ enum class Op { Add, Subtract, Multiply };
 
 ScriptValue ScriptValue::null() {
     ScriptValue v;
-    v.kind_ = ValueKind::Null;
+    v.setKind(ValueKind::Null);
     return v;
 }
 
@@ -209,13 +209,13 @@ ScriptValue ScriptValue::smallint(int16_t value) {
 
 ScriptValue ScriptValue::single(float value) {
     ScriptValue v{double(value)};
-    v.kind_ = ValueKind::Single;
+    v.setKind(ValueKind::Single);
     return v;
 }
 
 ScriptValue ScriptValue::currency(int64_t scaled) {
     ScriptValue v(scaled);
-    v.kind_ = ValueKind::Currency;
+    v.setKind(ValueKind::Currency);
     return v;
 }
 
@@ -228,7 +228,7 @@ ScriptValue ScriptValue::currencyFromDouble(double value) {
 
 ScriptValue ScriptValue::date(double days) {
     ScriptValue v(days);
-    v.kind_ = ValueKind::Date;
+    v.setKind(ValueKind::Date);
     return v;
 }
 
@@ -274,7 +274,7 @@ ScriptValue ScriptValue::ofIntegerKind(ValueKind kind, int64_t value) {
         throw ConvertError(convertMessage(ValueKind::Int64, kind));
     }
     ScriptValue result(v);
-    result.kind_ = kind;
+    result.setKind(kind);
     return result;
 }
 
@@ -292,13 +292,13 @@ ScriptValue ScriptValue::array(const QList<ArrayBound>& bounds, ValueKind elemen
     data->bounds = bounds;
     data->items.fill(element, total);
     ScriptValue v;
-    v.kind_ = elementKind == ValueKind::Empty ? ValueKind::Variant : elementKind;
+    v.setKind(elementKind == ValueKind::Empty ? ValueKind::Variant : elementKind);
     v.setShared(Storage::Array, data.release());
     return v;
 }
 
 int ScriptValue::varType() const {
-    return isArray() ? int(kind_) | varArray : int(kind_);
+    return isArray() ? int(kind()) | varArray : int(kind());
 }
 
 QString ScriptValue::kindName(ValueKind kind) {
@@ -348,17 +348,17 @@ QString ScriptValue::kindName(ValueKind kind) {
 }
 
 bool ScriptValue::isInteger() const {
-    return !isArray() && isIntegerKind(kind_) && kind_ != ValueKind::Boolean;
+    return !isArray() && isIntegerKind(kind()) && kind() != ValueKind::Boolean;
 }
 
 bool ScriptValue::isFloat() const {
-    return !isArray() && (kind_ == ValueKind::Single || kind_ == ValueKind::Double);
+    return !isArray() && (kind() == ValueKind::Single || kind() == ValueKind::Double);
 }
 
 bool ScriptValue::isNumeric() const {
     return !isArray() &&
-           (isIntegerKind(kind_) || kind_ == ValueKind::Single || kind_ == ValueKind::Double ||
-            kind_ == ValueKind::Currency || kind_ == ValueKind::Date);
+           (isIntegerKind(kind()) || kind() == ValueKind::Single || kind() == ValueKind::Double ||
+            kind() == ValueKind::Currency || kind() == ValueKind::Date);
 }
 
 QString ScriptValue::convertMessage(ValueKind from, ValueKind to) {
@@ -371,13 +371,13 @@ void ScriptValue::throwConvert(ValueKind to) const {
         throw ConvertError(
             QStringLiteral("Could not convert variant of type (Array) into type (%1)")
                 .arg(kindName(to)));
-    throw ConvertError(convertMessage(kind_, to));
+    throw ConvertError(convertMessage(kind(), to));
 }
 
 ScriptValue ScriptValue::numericOperand() const {
     if (isArray())
         throw ValueOperationError(QStringLiteral("Invalid variant operation"));
-    switch (kind_) {
+    switch (kind()) {
     case ValueKind::Empty:
         return ScriptValue(int32_t(0));
     case ValueKind::String:
@@ -400,7 +400,7 @@ ScriptValue ScriptValue::numericOperand() const {
 bool ScriptValue::toBool() const {
     if (isArray())
         throwConvert(ValueKind::Boolean);
-    switch (kind_) {
+    switch (kind()) {
     case ValueKind::Empty:
         return false;
     case ValueKind::Single:
@@ -419,19 +419,19 @@ bool ScriptValue::toBool() const {
         throwConvert(ValueKind::Boolean);
     }
     default:
-        if (isIntegerKind(kind_) || kind_ == ValueKind::Currency)
+        if (isIntegerKind(kind()) || kind() == ValueKind::Currency)
             return intData() != 0;
         throwConvert(ValueKind::Boolean);
     }
 }
 
 int64_t ScriptValue::toInt64() const {
-    if (isArray() || kind_ == ValueKind::Null)
+    if (isArray() || kind() == ValueKind::Null)
         throwConvert(ValueKind::Int64);
     const ScriptValue n = numericOperand();
-    if (isIntegerKind(n.kind_))
+    if (isIntegerKind(n.kind()))
         return n.intData();
-    if (n.kind_ == ValueKind::Currency)
+    if (n.kind() == ValueKind::Currency)
         return numbers::roundHalfEven(double(n.intData()) / currencyScale);
     const double d = n.floatData();
     if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
@@ -440,7 +440,7 @@ int64_t ScriptValue::toInt64() const {
 }
 
 int32_t ScriptValue::toInt() const {
-    if (isArray() || kind_ == ValueKind::Null)
+    if (isArray() || kind() == ValueKind::Null)
         throwConvert(ValueKind::Integer);
     int64_t v;
     try {
@@ -450,33 +450,33 @@ int32_t ScriptValue::toInt() const {
     }
     if (!fitsInt32(v)) {
         // LongWord and object handles wrap into the 32-bit range as the platform's casts do.
-        if (kind_ == ValueKind::LongWord || kind_ == ValueKind::Dispatch)
+        if (kind() == ValueKind::LongWord || kind() == ValueKind::Dispatch)
             return int32_t(uint32_t(v));
         throw ConvertError(QStringLiteral("Overflow while converting variant of type (%1) into "
                                           "type (Integer)")
-                               .arg(kindName(kind_)));
+                               .arg(kindName(kind())));
     }
     return int32_t(v);
 }
 
 double ScriptValue::toDouble() const {
-    if (isArray() || kind_ == ValueKind::Null)
+    if (isArray() || kind() == ValueKind::Null)
         throwConvert(ValueKind::Double);
     const ScriptValue n = numericOperand();
-    if (isIntegerKind(n.kind_))
+    if (isIntegerKind(n.kind()))
         return double(n.intData());
-    if (n.kind_ == ValueKind::Currency)
+    if (n.kind() == ValueKind::Currency)
         return double(n.intData()) / currencyScale;
     return n.floatData();
 }
 
 int64_t ScriptValue::toCurrencyScaled() const {
-    if (!isArray() && kind_ == ValueKind::Currency)
+    if (!isArray() && kind() == ValueKind::Currency)
         return intData();
-    if (isArray() || kind_ == ValueKind::Null)
+    if (isArray() || kind() == ValueKind::Null)
         throwConvert(ValueKind::Currency);
     const ScriptValue n = numericOperand();
-    if (isIntegerKind(n.kind_)) {
+    if (isIntegerKind(n.kind())) {
         int64_t scaled;
         if (__builtin_mul_overflow(n.intData(), currencyScale, &scaled))
             throwConvert(ValueKind::Currency);
@@ -486,7 +486,7 @@ int64_t ScriptValue::toCurrencyScaled() const {
 }
 
 uint32_t ScriptValue::toObjectHandle() const {
-    if (!isArray() && (kind_ == ValueKind::Empty || kind_ == ValueKind::Null))
+    if (!isArray() && (kind() == ValueKind::Empty || kind() == ValueKind::Null))
         return 0;
     return uint32_t(toInt64());
 }
@@ -494,7 +494,7 @@ uint32_t ScriptValue::toObjectHandle() const {
 QString ScriptValue::toWideString() const {
     if (isArray())
         throwConvert(ValueKind::OleStr);
-    switch (kind_) {
+    switch (kind()) {
     case ValueKind::Empty:
     case ValueKind::Null:
         return {};
@@ -512,22 +512,22 @@ QString ScriptValue::toWideString() const {
     case ValueKind::Date:
         return formatDate(floatData());
     default:
-        if (isIntegerKind(kind_))
+        if (isIntegerKind(kind()))
             return QString::number(intData());
         throwConvert(ValueKind::OleStr);
     }
 }
 
 QByteArray ScriptValue::toByteString() const {
-    if (!isArray() && kind_ == ValueKind::String)
+    if (!isArray() && kind() == ValueKind::String)
         return bytesData();
-    if (!isArray() && kind_ == ValueKind::OleStr)
+    if (!isArray() && kind() == ValueKind::OleStr)
         return codec::encode936(wideData());
     return toWideString().toLatin1(); // every other string form is plain ASCII
 }
 
 ScriptValue ScriptValue::convertedTo(ValueKind kind) const {
-    if (!isArray() && kind == kind_)
+    if (!isArray() && kind == this->kind())
         return *this;
     switch (kind) {
     case ValueKind::Empty:
@@ -590,7 +590,7 @@ ArrayBound ScriptValue::bound(int dimension) const {
 }
 
 ValueKind ScriptValue::elementKind() const {
-    return isArray() ? kind_ : ValueKind::Empty;
+    return isArray() ? kind() : ValueKind::Empty;
 }
 
 qsizetype ScriptValue::flatIndex(const int* indexes, qsizetype count) const {
@@ -631,7 +631,7 @@ ScriptValue ScriptValue::elementAt(const int* indexes, int count) const {
 
 void ScriptValue::setElementAt(const int* indexes, int count, const ScriptValue& value) {
     const qsizetype flat = flatIndex(indexes, count);
-    const ValueKind k = kind_;
+    const ValueKind k = kind();
     if (k != ValueKind::Variant && k != ValueKind::Empty &&
         (value.kind() != k || value.isArray())) {
         const ScriptValue converted = value.convertedTo(k); // before the array is touched
@@ -657,8 +657,8 @@ void ScriptValue::redimLast(int high) {
     if (qint64(rows) * newCount > 64 * 1024 * 1024)
         throw ValueOperationError(QStringLiteral("Variant array too large"));
     ScriptValue fill;
-    if (kind_ != ValueKind::Variant)
-        fill = ScriptValue(int32_t(0)).convertedTo(kind_);
+    if (kind() != ValueKind::Variant)
+        fill = ScriptValue(int32_t(0)).convertedTo(kind());
     resized.items.clear();
     for (qsizetype r = 0; r < rows; ++r)
         for (int c = 0; c < newCount; ++c)
@@ -878,7 +878,7 @@ ScriptValue ScriptValue::negate(const ScriptValue& a) {
 }
 
 bool ScriptValue::appendInPlace(const QByteArray& tail) {
-    if (storage_ != Storage::Bytes || kind_ != ValueKind::String ||
+    if (storage() != Storage::Bytes || kind() != ValueKind::String ||
         shared()->refs.load(std::memory_order_acquire) != 1)
         return false;
     static_cast<BytesData*>(shared())->bytes.append(tail);
@@ -886,8 +886,8 @@ bool ScriptValue::appendInPlace(const QByteArray& tail) {
 }
 
 ScriptValue ScriptValue::concat(const ScriptValue& a, const ScriptValue& b) {
-    if ((a.kind_ == ValueKind::OleStr && !a.isArray()) ||
-        (b.kind_ == ValueKind::OleStr && !b.isArray()))
+    if ((a.kind() == ValueKind::OleStr && !a.isArray()) ||
+        (b.kind() == ValueKind::OleStr && !b.isArray()))
         return ScriptValue(a.toWideString() + b.toWideString());
     return ScriptValue(a.toByteString() + b.toByteString());
 }
@@ -902,8 +902,8 @@ int ScriptValue::compare(const ScriptValue& a, const ScriptValue& b) {
     auto sign = [](auto l, auto r) { return l < r ? -1 : (r < l ? 1 : 0); };
     const bool aText = a.isString() || a.isEmpty(), bText = b.isString() || b.isEmpty();
     if (aText && bText && (a.isString() || b.isString())) {
-        if (a.kind_ == ValueKind::String || b.kind_ == ValueKind::String) {
-            if (a.kind_ != ValueKind::OleStr && b.kind_ != ValueKind::OleStr) {
+        if (a.kind() == ValueKind::String || b.kind() == ValueKind::String) {
+            if (a.kind() != ValueKind::OleStr && b.kind() != ValueKind::OleStr) {
                 const int c = a.toByteString().compare(b.toByteString(), Qt::CaseSensitive);
                 return sign(c, 0);
             }

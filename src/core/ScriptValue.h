@@ -77,60 +77,53 @@ class ScriptValue {
 
 public:
     ScriptValue() noexcept = default;
-    ScriptValue(bool value) noexcept : kind_(ValueKind::Boolean), bits_(value ? ~uint64_t(0) : 0) {}
+    ScriptValue(bool value) noexcept
+        : tag_(tagOf(ValueKind::Boolean)), bits_(value ? ~uint64_t(0) : 0) {}
     ScriptValue(int32_t value) noexcept
-        : kind_(ValueKind::Integer), bits_(uint64_t(int64_t(value))) {}
-    ScriptValue(int64_t value) noexcept : kind_(ValueKind::Int64), bits_(uint64_t(value)) {}
+        : tag_(tagOf(ValueKind::Integer)), bits_(uint64_t(int64_t(value))) {}
+    ScriptValue(int64_t value) noexcept : tag_(tagOf(ValueKind::Int64)), bits_(uint64_t(value)) {}
     ScriptValue(double value) noexcept
-        : kind_(ValueKind::Double), bits_(std::bit_cast<uint64_t>(value)) {}
+        : tag_(tagOf(ValueKind::Double)), bits_(std::bit_cast<uint64_t>(value)) {}
     ScriptValue(const QByteArray& bytes);
     ScriptValue(const char* bytes) : ScriptValue(QByteArray(bytes)) {}
     ScriptValue(const QString& text);
 
-    ScriptValue(const ScriptValue& other) noexcept
-        : kind_(other.kind_), storage_(other.storage_), bits_(other.bits_) {
-        if (storage_ != Storage::Inline)
+    ScriptValue(const ScriptValue& other) noexcept : tag_(other.tag_), bits_(other.bits_) {
+        if (!isInline())
             retain();
     }
-    ScriptValue(ScriptValue&& other) noexcept
-        : kind_(other.kind_), storage_(other.storage_), bits_(other.bits_) {
-        other.kind_ = ValueKind::Empty;
-        other.storage_ = Storage::Inline;
+    ScriptValue(ScriptValue&& other) noexcept : tag_(other.tag_), bits_(other.bits_) {
+        other.tag_ = 0;
         other.bits_ = 0;
     }
     ScriptValue& operator=(const ScriptValue& other) noexcept {
-        if (other.storage_ != Storage::Inline)
+        if (!other.isInline())
             other.retain(); // first, so that assigning a value to itself keeps it alive
-        if (storage_ != Storage::Inline)
+        if (!isInline())
             release();
-        kind_ = other.kind_;
-        storage_ = other.storage_;
+        tag_ = other.tag_;
         bits_ = other.bits_;
         return *this;
     }
     // A plain transfer that leaves other Empty. The fields are read and other cleared before
     // this value's own part is released, so moving a value onto itself keeps it.
     ScriptValue& operator=(ScriptValue&& other) noexcept {
-        const ValueKind kind = other.kind_;
-        const Storage storage = other.storage_;
+        const uint32_t tag = other.tag_;
         const uint64_t bits = other.bits_;
-        other.kind_ = ValueKind::Empty;
-        other.storage_ = Storage::Inline;
+        other.tag_ = 0;
         other.bits_ = 0;
-        if (storage_ != Storage::Inline)
+        if (!isInline())
             release();
-        kind_ = kind;
-        storage_ = storage;
+        tag_ = tag;
         bits_ = bits;
         return *this;
     }
     ~ScriptValue() {
-        if (storage_ != Storage::Inline)
+        if (!isInline())
             release();
     }
     void swap(ScriptValue& other) noexcept {
-        std::swap(kind_, other.kind_);
-        std::swap(storage_, other.storage_);
+        std::swap(tag_, other.tag_);
         std::swap(bits_, other.bits_);
     }
 
@@ -150,16 +143,16 @@ public:
     // Variant elements, otherwise the kind's zero value).
     static ScriptValue array(const QList<ArrayBound>& bounds, ValueKind elementKind);
 
-    ValueKind kind() const { return kind_; }
+    ValueKind kind() const { return ValueKind(uint16_t(tag_)); }
     // The code VarType reports: the kind, plus varArray for arrays (with the element kind).
     int varType() const;
     static QString kindName(ValueKind kind);
 
-    bool isEmpty() const { return kind_ == ValueKind::Empty && !isArray(); }
-    bool isNull() const { return kind_ == ValueKind::Null; }
-    bool isArray() const { return storage_ == Storage::Array; }
+    bool isEmpty() const { return tag_ == tagOf(ValueKind::Empty); }
+    bool isNull() const { return kind() == ValueKind::Null; }
+    bool isArray() const { return storage() == Storage::Array; }
     bool isString() const {
-        return !isArray() && (kind_ == ValueKind::String || kind_ == ValueKind::OleStr);
+        return !isArray() && (kind() == ValueKind::String || kind() == ValueKind::OleStr);
     }
     bool isInteger() const;
     bool isFloat() const;
@@ -168,16 +161,16 @@ public:
 
     // Direct access for hot paths (the script interpreter): whether the value is exactly a
     // 32-bit integer or a double, and that number.
-    bool isPlainInt32() const { return kind_ == ValueKind::Integer && storage_ == Storage::Inline; }
+    bool isPlainInt32() const { return tag_ == tagOf(ValueKind::Integer); }
     int32_t plainInt32() const { return int32_t(int64_t(bits_)); }
     // Gives a value that isPlainInt32 another number (a loop counter stepped in place).
     void replacePlainInt32(int32_t value) {
         Q_ASSERT(isPlainInt32());
         bits_ = uint64_t(int64_t(value));
     }
-    bool isPlainDouble() const { return kind_ == ValueKind::Double && storage_ == Storage::Inline; }
+    bool isPlainDouble() const { return tag_ == tagOf(ValueKind::Double); }
     double plainDouble() const { return std::bit_cast<double>(bits_); }
-    bool isPlainInt64() const { return kind_ == ValueKind::Int64 && storage_ == Storage::Inline; }
+    bool isPlainInt64() const { return tag_ == tagOf(ValueKind::Int64); }
     int64_t plainInt64() const { return int64_t(bits_); }
 
     // Conversions; each throws ConvertError when the value has no such form.
@@ -252,10 +245,20 @@ private:
     // Makes this value's array its own before a write.
     void detachArray();
 
-    // For arrays, the payload points to the shared elements and kind_ is the element kind.
-    ValueKind kind_ = ValueKind::Empty;
-    Storage storage_ = Storage::Inline;
-    uint64_t bits_ = 0; // int64_t, double bits or a Shared pointer, as storage_ says
+    // The kind in the low 16 bits and the storage in the next 8, kept in one word that is always
+    // written whole: tests of both then read what a single store wrote (the compiler merges
+    // them into one load, which would stall on two narrower stores).
+    static constexpr uint32_t tagOf(ValueKind kind, Storage storage = Storage::Inline) {
+        return uint32_t(kind) | uint32_t(storage) << 16;
+    }
+    Storage storage() const { return Storage(uint8_t(tag_ >> 16)); }
+    bool isInline() const { return (tag_ >> 16) == 0; }
+    // Gives the value another kind, keeping what the payload holds.
+    void setKind(ValueKind kind) { tag_ = tagOf(kind, storage()); }
+
+    // For arrays, the payload points to the shared elements and the kind is the element kind.
+    uint32_t tag_ = 0;  // tagOf(kind, storage): Empty and Inline
+    uint64_t bits_ = 0; // int64_t, double bits or a Shared pointer, as the storage says
 };
 
 static_assert(sizeof(ScriptValue) == 16);
