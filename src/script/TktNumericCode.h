@@ -4,6 +4,7 @@
 #include "script/TktExpression.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace bw::script {
@@ -18,6 +19,17 @@ struct TktNumber {
         int64_t integer; // Int32 and Int64
         double real;
     };
+
+    TktNumber() = default;
+    // Copied field by field, as registers are written: one wide load of a register just
+    // written by two narrower stores would wait for both to drain.
+    TktNumber(const TktNumber& other) noexcept : kind(other.kind) { copyPayload(other); }
+    TktNumber& operator=(const TktNumber& other) noexcept {
+        kind = other.kind;
+        copyPayload(other);
+        return *this;
+    }
+
     ScriptValue toValue() const {
         switch (kind) {
         case Kind::Int32:
@@ -28,6 +40,11 @@ struct TktNumber {
             break;
         }
         return ScriptValue(real);
+    }
+
+private:
+    void copyPayload(const TktNumber& other) {
+        std::memcpy(&integer, &other.integer, sizeof integer);
     }
 };
 
