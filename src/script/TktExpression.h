@@ -47,6 +47,16 @@ inline bool tktIntegerResult(int64_t v, ScriptValue& out) {
     return true;
 }
 
+// l div r and l mod r of 32-bit integers (r not 0) by 32-bit division, which many processors
+// do several times faster than 64-bit. The one quotient out of the 32-bit range, the smallest
+// integer div -1, is worked out in 64 bits; its remainder is 0.
+inline int64_t tktInt32Quotient(int32_t l, int32_t r) {
+    return r == -1 ? -int64_t(l) : l / r;
+}
+inline int32_t tktInt32Remainder(int32_t l, int32_t r) {
+    return r == -1 ? 0 : l % r;
+}
+
 // Combines two plain 32-bit integers or doubles without the general variant rules (same
 // results); false when the operands or the operator need the general path. Inline: it is the
 // interpreter's innermost step.
@@ -76,11 +86,11 @@ inline bool tktIntegerResult(int64_t v, ScriptValue& out) {
         case TktOperator::DivInt:
             if (r == 0)
                 return false; // the general path raises the error
-            return tktIntegerResult(l / r, out);
+            return tktIntegerResult(tktInt32Quotient(int32_t(l), int32_t(r)), out);
         case TktOperator::Mod:
             if (r == 0)
                 return false;
-            return tktIntegerResult(l % r, out);
+            return out = ScriptValue(tktInt32Remainder(int32_t(l), int32_t(r))), true;
         case TktOperator::DivFloat:
             if (r == 0)
                 return false;

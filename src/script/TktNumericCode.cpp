@@ -54,11 +54,12 @@ inline bool apply(TktOperator op, TktNumber& a, const TktNumber& b) {
         case TktOperator::DivInt:
             if (r == 0)
                 return false;
-            return integerResult(a, l / r, false), true;
+            return integerResult(a, tktInt32Quotient(int32_t(l), int32_t(r)), false), true;
         case TktOperator::Mod:
             if (r == 0)
                 return false;
-            return integerResult(a, l % r, false), true;
+            a.integer = tktInt32Remainder(int32_t(l), int32_t(r)); // a stays Int32
+            return true;
         case TktOperator::DivFloat:
             if (r == 0)
                 return false;

@@ -493,6 +493,39 @@ TEST(ScriptInterpreter, NumericSubtreesGiveTheGeneralRulesKindsValuesAndErrors) 
     EXPECT_TRUE(fast.contains(QLatin1String("5:1.84467440737096E19"))); // Int64 overflowed
 }
 
+TEST(ScriptInterpreter, IntegerDivAndModGiveTheValueRulesResultsAtTheEdges) {
+    // Integer div and mod use 32-bit division, in register code (l op r) and in the general
+    // evaluation (Id(l) op r): every pair, the smallest integer with -1 among them, gives the
+    // kind and value of the value rules.
+    const int32_t numbers[] = {INT32_MIN, -7, -1, 3, INT32_MAX};
+    const auto literal = [](int32_t n) {
+        return n == INT32_MIN ? QByteArray("(-2147483647 - 1)") : QByteArray::number(n);
+    };
+    QByteArray source = "function Id(x: Integer): Integer; begin Result := x end;"
+                        " var l, r: Integer; begin\n";
+    QStringList expected;
+    for (const int32_t l : numbers)
+        for (const int32_t r : numbers)
+            for (const char* op : {"div", "mod"}) {
+                source += "l := " + literal(l) + "; r := " + literal(r) + "; Show(l " + op +
+                          " r); Show(Id(l) " + op + " r);\n";
+                const ScriptValue v = qstrcmp(op, "div") == 0 ? ScriptValue::intDivide(l, r)
+                                                              : ScriptValue::modulo(l, r);
+                const QString shown = QString::number(v.varType()) + QLatin1Char(':') +
+                                      QString::fromLatin1(v.toByteString());
+                expected << shown << shown;
+            }
+    source += "end.";
+    ScriptRun r(zr, source);
+    r.script->registerFunction("procedure Show(V: Variant)", [&r](TktCallArguments& call) {
+        const ScriptValue& v = call.values[0];
+        r.output.append(QString::number(v.varType()) + QLatin1Char(':') +
+                        QString::fromLatin1(v.toByteString()));
+        return ScriptValue::null();
+    });
+    EXPECT_EQ(r.run(), expected.join(QLatin1Char(' ')));
+}
+
 TEST(ScriptInterpreter, HostCallsFunctionsAndSetsVariables) {
     ScriptRun r(zr, "var g: Integer; function Add(a: Integer; b: Integer = 10): Integer;"
                     " begin Result := a + b + g end;"
