@@ -447,6 +447,23 @@ TEST(ScriptInterpreter, FastPathsGiveTheGeneralRulesResults) {
     EXPECT_EQ(lines, 50);
 }
 
+namespace {
+
+// A value as Show writes it: "VarType:value".
+QString shownValue(const ScriptValue& v) {
+    return QString::number(v.varType()) + QLatin1Char(':') + QString::fromLatin1(v.toByteString());
+}
+
+// Show(V) writes the value with its kind to the run's output.
+void registerShow(ScriptRun& r) {
+    r.script->registerFunction("procedure Show(V: Variant)", [&r](TktCallArguments& call) {
+        r.output.append(shownValue(call.values[0]));
+        return ScriptValue::null();
+    });
+}
+
+} // namespace
+
 TEST(ScriptInterpreter, NumericSubtreesGiveTheGeneralRulesKindsValuesAndErrors) {
     // Arithmetic on plain numbers runs on registers; a host value handler makes every such try
     // give up, so the same program run with one shows the general rules' results to match:
@@ -472,12 +489,7 @@ TEST(ScriptInterpreter, NumericSubtreesGiveTheGeneralRulesKindsValuesAndErrors) 
     source += "end.";
     auto run = [&](bool withHandler) {
         ScriptRun r(zr, source);
-        r.script->registerFunction("procedure Show(V: Variant)", [&r](TktCallArguments& call) {
-            const ScriptValue& v = call.values[0];
-            r.output.append(QString::number(v.varType()) + QLatin1Char(':') +
-                            QString::fromLatin1(v.toByteString()));
-            return ScriptValue::null();
-        });
+        registerShow(r);
         if (withHandler)
             r.script->onGetVarValue = [](const QByteArray&, TktVarType, const ScriptValue&) {
                 return ScriptValue::null();
@@ -511,18 +523,12 @@ TEST(ScriptInterpreter, IntegerDivAndModGiveTheValueRulesResultsAtTheEdges) {
                           " r); Show(Id(l) " + op + " r);\n";
                 const ScriptValue v = qstrcmp(op, "div") == 0 ? ScriptValue::intDivide(l, r)
                                                               : ScriptValue::modulo(l, r);
-                const QString shown = QString::number(v.varType()) + QLatin1Char(':') +
-                                      QString::fromLatin1(v.toByteString());
+                const QString shown = shownValue(v);
                 expected << shown << shown;
             }
     source += "end.";
     ScriptRun r(zr, source);
-    r.script->registerFunction("procedure Show(V: Variant)", [&r](TktCallArguments& call) {
-        const ScriptValue& v = call.values[0];
-        r.output.append(QString::number(v.varType()) + QLatin1Char(':') +
-                        QString::fromLatin1(v.toByteString()));
-        return ScriptValue::null();
-    });
+    registerShow(r);
     EXPECT_EQ(r.run(), expected.join(QLatin1Char(' ')));
 }
 
