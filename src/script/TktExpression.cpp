@@ -489,6 +489,10 @@ ScriptValue TktExpression::evaluateOperator(const TktExpressionNode* node) const
         break;
     }
     const ScriptValue b = node->right ? evaluate(node->right) : ScriptValue::null();
+    // Plain numbers (as two calls' results mostly are) combine here, without another frame.
+    ScriptValue fast;
+    if (tktFastBinary(op, a, b, fast))
+        return fast;
     return combine(node, a, b);
 }
 
