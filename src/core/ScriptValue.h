@@ -93,7 +93,7 @@ public:
             retain();
     }
     ScriptValue(ScriptValue&& other) noexcept : tag_(other.tag_), bits_(other.bits_) {
-        other.tag_ = 0;
+        other.tag_ = tagOf(ValueKind::Empty);
         other.bits_ = 0;
     }
     ScriptValue& operator=(const ScriptValue& other) noexcept {
@@ -110,7 +110,7 @@ public:
     ScriptValue& operator=(ScriptValue&& other) noexcept {
         const uint32_t tag = other.tag_;
         const uint64_t bits = other.bits_;
-        other.tag_ = 0;
+        other.tag_ = tagOf(ValueKind::Empty);
         other.bits_ = 0;
         if (!isInline())
             release();
@@ -257,7 +257,7 @@ private:
     void setKind(ValueKind kind) { tag_ = tagOf(kind, storage()); }
 
     // For arrays, the payload points to the shared elements and the kind is the element kind.
-    uint32_t tag_ = 0;  // tagOf(kind, storage): Empty and Inline
+    uint32_t tag_ = tagOf(ValueKind::Empty);
     uint64_t bits_ = 0; // int64_t, double bits or a Shared pointer, as the storage says
 };
 
