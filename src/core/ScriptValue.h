@@ -60,9 +60,10 @@ struct ArrayBound {
 
 // The tagged value of the script engine, data sources and variables. Strings and arrays are
 // shared between copies and copied on the first write, so values are cheap to pass around.
-// The layout is a kind, a storage tag and an 8-byte payload: numbers live in the payload and
-// copy as plain bits; strings and arrays sit behind one counted pointer, so copying, moving and
-// destroying a scalar never leaves the inline code (the interpreter copies values all the time).
+// The layout is one tag word (the kind, and whether the payload is the number itself or points
+// to a counted heap part) and an 8-byte payload: numbers copy as plain bits; strings and arrays
+// sit behind one counted pointer, so copying, moving and destroying a scalar never leaves the
+// inline code (the interpreter copies values all the time).
 //
 // Conversion rules: Empty reads as 0, false or the empty text; Null converts to no number (a
 // ConvertError) and reads as the empty text; Boolean true is -1; a text meeting a number is
