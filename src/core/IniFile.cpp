@@ -74,12 +74,16 @@ void IniFile::parse(const QByteArray& bytes) {
     const textfile::Contents contents = textfile::parse(bytes);
     encoding_ = contents.encoding;
     lineEnd_ = contents.lineEnd;
-    // Keep each line's raw bytes by splitting the bytes at the same line ends.
+    const bool utf16 = encoding_ == codec::FileEncoding::Utf16LeBom ||
+                       encoding_ == codec::FileEncoding::Utf16BeBom;
+    if (utf16)
+        lineEnd_ = codec::encodeFileBody(QString::fromLatin1(contents.lineEnd), encoding_);
+    // Keep each line's raw bytes by splitting the bytes at the same line ends. UTF-16 has no
+    // single-byte line ends to split at, and decodes without loss, so its raw bytes are the
+    // line encoded again.
     QList<QByteArray> raws;
-    {
-        QByteArrayView body = bytes;
-        if (encoding_ == codec::FileEncoding::Utf8Bom)
-            body = body.sliced(3);
+    if (!utf16) {
+        QByteArrayView body = QByteArrayView(bytes).sliced(codec::byteOrderMark(encoding_).size());
         qsizetype start = 0;
         for (qsizetype i = 0; i < body.size(); ++i) {
             if (body[i] != '\r' && body[i] != '\n')
@@ -94,8 +98,11 @@ void IniFile::parse(const QByteArray& bytes) {
     }
     // GB18030 is ASCII-transparent for CR and LF, so both splits agree line for line.
     lines_.reserve(contents.lines.size());
-    for (qsizetype i = 0; i < contents.lines.size(); ++i)
-        lines_.push_back({i < raws.size() ? raws[i] : QByteArray(), contents.lines[i], false});
+    for (qsizetype i = 0; i < contents.lines.size(); ++i) {
+        const QByteArray raw = utf16 ? codec::encodeFileBody(contents.lines[i], encoding_)
+                                     : (i < raws.size() ? raws[i] : QByteArray());
+        lines_.push_back({raw, contents.lines[i], false});
+    }
 }
 
 int IniFile::findSection(const QString& section) const {
@@ -244,14 +251,10 @@ void IniFile::eraseSection(const QString& section) {
 }
 
 QByteArray IniFile::contents() const {
-    QByteArray bytes;
-    if (encoding_ == codec::FileEncoding::Utf8Bom)
-        bytes = "\xEF\xBB\xBF";
+    QByteArray bytes = codec::byteOrderMark(encoding_).toByteArray();
     for (const Line& line : lines_) {
         if (line.changed || !loaded_)
-            bytes += codec::encodeFile(line.text, encoding_ == codec::FileEncoding::Utf8Bom
-                                                      ? codec::FileEncoding::Utf8
-                                                      : encoding_);
+            bytes += codec::encodeFileBody(line.text, encoding_);
         else
             bytes += line.raw;
         bytes += lineEnd_;
@@ -272,9 +275,7 @@ void IniFile::save() {
     textfile::writeAll(path_, contents());
     for (Line& line : lines_) {
         if (line.changed) {
-            line.raw = codec::encodeFile(line.text, encoding_ == codec::FileEncoding::Utf8Bom
-                                                        ? codec::FileEncoding::Utf8
-                                                        : encoding_);
+            line.raw = codec::encodeFileBody(line.text, encoding_);
             line.changed = false;
         }
     }

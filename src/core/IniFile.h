@@ -66,7 +66,7 @@ private:
     QString path_;
     std::vector<Line> lines_;
     codec::FileEncoding encoding_ = codec::FileEncoding::Utf8;
-    QByteArray lineEnd_ = "\n";
+    QByteArray lineEnd_ = "\n"; // in the file's encoding
     bool loaded_ = false;
     bool modified_ = false;
     QString loadError_;

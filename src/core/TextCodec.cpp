@@ -1,6 +1,8 @@
 #include "core/TextCodec.h"
 
 #include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -235,31 +237,67 @@ bool isValidUtf8(QByteArrayView bytes) {
     return true;
 }
 
+QByteArrayView byteOrderMark(FileEncoding encoding) {
+    switch (encoding) {
+    case FileEncoding::Utf8Bom:
+        return "\xEF\xBB\xBF";
+    case FileEncoding::Utf16LeBom:
+        return "\xFF\xFE";
+    case FileEncoding::Utf16BeBom:
+        return "\xFE\xFF";
+    case FileEncoding::Utf8:
+    case FileEncoding::Gb18030:
+        break;
+    }
+    return {};
+}
+
 QString decodeFile(QByteArrayView bytes, FileEncoding* detected) {
     FileEncoding encoding = FileEncoding::Gb18030;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        encoding = FileEncoding::Utf8Bom;
-        bytes = bytes.sliced(3);
-    } else if (isValidUtf8(bytes)) {
-        encoding = FileEncoding::Utf8;
+    for (FileEncoding marked :
+         {FileEncoding::Utf8Bom, FileEncoding::Utf16LeBom, FileEncoding::Utf16BeBom}) {
+        if (bytes.startsWith(byteOrderMark(marked))) {
+            encoding = marked;
+            bytes = bytes.sliced(byteOrderMark(marked).size());
+            break;
+        }
     }
+    if (encoding == FileEncoding::Gb18030 && isValidUtf8(bytes))
+        encoding = FileEncoding::Utf8;
     if (detected)
         *detected = encoding;
-    if (encoding == FileEncoding::Gb18030)
+    switch (encoding) {
+    case FileEncoding::Gb18030:
         return decode936(bytes);
+    case FileEncoding::Utf16LeBom:
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)(bytes);
+    case FileEncoding::Utf16BeBom:
+        return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless)(bytes);
+    case FileEncoding::Utf8:
+    case FileEncoding::Utf8Bom:
+        break;
+    }
     return QString::fromUtf8(bytes);
 }
 
-QByteArray encodeFile(QStringView text, FileEncoding encoding) {
+QByteArray encodeFileBody(QStringView text, FileEncoding encoding) {
     switch (encoding) {
     case FileEncoding::Utf8:
-        return text.toUtf8();
     case FileEncoding::Utf8Bom:
-        return "\xEF\xBB\xBF" + text.toUtf8();
+        return text.toUtf8();
     case FileEncoding::Gb18030:
         return encode936(text);
+    case FileEncoding::Utf16LeBom:
+        return QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless)(text);
+    case FileEncoding::Utf16BeBom:
+        return QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::Stateless)(text);
     }
-    return text.toUtf8();
+    Q_UNREACHABLE();
+    return {};
+}
+
+QByteArray encodeFile(QStringView text, FileEncoding encoding) {
+    return byteOrderMark(encoding).toByteArray() + encodeFileBody(text, encoding);
 }
 
 } // namespace bw::codec

@@ -23,12 +23,19 @@ QByteArray iconvName(int codePage);
 
 bool isValidUtf8(QByteArrayView bytes);
 
-// Encodings a text file may arrive in.
-enum class FileEncoding { Utf8, Utf8Bom, Gb18030 };
+// Encodings a text file may arrive in. The ones with a byte-order mark are written back with it.
+enum class FileEncoding { Utf8, Utf8Bom, Gb18030, Utf16LeBom, Utf16BeBom };
 
-// Decodes file contents: a UTF-8 byte-order mark or valid UTF-8 means UTF-8, anything else is
-// GB18030 (which reads GBK files of the Windows tool).
+// Decodes file contents: a UTF-8 or UTF-16 (either byte order) byte-order mark names the
+// encoding; without one, valid UTF-8 means UTF-8 and anything else is GB18030 (which reads GBK
+// files of the Windows tool).
 QString decodeFile(QByteArrayView bytes, FileEncoding* detected = nullptr);
+// The whole file: byte-order mark (if the encoding has one) and body.
 QByteArray encodeFile(QStringView text, FileEncoding encoding);
+
+// The byte-order mark that starts a file in this encoding; empty when it has none.
+QByteArrayView byteOrderMark(FileEncoding encoding);
+// Text in the encoding's body form, without the byte-order mark: for pieces of a file.
+QByteArray encodeFileBody(QStringView text, FileEncoding encoding);
 
 } // namespace bw::codec

@@ -51,6 +51,23 @@ TEST(IniFile, WritesBackInTheEncodingReadKeepingOtherLines) {
                        "\r\n提货单号前缀=636170930-\r\n"));
 }
 
+TEST(IniFile, Utf16FilesAreReadAndWrittenBackInTheirByteOrder) {
+    for (const auto encoding :
+         {bw::codec::FileEncoding::Utf16LeBom, bw::codec::FileEncoding::Utf16BeBom}) {
+        bw::test::TempDir dir;
+        dir.write("setup.ini", bw::codec::encodeFile(
+                                   QStringLiteral("; 注释\r\n[MySetting]\r\n过期时间=旧\r\n"), encoding));
+        IniFile ini(dir.file("setup.ini"));
+        EXPECT_EQ(ini.readString("MySetting", "过期时间"), "旧");
+        ini.writeString("MySetting", "数量", "22");
+        ini.save();
+        EXPECT_EQ(dir.read("setup.ini"),
+                  bw::codec::encodeFile(
+                      QStringLiteral("; 注释\r\n[MySetting]\r\n过期时间=旧\r\n数量=22\r\n"),
+                      encoding));
+    }
+}
+
 TEST(IniFile, JunkLinesSurviveByteForByte) {
     bw::test::TempDir dir;
     const QByteArray junk("\x01\xFF\xFE\x80junk");

@@ -53,6 +53,9 @@ TEST(TextCodec, FileEncodingDetection) {
         {QStringLiteral("数量").toUtf8(), FileEncoding::Utf8},
         {encode936(QStringLiteral("数量")), FileEncoding::Gb18030},
         {QByteArray("plain"), FileEncoding::Utf8},
+        // A UTF-16 byte-order mark names the byte order; the file is written back with it.
+        {QByteArray("\xFF\xFE") + QByteArray("\x70\x65\xCF\x91", 4), FileEncoding::Utf16LeBom},
+        {QByteArray("\xFE\xFF") + QByteArray("\x65\x70\x91\xCF", 4), FileEncoding::Utf16BeBom},
     };
     for (const Case& c : cases) {
         FileEncoding detected;

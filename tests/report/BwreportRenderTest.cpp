@@ -5,6 +5,7 @@
 #include "platform/SqlDataset.h"
 #include "support/CupsScheduler.h"
 #include "support/TempDir.h"
+#include "support/TemplateXml.h"
 #include "support/ToolRun.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,37 @@ TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
 
 // Pins: --txt writes a dot-matrix report's character grid over the records; an ordinary
 // report is refused with a message and nothing is written.
+TEST_F(BwreportRender, AStuckScriptStopsAtTheTimeLimitOrASignalAndWritesNothing) {
+    dir.write("stuck.bwt", bw::test::stuckScriptTemplate());
+    dir.write("out.bwp", "kept");
+    const ToolRun timedOut = bw::test::runTool(
+        bwreportPath(), {"render", dir.file("stuck.bwt"), "--bwp", dir.file("out.bwp"),
+                         "--timeout", "0.5"});
+    EXPECT_EQ(timedOut.exitCode, 1);
+    EXPECT_TRUE(timedOut.err.contains("Stopped after 0.5 seconds")) << timedOut.err.toStdString();
+    EXPECT_EQ(dir.read("out.bwp"), "kept"); // an existing output stays as it was
+
+    const ToolRun wrong = bw::test::runTool(
+        bwreportPath(), {"render", dir.file("stuck.bwt"), "--bwp", "x.bwp", "--timeout", "-1"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains("--timeout takes a number of seconds")) << wrong.err.toStdString();
+
+    // Ctrl-C (SIGINT) and a termination request (SIGTERM) stop it through the same stop.
+    for (const int signal : {SIGINT, SIGTERM}) {
+        QProcess process;
+        process.start(bwreportPath(),
+                      {"render", dir.file("stuck.bwt"), "--pdf", dir.file("out.pdf")});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(1500); // well into the endless script
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(20000)) << "signal " << signal;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(process.exitCode(), 1) << "signal " << signal;
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("Stopped"));
+        EXPECT_FALSE(dir.exists("out.pdf"));
+    }
+}
+
 TEST_F(BwreportRender, TextOutputWritesTheDotMatrixGrid) {
     dir.write("dmp.bwt", "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
                          "<TbwkReport DotMatrixReport=\"True\"><TbwkDMPPage Name=\"Page1\" "

@@ -36,3 +36,22 @@ inline QString memo(const QString& name, const QString& text, double height = 20
 }
 
 } // namespace bw::test
+
+namespace bw::test {
+
+// A template whose report title runs a script that never ends on its own: the title's
+// OnBeforePrint calls a procedure that loops, then loops itself (so a stop that only ends the
+// innermost procedure is not enough).
+inline QByteArray stuckScriptTemplate() {
+    const QString script = QStringLiteral("procedure Inner;&#13;&#10;begin&#13;&#10;"
+                                          "  while True do ;&#13;&#10;end;&#13;&#10;"
+                                          "procedure TitleBefore(Sender: TbwkComponent);&#13;&#10;"
+                                          "begin&#13;&#10;  Inner;&#13;&#10;"
+                                          "  while True do ;&#13;&#10;end;&#13;&#10;"
+                                          "begin&#13;&#10;end.");
+    return pageTemplate(band("TbwkReportTitle", "ReportTitle1", 0, 40,
+                             " OnBeforePrint=\"TitleBefore\"", memo("Memo1", "title")),
+                        " ScriptText.Text=\"" + script + "\"");
+}
+
+} // namespace bw::test

@@ -5,9 +5,11 @@
 #include "ReportDataOptions.h"
 
 #include "core/Error.h"
+#include "core/RunStopRequest.h"
 #include "platform/SqlDataset.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
+#include "report/model/TbwkCommandLineWindows.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
+#include <QScopeGuard>
 #include <new>
 
 using namespace bw::cli;
@@ -63,6 +66,8 @@ QString printUsage() {
                "  --sheet PAPER       The sheet of split, join and scale: a paper code (9)\n"
                "                      or name (A4).\n"
                "  --output FILE       Print into FILE instead of the printer.\n"
+               "  --timeout SECONDS   Stop the run after that many seconds; Ctrl-C stops it\n"
+               "                      too. A stopped run prints nothing.\n"
                "  -h, --help          Show this help.");
 }
 
@@ -89,10 +94,12 @@ int runPrint(const QStringList& arguments) {
             {QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("VALUE")});
     for (const char* name : {"collate", "reverse", "odd", "even"})
         parser.addOption({QString::fromLatin1(name), QString::fromLatin1(name)});
+    addTimeoutOption(parser);
     const int parsed = parser.parse(arguments, 1, 1);
     if (parsed != CommandParser::Proceed)
         return parsed;
     QString wrong = checkDataOptions(parser);
+    const double timeout = timeoutOption(parser, wrong);
     bool copiesOk = true;
     const int copies = parser.isSet(QStringLiteral("copies"))
                            ? parser.value(QStringLiteral("copies")).toInt(&copiesOk)
@@ -119,8 +126,16 @@ int runPrint(const QStringList& arguments) {
     }
 
     RegisterReportEngine();
+    bw::RunStopRequest stop(timeout);
+    auto windows = std::make_unique<TbwkCommandLineWindows>(stop);
+    TbwkCommandLineWindows& runWindows = *windows;
+    const auto restoreWindows = qScopeGuard(
+        [previous = SetReportWindows(std::move(windows))]() mutable {
+            SetReportWindows(std::move(previous));
+        });
     std::vector<BoundSource> sources;
     auto report = std::make_unique<TbwkReport>();
+    runWindows.SetRunningReport(report.get());
     report->EngineOptions.NewSilentMode = simSilent;
     QStringList errors;
     int pageCount = 0;
@@ -129,8 +144,9 @@ int runPrint(const QStringList& arguments) {
         if (parser.isSet(QStringLiteral("printer")))
             printers.SelectPrinter(parser.value(QStringLiteral("printer")));
         TbwkPreviewPages& pages = PreparedPages(*report);
-        if (!loadOrPrepare(*report, parser.positional().at(0), parser, sources))
-            throw bw::Exception(QStringLiteral("Stopped: nothing was printed."));
+        if (!loadOrPrepare(*report, parser.positional().at(0), parser, sources) ||
+            report->Terminated())
+            throw bw::Exception(stop.message());
         pageCount = pages.Count();
         TbwkPrintOptions& options = report->PrintOptions;
         options.ShowDialog = false;
@@ -146,13 +162,15 @@ int runPrint(const QStringList& arguments) {
         options.PrintOnSheet = sheet != 0 ? sheet : 9;
         options.OutputFile = parser.value(QStringLiteral("output"));
         report->ClearErrors();
-        if (!pages.Print())
-            throw bw::Exception(report->Errors().join(u'\n'));
+        if (!pages.Print() || report->Terminated())
+            throw bw::Exception(report->Terminated() ? stop.message()
+                                                     : report->Errors().join(u'\n'));
     } catch (const bw::Exception& e) {
-        errors << e.message();
+        errors << (report->Terminated() ? stop.message() : e.message());
     } catch (const std::bad_alloc&) {
         errors << QStringLiteral("Out of memory");
     }
+    runWindows.SetRunningReport(nullptr);
     report.reset();
     return finishReportCommand(errors, pageCount);
 }

@@ -5,18 +5,18 @@
 #include "ReportDataOptions.h"
 
 #include "core/Error.h"
+#include "core/RunStopRequest.h"
 #include "platform/SqlDataset.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkCommandLineWindows.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/ReportOutput.h"
 #include "report/output/TbwkPreviewPages.h"
 
 #include <QScopeGuard>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -37,8 +37,9 @@ QString usage() {
                "separated by form feeds, UTF-8), or as one PNG image per page into the folder\n"
                "DIR (0001.png, 0002.png, ...). Prints \"pages: N\". Load, script and\n"
                "preparation errors go to standard error with the exit status 1, and nothing is\n"
-               "written then. On a terminal a progress line shows the pages prepared; Ctrl-C\n"
-               "stops the run and writes nothing.\n\n"
+               "written then. On a terminal a progress line shows the pages prepared. Ctrl-C,\n"
+               "a termination signal or the time limit of --timeout stops the run with the\n"
+               "exit status 1, and nothing is written (an existing OUT stays as it was).\n\n"
                "Options:\n") +
            dataOptionsUsage() +
            QStringLiteral(
@@ -49,28 +50,9 @@ QString usage() {
                "  --dpi N             The resolution of the images (default 96).\n"
                "  --file-cache MB     Keep prepared pages in a temporary file beyond MB\n"
                "                      megabytes of memory (large reports).\n"
+               "  --timeout SECONDS   Stop the run after that many seconds.\n"
                "  -h, --help          Show this help.");
 }
-
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void onInterrupt(int) {
-    g_interrupted = true;
-}
-
-// The command line's window services: no dialogs; pending work is where Ctrl-C stops a run, and
-// the progress line on a terminal.
-class RenderWindows : public TbwkReportWindows {
-public:
-    explicit RenderWindows(TbwkReport*& report) : report_(report) {}
-    void ProcessEvents() override {
-        if (g_interrupted && report_ && !report_->Terminated())
-            report_->SetTerminated(true);
-    }
-
-private:
-    TbwkReport*& report_;
-};
 
 int runRender(const QStringList& arguments) {
     CommandParser parser(usage());
@@ -86,6 +68,7 @@ int runRender(const QStringList& arguments) {
                       QStringLiteral("96")});
     parser.addOption(
         {QStringLiteral("file-cache"), QStringLiteral("The memory limit."), QStringLiteral("MB")});
+    addTimeoutOption(parser);
     const int parsed = parser.parse(arguments, 1, 1);
     if (parsed != CommandParser::Proceed)
         return parsed;
@@ -106,6 +89,7 @@ int runRender(const QStringList& arguments) {
                                 : 0;
     if (wrong.isEmpty() && (!cacheOk || memoryLimit < 0))
         wrong = QStringLiteral("--file-cache takes a number of megabytes.");
+    const double timeout = timeoutOption(parser, wrong);
     if (!wrong.isEmpty()) {
         printError(wrong + QStringLiteral("\n\n") + usage());
         return WrongUsage;
@@ -113,15 +97,17 @@ int runRender(const QStringList& arguments) {
 
     const QString fileName = parser.positional().at(0);
     RegisterReportEngine();
-    TbwkReport* running = nullptr;
-    SetReportWindows(std::make_unique<RenderWindows>(running));
-    g_interrupted = false;
-    const auto previous = std::signal(SIGINT, onInterrupt);
-    const auto restoreSignal = qScopeGuard([previous] { std::signal(SIGINT, previous); });
+    bw::RunStopRequest stop(timeout);
+    auto windows = std::make_unique<TbwkCommandLineWindows>(stop);
+    TbwkCommandLineWindows& runWindows = *windows;
+    const auto restoreWindows = qScopeGuard(
+        [previous = SetReportWindows(std::move(windows))]() mutable {
+            SetReportWindows(std::move(previous));
+        });
 
     std::vector<BoundSource> sources;
     auto report = std::make_unique<TbwkReport>();
-    running = report.get();
+    runWindows.SetRunningReport(report.get());
     report->EngineOptions.NewSilentMode = simSilent;
     if (parser.isSet(QStringLiteral("file-cache"))) {
         report->EngineOptions.UseFileCache = true;
@@ -150,8 +136,8 @@ int runRender(const QStringList& arguments) {
     try {
         TbwkPreviewPages& pages = PreparedPages(*report);
         const bool prepared = loadOrPrepare(*report, fileName, parser, sources);
-        if (!prepared || g_interrupted)
-            throw bw::Exception(QStringLiteral("Stopped: nothing was written."));
+        if (!prepared || report->Terminated())
+            throw bw::Exception(stop.message());
         pageCount = pages.Count();
         if (toBwp) {
             pages.SaveToFile(parser.value(QStringLiteral("bwp")));
@@ -162,14 +148,13 @@ int runRender(const QStringList& arguments) {
         } else {
             ExportPngFolder(pages, parser.value(QStringLiteral("png")), dpi);
         }
-        if (g_interrupted)
-            throw bw::Exception(QStringLiteral("Stopped: nothing was written."));
     } catch (const bw::Exception& e) {
-        errors << e.message();
+        // A stopped export ends with its own "cancelled"; the command says why it stopped.
+        errors << (report->Terminated() ? stop.message() : e.message());
     } catch (const std::bad_alloc&) {
         errors << QStringLiteral("Out of memory");
     }
-    running = nullptr;
+    runWindows.SetRunningReport(nullptr);
     report.reset();
     return finishReportCommand(errors, pageCount);
 }

@@ -1,6 +1,7 @@
 #include "ReportDataOptions.h"
 
 #include "core/Error.h"
+#include "core/RunStopRequest.h"
 #include "platform/SqlDataset.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkDBDataset.h"
@@ -39,6 +40,23 @@ QString checkDataOptions(const CommandParser& parser) {
         if (d.indexOf(u'=') <= 0 || d.section(u'=', 0, 0).trimmed().isEmpty())
             return QStringLiteral("--dataset takes NAME=SQL, not '%1'.").arg(d);
     return QString();
+}
+
+void addTimeoutOption(CommandParser& parser) {
+    parser.addOption(QCommandLineOption(QStringLiteral("timeout"),
+                                        QStringLiteral("Stop the run after that many seconds."),
+                                        QStringLiteral("SECONDS")));
+}
+
+double timeoutOption(const CommandParser& parser, QString& wrong) {
+    if (!parser.isSet(QStringLiteral("timeout")))
+        return 0;
+    const std::optional<double> seconds =
+        bw::RunStopRequest::parseSeconds(parser.value(QStringLiteral("timeout")));
+    if (!seconds && wrong.isEmpty())
+        wrong = QStringLiteral("--timeout takes a number of seconds above 0, not '%1'.")
+                    .arg(parser.value(QStringLiteral("timeout")));
+    return seconds.value_or(0);
 }
 
 std::vector<BoundSource> makeDataSources(const CommandParser& parser) {

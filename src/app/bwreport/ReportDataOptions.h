@@ -41,6 +41,11 @@ std::vector<BoundSource> makeDataSources(const CommandParser& parser);
 // report has none); a data-source object of the template with that name reads the query too.
 void bindDataSources(bw::report::TbwkReport& report, std::vector<BoundSource>& sources);
 
+// "--timeout SECONDS" of the commands that prepare a report.
+void addTimeoutOption(CommandParser& parser);
+// The option's seconds, 0 when it is not given; a bad value sets wrong (when it is empty).
+double timeoutOption(const CommandParser& parser, QString& wrong);
+
 // Fills the report's prepared pages from FILE: loads it when it is a prepared report (.bwp,
 // plain or compressed), else loads the template, binds the sources and prepares the report.
 // Returns false when the preparation was stopped (Terminated); throws bw::Exception with the

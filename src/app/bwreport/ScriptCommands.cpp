@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 
 #include "core/Error.h"
+#include "core/RunStopRequest.h"
 #include "core/TextCodec.h"
 #include "script/TktILParser.h"
 #include "script/TktMessages.h"
@@ -11,9 +12,10 @@
 #include "script/standard/TktRTTIModule.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 #include <cstdio>
 
@@ -128,14 +130,15 @@ int runProgramCommand(const QStringList& arguments) {
         return status;
     double timeout = 0;
     if (parser.isSet(QStringLiteral("timeout"))) {
-        bool ok = false;
-        timeout = parser.value(QStringLiteral("timeout")).toDouble(&ok);
-        if (!ok || !(timeout > 0)) {
+        const std::optional<double> seconds =
+            bw::RunStopRequest::parseSeconds(parser.value(QStringLiteral("timeout")));
+        if (!seconds) {
             printError(QStringLiteral("The timeout must be a number of seconds above 0, not "
                                       "\"%1\".")
                            .arg(parser.value(QStringLiteral("timeout"))));
             return WrongUsage;
         }
+        timeout = *seconds;
     }
 
     const QString path = parser.positional().first();
@@ -179,18 +182,18 @@ int runProgramCommand(const QStringList& arguments) {
             gui.ensureGuiApplication();
         }
         // The time limit works through the engine's own stop: every statement and every pass of
-        // a loop reports its line, and once the time is up every report stops the whole program
-        // again (a procedure's activation clears its stop when it returns, so the one that
-        // called it would run on).
-        QElapsedTimer clock;
-        clock.start();
-        bool timedOut = false;
-        if (timeout > 0)
+        // a loop reports its line, and once a stop is requested every report stops the whole
+        // program again (a procedure's activation clears its stop when it returns, so the one
+        // that called it would run on). Without a limit no line is watched, which keeps
+        // statements at full speed; Ctrl-C then ends the process as usual, as nothing is written.
+        std::optional<bw::RunStopRequest> stop;
+        if (timeout > 0) {
+            stop.emplace(timeout);
             script.onRunLine = [&](bw::script::TktScript&, const QString&, const QByteArray&) {
-                timedOut = timedOut || clock.elapsed() >= qint64(timeout * 1000);
-                if (timedOut)
+                if (stop->requested())
                     script.stopProgram();
             };
+        }
         try {
             script.runProgram();
         } catch (...) {
@@ -198,9 +201,11 @@ int runProgramCommand(const QStringList& arguments) {
             throw;
         }
         std::fflush(stdout);
-        if (timedOut) {
-            printError(QStringLiteral("The run was stopped after %1 seconds.")
-                           .arg(parser.value(QStringLiteral("timeout"))));
+        if (stop && stop->requested()) {
+            printError(stop->timedOut()
+                           ? QStringLiteral("The run was stopped after %1 seconds.")
+                                 .arg(parser.value(QStringLiteral("timeout")))
+                           : QStringLiteral("The run was stopped."));
             return Failed;
         }
         return Done;

@@ -4,10 +4,12 @@
 #include "app/voucher/VoucherOutput.h"
 #include "app/voucher/VoucherTable.h"
 #include "core/Error.h"
+#include "core/RunStopRequest.h"
 #include "platform/AppFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <new>
 #include <cstdio>
 
 namespace bw::voucher {
@@ -21,7 +23,8 @@ const QStringList valueOptions{QStringLiteral("dir"),   QStringLiteral("prefix")
                                QStringLiteral("start"), QStringLiteral("qty"),
                                QStringLiteral("pdf"),   QStringLiteral("png"),
                                QStringLiteral("bwp"),   QStringLiteral("printer"),
-                               QStringLiteral("pages"), QStringLiteral("copies")};
+                               QStringLiteral("pages"), QStringLiteral("copies"),
+                               QStringLiteral("timeout")};
 
 void print(FILE* out, const QString& text) {
     std::fputs(text.toUtf8().constData(), out);
@@ -45,7 +48,8 @@ const char* helpText =
     "                        按模板生成提货单页面并打印；页码如 \"1,3,5-12\"，份数 1 到 999\n"
     "\n"
     "render 和 print 使用程序文件夹中的 A416.bwt、setup.ini 的过期时间和 config.txt 的商品明细，\n"
-    "完成后输出 \"pages: 页数\"。\n"
+    "完成后输出 \"pages: 页数\"。给出 --timeout 秒数 时，超过这么多秒仍未完成就停止；Ctrl-C\n"
+    "或终止信号也会停止。停止的运行不写出文件（已有的文件保持原样）、不打印，退出状态为 1。\n"
     "\n"
     "选项:\n"
     "  --dir 文件夹          程序文件夹：setup.ini、config.txt、data.db 和 A416.bwt 所在处。\n"
@@ -76,6 +80,11 @@ QString wrongOptions(const QCommandLineParser& parser, const QString& command) {
         return QStringLiteral("--printer、--pages 和 --copies 只用于 print 命令。");
     if (command == u"render" && given({"pdf", "png", "bwp"}) != 1)
         return QStringLiteral("render 命令需要 --pdf、--png 和 --bwp 之一。");
+    if (command != u"render" && command != u"print" && given({"timeout"}) > 0)
+        return QStringLiteral("--timeout 只用于 render 和 print 命令。");
+    if (parser.isSet(QStringLiteral("timeout")) &&
+        !RunStopRequest::parseSeconds(parser.value(QStringLiteral("timeout"))))
+        return QStringLiteral("--timeout 的秒数应为大于 0 的数。");
     if (command == u"print" && parser.isSet(QStringLiteral("copies"))) {
         bool ok = false;
         const int copies = parser.value(QStringLiteral("copies")).toInt(&ok);
@@ -121,7 +130,7 @@ int runCommandLine(const QStringList& arguments) {
     const QCommandLineOption qtyOption(QStringLiteral("qty"), {}, QStringLiteral("Q"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions({dirOption, prefixOption, startOption, qtyOption, helpOption});
-    for (const char* name : {"pdf", "png", "bwp", "printer", "pages", "copies"})
+    for (const char* name : {"pdf", "png", "bwp", "printer", "pages", "copies", "timeout"})
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), {}, QStringLiteral("value")));
     if (!parser.parse(arguments)) {
@@ -152,11 +161,13 @@ int runCommandLine(const QStringList& arguments) {
     const QString folder = appFolderFor(parser.value(dirOption));
     if (folder.isEmpty())
         return 1;
+    const double timeout =
+        RunStopRequest::parseSeconds(parser.value(QStringLiteral("timeout"))).value_or(0);
     try {
         if (command == u"render") {
             const VoucherRenderTarget target{parser.value(QStringLiteral("pdf")),
                                              parser.value(QStringLiteral("png")),
-                                             parser.value(QStringLiteral("bwp"))};
+                                             parser.value(QStringLiteral("bwp")), timeout};
             print(stdout, QStringLiteral("pages: %1").arg(renderVouchers(folder, target)));
             return 0;
         }
@@ -166,6 +177,7 @@ int runCommandLine(const QStringList& arguments) {
             request.pages = parser.value(QStringLiteral("pages"));
             if (parser.isSet(QStringLiteral("copies")))
                 request.copies = parser.value(QStringLiteral("copies")).toInt();
+            request.timeoutSeconds = timeout;
             print(stdout, QStringLiteral("pages: %1").arg(printVouchers(folder, request)));
             return 0;
         }
@@ -189,6 +201,9 @@ int runCommandLine(const QStringList& arguments) {
         }
     } catch (const Exception& e) {
         print(stderr, e.message());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        print(stderr, QStringLiteral("Out of memory"));
         return 1;
     }
     return 0;

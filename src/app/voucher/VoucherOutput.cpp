@@ -4,8 +4,10 @@
 #include "app/voucher/VoucherReport.h"
 #include "app/voucher/VoucherTable.h"
 #include "core/Error.h"
+#include "core/RunStopRequest.h"
 #include "platform/SqlDataset.h"
 #include "report/engine/TbwkEngineRunner.h"
+#include "report/model/TbwkCommandLineWindows.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/ReportOutput.h"
@@ -13,6 +15,7 @@
 #include "report/output/TbwkPrinters.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <functional>
 
 namespace bw::voucher {
@@ -21,7 +24,7 @@ namespace {
 
 // Prepares the voucher pages and hands them to output; the report and its data source live
 // only for the call.
-int withVoucherPages(const QString& folder,
+int withVoucherPages(const QString& folder, double timeoutSeconds,
                      const std::function<void(report::TbwkPreviewPages&)>& output) {
     VoucherFiles files(folder);
     const VoucherFiles::StartState state = files.loadStartState();
@@ -34,23 +37,44 @@ int withVoucherPages(const QString& folder,
     report::TbwkDBDataset source;
     source.SetName(QStringLiteral("bwkDBDataset1"));
     source.SetDataSet(&table.dataset());
+    RunStopRequest stop(timeoutSeconds);
+    auto windows = std::make_unique<report::TbwkCommandLineWindows>(stop);
+    report::TbwkCommandLineWindows& runWindows = *windows;
+    const auto restoreWindows = qScopeGuard(
+        [previous = report::SetReportWindows(std::move(windows))]() mutable {
+            report::SetReportWindows(std::move(previous));
+        });
     report::TbwkReport report;
     report.SetName(QStringLiteral("bwkReport1"));
+    runWindows.SetRunningReport(&report);
+    const auto noRunningReport = qScopeGuard([&runWindows] { runWindows.SetRunningReport(nullptr); });
     const QString error = loadVoucherTemplate(report, folder, state.fields.validity, state.goods);
     if (!error.isEmpty())
         throw Exception(error);
     report.EngineOptions.NewSilentMode = report::simSilent;
-    if (!report.PrepareReport())
+    const bool prepared = report.PrepareReport();
+    if (report.Terminated())
+        throw Exception(stop.message());
+    if (!prepared)
         throw Exception(report.Errors().join(u'\n'));
     report::TbwkPreviewPages& pages = report::PreparedPages(report);
-    output(pages);
+    try {
+        output(pages);
+    } catch (const Exception&) {
+        // A stopped export or print ends with its own "cancelled"; say why it stopped.
+        if (report.Terminated())
+            throw Exception(stop.message());
+        throw;
+    }
+    if (report.Terminated())
+        throw Exception(stop.message());
     return pages.Count();
 }
 
 } // namespace
 
 int renderVouchers(const QString& folder, const VoucherRenderTarget& target) {
-    return withVoucherPages(folder, [&](report::TbwkPreviewPages& pages) {
+    return withVoucherPages(folder, target.timeoutSeconds, [&](report::TbwkPreviewPages& pages) {
         if (!target.pdf.isEmpty())
             report::ExportPdfFile(pages, target.pdf);
         else if (!target.pngFolder.isEmpty())
@@ -64,7 +88,7 @@ int printVouchers(const QString& folder, const VoucherPrintRequest& request) {
     report::TbwkPrinters& printers = report::TbwkPrinters::Instance();
     if (!request.printer.isEmpty())
         printers.SelectPrinter(request.printer);
-    return withVoucherPages(folder, [&](report::TbwkPreviewPages& pages) {
+    return withVoucherPages(folder, request.timeoutSeconds, [&](report::TbwkPreviewPages& pages) {
         report::TbwkReport& report = pages.Report();
         report::TbwkPrintOptions& options = report.PrintOptions;
         options.ShowDialog = false;
@@ -72,7 +96,7 @@ int printVouchers(const QString& folder, const VoucherPrintRequest& request) {
         options.PageNumbers = request.pages;
         options.Copies = request.copies;
         report.ClearErrors();
-        if (!pages.Print())
+        if (!pages.Print() && !report.Terminated())
             throw Exception(report.Errors().join(u'\n'));
     });
 }

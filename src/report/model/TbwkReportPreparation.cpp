@@ -2,9 +2,12 @@
 // objects, the runner's script and engine, and the errors reported together at the end.
 #include "report/model/TbwkReport.h"
 
+#include "core/CoarseClock.h"
 #include "core/Error.h"
 #include "core/MessageText.h"
+#include "report/model/ReportServices.h"
 #include "report/persist/Resources.h"
+#include "script/TktScript.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -37,6 +40,53 @@ public:
 
 private:
     std::unique_ptr<QIODevice> device_;
+};
+
+// While a preparation runs, its scripts stay stoppable: now and then a statement lets pending
+// window messages run (the preview's Cancel, the progress window, a command line's stop request
+// all arrive that way), and once the report is terminated every statement stops the whole
+// program again (a procedure's activation clears its stop when it returns, so its caller would
+// run on). A host that watches the lines itself (the debugger) keeps its own hook.
+class ScriptStopWatch {
+public:
+    explicit ScriptStopWatch(TbwkReport& report) : report_(report) {
+        script::TktScript& script = report.Script();
+        if (script.onRunLine)
+            return;
+        installed_ = true;
+        lastLookMs_ = coarseClockMs();
+        script.onRunLine = [this](script::TktScript& sender, const QString&, const QByteArray&) {
+            onLine(sender);
+        };
+    }
+    ~ScriptStopWatch() {
+        if (installed_)
+            report_.Script().onRunLine = nullptr;
+    }
+    ScriptStopWatch(const ScriptStopWatch&) = delete;
+    ScriptStopWatch& operator=(const ScriptStopWatch&) = delete;
+
+private:
+    static constexpr unsigned kLinesPerClockReading = 256;
+    static constexpr qint64 kMessagesEveryMs = 50;
+
+    void onLine(script::TktScript& sender) {
+        if (!report_.Terminated() && ++lines_ % kLinesPerClockReading == 0 &&
+            !report_.EngineOptions.ThreadSafeMode) {
+            const qint64 now = coarseClockMs();
+            if (now - lastLookMs_ >= kMessagesEveryMs) {
+                lastLookMs_ = now;
+                ReportWindows().ProcessEvents();
+            }
+        }
+        if (report_.Terminated())
+            sender.stopProgram();
+    }
+
+    TbwkReport& report_;
+    bool installed_ = false;
+    unsigned lines_ = 0;
+    qint64 lastLookMs_ = 0;
 };
 
 } // namespace
@@ -94,6 +144,7 @@ bool TbwkReport::runPreparation() {
     TbwkReportRunner* runner = ReportRunner();
     if (!runner)
         throw bw::Exception(QStringLiteral("No report engine is part of the program"));
+    const ScriptStopWatch stopWatch(*this);
     runner->PrepareScript(*this);
     if (OnAfterScriptCompile)
         OnAfterScriptCompile(*this);

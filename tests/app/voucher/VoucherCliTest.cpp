@@ -1,6 +1,7 @@
 #include "core/TextCodec.h"
 #include "support/CupsScheduler.h"
 #include "support/TempDir.h"
+#include "support/TemplateXml.h"
 #include "support/ToolRun.h"
 
 #include <QDir>
@@ -164,4 +165,22 @@ TEST(VoucherCli, PrintReachesThePrintingSystemsQueue) {
     // Collated, as the report prints by default: the job holds the page three times.
     const QString info = bw::test::runTool("pdfinfo", {jobs.last()}).out;
     EXPECT_TRUE(info.contains(QRegularExpression("Pages: +3\\n"))) << info.toStdString();
+}
+
+TEST(VoucherCli, ARunStuckInATemplateScriptStopsAtTheTimeLimit) {
+    bw::test::TempDir dir;
+    dir.write("A416.bwt", bw::test::stuckScriptTemplate());
+    dir.write("out.pdf", "kept");
+    const QString d = "--dir=" + dir.path();
+    CliResult r = voucher({"render", d, "--pdf", dir.file("out.pdf"), "--timeout", "0.5"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Stopped after 0.5 seconds")) << r.err.toStdString();
+    EXPECT_EQ(dir.read("out.pdf"), "kept");
+
+    r = voucher({"count", d, "--timeout", "1"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.section(u'\n', 0, 0), "--timeout 只用于 render 和 print 命令。");
+    r = voucher({"render", d, "--pdf", dir.file("x.pdf"), "--timeout", "abc"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.section(u'\n', 0, 0), "--timeout 的秒数应为大于 0 的数。");
 }

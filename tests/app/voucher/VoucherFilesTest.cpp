@@ -49,6 +49,28 @@ TEST(VoucherFiles, GbkFilesFromTheWindowsToolStayGbk) {
     EXPECT_EQ(again.loadStartState().fields, typed);
 }
 
+TEST(VoucherFiles, Utf16FilesWithAByteOrderMarkAreReadAndKeepTheirEncoding) {
+    using bw::codec::FileEncoding;
+    for (const FileEncoding encoding : {FileEncoding::Utf16LeBom, FileEncoding::Utf16BeBom}) {
+        bw::test::TempDir dir;
+        dir.write("config.txt", bw::codec::encodeFile(u"大米\r\n食用油\r\n", encoding));
+        dir.write("setup.ini", bw::codec::encodeFile(u"[MySetting]\r\n数量=8\r\n"
+                                                     u"过期时间=2027年1月1日—2027年2月1日\r\n",
+                                                     encoding));
+        VoucherFiles files(dir.path());
+        const auto state = files.loadStartState();
+        EXPECT_EQ(state.goods, QStringList({"大米", "食用油"}));
+        EXPECT_EQ(state.fields.quantity, "8");
+        EXPECT_EQ(state.fields.validity, "2027年1月1日—2027年2月1日");
+
+        files.saveGoods({"大米", "面粉"});
+        files.saveSettings(typed);
+        EXPECT_EQ(dir.read("config.txt"), bw::codec::encodeFile(u"大米\r\n面粉\r\n", encoding));
+        EXPECT_TRUE(dir.read("setup.ini").startsWith(bw::codec::byteOrderMark(encoding)));
+        EXPECT_EQ(VoucherFiles(dir.path()).loadStartState().fields, typed);
+    }
+}
+
 TEST(VoucherFiles, LineEndsAndBom) {
     bw::test::TempDir dir;
     dir.write("config.txt", "\xEF\xBB\xBF"
