@@ -23,7 +23,6 @@ extern "C" void onStopSignal(int signal) {
     std::signal(signal, SIG_DFL);
 }
 
-
 } // namespace
 
 RunStopRequest::RunStopRequest(double timeoutSeconds) {

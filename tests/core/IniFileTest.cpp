@@ -55,16 +55,17 @@ TEST(IniFile, Utf16FilesAreReadAndWrittenBackInTheirByteOrder) {
     for (const auto encoding :
          {bw::codec::FileEncoding::Utf16LeBom, bw::codec::FileEncoding::Utf16BeBom}) {
         bw::test::TempDir dir;
-        dir.write("setup.ini", bw::codec::encodeFile(
-                                   QStringLiteral("; 注释\r\n[MySetting]\r\n过期时间=旧\r\n"), encoding));
+        dir.write("setup.ini",
+                  bw::codec::encodeFile(QStringLiteral("; 注释\r\n[MySetting]\r\n过期时间=旧\r\n"),
+                                        encoding));
         IniFile ini(dir.file("setup.ini"));
         EXPECT_EQ(ini.readString("MySetting", "过期时间"), "旧");
         ini.writeString("MySetting", "数量", "22");
         ini.save();
-        EXPECT_EQ(dir.read("setup.ini"),
-                  bw::codec::encodeFile(
-                      QStringLiteral("; 注释\r\n[MySetting]\r\n过期时间=旧\r\n数量=22\r\n"),
-                      encoding));
+        EXPECT_EQ(
+            dir.read("setup.ini"),
+            bw::codec::encodeFile(
+                QStringLiteral("; 注释\r\n[MySetting]\r\n过期时间=旧\r\n数量=22\r\n"), encoding));
     }
 }
 

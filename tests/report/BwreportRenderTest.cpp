@@ -129,9 +129,9 @@ TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
 TEST_F(BwreportRender, AStuckScriptStopsAtTheTimeLimitOrASignalAndWritesNothing) {
     dir.write("stuck.bwt", bw::test::stuckScriptTemplate());
     dir.write("out.bwp", "kept");
-    const ToolRun timedOut = bw::test::runTool(
-        bwreportPath(), {"render", dir.file("stuck.bwt"), "--bwp", dir.file("out.bwp"),
-                         "--timeout", "0.5"});
+    const ToolRun timedOut =
+        bw::test::runTool(bwreportPath(), {"render", dir.file("stuck.bwt"), "--bwp",
+                                           dir.file("out.bwp"), "--timeout", "0.5"});
     EXPECT_EQ(timedOut.exitCode, 1);
     EXPECT_TRUE(timedOut.err.contains("Stopped after 0.5 seconds")) << timedOut.err.toStdString();
     EXPECT_EQ(dir.read("out.bwp"), "kept"); // an existing output stays as it was
@@ -139,7 +139,8 @@ TEST_F(BwreportRender, AStuckScriptStopsAtTheTimeLimitOrASignalAndWritesNothing)
     const ToolRun wrong = bw::test::runTool(
         bwreportPath(), {"render", dir.file("stuck.bwt"), "--bwp", "x.bwp", "--timeout", "-1"});
     EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_TRUE(wrong.err.contains("--timeout takes a number of seconds")) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains("--timeout takes a number of seconds"))
+        << wrong.err.toStdString();
 
     // Ctrl-C (SIGINT) and a termination request (SIGTERM) stop it through the same stop.
     for (const int signal : {SIGINT, SIGTERM}) {

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <cstdio>
+#include <new>
 
 namespace bw::cli {
 
@@ -27,6 +28,16 @@ void printOut(const QString& text) {
 
 void printError(const QString& text) {
     write(stderr, text);
+}
+
+int runGroup(const CommandGroup& group, const QStringList& arguments) {
+    try {
+        return group.run(arguments);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        printError(QStringLiteral("Out of memory"));
+        return Failed;
+    }
 }
 
 int runSubcommand(const QString& groupName, const QString& groupHelp, const QStringList& arguments,

@@ -24,6 +24,10 @@ struct CommandGroup {
     std::function<int(const QStringList& arguments)> run;
 };
 
+// Runs the group with the arguments after its name. Running out of memory anywhere in a command
+// ends it with the library's message and Failed, never by ending the process abnormally.
+int runGroup(const CommandGroup& group, const QStringList& arguments);
+
 // Runs the command named by the first argument with the arguments after it: no command shows
 // the group's help as wrong usage, "--help" shows it as done, an unknown name is wrong usage.
 using CommandRunner = std::function<int(const QString& command, const QStringList& arguments)>;

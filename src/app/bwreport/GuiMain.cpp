@@ -109,7 +109,7 @@ int main(int argc, char* argv[]) {
     }
     for (const CommandGroup& group : groups())
         if (group.name == first)
-            return group.run(arguments.mid(1));
+            return runGroup(group, arguments.mid(1));
     printError(QStringLiteral("Unknown command group '%1'.\n\n").arg(first) + toolHelp());
     return WrongUsage;
 }

@@ -129,8 +129,8 @@ int runPrint(const QStringList& arguments) {
     bw::RunStopRequest stop(timeout);
     auto windows = std::make_unique<TbwkCommandLineWindows>(stop);
     TbwkCommandLineWindows& runWindows = *windows;
-    const auto restoreWindows = qScopeGuard(
-        [previous = SetReportWindows(std::move(windows))]() mutable {
+    const auto restoreWindows =
+        qScopeGuard([previous = SetReportWindows(std::move(windows))]() mutable {
             SetReportWindows(std::move(previous));
         });
     std::vector<BoundSource> sources;

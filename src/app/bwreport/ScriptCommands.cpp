@@ -202,10 +202,9 @@ int runProgramCommand(const QStringList& arguments) {
         }
         std::fflush(stdout);
         if (stop && stop->requested()) {
-            printError(stop->timedOut()
-                           ? QStringLiteral("The run was stopped after %1 seconds.")
-                                 .arg(parser.value(QStringLiteral("timeout")))
-                           : QStringLiteral("The run was stopped."));
+            printError(stop->timedOut() ? QStringLiteral("The run was stopped after %1 seconds.")
+                                              .arg(parser.value(QStringLiteral("timeout")))
+                                        : QStringLiteral("The run was stopped."));
             return Failed;
         }
         return Done;

@@ -61,6 +61,6 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = app.arguments().mid(1);
     for (const CommandGroup& group : groups())
         if (group.name == arguments.first())
-            return group.run(arguments.mid(1));
+            return runGroup(group, arguments.mid(1));
     return runInGui();
 }

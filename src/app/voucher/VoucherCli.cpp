@@ -9,8 +9,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <new>
 #include <cstdio>
+#include <new>
 
 namespace bw::voucher {
 namespace {
@@ -19,12 +19,11 @@ const QStringList commands{QStringLiteral("count"), QStringLiteral("clear"),
                            QStringLiteral("create"), QStringLiteral("render"),
                            QStringLiteral("print")};
 // Options that take a value, so their values are not taken for commands.
-const QStringList valueOptions{QStringLiteral("dir"),   QStringLiteral("prefix"),
-                               QStringLiteral("start"), QStringLiteral("qty"),
-                               QStringLiteral("pdf"),   QStringLiteral("png"),
-                               QStringLiteral("bwp"),   QStringLiteral("printer"),
-                               QStringLiteral("pages"), QStringLiteral("copies"),
-                               QStringLiteral("timeout")};
+const QStringList valueOptions{
+    QStringLiteral("dir"),    QStringLiteral("prefix"),  QStringLiteral("start"),
+    QStringLiteral("qty"),    QStringLiteral("pdf"),     QStringLiteral("png"),
+    QStringLiteral("bwp"),    QStringLiteral("printer"), QStringLiteral("pages"),
+    QStringLiteral("copies"), QStringLiteral("timeout")};
 
 void print(FILE* out, const QString& text) {
     std::fputs(text.toUtf8().constData(), out);

@@ -40,14 +40,15 @@ int withVoucherPages(const QString& folder, double timeoutSeconds,
     RunStopRequest stop(timeoutSeconds);
     auto windows = std::make_unique<report::TbwkCommandLineWindows>(stop);
     report::TbwkCommandLineWindows& runWindows = *windows;
-    const auto restoreWindows = qScopeGuard(
-        [previous = report::SetReportWindows(std::move(windows))]() mutable {
+    const auto restoreWindows =
+        qScopeGuard([previous = report::SetReportWindows(std::move(windows))]() mutable {
             report::SetReportWindows(std::move(previous));
         });
     report::TbwkReport report;
     report.SetName(QStringLiteral("bwkReport1"));
     runWindows.SetRunningReport(&report);
-    const auto noRunningReport = qScopeGuard([&runWindows] { runWindows.SetRunningReport(nullptr); });
+    const auto noRunningReport =
+        qScopeGuard([&runWindows] { runWindows.SetRunningReport(nullptr); });
     const QString error = loadVoucherTemplate(report, folder, state.fields.validity, state.goods);
     if (!error.isEmpty())
         throw Exception(error);
