@@ -26,7 +26,8 @@
 
 namespace bw::test {
 
-// The names of every built-in resource block (library, designer, inspector), case-folded.
+// The names of every built-in resource block (library, designer, inspector), with or without a
+// text, case-folded.
 inline const QSet<QString>& BuiltInResourceNames() {
     static const QSet<QString> names = [] {
         QSet<QString> all;
@@ -39,6 +40,12 @@ inline const QSet<QString>& BuiltInResourceNames() {
             for (auto it = name.globalMatch(xml); it.hasNext();)
                 all.insert(it.next().captured(1).toCaseFolded());
         }
+        // Names that have no text yet are names all the same.
+        QFile pending(QStringLiteral(":/bw/resources/names-without-text.txt"));
+        if (pending.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : pending.readAll().split('\n'))
+                if (!line.startsWith('#') && line.contains('\t'))
+                    all.insert(QString::fromUtf8(line.split('\t').at(1)).trimmed().toCaseFolded());
         return all;
     }();
     return names;
