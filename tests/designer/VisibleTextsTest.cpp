@@ -74,11 +74,16 @@ struct VisibleTextsTest : InspectorFixture {
                 TbwkPropertyEditor* editor = grid().Rows().at(i).item->Editor.get();
                 const QString at = where + u'.' + editor->DisplayName();
                 scan.Text(at + QStringLiteral(" (name)"), editor->DisplayName());
-                scan.Text(at + QStringLiteral(" (description)"),
-                          QTextDocumentFragment::fromHtml(inspector().Description().text())
-                              .toPlainText());
+                const QString description =
+                    QTextDocumentFragment::fromHtml(inspector().Description().text()).toPlainText();
+                scan.Text(at + QStringLiteral(" (description)"), description);
+                if (description.contains(QStringLiteral("prop") + editor->DisplayName()))
+                    scan.Findings << at + QStringLiteral(" (description): ") + description;
+                // Numbers are the values of numeric properties.
                 const QString value = editor->ValueText();
-                if (!editor->Property().ElementNames.contains(value))
+                bool number = false;
+                value.toDouble(&number);
+                if (!number && !editor->Property().ElementNames.contains(value))
                     scan.Text(at + QStringLiteral(" (value)"), value, TextKind::Value);
             }
         }
@@ -148,6 +153,8 @@ TEST_F(VisibleTextsTest, TheInspectorShowsDescriptionsAndValuesOfEveryObject) {
     form->Workspace().Select({});
     form->Workspace().SelectionChanged();
     scanInspector(QStringLiteral("(nothing selected)"));
+    inspector().Inspect({report.get()});
+    scanInspector(QStringLiteral("Report"));
     expectNoFindings();
     EXPECT_EQ(inspector().Tabs().tabText(0), Resources().Get("oiProp"));
     EXPECT_NE(inspector().Tabs().tabText(0), "oiProp");
