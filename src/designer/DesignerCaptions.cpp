@@ -1,5 +1,6 @@
 #include "designer/DesignerCaptions.h"
 
+#include "report/model/TbwkBand.h"
 #include "report/persist/Resources.h"
 
 #include <QHash>
@@ -108,7 +109,24 @@ const QHash<QString, int>& captionNumbers() {
                                                 {"ScriptStop", 2395},
                                                 {"ScriptBreakpoint", 2396},
                                                 {"ScriptEvaluate", 2397},
-                                                {"ReportConnections", 2398}};
+                                                {"ReportConnections", 2398},
+                                                {"ToolbarStandard", 2399},
+                                                {"ToolbarPalette", 2400},
+                                                {"ToolbarText", 2401},
+                                                {"ToolbarFrame", 2402}};
+    return numbers;
+}
+
+// The resource number of the hint of each command whose button shows no caption.
+const QHash<QString, int>& hintNumbers() {
+    static const QHash<QString, int> numbers = {
+        {"TextBold", 2404},        {"TextItalic", 2405},      {"TextUnderline", 2406},
+        {"TextAlignLeft", 2407},   {"TextAlignCenter", 2408}, {"TextAlignRight", 2409},
+        {"TextAlignBlock", 2410},  {"TextAlignTop", 2411},    {"TextAlignMiddle", 2412},
+        {"TextAlignBottom", 2413}, {"TextFontColor", 2414},   {"FrameTop", 2415},
+        {"FrameBottom", 2416},     {"FrameLeft", 2417},       {"FrameRight", 2418},
+        {"FrameAll", 2419},        {"FrameNone", 2421},       {"FrameShadow", 2422},
+        {"FrameFillColor", 2423},  {"FrameColor", 2424},      {"FrameStyle", 2425}};
     return numbers;
 }
 
@@ -130,6 +148,22 @@ QString DesignerCaption(const QString& command) {
     if (it == captionNumbers().constEnd())
         return command;
     return report::Resources().Get(QString::number(*it));
+}
+
+QString DesignerHint(const QString& command) {
+    LoadDesignerResources();
+    const auto it = hintNumbers().constFind(command);
+    return it == hintNumbers().constEnd() ? QString()
+                                          : report::Resources().Get(QString::number(*it));
+}
+
+QString BandTypeName(const report::TbwkBand& band) {
+    LoadDesignerResources();
+    QString name = band.classInfo()->Name;
+    if (name.startsWith(QLatin1String("Tbwk")))
+        name.remove(0, 4);
+    const QString key = QStringLiteral("bt") + name;
+    return report::Resources().Exists(key) ? report::Resources().Get(key) : band.GetDescription();
 }
 
 } // namespace bw::designer

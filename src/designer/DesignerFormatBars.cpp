@@ -3,6 +3,7 @@
 #include "designer/TbwkDesignerForm.h"
 
 #include "core/IniFile.h"
+#include "designer/DesignerCaptions.h"
 #include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkSelectors.h"
 #include "platform/Fonts.h"
@@ -60,7 +61,7 @@ void TbwkDesignerForm::changeFont(const std::function<void(TbwkFont&)>& change) 
 }
 
 void TbwkDesignerForm::createFormatBars() {
-    QToolBar* text = addToolBar(QStringLiteral("Text"));
+    QToolBar* text = addToolBar(DesignerCaption("ToolbarText"));
     text->setObjectName(QStringLiteral("Text"));
     fontName_ = new QComboBox(text);
     fontName_->setEditable(true);
@@ -148,7 +149,7 @@ void TbwkDesignerForm::createFormatBars() {
         });
     });
 
-    QToolBar* frame = addToolBar(QStringLiteral("Frame"));
+    QToolBar* frame = addToolBar(DesignerCaption("ToolbarFrame"));
     frame->setObjectName(QStringLiteral("Frame"));
     const auto frameSide = [this, frame](const char* name, const QString& caption, int sides,
                                          bool setAll) {

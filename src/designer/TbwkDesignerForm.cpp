@@ -231,6 +231,8 @@ QAction* TbwkDesignerForm::addCommand(const QString& name, const QString& captio
                                       const QKeySequence& key, const std::function<void()>& run) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
+    if (const QString hint = DesignerHint(name); !hint.isEmpty())
+        action->setToolTip(hint);
     if (!key.isEmpty())
         action->setShortcut(key);
     connect(action, &QAction::triggered, this, [this, run] { command(run); });
@@ -365,7 +367,8 @@ void TbwkDesignerForm::createMenus() {
     bandMenu_ = report->addMenu(DesignerCaption("InsertBand"));
     for (const ClassInfo* cls : BandClasses()) {
         auto* probe = static_cast<TbwkComponent*>(cls->Create(nullptr));
-        const QString caption = probe ? probe->GetDescription() + u' ' + cls->Name : cls->Name;
+        auto* band = dynamic_cast<TbwkBand*>(probe);
+        const QString caption = band ? BandTypeName(*band) : cls->Name;
         delete probe;
         bandMenu_->addAction(caption, this,
                              [this, cls] { command([this, cls] { InsertBand(*cls); }); });
@@ -384,7 +387,7 @@ void TbwkDesignerForm::createMenus() {
 }
 
 void TbwkDesignerForm::createToolBars() {
-    QToolBar* standard = addToolBar(QStringLiteral("Standard"));
+    QToolBar* standard = addToolBar(DesignerCaption("ToolbarStandard"));
     standard->setObjectName(QStringLiteral("Standard"));
     for (const char* name : std::initializer_list<const char*>{
              "FileNew", "FileOpen", "FileSave", "FilePreview", nullptr, "EditCut", "EditCopy",
@@ -420,7 +423,7 @@ void TbwkDesignerForm::createToolBars() {
     };
     connect(zoomBox_, &QComboBox::textActivated, this, applyZoomText);
 
-    QToolBar* palette = addToolBar(QStringLiteral("Palette"));
+    QToolBar* palette = addToolBar(DesignerCaption("ToolbarPalette"));
     palette->setObjectName(QStringLiteral("Palette"));
     addToolBar(Qt::LeftToolBarArea, palette);
     for (const char* name : {"ToolSelect", "ToolHand", "ToolZoom", "ToolText", "ToolFormat"})

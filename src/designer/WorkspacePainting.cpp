@@ -3,6 +3,7 @@
 #include "designer/TbwkDesignerWorkspace.h"
 
 #include "core/Numbers.h"
+#include "designer/DesignerCaptions.h"
 #include "designer/WorkspaceHitTest.h"
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
@@ -196,7 +197,7 @@ void TbwkDesignerWorkspace::paintBand(QPainter& painter, TbwkBand* band) {
         font.setBold(true);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        const QString type = band->GetDescription();
+        const QString type = BandTypeName(*band);
         const QRect textBox = strip.adjusted(2, 0, -2, 0);
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, type);
         const int typeWidth = painter.fontMetrics().horizontalAdvance(type);

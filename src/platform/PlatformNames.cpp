@@ -163,6 +163,14 @@ int keyOf(const QString& text) {
 } // namespace
 
 QString ColorToText(int32_t color) {
+    // Templates from older tools mark a system colour by the top bit alone (0x800000nn, so the
+    // window text colour is stored as -2147483640): it names the same colour as 0xFF0000nn.
+    const auto value = uint32_t(color);
+    if ((value & 0xFFFFFF00u) == 0x80000000u) {
+        const QString name = nameOf(colors, sys(int(value & 0xFFu)));
+        if (name.startsWith(QLatin1String("cl")))
+            return name;
+    }
     return nameOf(colors, color);
 }
 

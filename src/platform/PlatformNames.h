@@ -10,7 +10,8 @@
 // are written as numbers.
 namespace bw::platform {
 
-// "clRed", "clBtnFace", ...; a number (decimal) when the colour has no name.
+// "clRed", "clBtnFace", ...; a number (decimal) when the colour has no name. A system colour
+// marked by the top bit alone (0x800000nn) has the name of 0xFF0000nn.
 QString ColorToText(int32_t color);
 // A colour name (ignoring letter case) or a number (decimal, or hexadecimal after "$" or "0x");
 // nothing when the text is neither.

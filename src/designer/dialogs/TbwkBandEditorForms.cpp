@@ -76,7 +76,7 @@ TbwkGroupEditorForm::TbwkGroupEditorForm(const TbwkGroupHeader& group, TbwkRepor
     };
     KeepTogetherCB = check(ResourceText("bvKeepGroup"));
     StartNewPageCB = check(ResourceText("bvStartPage"));
-    OutlineCB = check(QStringLiteral("OutlineText"));
+    OutlineCB = check(ResourceText("3205"));
     DrillDownCB = check(ResourceText("bvDrillDown"));
     ResetPageNumbersCB = check(ResourceText("bvResetPageNo"));
     layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
@@ -158,7 +158,7 @@ TbwkDataBandEditorForm::TbwkDataBandEditorForm(const TbwkDataBand& band, TbwkRep
     CountE = new QSpinBox(this);
     CountE->setRange(0, std::numeric_limits<int>::max());
     form->addRow(ResourceText("3302"), SourceCB);
-    form->addRow(QStringLiteral("RowCount"), CountE);
+    form->addRow(ResourceText("3207"), CountE);
     layout->addLayout(form);
     layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
     const int source = band.DataSet() ? SourceCB->findText(band.DataSet()->UserName()) : -1;

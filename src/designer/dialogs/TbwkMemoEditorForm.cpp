@@ -102,7 +102,7 @@ TbwkMemoEditorForm::TbwkMemoEditorForm(TbwkDesignerForm& designer, const TbwkCus
     HighlightPage->EditExpression = [this](QString& text) {
         return EditExpression(this, designer_.Report(), text);
     };
-    Pages->addTab(HighlightPage, QStringLiteral("Highlight"));
+    Pages->addTab(HighlightPage, ResourceText("3003"));
 
     layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
     auto* confirm = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);

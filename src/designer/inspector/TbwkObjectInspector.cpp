@@ -166,9 +166,13 @@ void TbwkObjectInspector::describe(int row) {
     const report::TbwkResources& resources = report::Resources();
     const QString className =
         editor->Object()->classInfo() ? editor->Object()->classInfo()->Name : QString();
+    // A class-specific text first, then the property's; a property without a text shows its
+    // name alone rather than the resource name looked up.
     const QString specific = QStringLiteral("prop") + name + u'.' + className;
-    const QString text = resources.Exists(specific) ? resources.Get(specific)
-                                                    : resources.Get(QStringLiteral("prop") + name);
+    const QString general = QStringLiteral("prop") + name;
+    const QString text = resources.Exists(specific)  ? resources.Get(specific)
+                         : resources.Exists(general) ? resources.Get(general)
+                                                     : QString();
     description_->setText(
         QStringLiteral("<b>%1</b><br>%2").arg(name.toHtmlEscaped(), text.toHtmlEscaped()));
 }

@@ -107,7 +107,7 @@ TEST_F(ContextMenuTest, BandItemsShowForASingleBandOnly) {
          {"mvStretch", "bvSplit", "bvKeepChild", "bvPrintChild", "bvStartPage", "bvPrintIfEmpty",
           "bvFooterAfterEach", "bvKeepDetail", "bvKeepFooter", "bvKeepHeader"})
         EXPECT_NE(item(caption), nullptr) << caption;
-    EXPECT_EQ(item("bvKeepHeader")->text(), "bvKeepHeader") << "no text: the name shows";
+    EXPECT_EQ(item("bvKeepHeader")->text(), "表头与数据同页");
     ASSERT_TRUE(choose("bvKeepFooter"));
     EXPECT_EQ(ordinal(band, "KeepFooter"), 1);
 }

@@ -68,7 +68,8 @@ TEST(Resources, TheDesignerBlocksComeWhenAdded) {
     res.AddBuiltInBlock(TbwkResources::BuiltInBlock::Inspector);
     EXPECT_EQ(res.Get(u"dsCantLoad"_qs), u"无法载入文件"_qs);
     EXPECT_EQ(res.GetStr(6001), u"基本和继承的报表有重复的对象。该怎么办?"_qs);
-    EXPECT_EQ(res.Get(u"bvKeepHeader"_qs), u"bvKeepHeader"_qs);
+    EXPECT_EQ(res.Get(u"bvKeepHeader"_qs), u"表头与数据同页"_qs);
+    EXPECT_EQ(res.Get(u"propAlign"_qs), u"对象在父对象中的对齐方式"_qs);
 }
 
 // Every built-in name is either in its block's file or in the table of names without text,
@@ -111,13 +112,14 @@ TEST(Resources, BuiltInNamesAreCompleteAndDisjoint) {
         names[block].insert(name);
         ++entries;
     }
-    EXPECT_EQ(names[u"library"_qs].size(), 179); // prDupl moved here: the tool shows it
-    EXPECT_EQ(names[u"designer"_qs].size(), 853);
-    EXPECT_EQ(names[u"inspector"_qs].size(), 267);
+    // prDupl, and the password prompt's 5000 and 5001, are here too: the preview shows them
+    EXPECT_EQ(names[u"library"_qs].size(), 181);
+    EXPECT_EQ(names[u"designer"_qs].size(), 874); // and 4729, 6004 and the band type names
+    EXPECT_EQ(names[u"inspector"_qs].size(), 285); // and the events and options shown
     for (const auto& set : names)
         distinct.unite(set);
-    EXPECT_EQ(entries, 1299);
-    EXPECT_EQ(distinct.size(), 1297);
+    EXPECT_EQ(entries, 1340);
+    EXPECT_EQ(distinct.size(), 1336);
 }
 
 // Programs that run scripts without the string resources (the command-line front) use the
