@@ -28,7 +28,7 @@ while (($#)); do
     *) targets+=("$1"); shift ;;
     esac
 done
-((${#targets[@]})) || targets=(template ini script scriptxml prepared)
+((${#targets[@]})) || targets=(template ini script scriptxml prepared engine)
 
 export CCACHE_BASEDIR="$root"
 build="$root/build/fuzz"
@@ -46,6 +46,7 @@ seeds() {
     template) echo "$root/tests/fuzz/seeds/template" ;;
     ini) echo "$root/tests/fuzz/seeds/ini" ;;
     prepared) echo "$root/tests/fuzz/seeds/prepared" ;;
+    engine) echo "$root/tests/fuzz/seeds/template" "$root/data/voucher/A416.bwt" ;;
     script) echo "$root/bench/script/programs" "$root/tests/script/fixtures/programs" ;;
     scriptxml) echo "$root/data/grammars" "$root/data/resources/library.xml" ;;
     esac
@@ -63,7 +64,7 @@ for target in "${targets[@]}"; do
     done
     options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536
              -seed="$seed" -print_final_stats=1)
-    [ "$target" = template ] || [ "$target" = prepared ] && options+=(-dict="$work/template.dict")
+    case "$target" in template | prepared | engine) options+=(-dict="$work/template.dict") ;; esac
     echo "== fuzz_$target for ${seconds}s ($(ls "$dir" | wc -l) inputs to start from)"
     "$build/tests/fuzz/fuzz_$target" "${options[@]}" "$dir" 2>"$work/$target.log" || {
         tail -n 60 "$work/$target.log"
