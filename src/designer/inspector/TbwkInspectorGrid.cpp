@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "designer/TbwkSelectors.h"
 #include "designer/inspector/PropertyEditors.h"
+#include "designer/inspector/TbwkEventEditor.h"
 #include "designer/inspector/TbwkPropertyList.h"
 #include "platform/SystemColors.h"
 #include "platform/UiServices.h"
@@ -317,15 +318,25 @@ void TbwkInspectorGrid::DropDown() {
     const QList<QListWidgetItem*> found = list->findItems(currentText, Qt::MatchExactly);
     if (!found.isEmpty())
         list->setCurrentItem(found.first());
+    // The entries are never cut: the width is the widest entry as the list draws it (its
+    // margins included), and the height fits up to eight entries without a scroll bar.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setUniformItemSizes(true);
     int width = 0;
     for (const QString& value : values)
         width = std::max(width, list->fontMetrics().horizontalAdvance(value));
     width += 8;
     if (ownerDraw)
         width += editor->ExtraListWidth();
+    else
+        width = std::max(width, list->sizeHintForColumn(0) + 8);
+    width += 2 * popup->frameWidth();
     if (values.size() >= 9)
         width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int height = int(std::min<qsizetype>(values.size(), 8)) * rowHeight_ + 2;
+    const int itemHeight = values.isEmpty() ? rowHeight_ : list->sizeHintForRow(0);
+    const int height =
+        int(std::min<qsizetype>(values.size(), 8)) * itemHeight + 2 * popup->frameWidth();
     const int columnWidth = viewport()->width() - split_;
     const QPoint fieldBottom = viewport()->mapToGlobal(
         QPoint(split_, current_ * rowHeight_ - verticalScrollBar()->value() + rowHeight_));
@@ -553,7 +564,10 @@ bool TbwkInspectorGrid::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (TbwkPropertyEditor* editor = CurrentEditor()) {
-                if (editor->Attributes() & TbwkPropertyAttribute::Dialog)
+                // An event row without a typed change goes to its handler (writing one).
+                const bool eventRow =
+                    dynamic_cast<TbwkEventEditor*>(editor) && !edit_->isModified();
+                if ((editor->Attributes() & TbwkPropertyAttribute::Dialog) || eventRow)
                     RunEdit();
                 else
                     ApplyText();
@@ -563,6 +577,11 @@ bool TbwkInspectorGrid::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
+    }
+    // A double click on the value cell of the current row runs its editor, as on its name.
+    if (watched == edit_ && event->type() == QEvent::MouseButtonDblClick && !positioning_) {
+        RunEdit();
+        return true;
     }
     if (watched == edit_ && event->type() == QEvent::MouseButtonPress && !positioning_) {
         if (QDateTime::currentMSecsSinceEpoch() - selectedAt_ <
