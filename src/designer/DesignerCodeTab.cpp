@@ -100,9 +100,14 @@ void TbwkDesignerForm::createDebugger() {
     lowerTimer_->setInterval(200);
     connect(lowerTimer_, &QTimer::timeout, this, [this] {
         // Below the preview again: a window without modality is blocked by it.
-        if (overPreview_ && debugger_->State() == TbwkDebugState::Running &&
-            windowModality() != Qt::NonModal)
-            reshowWithModality(Qt::NonModal);
+        if (!overPreview_ || debugger_->State() != TbwkDebugState::Running ||
+            windowModality() == Qt::NonModal)
+            return;
+        reshowWithModality(Qt::NonModal);
+        if (QWidget* preview = QApplication::activeModalWidget(); preview && preview != this) {
+            preview->raise();
+            preview->activateWindow();
+        }
     });
     watches_->Evaluate = [this](const QString& e) { return debugger_->Evaluate(e); };
     watches_->AskExpression = [this](const QString& initial) {

@@ -864,6 +864,7 @@ void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
     workspace_->SetGridType(grid);
     workspace_->SetPage(page);
     workspace_->Unlock();
+    inspector_->Unlock();
     const QRect panel = workspace_->MarginsPanel()->geometry();
     sheet_->resize(panel.right() + 11, panel.bottom() + 11);
     int index = 0, n = 0;

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace bw::designer {
 
@@ -578,14 +579,18 @@ bool TbwkInspectorGrid::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    // A double click on the value cell of the current row runs its editor, as on its name.
+    // A double click on the value cell runs the row's editor, as on its name; once only when
+    // its second press already did (right after the row was selected).
     if (watched == edit_ && event->type() == QEvent::MouseButtonDblClick && !positioning_) {
-        RunEdit();
+        if (!std::exchange(editedByPress_, false))
+            RunEdit();
         return true;
     }
     if (watched == edit_ && event->type() == QEvent::MouseButtonPress && !positioning_) {
+        editedByPress_ = false;
         if (QDateTime::currentMSecsSinceEpoch() - selectedAt_ <
             QApplication::doubleClickInterval()) {
+            editedByPress_ = true;
             RunEdit();
             return true;
         }

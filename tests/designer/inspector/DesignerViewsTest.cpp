@@ -92,6 +92,10 @@ TEST_F(DesignerViewsTest, AfterAReloadTheViewsBindToTheNewObjectsAndKeepTheSelec
     form->NewReport();
     ASSERT_NE(report->FindObject("ReportTitle1"), nullptr);
     expectInspecting(form->CurrentPage());
+
+    form->NewPage();
+    form->DeletePage();
+    expectInspecting(form->CurrentPage());
 }
 
 // Without stored settings the window is maximised with the inspector and the report tree on

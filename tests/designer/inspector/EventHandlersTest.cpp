@@ -168,6 +168,25 @@ TEST_F(EventsTab, EnterAndADoubleClickOnTheValueWriteTheHandler) {
     EXPECT_EQ(form->CodeEditor().CaretPos().column, 3);
 }
 
+// A double click on the value of a row just selected edits it once: its second press already
+// ran the editor (an enumeration steps to its next value, not two further).
+TEST_F(EventsTab, ADoubleClickOnAFreshlySelectedValueEditsOnce) {
+    select({object("Memo2")});
+    ASSERT_TRUE(inspector().SelectProperty("HAlign"));
+    const QString before = grid().CurrentEditor()->ValueText();
+    QLineEdit& field = grid().ValueField();
+    const QPoint at = field.rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        QMouseEvent event(type, at, field.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&field, &event);
+    }
+    grid().CurrentEditor()->ValueList();
+    const QStringList names = grid().CurrentEditor()->Values();
+    EXPECT_EQ(names.indexOf(grid().CurrentEditor()->ValueText()),
+              (names.indexOf(before) + 1) % names.size());
+}
+
 // The list of handlers is wide enough for the longest name.
 TEST_F(EventsTab, TheHandlerListShowsLongNamesWhole) {
     QStringList script = form->ScriptLines();
