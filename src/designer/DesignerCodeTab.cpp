@@ -12,12 +12,14 @@
 #include "script/TktScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 
 namespace bw::designer {
 
@@ -33,13 +35,20 @@ void TbwkDesignerForm::createCodeEditor() {
         updateCommands();
     };
     code_->OnCaretMove = [this] {
-        if (!currentPage_ && panels_[1])
-            panels_[1]->setText(
-                QStringLiteral("%1; %2").arg(code_->CaretPos().line).arg(code_->CaretPos().column));
+        if (!currentPage_)
+            showCaretPosition();
     };
     code_->OnCodeCompletion = [this](const QString& expression, QList<TbwkCompletionEntry>& list) {
         list = ScriptCompletions(report_, expression);
     };
+}
+
+void TbwkDesignerForm::showCaretPosition() {
+    if (!panels_[1])
+        return; // the status bar is made after the code editor
+    panels_[1]->setText(
+        QStringLiteral("%1; %2").arg(code_->CaretPos().line).arg(code_->CaretPos().column));
+    panels_[2]->clear();
 }
 
 void TbwkDesignerForm::loadScriptIntoEditor() {
@@ -82,7 +91,24 @@ void TbwkDesignerForm::createDebugger() {
     debugger_ = std::make_unique<TbwkScriptDebugger>(*code_, report_);
     debugger_->StartRun = [this] { Preview(); };
     debugger_->OnStopped = [this] { showDebugStop(); };
-    debugger_->OnStateChanged = [this] { updateDebugCommands(); };
+    debugger_->OnStateChanged = [this] {
+        followDebugState(debugger_->State());
+        updateDebugCommands();
+    };
+    lowerTimer_ = new QTimer(this);
+    lowerTimer_->setSingleShot(true);
+    lowerTimer_->setInterval(200);
+    connect(lowerTimer_, &QTimer::timeout, this, [this] {
+        // Below the preview again: a window without modality is blocked by it.
+        if (!overPreview_ || debugger_->State() != TbwkDebugState::Running ||
+            windowModality() == Qt::NonModal)
+            return;
+        reshowWithModality(Qt::NonModal);
+        if (QWidget* preview = QApplication::activeModalWidget(); preview && preview != this) {
+            preview->raise();
+            preview->activateWindow();
+        }
+    });
     watches_->Evaluate = [this](const QString& e) { return debugger_->Evaluate(e); };
     watches_->AskExpression = [this](const QString& initial) {
         TbwkEvaluateForm dialog(TbwkEvaluateMode::Watch, {}, this);
@@ -141,12 +167,50 @@ void TbwkDesignerForm::evaluateSelection() {
 
 void TbwkDesignerForm::showDebugStop() {
     // The window comes to the front above the modal preview, on the code tab.
+    lowerTimer_->stop();
     setEnabled(true);
     SetCurrentPage(nullptr);
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        // A modal window shown later (the preview) takes the input from every other window:
+        // shown again as a modal window, this one is the topmost while the run is stopped.
+        if (!overPreview_)
+            ownModality_ = windowModality();
+        reshowWithModality(Qt::ApplicationModal);
+    }
+    overPreview_ = true;
     show();
     raise();
     activateWindow();
+    code_->setFocus();
     watches_->Refresh();
+}
+
+void TbwkDesignerForm::reshowWithModality(Qt::WindowModality modality) {
+    // A window's modality takes effect when it is shown.
+    hide();
+    setWindowModality(modality);
+    show();
+}
+
+void TbwkDesignerForm::followDebugState(TbwkDebugState state) {
+    if (!overPreview_)
+        return;
+    switch (state) {
+    case TbwkDebugState::Paused:
+        lowerTimer_->stop();
+        break;
+    case TbwkDebugState::Running:
+        // The preview takes the input again once the run goes on without stopping (steps stop
+        // again at once, so the window is not shown anew for each of them).
+        lowerTimer_->start();
+        break;
+    case TbwkDebugState::Idle:
+        lowerTimer_->stop();
+        overPreview_ = false;
+        if (windowModality() != ownModality_)
+            reshowWithModality(ownModality_);
+        break;
+    }
 }
 
 void TbwkDesignerForm::updateDebugCommands() {

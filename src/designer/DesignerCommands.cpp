@@ -11,6 +11,8 @@
 #include "designer/TbwkUndoBuffer.h"
 #include "designer/code/TbwkScriptDebugger.h"
 #include "designer/code/TbwkSyntaxMemo.h"
+#include "designer/dialogs/TbwkDataTreeForm.h"
+#include "designer/inspector/TbwkObjectInspector.h"
 #include "platform/UiServices.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkSearchDialog.h"
@@ -328,6 +330,7 @@ void TbwkDesignerForm::Preview() {
         report_.SaveToStream(buffer);
     }
     int pageIndex = currentPage_ ? int(report_.Objects().indexOf(currentPage_)) : -1;
+    const QStringList selected = selectedNames();
     const QPoint scroll(scrollBox_->horizontalScrollBar()->value(),
                         scrollBox_->verticalScrollBar()->value());
     const bool modal = report_.PreviewOptions.Modal, mdi = report_.PreviewOptions.MDIChild;
@@ -349,11 +352,7 @@ void TbwkDesignerForm::Preview() {
     report_.PreviewOptions.Modal = modal;
     report_.PreviewOptions.MDIChild = mdi;
     report_.SetPreview(control);
-    TbwkPage* page = pageIndex >= 0 && pageIndex < report_.Objects().size()
-                         ? dynamic_cast<TbwkPage*>(report_.Objects()[pageIndex])
-                         : nullptr;
-    rebuildTabs();
-    SetCurrentPage(page);
+    showReloadedPage(pageIndex, selected);
     scrollBox_->horizontalScrollBar()->setValue(scroll.x());
     scrollBox_->verticalScrollBar()->setValue(scroll.y());
 }
@@ -369,6 +368,7 @@ void TbwkDesignerForm::Undo() {
         return;
     takeScript();
     const int pageIndex = int(report_.Objects().indexOf(currentPage_));
+    const QStringList selected = selectedNames();
     const QPoint scroll(scrollBox_->horizontalScrollBar()->value(),
                         scrollBox_->verticalScrollBar()->value());
     Lock();
@@ -379,7 +379,7 @@ void TbwkDesignerForm::Undo() {
         undo_->AddRedo(report_);
         undo_->GetUndo(report_);
     }
-    showRestoredState(pageIndex);
+    showRestoredState(pageIndex, selected);
     scrollBox_->horizontalScrollBar()->setValue(scroll.x());
     scrollBox_->verticalScrollBar()->setValue(scroll.y());
 }
@@ -396,15 +396,37 @@ TbwkPage* TbwkDesignerForm::replacePreparedPage() {
     return fresh;
 }
 
-void TbwkDesignerForm::showRestoredState(int pageIndex) {
+void TbwkDesignerForm::showRestoredState(int pageIndex, const QStringList& selected) {
     loadScriptIntoEditor();
+    showReloadedPage(pageIndex, selected);
+    modified_ = true;
+    report_.Modified = true;
+    updateCommands();
+}
+
+QStringList TbwkDesignerForm::selectedNames() const {
+    QStringList names;
+    if (!workspace_->PageSelected())
+        for (const TbwkComponent* c : workspace_->Selection())
+            names.append(c->Name());
+    return names;
+}
+
+void TbwkDesignerForm::showReloadedPage(int pageIndex, const QStringList& selected) {
     rebuildTabs();
     SetCurrentPage(pageIndex >= 0 && pageIndex < report_.Objects().size()
                        ? dynamic_cast<TbwkPage*>(report_.Objects()[pageIndex])
                        : nullptr);
-    modified_ = true;
-    report_.Modified = true;
-    updateCommands();
+    inspector_->Unlock();
+    dataTree_->Rebuild();
+    if (!currentPage_)
+        return;
+    // The objects of the old tree are gone: the same names in the new one are selected.
+    QList<TbwkComponent*> objects;
+    for (const QString& name : selected)
+        if (TbwkComponent* c = report_.FindObject(name))
+            objects.append(c);
+    workspace_->Select(objects);
 }
 
 void TbwkDesignerForm::Redo() {
@@ -412,6 +434,7 @@ void TbwkDesignerForm::Redo() {
         return;
     takeScript();
     const int pageIndex = int(report_.Objects().indexOf(currentPage_));
+    const QStringList selected = selectedNames();
     Lock();
     if (target_ == TbwkDesignTarget::PreparedPage) {
         TbwkPage* fresh = replacePreparedPage();
@@ -421,7 +444,7 @@ void TbwkDesignerForm::Redo() {
         undo_->GetRedo(report_);
         undo_->AddUndo(report_);
     }
-    showRestoredState(pageIndex);
+    showRestoredState(pageIndex, selected);
 }
 
 // ---- clipboard and selection

@@ -26,6 +26,10 @@ void TbwkDesignerForm::createInspector() {
     inspector_->OnModified = [this] {
         workspace_->update();
         SetModified(true);
+        // The toolbars and the status bar show the values just typed.
+        showFormatOfSelection();
+        if (!workspace_->PageSelected() && !workspace_->Selection().isEmpty())
+            showPosition(workspace_->SelectionRect());
     };
     inspector_->OnSelectionChanged = [this](TbwkComponent* object) {
         if (object == currentPage_)

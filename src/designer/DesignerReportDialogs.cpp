@@ -81,8 +81,8 @@ void TbwkDesignerForm::createToolWindows() {
     dataTree_ = new TbwkDataTreeForm(report_, &ToolWindowPlace(Qt::RightDockWidgetArea));
     ToolWindowPlace(Qt::RightDockWidgetArea).setWidget(dataTree_);
     dataTree_->InsertCaptionCB->setChecked(false);
-    reportTree_ = new TbwkReportTreeForm(report_, &ToolWindowPlace(Qt::BottomDockWidgetArea));
-    ToolWindowPlace(Qt::BottomDockWidgetArea).setWidget(reportTree_);
+    reportTree_ = new TbwkReportTreeForm(report_, &ReportTreePlace());
+    ReportTreePlace().setWidget(reportTree_);
     reportTree_->OnSelect = [this](TbwkComponent* object) {
         const QScopedValueRollback selecting(treeSelecting_, true);
         TbwkComponent* page = object->Page();

@@ -128,6 +128,9 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, 
     createDebugger();
     createWindowMenus();
     defaultLayout_ = saveState();
+    // The built-in layout is maximised; this is the size the window returns to from there.
+    resize(1100, 800);
+    setWindowState(windowState() | Qt::WindowMaximized);
     loadSettings();
     applyWorkspaceSettings();
     ReloadReport();
@@ -135,7 +138,6 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, 
     auto* pasteTimer = new QTimer(this);
     connect(pasteTimer, &QTimer::timeout, this, [this] { updateCommands(); });
     pasteTimer->start(1000);
-    resize(1100, 800);
 }
 
 TbwkDesignerForm::~TbwkDesignerForm() {
@@ -212,6 +214,13 @@ void TbwkDesignerForm::createCentre() {
             inspector_->UpdateProperties();
     };
     workspace_->OnSelectionChanged = [this] {
+        // The selection's place, or nothing until the mouse moves over the page.
+        if (workspace_->PageSelected() || workspace_->Selection().isEmpty()) {
+            panels_[1]->clear();
+            panels_[2]->clear();
+        } else {
+            showPosition(workspace_->SelectionRect());
+        }
         updateCommands();
         showFormatOfSelection();
         inspectSelection();
@@ -502,25 +511,32 @@ QLabel& TbwkDesignerForm::StatusPanel(int index) const {
 }
 
 void TbwkDesignerForm::createDocks() {
-    const std::pair<Qt::DockWidgetArea, const char*> places[] = {
-        {Qt::LeftDockWidgetArea, "ToolWindowInspector"},
-        {Qt::RightDockWidgetArea, "ToolWindowDataTree"},
-        {Qt::BottomDockWidgetArea, "ToolWindowReportTree"},
-    };
-    for (const auto& [area, name] : places) {
+    // The built-in arrangement: the inspector with the report tree below it on the left, the
+    // data tree on the right, both sides 160 pixels wide.
+    const auto place = [this](Qt::DockWidgetArea area, const char* name) {
         auto* dock = new QDockWidget(DesignerCaption(QString::fromLatin1(name)), this);
         dock->setObjectName(QString::fromLatin1(name));
         dock->setWidget(new QWidget(dock));
-        addDockWidget(area, dock);
-        dock->hide(); // an empty place shows once a tool window is put into it
-        docks_.insert(int(area), dock);
-    }
+        addDockWidget(area, dock, Qt::Vertical);
+        return dock;
+    };
+    QDockWidget* inspector = place(Qt::LeftDockWidgetArea, "ToolWindowInspector");
+    QDockWidget* dataTree = place(Qt::RightDockWidgetArea, "ToolWindowDataTree");
+    reportTreePlace_ = place(Qt::LeftDockWidgetArea, "ToolWindowReportTree");
+    docks_.insert(int(Qt::LeftDockWidgetArea), inspector);
+    docks_.insert(int(Qt::RightDockWidgetArea), dataTree);
+    resizeDocks({inspector, dataTree}, {160, 160}, Qt::Horizontal);
 }
 
 QDockWidget& TbwkDesignerForm::ToolWindowPlace(Qt::DockWidgetArea area) const {
     QDockWidget* dock = docks_.value(int(area));
     Q_ASSERT(dock);
     return *dock;
+}
+
+QDockWidget& TbwkDesignerForm::ReportTreePlace() const {
+    Q_ASSERT(reportTreePlace_);
+    return *reportTreePlace_;
 }
 
 // ---- settings
@@ -544,7 +560,6 @@ void TbwkDesignerForm::loadSettings() {
 }
 
 void TbwkDesignerForm::saveSettings() {
-    settings_.Scale = Zoom();
     try {
         if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {
             settings_.Save(*ini);
@@ -575,6 +590,8 @@ void TbwkDesignerForm::restoreLayout(const bw::IniFile& ini) {
                     ini.readInteger(kWindowSection, QStringLiteral("Top"), 0), width, height);
     if (ini.readBool(kWindowSection, QStringLiteral("Maximized"), false))
         setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~Qt::WindowMaximized);
     const QByteArray data =
         QByteArray::fromHex(ini.readString(kDockSection, QStringLiteral("Data")).toLatin1());
     if (!data.isEmpty())
@@ -792,19 +809,25 @@ QList<TbwkPage*> TbwkDesignerForm::reportPages() const {
 
 void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
     takeScript();
+    // The same page shown again (new settings, a changed object list) keeps its selection.
+    QList<TbwkComponent*> kept;
+    if (page && page == workspace_->Page() && !workspace_->PageSelected())
+        kept = workspace_->Selection();
     currentPage_ = page;
     inspector_->SetObjectList(page ? page->AllObjects() << page : QList<TbwkComponent*>());
     if (!page) {
         inspector_->Inspect({});
         workspace_->SetPage(nullptr);
         stack_->setCurrentIndex(0);
+        showCaretPosition();
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentIndex(0);
         updateCommands();
         return;
     }
     stack_->setCurrentIndex(1);
-    const double zoom = Zoom();
+    // Dialog and data pages are shown at 1; report pages at the designer's zoom.
+    const double zoom = TbwkDesignerSettings::LimitZoom(settings_.Scale);
     const bool dialog = page->classInfo()->HasFlag(kClassDialogPage);
     const bool data = page->classInfo()->HasFlag(kClassDataPage);
     if (auto* reportPage = dynamic_cast<TbwkReportPage*>(page)) {
@@ -844,6 +867,7 @@ void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
     workspace_->SetGridType(grid);
     workspace_->SetPage(page);
     workspace_->Unlock();
+    inspector_->Unlock();
     const QRect panel = workspace_->MarginsPanel()->geometry();
     sheet_->resize(panel.right() + 11, panel.bottom() + 11);
     int index = 0, n = 0;
@@ -860,7 +884,9 @@ void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
     }
     rebuildPalette();
     updateRulers();
-    updateCommands();
+    showZoom();
+    // The inspector, the toolbars and the trees show the selection (the page, on a new one).
+    workspace_->Select(kept);
 }
 
 double TbwkDesignerForm::Zoom() const {
@@ -873,8 +899,15 @@ void TbwkDesignerForm::SetZoom(double zoom) {
     settings_.Scale = zoom;
     const QRect panel = workspace_->MarginsPanel()->geometry();
     sheet_->resize(panel.right() + 11, panel.bottom() + 11);
-    zoomBox_->setEditText(QString::number(qRound(zoom * 100)) + u'%');
+    showZoom();
     updateRulers();
+}
+
+void TbwkDesignerForm::showZoom() {
+    const QString text = QString::number(qRound(Zoom() * 100)) + u'%';
+    const QSignalBlocker block(zoomBox_);
+    zoomBox_->setCurrentIndex(zoomBox_->findText(text)); // -1 when the zoom is not listed
+    zoomBox_->setEditText(text);
 }
 
 void TbwkDesignerForm::SetUnits(TbwkDesignerUnits units) {
@@ -931,8 +964,15 @@ void TbwkDesignerForm::showPosition(const QRectF& r) {
         }
         return v;
     };
-    panels_[1]->setText(
-        QString::asprintf("%f; %f", convert(r.left(), false), convert(r.top(), true)));
+    // Hundredths of a centimetre or inch, tenths of a pixel, whole characters.
+    const int decimals = settings_.Units == TbwkDesignerUnits::Characters ? 0
+                         : settings_.Units == TbwkDesignerUnits::Pixels   ? 1
+                                                                          : 2;
+    const auto pair = [decimals](double a, double b) {
+        return QString::number(a, 'f', decimals) + QStringLiteral("; ") +
+               QString::number(b, 'f', decimals);
+    };
+    panels_[1]->setText(pair(convert(r.left(), false), convert(r.top(), true)));
     if (workspace_->Mode() == TbwkWorkspaceMode::SizeGroup &&
         workspace_->GroupScale() != QSizeF(1, 1)) {
         // While a group is scaled its scale shows, in percent.
@@ -943,8 +983,7 @@ void TbwkDesignerForm::showPosition(const QRectF& r) {
     } else {
         panels_[2]->setText(r.width() == 0 && r.height() == 0
                                 ? QString()
-                                : QString::asprintf("%f; %f", convert(r.width(), false),
-                                                    convert(r.height(), true)));
+                                : pair(convert(r.width(), false), convert(r.height(), true)));
     }
     // The rulers mark the position in their own unit.
     hRuler_->SetPosition(convert(r.left(), false));
@@ -1088,6 +1127,8 @@ void TbwkDesignerForm::command(const std::function<void()>& action) {
 // ---- locking and reloading
 
 void TbwkDesignerForm::Lock() {
+    // The inspector lets go of the objects before the tree that holds them is replaced.
+    inspector_->Inspect({});
     inspector_->Lock();
     workspace_->ClearObjects();
     workspace_->Lock();

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class QTimer;
 class QToolBar;
 
 namespace bw {
@@ -43,6 +44,7 @@ class TbwkWatchWindow;
 class TbwkDesigner;
 class TbwkObjectInspector;
 enum class TbwkDesignerRestriction : int;
+enum class TbwkDebugState;
 class TbwkReportTreeForm;
 class TbwkRuler;
 class TbwkScrollBox;
@@ -103,6 +105,7 @@ public:
     const TbwkDesignerSettings& Settings() const { return settings_; }
     const TbwkRecentFonts& RecentFonts() const { return recentFonts_; }
     QComboBox& FontNameBox() const { return *fontName_; }
+    QComboBox& FontSizeBox() const { return *fontSize_; }
     QLabel& FontPreview() const { return *fontPreview_; }
     TbwkRuler& HorizontalRuler() const { return *hRuler_; }
     TbwkRuler& VerticalRuler() const { return *vRuler_; }
@@ -123,7 +126,10 @@ public:
     QTabBar& PageTabs() const { return *tabs_; }
     QComboBox& ZoomBox() const { return *zoomBox_; }
     QLabel& StatusPanel(int index) const;
+    // The first tool window place of a side: the inspector's (left), the data tree's (right).
     QDockWidget& ToolWindowPlace(Qt::DockWidgetArea area) const;
+    // The report tree's place, below the inspector.
+    QDockWidget& ReportTreePlace() const;
     // The commands by name (FileNew, FileOpen, FileSave, EditUndo, ...); none when unknown.
     QAction* Command(const QString& name) const;
 
@@ -267,6 +273,8 @@ private:
     void updateCommands();
     void updateCaption();
     void updateRulers();
+    // The zoom box shows the workspace's zoom.
+    void showZoom();
     void updateRecentMenu();
     void rebuildTabs();
     // The report's pages in tab order (the data page too).
@@ -290,7 +298,13 @@ private:
     // A page of the same kind made in place of the edited prepared page (undo and redo).
     report::TbwkPage* replacePreparedPage();
     // After an undo or redo: the script, the tabs and the page at that index shown again.
-    void showRestoredState(int pageIndex);
+    void showRestoredState(int pageIndex, const QStringList& selected);
+    // The names of the selected objects (none while the page is selected).
+    QStringList selectedNames() const;
+    // After the report's tree was replaced (undo, redo, preview): the tabs, the page at that
+    // index, the inspector and the trees on the new objects, and the objects of the given
+    // names selected where they still exist.
+    void showReloadedPage(int pageIndex, const QStringList& selected);
     // Takes the code editor's text into the report's script.
     void takeScript();
     // ---- code tab and debugger (DesignerCodeTab.cpp)
@@ -301,7 +315,13 @@ private:
     void loadScriptIntoEditor();
     // The caret at the compile error and its text in the editor's message bar.
     void showCompileError();
+    // The status bar on the code tab: the caret's line and column.
+    void showCaretPosition();
     void showDebugStop();
+    // While the debugger runs from a stop: the window above the modal preview while stopped,
+    // below it while the run goes on, and with its own modality once the run ended.
+    void followDebugState(TbwkDebugState state);
+    void reshowWithModality(Qt::WindowModality modality);
     void evaluateSelection();
     void updateDebugCommands();
     // The code editor's font and the watch list from the settings.
@@ -337,6 +357,11 @@ private:
     std::unique_ptr<TbwkScriptDebugger> debugger_;
     TbwkWatchWindow* watches_ = nullptr;
     QPointer<TbwkEvaluateForm> evaluate_;
+    // Whether a stop of the debugger lifted the window above the modal preview, the modality
+    // it had before, and the timer that puts it below the preview when the run goes on.
+    bool overPreview_ = false;
+    Qt::WindowModality ownModality_ = Qt::NonModal;
+    QTimer* lowerTimer_ = nullptr;
     // The commands a debugger run disabled, enabled again when it ends.
     QList<QAction*> disabledForRun_;
     TbwkScrollBox* scrollBox_ = nullptr;
@@ -351,6 +376,7 @@ private:
     QLabel* fontPreview_ = nullptr;
     QLabel* panels_[3] = {};
     QHash<int, QDockWidget*> docks_;
+    QDockWidget* reportTreePlace_ = nullptr;
     TbwkDataTreeForm* dataTree_ = nullptr;
     TbwkReportTreeForm* reportTree_ = nullptr;
     // While a node chosen in the report tree selects its object (the tree stays as it is).

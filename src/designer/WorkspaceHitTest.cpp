@@ -1,9 +1,13 @@
 #include "designer/WorkspaceHitTest.h"
 
 #include "core/Numbers.h"
+#include "report/model/ReportConstants.h"
 #include "report/model/TbwkBand.h"
 #include "report/views/TbwkLineView.h"
+#include "report/views/TbwkShapeView.h"
 
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -41,10 +45,66 @@ int sideOf(QPointF a, QPointF b, QPointF p) {
     return cross > 0 ? 1 : cross < 0 ? -1 : 0;
 }
 
+// A shape that shows only its outline: no fill colour and no hatch.
+bool isUnfilledShape(const TbwkComponent* object) {
+    const auto* shape = dynamic_cast<const TbwkShapeView*>(object);
+    return shape && shape->Color == clTransparent &&
+           (shape->BrushStyle == 0 || // bsSolid
+            shape->BrushStyle == 1);  // bsClear
+}
+
+// The outline of a shape as it is drawn, in page units.
+QPainterPath shapeOutline(const TbwkShapeView& shape, const QRectF& r) {
+    QPainterPath path;
+    switch (shape.Shape) {
+    case skRectangle:
+        path.addRect(r);
+        break;
+    case skRoundRectangle: {
+        const double corner =
+            shape.Curve != 0 ? shape.Curve * 10.0 : std::min(r.width(), r.height()) / 4;
+        path.addRoundedRect(r, corner / 2, corner / 2);
+        break;
+    }
+    case skEllipse:
+        path.addEllipse(r);
+        break;
+    case skTriangle:
+        path.addPolygon(QPolygonF(
+            {r.bottomRight(), r.bottomLeft(), QPointF(r.center().x(), r.top()), r.bottomRight()}));
+        break;
+    case skDiamond:
+        path.addPolygon(
+            QPolygonF({QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                       QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y()),
+                       QPointF(r.center().x(), r.top())}));
+        break;
+    case skDiagonal1:
+        path.moveTo(r.bottomLeft());
+        path.lineTo(r.topRight());
+        break;
+    case skDiagonal2:
+        path.moveTo(r.topLeft());
+        path.lineTo(r.bottomRight());
+        break;
+    }
+    return path;
+}
+
 } // namespace
 
 bool Hits(const TbwkComponent* object, QPointF p, double captionHeight) {
     QRectF r = PageRectOf(object);
+    if (isUnfilledShape(object)) {
+        // Only its outline shows, so only its outline takes the mouse (what lies inside it is
+        // reached through it); the lines' tolerance on both sides.
+        const auto& shape = static_cast<const TbwkShapeView&>(*object);
+        if (!r.normalized().adjusted(-5, -5, 5, 5).contains(p))
+            return false;
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * 4 + std::max(0.0, shape.Frame().Width()));
+        return stroker.createStroke(shapeOutline(shape, r.normalized())).contains(p);
+    }
     if (IsDiagonalLine(object)) {
         const QRectF box = r.normalized().adjusted(-5, -5, 5, 5);
         return box.contains(p) && distanceToLine(r.topLeft(), r.bottomRight(), p) < 5;

@@ -21,7 +21,8 @@ TbwkOutlineKind OutlineKind(const bw::report::TbwkComponent* object);
 
 // Whether a point (page units) hits an object: 4 units of tolerance across a line of zero
 // width or height; a horizontal band also owns its caption strip above it, a vertical band the
-// strip to its left; a diagonal line is hit within 5 units of it.
+// strip to its left; a diagonal line is hit within 5 units of it. A shape without fill is hit
+// on its outline only (within 4 units of it), so that a click inside it reaches what it frames.
 bool Hits(const bw::report::TbwkComponent* object, QPointF point, double captionHeight);
 
 // Whether a rubber band (page units) takes an object: any overlap; a diagonal line only when

@@ -22,4 +22,12 @@ TEST(BwreportDesign, HelpAndARunWithoutADisplay) {
     EXPECT_EQ(headless.err.trimmed(), "The designer needs a display.");
 }
 
+TEST(BwreportDesign, ADatabaseWithoutADataSourceSaysHowToNameOne) {
+    const auto run = runTool(bwreportPath(), {"design", "--db", "goods.db"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("--dataset NAME=SQL")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("--dataset Goods=\"SELECT * FROM goods\""))
+        << run.err.toStdString();
+}
+
 } // namespace

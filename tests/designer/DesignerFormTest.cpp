@@ -78,8 +78,7 @@ struct DesignerFormTest : ::testing::Test {
         form->show();
     }
     TDesignerWorkspace& workspace() { return form->Workspace(); }
-    // Moves an object by whole grid steps with the keys (the voucher's memos lie under the
-    // frame shape, which a click would take).
+    // Moves an object by whole grid steps with the keys.
     void move(TbwkComponent* object, int steps) {
         workspace().Select({object});
         for (int i = 0; i < steps; ++i) {
@@ -463,9 +462,9 @@ TEST_F(DesignerFormTest, TheStatusBarShowsPositionsInTheUnitAndTheScaleOfAGroup)
     workspace().Select({memo});
     move(memo, 1); // reports the new position
     EXPECT_EQ(form->StatusPanel(0).text(), QString::fromUtf8("厘米"));
-    EXPECT_EQ(
-        form->StatusPanel(1).text(),
-        QString::asprintf("%f; %f", memo->AbsLeft() * 0.026458333, memo->AbsTop() * 0.026458333));
+    EXPECT_EQ(form->StatusPanel(1).text(),
+              QString::asprintf("%.2f; %.2f", memo->AbsLeft() * 0.026458333,
+                                memo->AbsTop() * 0.026458333));
     // Scaling two objects by the group corner shows the scale in percent.
     TbwkComponent* other = report->FindObject("Memo3");
     workspace().Select({memo, other});

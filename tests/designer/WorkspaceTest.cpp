@@ -230,3 +230,37 @@ TEST_F(WorkspaceTest, PaintsBandCaptionsAndSelectionMarks) {
 }
 
 } // namespace
+
+namespace {
+
+using VoucherWorkspaceTest = DesignerFixture;
+
+// The voucher's outline rectangle has no fill: a click inside it takes the text there, and
+// only its outline takes the rectangle. A filled shape covers what lies under it.
+TEST_F(VoucherWorkspaceTest, AnUnfilledShapeIsHitOnItsOutlineOnly) {
+    load(voucherTemplate());
+    auto* shape = dynamic_cast<TbwkShapeView*>(object("Shape1"));
+    ASSERT_NE(shape, nullptr);
+    TbwkComponent* memo = object("Memo2");
+    const QRectF frame = designer::TbwkDesignerWorkspace::PageRect(shape);
+    ASSERT_TRUE(frame.contains(centre(memo)));
+
+    click(centre(memo));
+    EXPECT_EQ(workspace->Selection(), QList<TbwkComponent*>{memo});
+    // A drag from inside moves the text, not the frame.
+    const double frameLeft = shape->Left(), memoLeft = memo->Left();
+    drag(centre(memo), centre(memo) + QPointF(2 * kMm, 0));
+    EXPECT_NEAR(memo->Left(), memoLeft + 2 * kMm, 1e-6);
+    EXPECT_DOUBLE_EQ(shape->Left(), frameLeft);
+
+    for (const QPointF& onOutline : {QPointF(frame.left() + 1, frame.center().y()),
+                                     QPointF(frame.center().x(), frame.bottom() - 2)}) {
+        click(onOutline);
+        EXPECT_EQ(workspace->Selection(), QList<TbwkComponent*>{shape});
+    }
+    shape->Color = 0xFFFFFF;
+    click(centre(memo));
+    EXPECT_EQ(workspace->Selection(), QList<TbwkComponent*>{shape});
+}
+
+} // namespace

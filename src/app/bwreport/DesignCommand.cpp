@@ -40,6 +40,14 @@ int runDesign(const QStringList& arguments) {
         printError(wrong + QStringLiteral("\n\n") + QString::fromUtf8(usage));
         return WrongUsage;
     }
+    // A database alone gives the report nothing to read: it needs a named query.
+    if (parser.isSet(QStringLiteral("db")) && parser.values(QStringLiteral("dataset")).isEmpty()) {
+        printError(QStringLiteral(
+            "--db gives the report no data by itself: name a data source with --dataset "
+            "NAME=SQL, for example --dataset Goods=\"SELECT * FROM goods\"; the report and "
+            "its data tree know it as Goods."));
+        return WrongUsage;
+    }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         printError(QStringLiteral("The designer needs a display."));
         return Failed;

@@ -256,9 +256,12 @@ void TForm1::FlatButton3Click() {
 
 void TForm1::FlatButton7Click() {
     report_->Clear();
-    // A missing template is no error: the designer starts on an empty report.
-    const QScopedValueRollback silent(report_->EngineOptions.NewSilentMode, report::simSilent);
-    report_->LoadFromFile(voucherTemplateFile(appFolder_));
+    {
+        // A missing template is no error: the designer starts on an empty report. Only the
+        // load is silent; the designer (and the template it saves) keeps the report's options.
+        const QScopedValueRollback silent(report_->EngineOptions.NewSilentMode, report::simSilent);
+        report_->LoadFromFile(voucherTemplateFile(appFolder_));
+    }
     report_->DesignReport(true, false);
 }
 

@@ -5,6 +5,7 @@
 #include "core/PropertyRegistry.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/TbwkDesignerForm.h"
+#include "designer/code/TbwkSyntaxMemo.h"
 #include "designer/inspector/ScriptEventHandlers.h"
 #include "report/model/TbwkReport.h"
 #include "report/persist/Resources.h"
@@ -51,7 +52,9 @@ bool OpenEventHandler(TbwkDesignerForm& designer, Persistent& object, const Prop
         designer.SetScriptLines(lines);
     }
     designer.SetModified(true);
-    designer.ShowScriptPosition(header + 2, 2);
+    // The body line is empty: the caret stands indented past its end, where typing begins.
+    designer.ShowScriptPosition(header + 2, 0);
+    designer.CodeEditor().SetPos(3, header + 3);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "designer/TbwkSelectors.h"
 #include "designer/inspector/PropertyEditors.h"
+#include "designer/inspector/TbwkEventEditor.h"
 #include "designer/inspector/TbwkPropertyList.h"
 #include "platform/SystemColors.h"
 #include "platform/UiServices.h"
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace bw::designer {
 
@@ -317,15 +319,25 @@ void TbwkInspectorGrid::DropDown() {
     const QList<QListWidgetItem*> found = list->findItems(currentText, Qt::MatchExactly);
     if (!found.isEmpty())
         list->setCurrentItem(found.first());
+    // The entries are never cut: the width is the widest entry as the list draws it (its
+    // margins included), and the height fits up to eight entries without a scroll bar.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setUniformItemSizes(true);
     int width = 0;
     for (const QString& value : values)
         width = std::max(width, list->fontMetrics().horizontalAdvance(value));
     width += 8;
     if (ownerDraw)
         width += editor->ExtraListWidth();
+    else
+        width = std::max(width, list->sizeHintForColumn(0) + 8);
+    width += 2 * popup->frameWidth();
     if (values.size() >= 9)
         width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int height = int(std::min<qsizetype>(values.size(), 8)) * rowHeight_ + 2;
+    const int itemHeight = values.isEmpty() ? rowHeight_ : list->sizeHintForRow(0);
+    const int height =
+        int(std::min<qsizetype>(values.size(), 8)) * itemHeight + 2 * popup->frameWidth();
     const int columnWidth = viewport()->width() - split_;
     const QPoint fieldBottom = viewport()->mapToGlobal(
         QPoint(split_, current_ * rowHeight_ - verticalScrollBar()->value() + rowHeight_));
@@ -553,7 +565,10 @@ bool TbwkInspectorGrid::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (TbwkPropertyEditor* editor = CurrentEditor()) {
-                if (editor->Attributes() & TbwkPropertyAttribute::Dialog)
+                // An event row without a typed change goes to its handler (writing one).
+                const bool eventRow =
+                    dynamic_cast<TbwkEventEditor*>(editor) && !edit_->isModified();
+                if ((editor->Attributes() & TbwkPropertyAttribute::Dialog) || eventRow)
                     RunEdit();
                 else
                     ApplyText();
@@ -564,9 +579,18 @@ bool TbwkInspectorGrid::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
+    // A double click on the value cell runs the row's editor, as on its name; once only when
+    // its second press already did (right after the row was selected).
+    if (watched == edit_ && event->type() == QEvent::MouseButtonDblClick && !positioning_) {
+        if (!std::exchange(editedByPress_, false))
+            RunEdit();
+        return true;
+    }
     if (watched == edit_ && event->type() == QEvent::MouseButtonPress && !positioning_) {
+        editedByPress_ = false;
         if (QDateTime::currentMSecsSinceEpoch() - selectedAt_ <
             QApplication::doubleClickInterval()) {
+            editedByPress_ = true;
             RunEdit();
             return true;
         }

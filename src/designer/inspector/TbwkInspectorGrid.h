@@ -101,6 +101,8 @@ private:
     bool positioning_ = false;
     bool draggingSplit_ = false;
     bool toggledByPress_ = false;
+    // The press of a double click on the value field ran the editor already.
+    bool editedByPress_ = false;
     qint64 selectedAt_ = 0;
     QLineEdit* edit_ = nullptr;
     QToolButton* button_ = nullptr;

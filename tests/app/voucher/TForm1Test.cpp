@@ -441,6 +441,33 @@ TEST_F(TForm1DesignTest, TheTemplateButtonEditsA416AndThePreviewShowsTheSavedTem
     EXPECT_NEAR(form.bwkReport1()->FindObject("Memo2")->Left(), movedTo, 1e-9);
 }
 
+TEST_F(TForm1DesignTest, SavingFromTheTemplateButtonKeepsTheTemplatesOwnEngineOptions) {
+    // The window loads the template silently; that flag is the window's, not the template's.
+    shipTemplate();
+    {
+        QFile file(dir.file("A416.bwt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray xml = file.readAll();
+        file.close();
+        const qsizetype at = xml.indexOf("<TbwkReport ") + 12;
+        ASSERT_GT(at, 12);
+        xml.insert(at, "EngineOptions.DoublePass=\"True\" ");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml);
+    }
+    TForm1 form(dir.path());
+    ASSERT_TRUE(whileDesigning(form, [&](designer::TbwkDesignerForm& designer) {
+        designer.Workspace().Select({designer.Report().FindObject("Memo2")});
+        QTest::keyClick(&designer.Workspace(), Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_TRUE(designer.Save());
+    }));
+    const QByteArray saved = bytesOf(dir.file("A416.bwt"));
+    EXPECT_FALSE(saved.contains("SilentMode")) << saved.left(400).toStdString();
+    EXPECT_TRUE(saved.contains("EngineOptions.DoublePass=\"True\""));
+    // The window's own report is loud again after the designer closed.
+    EXPECT_EQ(form.bwkReport1()->EngineOptions.NewSilentMode, report::simMessageBoxes);
+}
+
 TEST_F(TForm1DesignTest, ClosingTheDesignerWithoutSavingLeavesTheTemplateByteForByte) {
     shipTemplate();
     const QByteArray before = bytesOf(dir.file("A416.bwt"));

@@ -8,6 +8,7 @@
 #include "designer/code/TbwkWatchWindow.h"
 
 #include "platform/UiServices.h"
+#include "preview/TbwkPreviewForm.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkReport.h"
@@ -21,6 +22,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -162,6 +166,44 @@ TEST_F(DesignerDebuggerTest, BreakpointStepWatchEvaluateAndStopInZuruzaRozuzo) {
     EXPECT_EQ(watchText(0), "total: not accessible");
     // The watch list is kept in the designer settings.
     EXPECT_EQ(form->Settings().WatchList, QStringList({"total", "i * 10"}));
+}
+
+// The preview is modal and shown after the designer: at a stop the designer takes the keys
+// above it (F8 steps, as the user presses it), and the preview takes them back afterwards.
+TEST_F(DesignerDebuggerTest, AtAStopTheDesignerTakesInputAboveTheModalPreview) {
+    SetReportWindows(MakeDesignerWindows());
+    open("ZuruzaRozuzo", kPascal);
+    code().AddBreakpoint(10);
+    QPointer<QWidget> preview;
+    bool stepped = false;
+    atStops = {[&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<bw::preview::TbwkPreviewForm*>(w))
+                preview = w;
+        EXPECT_NE(preview, nullptr) << "the modal preview is open";
+        EXPECT_EQ(QApplication::activeModalWidget(), form.get());
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+        QTest::keyClick(form->windowHandle(), Qt::Key_F8);
+        stepped = debugger().State() != TbwkDebugState::Paused;
+        if (!stepped)
+            debugger().Stop(); // the key did not arrive: end the run
+    }};
+    // Once the run went on, the preview has the input again; it is closed as the user would.
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (debugger().State() == TbwkDebugState::Running && preview &&
+            QApplication::activeModalWidget() == preview)
+            preview->close();
+    });
+    closer.start();
+    debugger().Run();
+    EXPECT_TRUE(stepped);
+    EXPECT_EQ(stoppedLines, QList<int>({10, 11}));
+    EXPECT_EQ(debugger().State(), TbwkDebugState::Idle);
+    EXPECT_EQ(form->windowModality(), Qt::NonModal) << "its own modality again";
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(DesignerDebuggerTest, RunToCursorAndStepsInJScript) {

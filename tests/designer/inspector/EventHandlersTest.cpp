@@ -11,8 +11,11 @@
 
 #include "designer/code/TbwkSyntaxMemo.h"
 
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTabBar>
+#include <QTest>
 
 using namespace bw;
 using namespace bw::report;
@@ -134,6 +137,73 @@ TEST_F(EventsTab, AnEventThatNamesAProcedureJumpsToItAndTheListOffersFittingOnes
     EXPECT_EQ(form->ScriptLines(), lines);
     EXPECT_EQ(form->CodeEditor().CaretPos().line - 1,
               lines.indexOf("procedure Memo1OnAfterData(Sender: TbwkComponent);") + 2);
+}
+
+// Enter on an event row, or a double click on its value, writes the handler as a double click
+// on its name does; the caret stands at column 3 of the empty body line.
+TEST_F(EventsTab, EnterAndADoubleClickOnTheValueWriteTheHandler) {
+    select({object("Memo2")});
+    inspector().ShowTab(TbwkObjectInspector::Tab::Events);
+    ASSERT_TRUE(inspector().SelectProperty("OnBeforePrint"));
+    QTest::keyClick(&grid().ValueField(), Qt::Key_Return);
+    EXPECT_EQ(static_cast<TbwkView*>(object("Memo2"))->OnBeforePrint, "Memo2OnBeforePrint");
+    const QStringList lines = form->ScriptLines();
+    const qsizetype header = lines.indexOf("procedure Memo2OnBeforePrint(Sender: TbwkComponent);");
+    ASSERT_GE(header, 0);
+    EXPECT_EQ(form->CodeEditor().CaretPos().line - 1, header + 2);
+    EXPECT_EQ(form->CodeEditor().CaretPos().column, 3);
+
+    form->SetCurrentPage(&page());
+    select({object("Memo2")});
+    inspector().ShowTab(TbwkObjectInspector::Tab::Events);
+    ASSERT_TRUE(inspector().SelectProperty("OnAfterPrint"));
+    QLineEdit& field = grid().ValueField();
+    const QPoint at = field.rect().center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, field.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&field, &twice);
+    EXPECT_EQ(static_cast<TbwkView*>(object("Memo2"))->OnAfterPrint, "Memo2OnAfterPrint");
+    EXPECT_TRUE(
+        form->ScriptLines().contains("procedure Memo2OnAfterPrint(Sender: TbwkComponent);"));
+    EXPECT_EQ(form->CodeEditor().CaretPos().column, 3);
+}
+
+// A double click on the value of a row just selected edits it once: its second press already
+// ran the editor (an enumeration steps to its next value, not two further).
+TEST_F(EventsTab, ADoubleClickOnAFreshlySelectedValueEditsOnce) {
+    select({object("Memo2")});
+    ASSERT_TRUE(inspector().SelectProperty("HAlign"));
+    const QString before = grid().CurrentEditor()->ValueText();
+    QLineEdit& field = grid().ValueField();
+    const QPoint at = field.rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        QMouseEvent event(type, at, field.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&field, &event);
+    }
+    grid().CurrentEditor()->ValueList();
+    const QStringList names = grid().CurrentEditor()->Values();
+    EXPECT_EQ(names.indexOf(grid().CurrentEditor()->ValueText()),
+              (names.indexOf(before) + 1) % names.size());
+}
+
+// The list of handlers is wide enough for the longest name.
+TEST_F(EventsTab, TheHandlerListShowsLongNamesWhole) {
+    QStringList script = form->ScriptLines();
+    script.insert(0, "procedure AHandlerWithAVeryLongNameThatIsWiderThanTheValueColumn"
+                     "OfTheInspector(Sender: TbwkComponent);");
+    script.insert(1, "begin");
+    script.insert(2, "end;");
+    form->SetScriptLines(script);
+    form->SetCurrentPage(&page());
+    select({object("Memo2")});
+    inspector().ShowTab(TbwkObjectInspector::Tab::Events);
+    ASSERT_TRUE(inspector().SelectProperty("OnBeforePrint"));
+    grid().DropDown();
+    QListWidget* list = grid().DropDownList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+    list->window()->close();
 }
 
 TEST_F(EventsTab, WithoutAPlaceForTheHandlerTheEventStaysEmpty) {
