@@ -47,8 +47,13 @@ TEST(SystemPrinter, EachRunOfSheetsOnOnePaperIsAJobNamingItsPaperAndOrientation)
     printer.NewSheet();
     printer.EndDocument();
 
-    const QStringList jobs = cups->waitForJobs(before + 3);
+    QStringList jobs = cups->waitForJobs(before + 3);
     ASSERT_EQ(jobs.size(), before + 3);
+    // A job that names no paper gets the queue's own: A4.
+    SubmitPrintJob("bwtest", jobs[before], "no paper", JobPaper{}, 1, DuplexSetting::Unchanged);
+    jobs = cups->waitForJobs(before + 4);
+    ASSERT_EQ(jobs.size(), before + 4);
+    EXPECT_EQ(cups->jobOptions(jobs.last()).value("media"), "iso_a4_210x297mm");
     struct Expected {
         const char* media;
         const char* orientation;
