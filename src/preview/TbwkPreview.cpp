@@ -142,8 +142,9 @@ void TbwkPreview::Init() {
 }
 
 void TbwkPreview::Refresh() {
+    const int pageNo = pageNo_;
     UpdatePages();
-    SetPageNo(pageNo_);
+    SetPageNo(pageNo);
 }
 
 void TbwkPreview::Lock() {
@@ -275,8 +276,10 @@ void TbwkPreview::UpdatePages() {
         // Re-applied positions must not move the page number.
         QScopedValueRollback guard(settingPage_, true);
         rebuild(*workspace_);
-        if (!running_)
+        if (!running_) {
             rebuild(*thumbnails_);
+            fitThumbnails();
+        }
     }
     if (!refreshing_) {
         workspace_->DrawPages(false);
@@ -284,7 +287,25 @@ void TbwkPreview::UpdatePages() {
     }
     if (zoomMode_ == zmWholePage)
         SetPosition(pageNo_, 0);
+    else if (!refreshing_ && !running_)
+        followLaidOutView();
     emit ZoomChanged(zoom_);
+}
+
+void TbwkPreview::fitThumbnails() {
+    // A page wider than the strip (a landscape page in the strip's usual width) would be cut
+    // off on the right: the thumbnails shrink until the widest page fits.
+    if (!thumbnailVisible_)
+        return;
+    const TbwkPageList& list = thumbnails_->PageList();
+    int widest = 0;
+    for (int i = 0; i < list.Count(); ++i)
+        widest = std::max(widest, list.Item(i).Width);
+    const int room = thumbnails_->LayoutWidth();
+    if (widest <= room || room <= 0)
+        return;
+    thumbnails_->SetZoom(kThumbnailZoom * room / widest);
+    rebuild(*thumbnails_);
 }
 
 void TbwkPreview::SetZoom(double zoom) {
@@ -342,6 +363,18 @@ void TbwkPreview::followView(int pageNo) {
         return;
     QScopedValueRollback guard(workspace_->DisableUpdate, true);
     SetPageNo(pageNo);
+}
+
+void TbwkPreview::followLaidOutView() {
+    // The same scroll position shows other pages at another zoom or width: the current page
+    // is the one the view shows now. Pages sharing a row with it share its top, so the current
+    // page stays when it is among them.
+    const TbwkPageList& list = workspace_->PageList();
+    const int shown = list.FindPage(workspace_->VertPosition(), 0);
+    if (shown < 0 || pageNo_ < 1 || pageNo_ > list.Count())
+        return;
+    if (list.Item(shown).OffsetY != list.Item(pageNo_ - 1).OffsetY)
+        followView(shown + 1);
 }
 
 void TbwkPreview::SetPosition(int pageNo, int top) {

@@ -187,9 +187,13 @@ private:
     // The control's keys; false for a key it leaves to others.
     bool handleKey(int key, bool ctrl);
     void raisePageChanged();
-    // The page number taken from the main view's scroll position.
+    // Sets the page number without scrolling: the page the main view shows, or a match's.
     void followView(int pageNo);
+    // After a new layout: the page number of the page the view shows.
+    void followLaidOutView();
     void rebuild(TbwkPreviewWorkspace& workspace);
+    // Shrinks the thumbnails when the widest page does not fit the strip.
+    void fitThumbnails();
     void addOutlineItems(QTreeWidgetItem* parent);
     void onOutlineClicked(QTreeWidgetItem* item);
     void layoutPanes();
