@@ -15,6 +15,10 @@ namespace bw::platform {
 // A face at the reference size, with the glyphs and advances measured so far.
 struct LayoutFace {
     QRawFont raw;
+    // Bold was asked for but the family has no bold face (Chinese faces, the fallback inside
+    // Latin ones): the glyphs are emboldened when drawn, as the platform the templates come
+    // from does; their advances, and so the layout, stay those of the face.
+    bool emboldened = false;
     QHash<char32_t, std::pair<quint32, qreal>> glyphs; // glyph index and reference advance
     QHash<qint64, QRawFont> sized;                     // by pixel size × 64
 
@@ -84,8 +88,10 @@ std::shared_ptr<Face> loadFace(const QString& family, int styleBits) {
     face->raw = QRawFont::fromFont(font);
     if (!face->raw.isValid() || face->raw.familyName().compare(family, Qt::CaseInsensitive) != 0)
         face.reset();
-    else
+    else {
         face->raw.setPixelSize(kReferenceSize);
+        face->emboldened = (styleBits & lfBold) && face->raw.weight() < QFont::DemiBold;
+    }
     r.faces.insert(key, face);
     return face;
 }
@@ -265,6 +271,7 @@ void GlyphBatch::draw(QPainter& painter) {
         return;
     QRawFont primary, fallback;
     qreal lineThickness = 1;
+    bool embolden[2] = {false, false};
     {
         QMutexLocker lock(&registry().mutex);
         if (!primaryGlyphs_.isEmpty() || !lines_.isEmpty())
@@ -273,6 +280,8 @@ void GlyphBatch::draw(QPainter& painter) {
             fallback = font_.fallbackFace_->atSize(font_.pixelSize());
         if (primary.isValid())
             lineThickness = std::max<qreal>(1, primary.lineThickness());
+        embolden[0] = font_.primaryFace_ && font_.primaryFace_->emboldened;
+        embolden[1] = font_.fallbackFace_ && font_.fallbackFace_->emboldened;
     }
     // The pen changes only when it must and is put back by hand: each change of the painter's
     // state makes a PDF writer write its graphics state again.
@@ -289,6 +298,10 @@ void GlyphBatch::draw(QPainter& painter) {
         run.setGlyphIndexes(glyphs);
         run.setPositions(pass == 0 ? primaryPositions_ : fallbackPositions_);
         painter.drawGlyphRun(QPointF(0, 0), run);
+        if (embolden[pass])
+            // The strokes thickened to the right by a 24th of the size (at least a pixel), the
+            // strength font renderers embolden with: the glyphs drawn again, shifted.
+            painter.drawGlyphRun(QPointF(std::max<qreal>(1, font_.pixelSize() / 24), 0), run);
     }
     if (!lines_.isEmpty()) {
         QPen pen(color_, lineThickness);
