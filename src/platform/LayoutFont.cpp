@@ -6,7 +6,9 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVarLengthArray>
 #include <memory>
 
@@ -266,6 +268,28 @@ void GlyphBatch::add(QStringView text, const qreal* x, qreal y) {
     }
 }
 
+namespace {
+
+// Thickens the strokes of a drawn glyph run to the right by shift (a 24th of the size, at least
+// a pixel: the strength font renderers embolden with) by drawing the glyphs again, shifted. A
+// PDF gets the second copy as outlines, not as text, so its text is found and copied once.
+void emboldenRun(QPainter& painter, const QGlyphRun& run, qreal shift) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Pdf) {
+        painter.drawGlyphRun(QPointF(shift, 0), run);
+        return;
+    }
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QPainterPath outlines;
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        outlines.addPath(font.pathForGlyph(glyphs[i]).translated(positions[i] + QPointF(shift, 0)));
+    painter.fillPath(outlines, painter.pen().color());
+}
+
+} // namespace
+
 void GlyphBatch::draw(QPainter& painter) {
     if (isEmpty())
         return;
@@ -299,9 +323,7 @@ void GlyphBatch::draw(QPainter& painter) {
         run.setPositions(pass == 0 ? primaryPositions_ : fallbackPositions_);
         painter.drawGlyphRun(QPointF(0, 0), run);
         if (embolden[pass])
-            // The strokes thickened to the right by a 24th of the size (at least a pixel), the
-            // strength font renderers embolden with: the glyphs drawn again, shifted.
-            painter.drawGlyphRun(QPointF(std::max<qreal>(1, font_.pixelSize() / 24), 0), run);
+            emboldenRun(painter, run, std::max<qreal>(1, font_.pixelSize() / 24));
     }
     if (!lines_.isEmpty()) {
         QPen pen(color_, lineThickness);
