@@ -230,12 +230,18 @@ void TbwkPreview::ProgressStopped() {
 
 // ---- page lists and zoom -------------------------------------------------------------------
 
-void TbwkPreview::rebuild(TbwkPreviewWorkspace& workspace) {
+std::vector<QSize> TbwkPreview::pageSizes() const {
     TbwkPreviewPages* pages = Pages();
+    std::vector<QSize> sizes(size_t(pages ? pages->Count() : 0));
+    for (size_t i = 0; i < sizes.size(); ++i)
+        sizes[i] = pages->GetPageSize(int(i));
+    return sizes;
+}
+
+void TbwkPreview::rebuild(TbwkPreviewWorkspace& workspace, const std::vector<QSize>& sizes) {
     workspace.ClearPages();
-    const int count = pages ? pages->Count() : 0;
-    for (int i = 0; i < count; ++i)
-        workspace.AddPage(pages->GetPageSize(i));
+    for (const QSize& size : sizes)
+        workspace.AddPage(size);
     workspace.CalcPageBounds();
     workspace.UpdateScrollRanges();
     // Re-applying the positions clamps them to the new ranges.
@@ -275,10 +281,11 @@ void TbwkPreview::UpdatePages() {
     {
         // Re-applied positions must not move the page number.
         QScopedValueRollback guard(settingPage_, true);
-        rebuild(*workspace_);
+        const std::vector<QSize> sizes = pageSizes();
+        rebuild(*workspace_, sizes);
         if (!running_) {
-            rebuild(*thumbnails_);
-            fitThumbnails();
+            thumbnails_->SetZoom(thumbnailZoom(sizes));
+            rebuild(*thumbnails_, sizes);
         }
     }
     if (!refreshing_) {
@@ -292,20 +299,16 @@ void TbwkPreview::UpdatePages() {
     emit ZoomChanged(zoom_);
 }
 
-void TbwkPreview::fitThumbnails() {
+double TbwkPreview::thumbnailZoom(const std::vector<QSize>& sizes) const {
     // A page wider than the strip (a landscape page in the strip's usual width) would be cut
     // off on the right: the thumbnails shrink until the widest page fits.
-    if (!thumbnailVisible_)
-        return;
-    const TbwkPageList& list = thumbnails_->PageList();
-    int widest = 0;
-    for (int i = 0; i < list.Count(); ++i)
-        widest = std::max(widest, list.Item(i).Width);
     const int room = thumbnails_->LayoutWidth();
-    if (widest <= room || room <= 0)
-        return;
-    thumbnails_->SetZoom(kThumbnailZoom * room / widest);
-    rebuild(*thumbnails_);
+    if (!thumbnailVisible_ || room <= 0)
+        return kThumbnailZoom;
+    int widest = 0;
+    for (const QSize& size : sizes)
+        widest = std::max(widest, size.width());
+    return widest * kThumbnailZoom <= room ? kThumbnailZoom : double(room) / widest;
 }
 
 void TbwkPreview::SetZoom(double zoom) {

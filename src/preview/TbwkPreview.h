@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QSplitter;
@@ -191,9 +192,11 @@ private:
     void followView(int pageNo);
     // After a new layout: the page number of the page the view shows.
     void followLaidOutView();
-    void rebuild(TbwkPreviewWorkspace& workspace);
-    // Shrinks the thumbnails when the widest page does not fit the strip.
-    void fitThumbnails();
+    // The sizes of the store's pages, in order.
+    std::vector<QSize> pageSizes() const;
+    void rebuild(TbwkPreviewWorkspace& workspace, const std::vector<QSize>& sizes);
+    // The thumbnails' zoom: smaller than usual when the widest page does not fit the strip.
+    double thumbnailZoom(const std::vector<QSize>& sizes) const;
     void addOutlineItems(QTreeWidgetItem* parent);
     void onOutlineClicked(QTreeWidgetItem* item);
     void layoutPanes();
