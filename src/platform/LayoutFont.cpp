@@ -6,7 +6,9 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVarLengthArray>
 #include <memory>
 
@@ -15,6 +17,10 @@ namespace bw::platform {
 // A face at the reference size, with the glyphs and advances measured so far.
 struct LayoutFace {
     QRawFont raw;
+    // Bold was asked for but the family has no bold face (Chinese faces, the fallback inside
+    // Latin ones): the glyphs are emboldened when drawn, as the platform the templates come
+    // from does; their advances, and so the layout, stay those of the face.
+    bool emboldened = false;
     QHash<char32_t, std::pair<quint32, qreal>> glyphs; // glyph index and reference advance
     QHash<qint64, QRawFont> sized;                     // by pixel size × 64
 
@@ -84,8 +90,10 @@ std::shared_ptr<Face> loadFace(const QString& family, int styleBits) {
     face->raw = QRawFont::fromFont(font);
     if (!face->raw.isValid() || face->raw.familyName().compare(family, Qt::CaseInsensitive) != 0)
         face.reset();
-    else
+    else {
         face->raw.setPixelSize(kReferenceSize);
+        face->emboldened = (styleBits & lfBold) && face->raw.weight() < QFont::DemiBold;
+    }
     r.faces.insert(key, face);
     return face;
 }
@@ -260,11 +268,34 @@ void GlyphBatch::add(QStringView text, const qreal* x, qreal y) {
     }
 }
 
+namespace {
+
+// Thickens the strokes of a drawn glyph run to the right by shift (a 24th of the size, at least
+// a pixel: the strength font renderers embolden with) by drawing the glyphs again, shifted. A
+// PDF gets the second copy as outlines, not as text, so its text is found and copied once.
+void emboldenRun(QPainter& painter, const QGlyphRun& run, qreal shift) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Pdf) {
+        painter.drawGlyphRun(QPointF(shift, 0), run);
+        return;
+    }
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QPainterPath outlines;
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        outlines.addPath(font.pathForGlyph(glyphs[i]).translated(positions[i] + QPointF(shift, 0)));
+    painter.fillPath(outlines, painter.pen().color());
+}
+
+} // namespace
+
 void GlyphBatch::draw(QPainter& painter) {
     if (isEmpty())
         return;
     QRawFont primary, fallback;
     qreal lineThickness = 1;
+    bool embolden[2] = {false, false};
     {
         QMutexLocker lock(&registry().mutex);
         if (!primaryGlyphs_.isEmpty() || !lines_.isEmpty())
@@ -273,6 +304,8 @@ void GlyphBatch::draw(QPainter& painter) {
             fallback = font_.fallbackFace_->atSize(font_.pixelSize());
         if (primary.isValid())
             lineThickness = std::max<qreal>(1, primary.lineThickness());
+        embolden[0] = font_.primaryFace_ && font_.primaryFace_->emboldened;
+        embolden[1] = font_.fallbackFace_ && font_.fallbackFace_->emboldened;
     }
     // The pen changes only when it must and is put back by hand: each change of the painter's
     // state makes a PDF writer write its graphics state again.
@@ -289,6 +322,8 @@ void GlyphBatch::draw(QPainter& painter) {
         run.setGlyphIndexes(glyphs);
         run.setPositions(pass == 0 ? primaryPositions_ : fallbackPositions_);
         painter.drawGlyphRun(QPointF(0, 0), run);
+        if (embolden[pass])
+            emboldenRun(painter, run, std::max<qreal>(1, font_.pixelSize() / 24));
     }
     if (!lines_.isEmpty()) {
         QPen pen(color_, lineThickness);

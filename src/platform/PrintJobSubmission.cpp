@@ -3,12 +3,25 @@
 #include "core/Error.h"
 
 #include <QScopeGuard>
+#include <cmath>
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 namespace bw::platform {
 
+QByteArray MediaKeyword(QSizeF portraitMm) {
+    // The printing system measures media in hundredths of a millimetre.
+    const int width = int(std::lround(portraitMm.width() * 100));
+    const int length = int(std::lround(portraitMm.height() * 100));
+    if (const pwg_media_t* media = pwgMediaForSize(width, length);
+        media && media->pwg && qstrncmp(media->pwg, "custom_", 7) != 0)
+        return QByteArray(media->pwg);
+    const auto points = [](double mm) { return QByteArray::number(std::lround(mm * 72 / 25.4)); };
+    return "Custom." + points(portraitMm.width()) + 'x' + points(portraitMm.height());
+}
+
 void SubmitPrintJob(const QString& printer, const QString& pdfFile, const QString& title,
-                    int copies, DuplexSetting duplex) {
+                    const JobPaper& paper, int copies, DuplexSetting duplex) {
     cups_option_t* options = nullptr;
     int count = 0;
     const auto freeOptions = qScopeGuard([&] { cupsFreeOptions(count, options); });
@@ -17,6 +30,12 @@ void SubmitPrintJob(const QString& printer, const QString& pdfFile, const QStrin
     // The print job repeats the pages itself for collated copies.
     count = cupsAddOption("multiple-document-handling", "separate-documents-uncollated-copies",
                           count, &options);
+    if (!paper.portraitMm.isEmpty())
+        count = cupsAddOption("media", MediaKeyword(paper.portraitMm).constData(), count, &options);
+    // IPP's orientations: 3 portrait, 4 landscape.
+    count = cupsAddOption("orientation-requested",
+                          paper.orientation == SheetOrientation::Landscape ? "4" : "3", count,
+                          &options);
     switch (duplex) {
     case DuplexSetting::Unchanged:
         break;

@@ -90,14 +90,23 @@ bool QtUiServices::inputText(const QString& caption, const QString& prompt, QStr
     return ok;
 }
 
+QString QtFileFilter(const QString& filter) {
+    // "Text (*.ext)|*.ext|..." pairs become Qt's "Text (*.ext);;..." entries; a last text
+    // without its pattern is taken as Qt's own entry ("PDF (*.pdf)").
+    const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
+    QStringList entries;
+    for (int i = 0; i < parts.size(); i += 2) {
+        if (i + 1 == parts.size())
+            entries << parts[i];
+        else
+            entries << (parts[i].contains(u'(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
 bool QtUiServices::askFileName(FileDialogKind kind, const QString& caption, const QString& filter,
                                QString& fileName) {
-    // "Text (*.ext)|*.ext|..." pairs become Qt's "Text (*.ext);;..." entries.
-    const QStringList parts = filter.split(u'|');
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        entries << (parts[i].contains(u'(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
-    const QString qtFilter = entries.join(QStringLiteral(";;"));
+    const QString qtFilter = QtFileFilter(filter);
     QWidget* parent = QApplication::activeWindow();
     // Qt's dialogs leave the process's current folder alone.
     const QString answer = kind == FileDialogKind::Save

@@ -4,6 +4,10 @@
 
 namespace bw::platform {
 
+// A file dialog filter as the program writes it ("Text (*.ext)|*.ext|...") as Qt's file dialogs
+// take it ("Text (*.ext);;...").
+QString QtFileFilter(const QString& filter);
+
 // Message boxes of Qt Widgets, modal to the active window.
 class QtUiServices : public UiServices {
 public:

@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <cups/cups.h>
 
 namespace bw::platform {
 
@@ -22,21 +23,45 @@ QString DefaultSystemPrinterName() {
     return QPrinterInfo::defaultPrinterName();
 }
 
-SystemPrinter::SystemPrinter(const QString& name)
-    : name_(name), printer_(std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name),
-                                                       QPrinter::HighResolution)) {
-    printer_->setFullPage(true);
+QHash<QString, QString> SystemPrinterLocations() {
+    QHash<QString, QString> locations;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const auto freeDests = qScopeGuard([&] { cupsFreeDests(count, dests); });
+    for (int i = 0; i < count; ++i) {
+        if (dests[i].instance)
+            continue;
+        const char* location =
+            cupsGetOption("printer-location", dests[i].num_options, dests[i].options);
+        if (location && *location)
+            locations.insert(QString::fromUtf8(dests[i].name), QString::fromUtf8(location));
+    }
+    return locations;
 }
+
+SystemPrinter::SystemPrinter(const QString& name) : name_(name) {}
 
 SystemPrinter::~SystemPrinter() = default;
 
+QPrinter& SystemPrinter::device() const {
+    // Made on first use: a print device reads the driver's description, which takes long
+    // enough that a list of printers must not pay it for every printer it shows.
+    if (!printer_) {
+        info_ = std::make_unique<QPrinterInfo>(QPrinterInfo::printerInfo(name_));
+        printer_ = std::make_unique<QPrinter>(*info_, QPrinter::HighResolution);
+        printer_->setFullPage(true);
+    }
+    return *printer_;
+}
+
 bool SystemPrinter::IsValid() const {
-    return printer_->isValid() && !QPrinterInfo::printerInfo(name_).isNull();
+    return device().isValid() && !info_->isNull();
 }
 
 QList<QPair<QString, int>> SystemPrinter::PaperSizes() const {
     QList<QPair<QString, int>> sizes;
-    for (const QPageSize& size : QPrinterInfo::printerInfo(name_).supportedPageSizes()) {
+    device();
+    for (const QPageSize& size : info_->supportedPageSizes()) {
         const int code = size.windowsId();
         if (code > 0 && code < 256)
             sizes.append({size.name(), code});
@@ -45,24 +70,24 @@ QList<QPair<QString, int>> SystemPrinter::PaperSizes() const {
 }
 
 int SystemPrinter::Resolution() const {
-    return printer_->resolution();
+    return device().resolution();
 }
 
 QSizeF SystemPrinter::PaperSize() const {
-    return printer_->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    return device().pageLayout().fullRect(QPageLayout::Millimeter).size();
 }
 
 QRectF SystemPrinter::PrintableRect() const {
-    return printer_->pageLayout().paintRect(QPageLayout::Millimeter);
+    return device().pageLayout().paintRect(QPageLayout::Millimeter);
 }
 
 int SystemPrinter::PaperCode() const {
-    const int code = printer_->pageLayout().pageSize().windowsId();
+    const int code = device().pageLayout().pageSize().windowsId();
     return code > 0 ? code : 256;
 }
 
 SheetOrientation SystemPrinter::Orientation() const {
-    return printer_->pageLayout().orientation() == QPageLayout::Landscape
+    return device().pageLayout().orientation() == QPageLayout::Landscape
                ? SheetOrientation::Landscape
                : SheetOrientation::Portrait;
 }
@@ -74,10 +99,9 @@ void SystemPrinter::SetPaper(int code, QSizeF customSize, SheetOrientation orien
             return;
         size = QPageSize(customSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     }
-    printer_->setPageSize(size);
-    printer_->setPageOrientation(orientation == SheetOrientation::Landscape
-                                     ? QPageLayout::Landscape
-                                     : QPageLayout::Portrait);
+    device().setPageSize(size);
+    device().setPageOrientation(orientation == SheetOrientation::Landscape ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
 }
 
 void SystemPrinter::SetCopies(int copies) {
@@ -96,26 +120,66 @@ void SystemPrinter::SetOutputFile(const QString& fileName) {
     outputFile_ = fileName;
 }
 
+JobPaper SystemPrinter::currentPaper() const {
+    const QPageLayout layout = device().pageLayout();
+    QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
+    if (size.width() > size.height())
+        size.transpose();
+    return {size, layout.orientation() == QPageLayout::Landscape ? SheetOrientation::Landscape
+                                                                 : SheetOrientation::Portrait};
+}
+
 void SystemPrinter::BeginDocument() {
     Q_ASSERT(!document_);
-    QString file = outputFile_;
-    if (file.isEmpty()) {
-        if (!IsValid())
-            throw bw::Exception(QStringLiteral("The printer %1 cannot print").arg(name_));
-        spoolDir_ = std::make_unique<QTemporaryDir>();
-        if (!spoolDir_->isValid())
-            throw bw::FileError(QStringLiteral("Cannot create a folder for the print job: %1")
-                                    .arg(spoolDir_->errorString()));
-        file = spoolDir_->filePath(QStringLiteral("job.pdf"));
+    spooled_.clear();
+    if (!outputFile_.isEmpty()) {
+        document_ = std::make_unique<PdfDocument>(outputFile_, std::max(72, device().resolution()));
+        document_->SetTitle(documentName_);
+        document_->SetCreator(QStringLiteral("Bellwork"));
+        return;
     }
-    document_ = std::make_unique<PdfDocument>(file, std::max(72, printer_->resolution()));
+    if (!IsValid())
+        throw bw::Exception(QStringLiteral("The printer %1 cannot print").arg(name_));
+    spoolDir_ = std::make_unique<QTemporaryDir>();
+    if (!spoolDir_->isValid())
+        throw bw::FileError(QStringLiteral("Cannot create a folder for the print job: %1")
+                                .arg(spoolDir_->errorString()));
+    startSpoolPart();
+}
+
+void SystemPrinter::startSpoolPart() {
+    Q_ASSERT(spoolDir_ && !document_);
+    document_ = std::make_unique<PdfDocument>(
+        spoolDir_->filePath(QStringLiteral("job-%1.pdf").arg(spooled_.size() + 1)),
+        std::max(72, device().resolution()));
     document_->SetTitle(documentName_);
     document_->SetCreator(QStringLiteral("Bellwork"));
+    documentPaper_ = currentPaper();
+}
+
+void SystemPrinter::finishSpoolPart() {
+    Q_ASSERT(document_ && documentPaper_);
+    document_->Finish();
+    spooled_.push_back({document_->FileName(), *documentPaper_});
+    document_.reset();
+    documentPaper_.reset();
 }
 
 void SystemPrinter::NewSheet() {
     Q_ASSERT(document_);
-    painter_ = &document_->NewPage(printer_->pageLayout().fullRect(QPageLayout::Millimeter).size());
+    if (spoolDir_) {
+        // A sheet on other paper starts the next job's file; sheets before the first keep
+        // the paper of the first.
+        const JobPaper paper = currentPaper();
+        if (document_->PageCount() == 0) {
+            documentPaper_ = paper;
+        } else if (paper != *documentPaper_) {
+            painter_ = nullptr;
+            finishSpoolPart();
+            startSpoolPart();
+        }
+    }
+    painter_ = &document_->NewPage(device().pageLayout().fullRect(QPageLayout::Millimeter).size());
 }
 
 void SystemPrinter::EndDocument() {
@@ -124,17 +188,24 @@ void SystemPrinter::EndDocument() {
     painter_ = nullptr;
     const auto cleanUp = qScopeGuard([this] {
         document_.reset();
+        documentPaper_.reset();
+        spooled_.clear();
         spoolDir_.reset();
     });
-    document_->Finish();
-    if (!spoolDir_)
-        return; // the PDF file is the result
-    SubmitPrintJob(name_, document_->FileName(), documentName_, copies_, duplex_);
+    if (!spoolDir_) {
+        document_->Finish(); // the PDF file is the result
+        return;
+    }
+    finishSpoolPart();
+    for (const SpoolPart& part : spooled_)
+        SubmitPrintJob(name_, part.file, documentName_, part.paper, copies_, duplex_);
 }
 
 void SystemPrinter::Abort() {
     painter_ = nullptr;
     document_.reset();
+    documentPaper_.reset();
+    spooled_.clear();
     spoolDir_.reset();
 }
 

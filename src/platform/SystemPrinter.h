@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QRectF>
@@ -7,9 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QPainter;
 class QPrinter;
+class QPrinterInfo;
 class QTemporaryDir;
 
 namespace bw::platform {
@@ -19,17 +23,31 @@ class PdfDocument;
 // The system's printers (CUPS through Qt's print support), by name, and the default one.
 QStringList SystemPrinterNames();
 QString DefaultSystemPrinterName();
+// Where the system's printers stand, by printer name, as their administrators described it
+// (printers without a location are left out).
+QHash<QString, QString> SystemPrinterLocations();
 
 enum class SheetOrientation { Portrait, Landscape };
 enum class DuplexSetting { Unchanged, Simplex, LongSide, ShortSide };
+
+// The paper a job asks the printer for: the sheet as it stands upright (width below height, in
+// millimetres) and the way the page lies on it.
+struct JobPaper {
+    QSizeF portraitMm;
+    SheetOrientation orientation = SheetOrientation::Portrait;
+
+    bool operator==(const JobPaper&) const = default;
+};
 
 // One printer of the system as a device: its paper sizes, resolution and margins, documents
 // and sheets drawn through a painter. Sizes are millimetres; paper codes are the platform's
 // numbers (1 Letter, 9 A4, ...).
 //
 // A document is written as a PDF, each sheet in its own size, and handed to the printing
-// system as one job when it ends, so a refused job is reported; with an output file set, the
-// PDF is the result and the printing system is not involved (the PDF-file printer).
+// system when it ends, so a refused job is reported: one job for each run of sheets on the
+// same paper and orientation, each job naming its paper (a job names one paper for all its
+// sheets). With an output file set, the PDF is the result and the printing system is not
+// involved (the PDF-file printer).
 class SystemPrinter {
 public:
     explicit SystemPrinter(const QString& name);
@@ -69,13 +87,31 @@ public:
     QPainter* Painter() const;
 
 private:
+    // The paper set now, as a job names it.
+    JobPaper currentPaper() const;
+    // Starts the spool file of the next run of sheets.
+    void startSpoolPart();
+    // Ends the spool file being written and keeps it for the jobs.
+    void finishSpoolPart();
+
+    struct SpoolPart {
+        QString file;
+        JobPaper paper;
+    };
+
+    // The print device, made on first use.
+    QPrinter& device() const;
+
     QString name_;
-    std::unique_ptr<QPrinter> printer_;
+    mutable std::unique_ptr<QPrinterInfo> info_;
+    mutable std::unique_ptr<QPrinter> printer_;
     QString outputFile_, documentName_;
     int copies_ = 1;
     DuplexSetting duplex_ = DuplexSetting::Unchanged;
     std::unique_ptr<QTemporaryDir> spoolDir_;
     std::unique_ptr<PdfDocument> document_;
+    std::optional<JobPaper> documentPaper_; // the paper of the spool file being written
+    std::vector<SpoolPart> spooled_;        // finished spool files, in order
     QPainter* painter_ = nullptr;
 };
 

@@ -142,8 +142,9 @@ void TbwkPreview::Init() {
 }
 
 void TbwkPreview::Refresh() {
+    const int pageNo = pageNo_;
     UpdatePages();
-    SetPageNo(pageNo_);
+    SetPageNo(pageNo);
 }
 
 void TbwkPreview::Lock() {
@@ -229,12 +230,18 @@ void TbwkPreview::ProgressStopped() {
 
 // ---- page lists and zoom -------------------------------------------------------------------
 
-void TbwkPreview::rebuild(TbwkPreviewWorkspace& workspace) {
+std::vector<QSize> TbwkPreview::pageSizes() const {
     TbwkPreviewPages* pages = Pages();
+    std::vector<QSize> sizes(size_t(pages ? pages->Count() : 0));
+    for (size_t i = 0; i < sizes.size(); ++i)
+        sizes[i] = pages->GetPageSize(int(i));
+    return sizes;
+}
+
+void TbwkPreview::rebuild(TbwkPreviewWorkspace& workspace, const std::vector<QSize>& sizes) {
     workspace.ClearPages();
-    const int count = pages ? pages->Count() : 0;
-    for (int i = 0; i < count; ++i)
-        workspace.AddPage(pages->GetPageSize(i));
+    for (const QSize& size : sizes)
+        workspace.AddPage(size);
     workspace.CalcPageBounds();
     workspace.UpdateScrollRanges();
     // Re-applying the positions clamps them to the new ranges.
@@ -274,9 +281,12 @@ void TbwkPreview::UpdatePages() {
     {
         // Re-applied positions must not move the page number.
         QScopedValueRollback guard(settingPage_, true);
-        rebuild(*workspace_);
-        if (!running_)
-            rebuild(*thumbnails_);
+        const std::vector<QSize> sizes = pageSizes();
+        rebuild(*workspace_, sizes);
+        if (!running_) {
+            thumbnails_->SetZoom(thumbnailZoom(sizes));
+            rebuild(*thumbnails_, sizes);
+        }
     }
     if (!refreshing_) {
         workspace_->DrawPages(false);
@@ -284,7 +294,21 @@ void TbwkPreview::UpdatePages() {
     }
     if (zoomMode_ == zmWholePage)
         SetPosition(pageNo_, 0);
+    else if (!refreshing_ && !running_)
+        followLaidOutView();
     emit ZoomChanged(zoom_);
+}
+
+double TbwkPreview::thumbnailZoom(const std::vector<QSize>& sizes) const {
+    // A page wider than the strip (a landscape page in the strip's usual width) would be cut
+    // off on the right: the thumbnails shrink until the widest page fits.
+    const int room = thumbnails_->LayoutWidth();
+    if (!thumbnailVisible_ || room <= 0)
+        return kThumbnailZoom;
+    int widest = 0;
+    for (const QSize& size : sizes)
+        widest = std::max(widest, size.width());
+    return widest * kThumbnailZoom <= room ? kThumbnailZoom : double(room) / widest;
 }
 
 void TbwkPreview::SetZoom(double zoom) {
@@ -342,6 +366,18 @@ void TbwkPreview::followView(int pageNo) {
         return;
     QScopedValueRollback guard(workspace_->DisableUpdate, true);
     SetPageNo(pageNo);
+}
+
+void TbwkPreview::followLaidOutView() {
+    // The same scroll position shows other pages at another zoom or width: the current page
+    // is the one the view shows now. Pages sharing a row with it share its top, so the current
+    // page stays when it is among them.
+    const TbwkPageList& list = workspace_->PageList();
+    const int shown = list.FindPage(workspace_->VertPosition(), 0);
+    if (shown < 0 || pageNo_ < 1 || pageNo_ > list.Count())
+        return;
+    if (list.Item(shown).OffsetY != list.Item(pageNo_ - 1).OffsetY)
+        followView(shown + 1);
 }
 
 void TbwkPreview::SetPosition(int pageNo, int top) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QSplitter;
@@ -187,9 +188,15 @@ private:
     // The control's keys; false for a key it leaves to others.
     bool handleKey(int key, bool ctrl);
     void raisePageChanged();
-    // The page number taken from the main view's scroll position.
+    // Sets the page number without scrolling: the page the main view shows, or a match's.
     void followView(int pageNo);
-    void rebuild(TbwkPreviewWorkspace& workspace);
+    // After a new layout: the page number of the page the view shows.
+    void followLaidOutView();
+    // The sizes of the store's pages, in order.
+    std::vector<QSize> pageSizes() const;
+    void rebuild(TbwkPreviewWorkspace& workspace, const std::vector<QSize>& sizes);
+    // The thumbnails' zoom: smaller than usual when the widest page does not fit the strip.
+    double thumbnailZoom(const std::vector<QSize>& sizes) const;
     void addOutlineItems(QTreeWidgetItem* parent);
     void onOutlineClicked(QTreeWidgetItem* item);
     void layoutPanes();

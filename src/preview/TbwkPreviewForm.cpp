@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/MessageText.h"
+#include "core/Numbers.h"
 #include "platform/UiServices.h"
 #include "preview/DialogParts.h"
 #include "preview/TbwkPageSettingsForm.h"
@@ -40,6 +41,8 @@ namespace {
 
 // The zoom box's entries after the percentages.
 constexpr int kPageWidthEntry = 6, kWholePageEntry = 7;
+// Images exported from the preview are meant for printing.
+constexpr int kPngExportDpi = 300;
 
 } // namespace
 
@@ -190,9 +193,11 @@ void TbwkPreviewForm::createToolBar() {
     connect(pageField_, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const int page = pageField_->text().toInt(&ok);
+        preview_->setFocus();
         if (ok)
             preview_->SetPageNo(page);
-        preview_->setFocus();
+        // The field shows the page gone to: a number beyond the last page goes to the last.
+        pageField_->setText(QString::number(preview_->PageNo()));
     });
     addButton(QStringLiteral("NextB"), ResourceText("138"), ResourceText("139"),
               [this] { preview_->Next(); });
@@ -389,8 +394,8 @@ void TbwkPreviewForm::cancelOrClose() {
 
 void TbwkPreviewForm::exportPdf() {
     QString name;
-    if (!platform::ui().askFileName(platform::FileDialogKind::Save, ResourceText("107"),
-                                    QStringLiteral("PDF (*.pdf)"), name))
+    if (!platform::ui().askFileName(platform::FileDialogKind::Save, ResourceText("151"),
+                                    QStringLiteral("PDF (*.pdf)|*.pdf"), name))
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".pdf");
@@ -401,15 +406,20 @@ void TbwkPreviewForm::exportPdf() {
 }
 
 void TbwkPreviewForm::exportImages() {
-    QString name;
-    if (!platform::ui().askFileName(platform::FileDialogKind::Save, ResourceText("107"),
-                                    QStringLiteral("PNG (*.png)"), name))
+    // The images go into a folder as 0001.png, 0002.png, ..., at a resolution fit for print.
+    QString folder;
+    if (!platform::ui().askFolder(ResourceText("107") + QStringLiteral(" PNG"), folder))
         return;
-    // The images go into a folder named like the file chosen: 0001.png, 0002.png, ...
-    const QFileInfo file(name);
+    QString resolution = QString::number(kPngExportDpi);
+    if (!platform::ui().inputText(ResourceText("107") + QStringLiteral(" PNG"),
+                                  QStringLiteral("分辨率 (DPI):"), resolution))
+        return;
+    const std::optional<int32_t> dpi = numbers::tryParseInt(resolution.trimmed());
+    if (!dpi)
+        throw bw::Exception(numbers::invalidIntegerMessage(resolution));
     report::TbwkPreviewPages* pages = preview_->Pages();
     if (pages)
-        report::ExportPngFolder(*pages, file.dir().filePath(file.completeBaseName()), 96);
+        report::ExportPngFolder(*pages, folder, *dpi);
 }
 
 void TbwkPreviewForm::command(const std::function<void()>& action) {

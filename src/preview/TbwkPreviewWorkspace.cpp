@@ -370,13 +370,17 @@ bool TbwkPreviewWorkspace::FindText() {
 }
 
 void TbwkPreviewWorkspace::scrollMatchIntoView(int pageIndex, const QRect& match) {
+    // A match out of sight comes to the middle of the view, where the eye finds it, rather
+    // than to an edge.
     const QRect page = PageBounds(pageIndex);
     const int top = page.top() + match.top(), bottom = page.top() + match.bottom();
     if (top < VertPosition() || bottom > VertPosition() + ClientHeight())
-        SetVertPosition(bottom - ClientHeight() + 20);
+        SetVertPosition((top + bottom) / 2 - ClientHeight() / 2);
     const int left = page.left() + match.left(), right = page.left() + match.right();
     if (left < HorzPosition() || right > HorzPosition() + ClientWidth())
-        SetHorzPosition(right - ClientWidth() + 20);
+        SetHorzPosition((left + right) / 2 - ClientWidth() / 2);
+    // The page of the match is the current page, wherever the view's top is.
+    preview_.followView(pageIndex + 1);
 }
 
 } // namespace bw::preview

@@ -1,6 +1,7 @@
 #include "preview/TbwkPrintDialog.h"
 
 #include "core/Numbers.h"
+#include "core/Ref.h"
 #include "platform/UiServices.h"
 #include "preview/DialogParts.h"
 #include "report/engine/TbwkEngineRunner.h"
@@ -39,6 +40,22 @@ QString withExtension(const QString& fileName, const QString& extension) {
     const int slash = fileName.lastIndexOf(QLatin1Char('/'));
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     return (dot > slash ? fileName.left(dot) : fileName) + extension;
+}
+
+// What the last confirmed dialog chose for a report. The print job gives the report its own
+// print options back when it ends, so the dialog keeps the range and copies just used itself
+// and offers them again the next time it opens on the same report.
+struct LastChoice {
+    Ref<TbwkReport> report;
+    QString copies;
+    bool collate = true;
+    enum Range { AllPages, CurrentPage, PageNumbers } range = AllPages;
+    QString pageNumbers;
+};
+
+LastChoice& lastChoice() {
+    static LastChoice choice;
+    return choice;
 }
 
 } // namespace
@@ -164,6 +181,23 @@ void TbwkPrintDialog::Load(TbwkDuplexMode duplex) {
         if (sheet >= 0)
             PagPageSizeCB->setCurrentIndex(sheet);
     }
+    const LastChoice& last = lastChoice();
+    if (last.report.get() != &report_)
+        return;
+    CopiesE->setText(last.copies);
+    CollateCB->setChecked(last.collate);
+    PageNumbersE->setText(last.pageNumbers);
+    switch (last.range) {
+    case LastChoice::AllPages:
+        AllRB->setChecked(true);
+        break;
+    case LastChoice::CurrentPage:
+        CurPageRB->setChecked(true);
+        break;
+    case LastChoice::PageNumbers:
+        PageNumbersRB->setChecked(true);
+        break;
+    }
 }
 
 void TbwkPrintDialog::ChoosePrinter(int index) {
@@ -274,6 +308,15 @@ void TbwkPrintDialog::accept() {
     options.Reverse = OrderCB->currentIndex() == 1;
     options.PrintMode = TbwkPrintMode(PrintModeCB->currentIndex());
     options.PrintOnSheet = printer.PaperSizes.CodeOf(PagPageSizeCB->currentText());
+
+    LastChoice& last = lastChoice();
+    last.report = &report_;
+    last.copies = QString::number(*copies);
+    last.collate = options.Collate;
+    last.range = AllRB->isChecked()       ? LastChoice::AllPages
+                 : CurPageRB->isChecked() ? LastChoice::CurrentPage
+                                          : LastChoice::PageNumbers;
+    last.pageNumbers = PageNumbersE->text();
     QDialog::accept();
 }
 

@@ -46,20 +46,25 @@ TEST_F(PreviewFixture, SavedPagesLoadBackAndTheViewStartsAtPageOne) {
     EXPECT_EQ(preview->PageCount(), 3);
 }
 
-TEST_F(PreviewFixture, AFailedLoadLeavesTheControlUnlockedAtPageOne) {
+TEST_F(PreviewFixture, AFailedLoadKeepsThePagesShownAndLeavesTheControlUnlockedAtPageOne) {
     TempDir dir;
     dir.write("broken.bwp", "<preparedreport><previewpages><page9/>");
+    dir.write("notes.txt", "not a prepared report\n");
     show(rowsTemplate(25));
-    preview->SetPageNo(3);
-    EXPECT_THROW(preview->LoadFromFile(dir.file("broken.bwp")), bw::Exception);
-    EXPECT_FALSE(preview->Locked());
-    EXPECT_FALSE(main().Locked);
-    EXPECT_FALSE(preview->MessageShown());
-    // The store is empty after the failure: so is the view.
-    EXPECT_EQ(preview->PageCount(), 0);
-    EXPECT_EQ(preview->PageNo(), 0);
-    EXPECT_EQ(main().PageList().Count(), 0);
-    EXPECT_EQ(preview->Thumbnails().PageList().Count(), 0);
+    for (const char* name : {"broken.bwp", "notes.txt"}) {
+        SCOPED_TRACE(name);
+        preview->SetPageNo(3);
+        EXPECT_THROW(preview->LoadFromFile(dir.file(name)), bw::Exception);
+        EXPECT_FALSE(preview->Locked());
+        EXPECT_FALSE(main().Locked);
+        EXPECT_FALSE(preview->MessageShown());
+        // The pages shown before stay, in the store and in the view.
+        EXPECT_EQ(preview->PageCount(), 3);
+        EXPECT_EQ(preview->PageNo(), 1);
+        EXPECT_EQ(main().PageList().Count(), 3);
+        EXPECT_EQ(preview->Thumbnails().PageList().Count(), 3);
+        EXPECT_NE(preview->Pages()->GetPage(2), nullptr);
+    }
     // From the keyboard the failure goes through the report's error path, not the event loop.
     report->PreviewOptions.Buttons |= pbLoad;
     report->EngineOptions.NewSilentMode = simMessageBoxes;

@@ -122,6 +122,52 @@ TEST_F(PreviewFixture, TheLastPageStaysCurrentWhenTheViewCannotScrollToItsTop) {
     EXPECT_EQ(main().VertPosition(), main().VertRange() - main().VertPage());
 }
 
+TEST_F(PreviewFixture, AfterAZoomTheCurrentPageIsThePageTheViewShows) {
+    show(rowsTemplate(35)); // four pages
+    QList<int> heard;
+    preview->OnPageChanged = [&](TbwkPreview&, int pageNo) { heard << pageNo; };
+    const auto shownPage = [&] { return main().PageList().FindPage(main().VertPosition(), 0) + 1; };
+    // The last page, seen from the end of the view: at 200 % or at the page's width the same
+    // position shows an earlier page, which becomes the current one.
+    const std::function<void()> zooms[] = {[&] { preview->SetZoom(2); },
+                                           [&] { preview->SetZoomMode(zmPageWidth); }};
+    for (const auto& zoom : zooms) {
+        preview->SetZoom(0.5);
+        preview->Last();
+        ASSERT_EQ(preview->PageNo(), 4);
+        zoom();
+        EXPECT_LT(shownPage(), 4);
+        EXPECT_EQ(preview->PageNo(), shownPage());
+        EXPECT_EQ(heard.back(), shownPage());
+    }
+    // Pages sharing the view's top row: the current one stays.
+    preview->SetZoom(0.25);
+    preview->SetPageNo(2);
+    preview->SetZoom(0.26);
+    EXPECT_EQ(preview->PageNo(), 2);
+}
+
+TEST_F(PreviewFixture, TheThumbnailStripShowsTheWidestPageWhole) {
+    using namespace bw::test;
+    show(pageTemplate(band("TbwkMasterData", "Master1", 10, 100, " RowCount=\"12\"",
+                           placedMemo("Memo1", "Row [Line]")),
+                      {}, " Orientation=\"poLandscape\""));
+    ASSERT_GT(pages().GetPageSize(0).width(), pages().GetPageSize(0).height());
+    preview->SetThumbnailVisible(true);
+    settle();
+    TbwkPreviewWorkspace& thumbs = preview->Thumbnails();
+    ASSERT_GT(thumbs.PageList().Count(), 0);
+    for (int i = 0; i < thumbs.PageList().Count(); ++i) {
+        const QRect bounds = thumbs.ScreenBounds(i);
+        EXPECT_GE(bounds.left(), 0) << i;
+        EXPECT_LE(bounds.right(), thumbs.viewport()->width()) << i;
+    }
+    EXPECT_LT(thumbs.Zoom(), 0.1);
+    // Portrait pages fit at the usual zoom.
+    show(rowsTemplate(25));
+    EXPECT_EQ(thumbs.Zoom(), 0.1);
+}
+
 TEST_F(PreviewFixture, TheCurrentPageFollowsTheViewAndOnlyItsFrameMoves) {
     show(rowsTemplate(25));
     // Page 2's top is at 1143; it becomes current within a fifth of its height (225).

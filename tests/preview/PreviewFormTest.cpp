@@ -1,5 +1,6 @@
 // The preview window: toolbar buttons by the preview options, the zoom box, the page position
 // and closing while a report runs.
+#include "PreviewFixture.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkPreviewForm.h"
 #include "report/model/TbwkReport.h"
@@ -8,11 +9,15 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace bw;
 using preview::TbwkPreviewForm;
+using test::PreviewFixture;
+using test::TempDir;
 
 TEST(PreviewForm, ButtonsFollowThePreviewOptions) {
     report::TbwkReport report;
@@ -84,4 +89,53 @@ TEST(PreviewForm, AControlOnItsOwnHasASingleBorderThePreviewWindowsHasNone) {
     report::TbwkReport report;
     TbwkPreviewForm form(report);
     EXPECT_EQ(form.Preview().BorderStyle(), preview::TbwkPreviewBorder::None);
+}
+
+TEST_F(PreviewFixture, ThePageFieldAndTheStatusBarShowThePageGoneTo) {
+    load(rowsTemplate(35)); // four pages
+    TbwkPreviewForm form(*report);
+    form.resize(900, 700);
+    form.show();
+    report->SetPreview(&form.Preview());
+    form.Initialise();
+    ASSERT_TRUE(report->PrepareReport());
+    settle();
+    ASSERT_EQ(form.Preview().PageCount(), 4);
+    // A number beyond the last page goes to the last page, and the field says so.
+    form.PageField().setFocus();
+    form.PageField().setText("9");
+    QTest::keyClick(&form.PageField(), Qt::Key_Return);
+    EXPECT_EQ(form.Preview().PageNo(), 4);
+    EXPECT_EQ(form.PageField().text(), "4");
+    EXPECT_EQ(form.StatusPanel(0).text(), "页 4 / 4");
+    // After a zoom the field and the status bar name the page the view shows.
+    form.ApplyZoomText("200");
+    const int shown = form.Preview().PageNo();
+    EXPECT_LT(shown, 4);
+    EXPECT_EQ(form.PageField().text(), QString::number(shown));
+    EXPECT_EQ(form.StatusPanel(0).text(), QString("页 %1 / 4").arg(shown));
+    report->SetPreview(nullptr);
+}
+
+TEST_F(PreviewFixture, ExportsAskForTheirOwnFilesAndPngForAFolderAndAResolution) {
+    TempDir dir;
+    load(rowsTemplate(12)); // two pages
+    TbwkPreviewForm form(*report);
+    report->SetPreview(&form.Preview());
+    form.Initialise();
+    ASSERT_TRUE(report->PrepareReport());
+    settle();
+    // PNG: a folder, then the resolution; each page an image at that resolution.
+    ui->queueText(dir.file("images"));
+    ui->queueText("150");
+    form.findChild<QAction*>("ExportPngMI")->trigger();
+    ASSERT_TRUE(dir.exists("images/0002.png"));
+    const QImage image(dir.file("images/0001.png"));
+    EXPECT_EQ(qRound(image.dotsPerMeterX() * 0.0254), 150);
+    EXPECT_NEAR(image.width(), 794 * 150 / 96.0, 1);
+    // PDF: a file name, which gets its extension.
+    ui->queueText(dir.file("report"));
+    form.findChild<QAction*>("ExportPdfMI")->trigger();
+    EXPECT_TRUE(dir.exists("report.pdf"));
+    report->SetPreview(nullptr);
 }

@@ -85,12 +85,21 @@ TEST_F(SearchFixture, TheMatchIsShownInvertedAndScrolledIntoView) {
                  QColor(Qt::black);
     EXPECT_GT(black, int(match.width()) / 2);
 
-    // A match below the view scrolls it up to 20 pixels below the match.
+    // A match out of sight comes to the middle of the view, and its page becomes the current
+    // page (the page field and the status bar follow it).
     preview->SetZoom(2);
-    preview->Find({"Row 10", false, true});
-    const QRect bounds = main().PageBounds(0);
-    const int bottom = bounds.top() + qRound(SearchState().foundRect.bottom() * 2);
-    EXPECT_EQ(main().VertPosition(), bottom - main().ClientHeight() + 20);
+    int changedTo = 0;
+    preview->OnPageChanged = [&](TbwkPreview&, int pageNo) { changedTo = pageNo; };
+    for (const auto& [text, page] : {std::pair{"Row 10", 1}, std::pair{"Row 21", 3}}) {
+        SCOPED_TRACE(text);
+        preview->Find({text, false, true});
+        const QRect bounds = main().PageBounds(page - 1);
+        const int top = bounds.top() + qRound(SearchState().foundRect.top() * 2);
+        const int bottom = bounds.top() + qRound(SearchState().foundRect.bottom() * 2);
+        EXPECT_EQ(main().VertPosition(), (top + bottom) / 2 - main().ClientHeight() / 2);
+        EXPECT_EQ(preview->PageNo(), page);
+        EXPECT_EQ(changedTo, page);
+    }
 }
 
 TEST_F(SearchFixture, FindNextNeedsAFindAndAZoomChangeForgetsIt) {

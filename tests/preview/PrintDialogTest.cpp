@@ -72,6 +72,39 @@ TEST_F(PrintDialogFixture, ShowsTheOptionsAndOkWritesThemBack) {
     EXPECT_TRUE(dialog->PrintFile().isEmpty());
 }
 
+TEST_F(PrintDialogFixture, ReopenedItOffersTheRangeAndCopiesJustUsed) {
+    TbwkPrintOptions& o = report.PrintOptions;
+    struct Choice {
+        QRadioButton* TbwkPrintDialog::*range;
+        const char* pageNumbers;
+        const char* copies;
+        bool collate;
+    } choices[] = {{&TbwkPrintDialog::PageNumbersRB, "2-3", "3", false},
+                   {&TbwkPrintDialog::CurPageRB, "", "2", true},
+                   {&TbwkPrintDialog::AllRB, "", "1", true}};
+    for (const Choice& c : choices) {
+        open();
+        dialog->PageNumbersE->setText(c.pageNumbers);
+        QTest::mouseClick((*dialog).*c.range, Qt::LeftButton);
+        dialog->CopiesE->setText(c.copies);
+        dialog->CollateCB->setChecked(c.collate);
+        QTest::mouseClick(dialog->OkB, Qt::LeftButton);
+        // The print job gives the report its own options back when it ends.
+        o.Reset();
+        open();
+        EXPECT_TRUE(((*dialog).*c.range)->isChecked()) << c.copies;
+        EXPECT_EQ(dialog->PageNumbersE->text(), c.pageNumbers);
+        EXPECT_EQ(dialog->CopiesE->text(), c.copies);
+        EXPECT_EQ(dialog->CollateCB->isChecked(), c.collate);
+    }
+    // Another report's dialog starts from that report's options.
+    TbwkReport other;
+    other.PrintOptions.Copies = 4;
+    TbwkPrintDialog fresh(other);
+    fresh.Load(dmNone);
+    EXPECT_EQ(fresh.CopiesE->text(), "4");
+}
+
 TEST_F(PrintDialogFixture, PageChoiceDecidesThePageNumbers) {
     report.PrintOptions.PageNumbers = "5";
     PreparedPages(report).CurrentPreviewPage = 3; // page 4 is shown

@@ -265,6 +265,9 @@ TEST_F(BwreportRender, PrintingGoesToTheSchedulersQueueAsOneJobWithItsSettings) 
     EXPECT_TRUE(job.info.contains(QRegularExpression("Pages: +2\n"))) << job.info.toStdString();
     EXPECT_TRUE(job.info.contains("792 x 612 pts (letter)")) << job.info.toStdString();
     EXPECT_EQ(job.args.value(3), "2");
+    // The queue's default paper is A4: the job names the page's paper and orientation.
+    EXPECT_EQ(cups->jobOptions(jobs.last()).value("media"), "na_letter_8.5x11in");
+    EXPECT_EQ(cups->jobOptions(jobs.last()).value("orientation-requested"), "4");
     EXPECT_TRUE(job.args.value(2).endsWith("A416.bwt")); // the title: the report's file
     EXPECT_TRUE(job.text.contains("A7") && job.text.contains("A18")) << job.text.toStdString();
     EXPECT_FALSE(job.text.contains("A6 ") || job.text.contains("A19"));

@@ -113,14 +113,18 @@ bool CupsScheduler::start(QString* error) {
                                                   "PageLog %1/log/page_log\n"
                                                   "Printcap %1/printcap\n")
                                        .arg(root));
-    written = written && writeFile(root + QStringLiteral("/printers.conf"),
-                                   QStringLiteral("<DefaultPrinter bwtest>\nInfo Test queue\n"
-                                                  "DeviceURI bwspool:%1/out\nState Idle\n"
-                                                  "Accepting Yes\nShared No\n</DefaultPrinter>\n"
-                                                  "<Printer bwrefusing>\nInfo Refusing queue\n"
-                                                  "DeviceURI bwspool:%1/out\nState Idle\n"
-                                                  "Accepting No\nShared No\n</Printer>\n")
-                                       .arg(root));
+    written =
+        written &&
+        writeFile(root + QStringLiteral("/printers.conf"),
+                  QStringLiteral("<DefaultPrinter bwtest>\nInfo Test queue\nLocation Back office\n"
+                                 "DeviceURI bwspool:%1/out\nState Idle\n"
+                                 "Accepting Yes\nShared No\n"
+                                 "Option media iso_a4_210x297mm\n"
+                                 "</DefaultPrinter>\n"
+                                 "<Printer bwrefusing>\nInfo Refusing queue\n"
+                                 "DeviceURI bwspool:%1/out\nState Idle\n"
+                                 "Accepting No\nShared No\n</Printer>\n")
+                      .arg(root));
     if (!written) {
         *error = QStringLiteral("cannot write the scheduler's configuration");
         return false;
@@ -202,6 +206,22 @@ QStringList CupsScheduler::waitForJobs(int count) const {
         files = jobFiles();
     }
     return files;
+}
+
+QMap<QString, QString> CupsScheduler::jobOptions(const QString& jobFile) const {
+    QFile args(jobFile.left(jobFile.size() - 4) + QStringLiteral(".args"));
+    QMap<QString, QString> options;
+    if (!args.open(QIODevice::ReadOnly))
+        return options;
+    const QStringList lines = QString::fromUtf8(args.readAll()).split(u'\n');
+    for (const QString& option : lines.value(4).split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype equals = option.indexOf(u'=');
+        if (equals < 0)
+            options.insert(option, QStringLiteral("true"));
+        else
+            options.insert(option.left(equals), option.mid(equals + 1));
+    }
+    return options;
 }
 
 } // namespace bw::test

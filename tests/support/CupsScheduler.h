@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -13,7 +14,8 @@ namespace bw::test {
 // A printing scheduler of the test run's own: configured in a temporary folder, listening on a
 // loopback port, stopped when the tests end. It has two queues: "bwtest", the default, whose
 // jobs land in the output folder as job-N.pdf with job-N.args beside them (one line each:
-// job id, user, title, copies, options), and "bwrefusing", which accepts no jobs. Programs
+// job id, user, title, copies, options), and "bwrefusing", which accepts no jobs. The default
+// paper of "bwtest" is A4, so a job that names no paper shows as one on A4. Programs
 // reach it through environment(). Needs Debian's cups-daemon package; when it is missing,
 // `instance()` is null and `unavailableReason()` says why.
 class CupsScheduler {
@@ -30,6 +32,9 @@ public:
     QStringList jobFiles() const;
     // Waits until count jobs arrived in all (a minute at most); their files, oldest first.
     QStringList waitForJobs(int count) const;
+    // The job attributes the scheduler handed to the queue with a job's file (job-N.pdf), by
+    // name: copies, media, orientation-requested, ...
+    QMap<QString, QString> jobOptions(const QString& jobFile) const;
 
 private:
     CupsScheduler() = default;

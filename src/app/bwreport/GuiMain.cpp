@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "platform/HeadlessRun.h"
+#include "platform/QtTranslations.h"
 #include "report/model/ReportScriptModule.h"
 #include "report/persist/Resources.h"
 #include "script/modules/ScriptModules.h"
@@ -88,6 +89,8 @@ int main(int argc, char* argv[]) {
     if (kind != ApplicationKind::Widgets)
         bw::platform::PrepareHeadlessRun();
     std::unique_ptr<QCoreApplication> app = makeApplication(kind, argc, argv);
+    if (kind == ApplicationKind::Widgets)
+        bw::platform::InstallQtTranslations();
     applicationArgc = &argc;
     applicationArgv = argv;
     application = &app;

@@ -4,6 +4,7 @@
 #include "designer/TbwkDesignerForm.h"
 #include "platform/Fonts.h"
 #include "platform/HeadlessRun.h"
+#include "platform/QtTranslations.h"
 #include "platform/QtUiServices.h"
 #include "platform/UiServices.h"
 #include "report/engine/TbwkEngineRunner.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("voucher"));
     QApplication::setApplicationDisplayName(QStringLiteral("超市提货单打印"));
+    bw::platform::InstallQtTranslations();
     bw::platform::installFontSubstitutions();
     bw::platform::setUi(std::make_unique<bw::platform::QtUiServices>());
     bw::report::Resources().FeedScriptMessages();

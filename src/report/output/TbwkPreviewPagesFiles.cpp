@@ -261,13 +261,30 @@ void TbwkPreviewPages::LoadFromStream(QIODevice& stream, TbwkPartialLoading part
     clearOnError.dismiss();
 }
 
-bool TbwkPreviewPages::LoadFromFile(const QString& fileName, bool mustExist) {
-    if (!mustExist && !QFile::exists(fileName))
-        return false;
+namespace {
+
+std::unique_ptr<QFile> openForReading(const QString& fileName) {
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly))
         throw bw::FileError(QStringLiteral("Cannot open file \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(fileName), file->errorString()));
+    return file;
+}
+
+} // namespace
+
+bool TbwkPreviewPages::LoadFromFile(const QString& fileName, bool mustExist) {
+    if (!mustExist && !QFile::exists(fileName))
+        return false;
+    {
+        // A file that is not a prepared report, or a damaged one, must not cost the pages held
+        // now: it is read into a store of its own first, and only a file that reads whole
+        // replaces them.
+        TbwkPreviewPages trial(report_);
+        const std::unique_ptr<QFile> file = openForReading(fileName);
+        trial.LoadFromStream(*file, TbwkPartialLoading::On);
+    }
+    std::unique_ptr<QFile> file = openForReading(fileName);
     // Page elements of a partial load are read from the file later: it stays open.
     LoadFromStream(*file, TbwkPartialLoading::On);
     if (!loadedFrom_)

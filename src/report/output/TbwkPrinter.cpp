@@ -24,8 +24,8 @@ QSizeF portraitSize(double width, double height, TbwkPrinterOrientation orientat
 
 } // namespace
 
-TbwkPrinter::TbwkPrinter(const QString& name)
-    : TbwkCustomPrinter(name, QString()),
+TbwkPrinter::TbwkPrinter(const QString& name, const QString& location)
+    : TbwkCustomPrinter(name, location),
       device_(std::make_unique<bw::platform::SystemPrinter>(name)) {}
 
 TbwkPrinter::~TbwkPrinter() {
@@ -138,8 +138,9 @@ bw::platform::Canvas* TbwkPrinter::Canvas() {
 
 std::vector<std::unique_ptr<TbwkCustomPrinter>> PlatformPrinters(QString& defaultName) {
     std::vector<std::unique_ptr<TbwkCustomPrinter>> printers;
+    const QHash<QString, QString> locations = bw::platform::SystemPrinterLocations();
     for (const QString& name : bw::platform::SystemPrinterNames())
-        printers.push_back(std::make_unique<TbwkPrinter>(name));
+        printers.push_back(std::make_unique<TbwkPrinter>(name, locations.value(name)));
     defaultName = bw::platform::DefaultSystemPrinterName();
     return printers;
 }

@@ -12,10 +12,11 @@ class SystemPrinter;
 namespace bw::report {
 
 // A printer of the system (CUPS through Qt's print support). Like the platform's printers it
-// was designed for, its canvas starts at the corner of the printable area.
+// was designed for, its canvas starts at the corner of the printable area. Its port is where
+// the printer stands (the printing system's location), which is what the print dialog shows.
 class TbwkPrinter : public TbwkCustomPrinter {
 public:
-    explicit TbwkPrinter(const QString& name);
+    TbwkPrinter(const QString& name, const QString& location);
     ~TbwkPrinter() override;
 
     void Prepare() override;

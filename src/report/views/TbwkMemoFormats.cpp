@@ -4,6 +4,8 @@
 #include "core/TextCodec.h"
 #include "script/builtins/TktFormatting.h"
 
+#include <cmath>
+
 namespace bw::report {
 
 using namespace bw::script::builtins;
@@ -64,6 +66,12 @@ QString TbwkFormat::FormatValue(const ScriptValue& value) const {
         const TktLocale& locale = fixedLocale();
         switch (Kind) {
         case fkText:
+            // A time of day (a date value without a day, such as the report's Time) shows as
+            // the time alone, as the platform's variant text of it does: "2:06:03", not
+            // "1899/12/30 2:06:03".
+            if (value.kind() == ValueKind::Date && std::trunc(value.toDouble()) == 0 &&
+                value.toDouble() != 0)
+                return timeToStr(value.toDouble());
             return value.toWideString();
         case fkNumeric: {
             QString text;

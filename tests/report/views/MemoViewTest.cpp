@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/SqlDataset.h"
 #include "report/model/TbwkBand.h"
+#include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
@@ -73,6 +74,15 @@ TEST_F(MemoFixture, ExpressionsBetweenDelimitersAreExpandedAndFormatted) {
         EXPECT_EQ(expand(c.text), c.expanded) << c.text.toStdString();
     }
     EXPECT_EQ(memo->ObjectText(), "one\r\ntwo [2*2]\r\n"); // the design text comes back
+}
+
+TEST_F(MemoFixture, TheReportsTimeShowsAsATimeOfDay) {
+    TbwkEngineState& state = report.CalcContext().EngineState();
+    state.StartDate = 46370; // 2026/12/14
+    state.StartTime = (2 * 3600 + 6 * 60 + 3) / 86400.0;
+    EXPECT_EQ(expand("[Date] [Time]"), "2026/12/14 2:06:03");
+    // A display format still sees the time as a date value.
+    EXPECT_EQ(expand("[Time #dhh:nn]"), "02:06");
 }
 
 TEST_F(MemoFixture, HiddenZerosAndSuppressedRepeats) {

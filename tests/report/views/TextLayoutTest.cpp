@@ -60,6 +60,38 @@ TEST(TextLayout, PinnedFacesAreInstalledAndAMissingFaceIsNamed) {
     EXPECT_TRUE(missing.isValid()); // the CJK face stands in
 }
 
+TEST(TextLayout, BoldChineseTextIsEmboldenedWithoutChangingItsWidths) {
+    // Chinese faces have no bold style, in a Chinese family and as the fallback of a Latin one.
+    const QString text = QStringLiteral("提货单粗体");
+    for (const char* family : {"宋体", "Arial"}) {
+        SCOPED_TRACE(family);
+        const auto inkOf = [&](int style, qreal* width) {
+            const bw::platform::LayoutFont font(QString::fromUtf8(family), style, 40);
+            *width = font.width(text);
+            std::vector<qreal> advances(size_t(text.size()));
+            font.advances(text, advances.data());
+            std::vector<qreal> x(size_t(text.size()));
+            for (size_t i = 1; i < x.size(); ++i)
+                x[i] = x[i - 1] + advances[i - 1];
+            QImage image(320, 80, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            font.draw(painter, text, x.data(), 50, Qt::black);
+            painter.end();
+            int ink = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int col = 0; col < image.width(); ++col)
+                    ink += qGray(image.pixel(col, y)) < 128;
+            return ink;
+        };
+        qreal regularWidth = 0, boldWidth = 0;
+        const int regular = inkOf(0, &regularWidth);
+        const int bold = inkOf(bw::platform::lfBold, &boldWidth);
+        EXPECT_EQ(boldWidth, regularWidth);
+        EXPECT_GT(bold, regular * 1.15) << regular << " " << bold;
+    }
+}
+
 TEST(TextLayout, HeightsPitchAndSpareHeight) {
     Layout layout(200);
     layout.text.UseGaps(2, 0, 0);
