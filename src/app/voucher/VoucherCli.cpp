@@ -1,13 +1,12 @@
 #include "app/voucher/VoucherCli.h"
 
+#include "app/voucher/VoucherAppFolder.h"
 #include "app/voucher/VoucherFiles.h"
 #include "app/voucher/VoucherOutput.h"
 #include "app/voucher/VoucherTable.h"
 #include "core/Error.h"
-#include "platform/AppFolder.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <cstdio>
 
 namespace bw::voucher {
@@ -103,15 +102,6 @@ bool isCommandLineRun(const QStringList& arguments) {
     return false;
 }
 
-QString appFolderFor(const QString& explicitFolder) {
-    const platform::AppFolderChoice choice = platform::resolveAppFolder(
-        explicitFolder, QCoreApplication::applicationDirPath(),
-        {QStringLiteral("A416.bwt"), QStringLiteral("setup.ini")}, QStringLiteral("voucher"));
-    if (choice.path.isEmpty())
-        print(stderr, choice.error);
-    return choice.path;
-}
-
 int runCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -149,9 +139,15 @@ int runCommandLine(const QStringList& arguments) {
         return 2;
     }
 
-    const QString folder = appFolderFor(parser.value(dirOption));
-    if (folder.isEmpty())
+    const VoucherAppFolder appFolder = openVoucherAppFolder(parser.value(dirOption));
+    if (appFolder.path.isEmpty()) {
+        print(stderr, appFolder.error);
         return 1;
+    }
+    // The commands that need no template run on; render and print then name the missing file.
+    if (!appFolder.seedError.isEmpty())
+        print(stderr, appFolder.seedError);
+    const QString& folder = appFolder.path;
     try {
         if (command == u"render") {
             const VoucherRenderTarget target{parser.value(QStringLiteral("pdf")),
