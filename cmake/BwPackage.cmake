@@ -7,7 +7,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bellwork)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "supermarket voucher printing tool and report suite")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The voucher tool writes numbered pick-up vouchers into a database and lays them out\n"
     "through an editable report template, to print them or write them to PDF. The report\n"
     "suite under it comes with its designer, preview and command-line tool (bwreport).")
