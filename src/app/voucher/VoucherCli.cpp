@@ -51,6 +51,7 @@ const char* helpText =
     "                        不指定时，若程序所在文件夹含有 A416.bwt 或 setup.ini "
     "且可写，就用它；\n"
     "                        否则用 $XDG_DATA_HOME/voucher（默认 ~/.local/share/voucher）。\n"
+    "                        文件夹中没有 A416.bwt 时，启动时复制一份随程序提供的模板。\n"
     "  --prefix P            提货单号前缀（默认取 setup.ini 中的值）\n"
     "  --start S             起始编号（提货单号后缀，默认取 setup.ini 中的值）\n"
     "  --qty Q               数量（默认取 setup.ini 中的值）\n"
