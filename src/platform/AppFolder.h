@@ -18,4 +18,21 @@ struct AppFolderChoice {
 AppFolderChoice resolveAppFolder(const QString& explicitFolder, const QString& executableFolder,
                                  const QStringList& markerFiles, const QString& name);
 
+// What seedAppFolderFile did.
+enum class SeedResult {
+    Copied,       // the folder has the shipped file now
+    AlreadyThere, // the folder had a file of that name (or something else under it): kept
+    NoSource,     // none of the shipped candidates exists
+};
+
+// Gives the app folder its own copy of a file the program ships, so that the user works on the
+// folder's copy: the first existing file of shippedCandidates becomes folder/name, unless
+// folder/name exists. The copy is written under a temporary name beside it and takes the name
+// in one step that never replaces a file, so the folder never holds a half-written file and a
+// file made meanwhile by another start stays as it is. Throws FileError naming the file, with
+// the reason, when the copy cannot be made (an unwritable folder, a full disk); nothing is left
+// behind then.
+SeedResult seedAppFolderFile(const QString& folder, const QString& name,
+                             const QStringList& shippedCandidates);
+
 } // namespace bw::platform

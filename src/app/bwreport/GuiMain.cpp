@@ -34,11 +34,26 @@ QString toolHelp() {
 // window.
 enum class ApplicationKind { Core, Gui, Widgets };
 
+// What a command that shows a window of its own says when there is no display; none for the
+// other commands and for any command's --help.
+const char* displayNeededBy(int argc, char* argv[]) {
+    if (argc < 2)
+        return nullptr;
+    for (int i = 2; i < argc; ++i)
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+            return nullptr;
+    if (qstrcmp(argv[1], "design") == 0)
+        return "The designer needs a display.";
+    if (qstrcmp(argv[1], "preview") == 0)
+        return "The preview needs a display.";
+    return nullptr;
+}
+
 ApplicationKind applicationKind(int argc, char* argv[]) {
     const auto is = [&](int i, const char* word) {
         return argc > i && qstrcmp(argv[i], word) == 0;
     };
-    if (is(1, "design"))
+    if (displayNeededBy(argc, argv))
         return ApplicationKind::Widgets;
     if (is(1, "script") && is(2, "run") && bw::platform::HasDisplay())
         return ApplicationKind::Widgets;
@@ -78,11 +93,12 @@ void ensureGuiApplication() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The designer is the one command that shows a window of its own; "script run" may show a
-    // script's forms when there is a display; every other command runs headless.
-    const bool design = argc > 1 && qstrcmp(argv[1], "design") == 0;
-    if (design && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !bw::platform::HasDisplay()) {
-        printError(QStringLiteral("The designer needs a display."));
+    // The designer and the preview show windows of their own; "script run" may show a script's
+    // forms when there is a display; every other command runs headless.
+    const char* needsDisplay = displayNeededBy(argc, argv);
+    if (needsDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !bw::platform::HasDisplay()) {
+        printError(QString::fromLatin1(needsDisplay));
         return Failed;
     }
     const ApplicationKind kind = applicationKind(argc, argv);

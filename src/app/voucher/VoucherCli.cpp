@@ -1,14 +1,13 @@
 #include "app/voucher/VoucherCli.h"
 
+#include "app/voucher/VoucherAppFolder.h"
 #include "app/voucher/VoucherFiles.h"
 #include "app/voucher/VoucherOutput.h"
 #include "app/voucher/VoucherTable.h"
 #include "core/Error.h"
 #include "core/RunStopRequest.h"
-#include "platform/AppFolder.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <cstdio>
 #include <new>
 
@@ -55,6 +54,7 @@ const char* helpText =
     "                        不指定时，若程序所在文件夹含有 A416.bwt 或 setup.ini "
     "且可写，就用它；\n"
     "                        否则用 $XDG_DATA_HOME/voucher（默认 ~/.local/share/voucher）。\n"
+    "                        文件夹中没有 A416.bwt 时，启动时复制一份随程序提供的模板。\n"
     "  --prefix P            提货单号前缀（默认取 setup.ini 中的值）\n"
     "  --start S             起始编号（提货单号后缀，默认取 setup.ini 中的值）\n"
     "  --qty Q               数量（默认取 setup.ini 中的值）\n"
@@ -111,15 +111,6 @@ bool isCommandLineRun(const QStringList& arguments) {
     return false;
 }
 
-QString appFolderFor(const QString& explicitFolder) {
-    const platform::AppFolderChoice choice = platform::resolveAppFolder(
-        explicitFolder, QCoreApplication::applicationDirPath(),
-        {QStringLiteral("A416.bwt"), QStringLiteral("setup.ini")}, QStringLiteral("voucher"));
-    if (choice.path.isEmpty())
-        print(stderr, choice.error);
-    return choice.path;
-}
-
 int runCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -157,9 +148,15 @@ int runCommandLine(const QStringList& arguments) {
         return 2;
     }
 
-    const QString folder = appFolderFor(parser.value(dirOption));
-    if (folder.isEmpty())
+    const VoucherAppFolder appFolder = openVoucherAppFolder(parser.value(dirOption));
+    if (appFolder.path.isEmpty()) {
+        print(stderr, appFolder.error);
         return 1;
+    }
+    // The commands that need no template run on; render and print then name the missing file.
+    if (!appFolder.seedError.isEmpty())
+        print(stderr, appFolder.seedError);
+    const QString& folder = appFolder.path;
     const double timeout =
         RunStopRequest::parseSeconds(parser.value(QStringLiteral("timeout"))).value_or(0);
     try {

@@ -12,8 +12,4 @@ bool isCommandLineRun(const QStringList& arguments);
 // Returns the exit status: 0 done, 1 failed with a message, 2 wrong usage.
 int runCommandLine(const QStringList& arguments);
 
-// The app folder for this run: --dir, else the executable's folder when it holds the tool's
-// files, else the per-user data folder. Empty with a message on stderr when none can be had.
-QString appFolderFor(const QString& explicitFolder);
-
 } // namespace bw::voucher

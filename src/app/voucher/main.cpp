@@ -1,5 +1,6 @@
 // The voucher tool: the main window, or a command-line run when a command is given.
 #include "app/voucher/TForm1.h"
+#include "app/voucher/VoucherAppFolder.h"
 #include "app/voucher/VoucherCli.h"
 #include "designer/TbwkDesignerForm.h"
 #include "platform/Fonts.h"
@@ -63,12 +64,17 @@ int main(int argc, char** argv) {
     bw::designer::RegisterDesignerWindows();
     bw::script::RegisterGuiScriptModules();
 
-    const QString folder = bw::voucher::appFolderFor(dirOption(arguments));
-    if (folder.isEmpty()) {
-        bw::platform::ui().showError(QStringLiteral("找不到可用的程序文件夹，请用 --dir 指定。"));
+    const bw::voucher::VoucherAppFolder folder =
+        bw::voucher::openVoucherAppFolder(dirOption(arguments));
+    if (folder.path.isEmpty()) {
+        bw::platform::ui().showError(folder.error +
+                                     QStringLiteral("\n找不到可用的程序文件夹，请用 --dir 指定。"));
         return 1;
     }
-    bw::voucher::TForm1 form(folder);
+    // The window works without the template; the preview then names the missing file.
+    if (!folder.seedError.isEmpty())
+        bw::platform::ui().showError(folder.seedError);
+    bw::voucher::TForm1 form(folder.path);
     form.show();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "core/TextCodec.h"
 #include "support/CupsScheduler.h"
+#include "support/FailedSaves.h"
 #include "support/TempDir.h"
 #include "support/TemplateXml.h"
 #include "support/ToolRun.h"
@@ -19,6 +20,11 @@ CliResult voucher(const QStringList& arguments) {
     r.out = r.out.trimmed();
     r.err = r.err.trimmed();
     return r;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -113,6 +119,48 @@ TEST(VoucherCli, RenderWritesTheVoucherPagesTheWindowWouldPreview) {
     EXPECT_EQ(QDir(dir.file("png")).entryList(QDir::Files).size(), 4);
 }
 
+TEST(VoucherCli, ANewAppFolderStartsWithTheShippedTemplateAndKeepsItsOwnCopy) {
+    bw::test::TempDir dir;
+    const QString folder = dir.file("new");
+    const QByteArray shipped =
+        bytesOf(qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt");
+    // First-start data: the design-time texts, 22 vouchers and the sample.
+    ASSERT_EQ(voucher({"--dir", folder, "create"}).exitCode, 0);
+    EXPECT_EQ(bytesOf(folder + "/A416.bwt"), shipped);
+    const CliResult r = voucher({"--dir", folder, "render", "--pdf", dir.file("v.pdf")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "pages: 4");
+    const auto info = bw::test::runTool("pdfinfo", {dir.file("v.pdf")});
+    EXPECT_TRUE(info.out.contains(QRegularExpression("Pages: +4\\n"))) << info.out.toStdString();
+
+    // The folder's copy is the user's: a later start never writes over it.
+    dir.write("new/A416.bwt", "edited");
+    EXPECT_EQ(voucher({"--dir", folder, "count"}).exitCode, 0);
+    EXPECT_EQ(dir.read("new/A416.bwt"), "edited");
+}
+
+TEST(VoucherCli, ATemplateThatCannotBeCopiedIsAMessageAndNothingHalfWritten) {
+    bw::test::TempDir dir;
+    const QString folder = dir.file("new");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CliResult r;
+    {
+        // The disk fills up before the copy is through (the program inherits the limit).
+        const bw::test::FileSizeLimit full(100);
+        r = voucher({"--dir", folder, "count"});
+    }
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("无法把提货单模板复制到程序文件夹")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("A416.bwt")) << r.err.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList({"*A416*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+        << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+    // The next start, with room on the disk, makes the copy (the database, cut short as well,
+    // is not what this test looks at).
+    QFile::remove(dir.file("new/data.db"));
+    EXPECT_EQ(voucher({"--dir", folder, "count"}).exitCode, 0);
+    EXPECT_TRUE(dir.exists("new/A416.bwt"));
+}
+
 TEST(VoucherCli, RenderAndPrintRefuseWhatTheyCannotDo) {
     bw::test::TempDir dir;
     struct Case {
@@ -126,15 +174,18 @@ TEST(VoucherCli, RenderAndPrintRefuseWhatTheyCannotDo) {
         {{"render", "--bwp", "a.bwp", "--copies", "2"}, 2, "只用于 print 命令"},
         {{"print", "--copies", "0"}, 2, "--copies 的份数应为 1 到 999"},
         {{"print", "--copies", "1000"}, 2, "--copies 的份数应为 1 到 999"},
-        // No template in the folder: a message naming the file, nothing written.
+        // No template in the folder (something else under its name, which a start leaves as it
+        // is): a message naming the file, nothing written.
         {{"render", "--pdf", dir.file("none.pdf")}, 1, "找不到提货单模板文件"},
     };
+    ASSERT_TRUE(QDir().mkpath(dir.file("A416.bwt")));
     for (const Case& c : cases) {
         const CliResult r = voucher(QStringList{"--dir", dir.path()} + c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
     EXPECT_FALSE(dir.exists("none.pdf"));
+    ASSERT_TRUE(QDir().rmdir(dir.file("A416.bwt")));
     dir.write("A416.bwt", "<TbwkReport><TbwkReportPage");
     const CliResult r = voucher({"--dir", dir.path(), "render", "--pdf", dir.file("bad.pdf")});
     EXPECT_EQ(r.exitCode, 1);
