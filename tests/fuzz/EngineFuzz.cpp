@@ -5,15 +5,12 @@
 #include "FuzzSupport.h"
 
 #include "core/CoarseClock.h"
-#include "platform/Canvas.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
 
 #include <QBuffer>
-#include <QImage>
-#include <QPainter>
 
 using namespace bw::report;
 
@@ -74,12 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     windows->report = nullptr;
     TbwkPreviewPages& pages = PreparedPages(report);
-    QImage image(120, 160, QImage::Format_RGB32);
-    for (int i = 0; i < pages.Count() && i < 4; ++i) {
-        QPainter painter(&image);
-        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
-        pages.DrawPage(i, canvas, 0.1, 0.1, 0, 0);
-    }
+    bw::fuzz::drawFirstPages(pages, 4);
     QBuffer saved;
     saved.open(QIODevice::WriteOnly);
     try {

@@ -1,9 +1,13 @@
 #include "FuzzSupport.h"
 
+#include "platform/Canvas.h"
+#include "report/output/TbwkPreviewPages.h"
 #include "report/persist/Resources.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -15,6 +19,15 @@ QTemporaryDir& scratchDir() {
     return dir;
 }
 } // namespace
+
+void drawFirstPages(bw::report::TbwkPreviewPages& pages, int count) {
+    QImage image(120, 160, QImage::Format_RGB32);
+    for (int i = 0; i < pages.Count() && i < count; ++i) {
+        QPainter painter(&image);
+        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+        pages.DrawPage(i, canvas, 0.1, 0.1, 0, 0);
+    }
+}
 
 QString scratchFile(const QString& name) {
     return QDir(scratchDir().path()).filePath(name);

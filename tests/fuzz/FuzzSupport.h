@@ -8,11 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace bw::report {
+class TbwkPreviewPages;
+}
+
 namespace bw::fuzz {
 
 inline QByteArray bytesOf(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
+
+// Draws the first pages (count at the most) into a small image, as a thumbnail strip would.
+void drawFirstPages(bw::report::TbwkPreviewPages& pages, int count);
 
 // A file of that name in this process's scratch folder (removed when the process ends).
 QString scratchFile(const QString& name);

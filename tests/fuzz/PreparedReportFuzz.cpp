@@ -2,13 +2,10 @@
 // hang; a file that loads draws every page, saves, and loads again.
 #include "FuzzSupport.h"
 
-#include "platform/Canvas.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
 
 #include <QBuffer>
-#include <QImage>
-#include <QPainter>
 
 using namespace bw::report;
 
@@ -27,12 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap(); // a refused file leaves nothing half-shown
         return 0;
     }
-    QImage image(120, 160, QImage::Format_RGB32);
-    for (int i = 0; i < pages.Count() && i < 8; ++i) {
-        QPainter painter(&image);
-        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
-        pages.DrawPage(i, canvas, 0.1, 0.1, 0, 0);
-    }
+    bw::fuzz::drawFirstPages(pages, 8);
     QBuffer saved;
     saved.open(QIODevice::WriteOnly);
     try {

@@ -1,20 +1,13 @@
 // bwreport design: the report designer on a template, as a program of its own.
 #include "CommandLine.h"
 #include "ReportDataOptions.h"
+#include "WindowedCommand.h"
 
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerForm.h"
-#include "platform/Fonts.h"
-#include "platform/QtUiServices.h"
 #include "platform/SqlDataset.h"
-#include "platform/UiServices.h"
-#include "report/engine/TbwkEngineRunner.h"
-#include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
-#include "report/model/UiScriptDialogs.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <memory>
 
@@ -48,15 +41,8 @@ int runDesign(const QStringList& arguments) {
             "its data tree know it as Goods."));
         return WrongUsage;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        printError(QStringLiteral("The designer needs a display."));
+    if (!startWindowedCommand(QStringLiteral("The designer needs a display.")))
         return Failed;
-    }
-    bw::platform::installFontSubstitutions();
-    bw::platform::setUi(std::make_unique<bw::platform::QtUiServices>());
-    TbwkCalcContext::SetScriptDialogs(std::make_shared<UiScriptDialogs>());
-    RegisterReportEngine();
-    bw::designer::RegisterDesignerWindows();
 
     std::vector<BoundSource> sources;
     auto designer = std::make_unique<bw::designer::TbwkDesigner>();

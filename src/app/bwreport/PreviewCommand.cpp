@@ -2,21 +2,15 @@
 // report; what opening a .bwp file from a file manager runs.
 #include "CommandLine.h"
 #include "ReportDataOptions.h"
+#include "WindowedCommand.h"
 
 #include "core/Error.h"
-#include "designer/TbwkDesignerForm.h"
-#include "platform/Fonts.h"
-#include "platform/QtUiServices.h"
 #include "platform/SqlDataset.h"
 #include "platform/UiServices.h"
-#include "report/engine/TbwkEngineRunner.h"
-#include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
-#include "report/model/UiScriptDialogs.h"
 #include "report/output/TbwkPreviewPages.h"
 
-#include <QApplication>
 #include <QDir>
 #include <memory>
 #include <new>
@@ -47,16 +41,8 @@ int runPreview(const QStringList& arguments) {
         printError(wrong + QStringLiteral("\n\n") + usage());
         return WrongUsage;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        printError(QStringLiteral("The preview needs a display."));
+    if (!startWindowedCommand(QStringLiteral("The preview needs a display.")))
         return Failed;
-    }
-    bw::platform::installFontSubstitutions();
-    bw::platform::setUi(std::make_unique<bw::platform::QtUiServices>());
-    TbwkCalcContext::SetScriptDialogs(std::make_shared<UiScriptDialogs>());
-    RegisterReportEngine();
-    // With the designer, the preview's edit button edits a prepared page.
-    bw::designer::RegisterDesignerWindows();
 
     const QString file = parser.positional().first();
     std::vector<BoundSource> sources;

@@ -127,12 +127,7 @@ int runPrint(const QStringList& arguments) {
 
     RegisterReportEngine();
     bw::RunStopRequest stop(timeout);
-    auto windows = std::make_unique<TbwkCommandLineWindows>(stop);
-    TbwkCommandLineWindows& runWindows = *windows;
-    const auto restoreWindows =
-        qScopeGuard([previous = SetReportWindows(std::move(windows))]() mutable {
-            SetReportWindows(std::move(previous));
-        });
+    TbwkCommandLineRun runWindows(stop);
     std::vector<BoundSource> sources;
     auto report = std::make_unique<TbwkReport>();
     runWindows.SetRunningReport(report.get());

@@ -38,12 +38,7 @@ int withVoucherPages(const QString& folder, double timeoutSeconds,
     source.SetName(QStringLiteral("bwkDBDataset1"));
     source.SetDataSet(&table.dataset());
     RunStopRequest stop(timeoutSeconds);
-    auto windows = std::make_unique<report::TbwkCommandLineWindows>(stop);
-    report::TbwkCommandLineWindows& runWindows = *windows;
-    const auto restoreWindows =
-        qScopeGuard([previous = report::SetReportWindows(std::move(windows))]() mutable {
-            report::SetReportWindows(std::move(previous));
-        });
+    report::TbwkCommandLineRun runWindows(stop);
     report::TbwkReport report;
     report.SetName(QStringLiteral("bwkReport1"));
     runWindows.SetRunningReport(&report);

@@ -10,4 +10,14 @@ void TbwkCommandLineWindows::ProcessEvents() {
         report_->SetTerminated(true);
 }
 
+TbwkCommandLineRun::TbwkCommandLineRun(RunStopRequest& stop) {
+    auto windows = std::make_unique<TbwkCommandLineWindows>(stop);
+    windows_ = windows.get();
+    previous_ = SetReportWindows(std::move(windows));
+}
+
+TbwkCommandLineRun::~TbwkCommandLineRun() {
+    SetReportWindows(std::move(previous_));
+}
+
 } // namespace bw::report

@@ -2,6 +2,8 @@
 
 #include "report/model/ReportServices.h"
 
+#include <memory>
+
 namespace bw {
 class RunStopRequest;
 }
@@ -24,6 +26,21 @@ public:
 private:
     RunStopRequest& stop_;
     TbwkReport* report_ = nullptr;
+};
+
+// Command-line windows registered as the program's report windows for the lifetime of this
+// object; the windows registered before come back when it goes.
+class TbwkCommandLineRun {
+public:
+    explicit TbwkCommandLineRun(RunStopRequest& stop);
+    ~TbwkCommandLineRun();
+    TbwkCommandLineRun(const TbwkCommandLineRun&) = delete;
+    TbwkCommandLineRun& operator=(const TbwkCommandLineRun&) = delete;
+    void SetRunningReport(TbwkReport* report) { windows_->SetRunningReport(report); }
+
+private:
+    TbwkCommandLineWindows* windows_;
+    std::unique_ptr<TbwkReportWindows> previous_;
 };
 
 } // namespace bw::report
