@@ -16,6 +16,7 @@
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
 #include "report/views/TbwkMemoView.h"
+#include "report/views/TbwkPictureView.h"
 #include "report/views/TbwkSubreport.h"
 
 #include <QDateTime>
@@ -161,6 +162,11 @@ bool TbwkEngine::Run() {
     keepOpen_ = false;
     CurVColumn = 0;
     aggregates_->Clear();
+    // The picture cache starts empty with the prepared pages: pictures a view stored in an
+    // earlier run are stored again.
+    for (TbwkComponent* object : report_.AllObjects())
+        if (auto* picture = dynamic_cast<TbwkPictureView*>(object))
+            picture->PictureChanged = true;
     bool dataSourcesBegun = false;
     const auto finish = qScopeGuard([&] {
         if (dataSourcesBegun)
@@ -206,6 +212,7 @@ bool TbwkEngine::Run() {
 
     dataSourcesBegun = true;
     report_.DataSets().BeginRun();
+    report_.DataSets().OpenAll();
     report_.DoNotifyEvent(&report_, report_.OnStartReport);
     const auto stopReport =
         qScopeGuard([this] { report_.DoNotifyEvent(&report_, report_.OnStopReport); });

@@ -154,7 +154,11 @@ private:
 
     // ---- pages, columns and keeping (TbwkEnginePages.cpp)
     void openPageCopy();
+    // A new prepared page (addPreparedPage) with the bands of the header list on it
+    // (printPageHeaders).
     void openPreparedPage();
+    void addPreparedPage();
+    void printPageHeaders();
     // Prepares a band, lets placeVisible place it when it is visible, and restores the band
     // however that ends.
     void withPreparedBand(TbwkBand& band, const std::function<void()>& placeVisible);

@@ -11,7 +11,6 @@
 #include "report/views/TbwkView.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace bw::report {
 
@@ -25,14 +24,18 @@ bool isDataBand(const TbwkBand* band) {
     return n >= kMasterNumber && n <= kLastDataNumber;
 }
 
-// Sorted by position, numerically; of two bands at the same position the later child comes
-// first, as every ordering of equal positions in the system does.
-void sortByPosition(QList<TbwkBand*>& bands, bool vertical) {
-    std::reverse(bands.begin(), bands.end());
-    std::stable_sort(bands.begin(), bands.end(), [vertical](const TbwkBand* a, const TbwkBand* b) {
-        const double pa = vertical ? a->Left() : a->Top(), pb = vertical ? b->Left() : b->Top();
-        return std::llround(pa * 100) < std::llround(pb * 100);
-    });
+// Sorted by position: of two objects at the same position the later child comes first, as
+// every ordering of equal positions in the system does. Positions compare as numbers, so two
+// that would print alike with two decimals keep their order and neither is dropped.
+template <class T, class Position> void sortByPosition(QList<T*>& objects, Position position) {
+    std::reverse(objects.begin(), objects.end());
+    std::stable_sort(objects.begin(), objects.end(),
+                     [&position](const T* a, const T* b) { return position(a) < position(b); });
+}
+
+void sortBandsByPosition(QList<TbwkBand*>& bands, bool vertical) {
+    sortByPosition(
+        bands, [vertical](const TbwkBand* band) { return vertical ? band->Left() : band->Top(); });
 }
 
 QString errorLine(const char* resource, const TbwkBand* band) {
@@ -185,7 +188,7 @@ void TbwkEngine::buildBandTree(TbwkReportPage& page, bool vertical) {
         if (n >= kHeaderNumber && n <= kGroupFooterNumber)
             list.append(band);
     }
-    sortByPosition(list, vertical);
+    sortBandsByPosition(list, vertical);
     connectGroups(list, report_);
     connectHeaders(list, report_);
     // Top-level data bands are masters of the page.
@@ -234,12 +237,9 @@ void TbwkEngine::computeShiftChildren(TbwkBand& band) {
     for (TbwkComponent* child : band.Objects())
         if (auto* object = dynamic_cast<TbwkReportComponent*>(child)) {
             object->ObjectsBelow.clear();
-            objects.prepend(object);
+            objects.append(object);
         }
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const TbwkReportComponent* a, const TbwkReportComponent* b) {
-                         return std::llround(a->Top() * 100) < std::llround(b->Top() * 100);
-                     });
+    sortByPosition(objects, [](const TbwkReportComponent* object) { return object->Top(); });
     // The band itself stands first, as a strip just above its top.
     const Span bandSpan{band.AbsLeft(), band.AbsTop() - 2, band.AbsLeft() + band.Width(),
                         band.AbsTop() - 1};

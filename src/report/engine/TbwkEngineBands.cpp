@@ -209,9 +209,10 @@ void TbwkEngine::prepareBand(TbwkBand& band) {
         shiftObjects(band, 0);
     if (inlineSubreports)
         printInlineSubreports(band);
+    // The rows of inline subreports count: they were added to the band above.
     double bottom = 0;
     const TbwkComponent* lowest = nullptr;
-    for (TbwkComponent* object : designObjects(band))
+    for (TbwkComponent* object : band.Objects())
         if (object->Top() + object->Height() > bottom) {
             bottom = object->Top() + object->Height();
             lowest = object;
@@ -445,6 +446,9 @@ void TbwkEngine::printSubreports(TbwkBand& band) {
             subreports.append(s);
     if (subreports.isEmpty())
         return;
+    // A subreport of a band printed while the page starts (a title) prints all its records:
+    // its bands are new on the page, never copies of bands already there.
+    const QScopedValueRollback pageStart(inPageStart_, false);
     const int savedPage = pages_.PageCursor;
     const int savedColumn = CurColumn;
     const double savedX = CurX, savedY = CurY(), savedArea = areaX_;

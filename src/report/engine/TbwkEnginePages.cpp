@@ -69,16 +69,21 @@ void TbwkEngine::openPageCopy() {
     pages_.Outline().LevelRoot();
     if (page.ResetPageNumbers)
         pages_.RestartPageNumbering();
+    // The page this copy starts on (a title's subreport may run on to further pages).
+    int firstPage = 0;
     if (pages_.Count() > 0 && page.PrintOnPreviousPage) {
         pages_.PageCursor = pages_.Count() - 1;
+        firstPage = pages_.PageCursor;
         SetCurY(pages_.LowestY(0));
         forgetHeader(title);
         ShowBand(TbwkReportTitle::staticClassInfo());
     } else {
-        openPreparedPage();
+        addPreparedPage();
+        firstPage = pages_.PageCursor;
+        printPageHeaders();
     }
     if (firstPageOfReport_)
-        pages_.FirstPageIndex = pages_.PageCursor;
+        pages_.FirstPageIndex = firstPage;
     columnTopY_ = CurY();
     TbwkBand* columnHeader = pageBand(TbwkColumnHeader::staticClassInfo());
     ShowBand(columnHeader);
@@ -88,6 +93,11 @@ void TbwkEngine::openPageCopy() {
 }
 
 void TbwkEngine::openPreparedPage() {
+    addPreparedPage();
+    printPageHeaders();
+}
+
+void TbwkEngine::addPreparedPage() {
     carriedFooterHeight_ = 0;
     pages_.AddPage(*page_);
     TbwkEngineState& s = state();
@@ -100,7 +110,10 @@ void TbwkEngine::openPreparedPage() {
         ShowBand(overlay);
     SetCurY(0);
     columnTopY_ = 0;
+}
 
+void TbwkEngine::printPageHeaders() {
+    TbwkEngineState& s = state();
     const double savedX = CurX;
     const auto restoreX = qScopeGuard([&] { CurX = savedX; });
     // The list can change while headers print (a title's entry is emptied).
@@ -132,11 +145,15 @@ void TbwkEngine::openPreparedPage() {
         const bool isTitle = dynamic_cast<TbwkReportTitle*>(band) != nullptr;
         if (isTitle)
             headers_[i].band = nullptr; // a title prints once
+        const int page = pages_.PageCursor;
         ShowBand(band);
         if (dynamic_cast<TbwkPageHeader*>(band))
             columnTopY_ = band->OutputHeight;
         if (isTitle)
             noRecordYet_ = false;
+        // The band (a title's subreport) ran on to a new page, which printed the headers.
+        if (pages_.PageCursor != page)
+            break;
     }
 }
 
@@ -303,15 +320,18 @@ void TbwkEngine::rememberHeader(TbwkBand* band) {
             vHeaders_.append(band);
         return;
     }
+    // Headers of data bands and of groups come again on a new page or column only when asked to.
     const bool reprints =
-        band->BandNumber() == 4 || (dynamic_cast<TbwkGroupHeader*>(band) && band->ReprintOnNewPage);
+        (band->BandNumber() == 4 || dynamic_cast<TbwkGroupHeader*>(band)) && band->ReprintOnNewPage;
     if (!reprints)
         return;
     headers_.push_back({band, areaX_, keepOpen_ && band->BandNumber() != 4});
 }
 
 void TbwkEngine::forgetHeader(TbwkBand* band) {
-    if (band && band->Vertical) {
+    if (!band)
+        return; // never an emptied entry (the title's) while the list is being printed
+    if (band->Vertical) {
         vHeaders_.removeOne(band);
         return;
     }

@@ -15,6 +15,7 @@
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace bw::report {
 
@@ -26,7 +27,16 @@ void TbwkEngine::fillVerticalBands(TbwkBand& crossed) {
     vHeaders_.clear();
     vPageBreaks_ = {0};
     CurVColumn = 0;
-    const QScopedValueRollback area(areaX_, 0.0);
+    // The first cell starts where the vertical bands start, beside what the crossed band holds
+    // on its left.
+    double left = 0;
+    bool any = false;
+    for (TbwkComponent* child : page_->Objects())
+        if (auto* band = dynamic_cast<TbwkBand*>(child); band && band->Vertical) {
+            left = any ? std::min(left, band->Left()) : band->Left();
+            any = true;
+        }
+    const QScopedValueRollback area(areaX_, std::max(0.0, left));
     runVerticalLoop(page_->VDetailBands);
     vPageBreaks_.append(int(crossed.Objects().size()));
     pages_.PageCursor = cursor;

@@ -7,6 +7,8 @@
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkDataSet.h"
+#include "report/model/TbwkDialogControl.h"
+#include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkReportOptions.h"
@@ -403,7 +405,11 @@ void registerComponent(TktScript& script) {
 
     classNamed(script, "TbwkReportComponent", "TbwkComponent");
     classNamed(script, "TbwkDialogComponent", "TbwkReportComponent");
-    classNamed(script, "TbwkDialogControl", "TbwkReportComponent");
+    classNamed(script, "TbwkDialogControl", "TbwkReportComponent")
+        ->declareMethod("procedure SetFocus", [](Persistent* self, TktCallArguments&) {
+            static_cast<TbwkDialogControl*>(self)->SetFocus();
+            return none();
+        });
     classNamed(script, "TbwkFrameLine", "TPersistent");
     classNamed(script, "TbwkFrame", "TPersistent");
     classNamed(script, "TbwkView", "TbwkReportComponent");
@@ -499,7 +505,18 @@ TbwkReport& reportOf(Persistent* self) {
 void registerReport(TktScript& script) {
     classNamed(script, "TbwkPage", "TbwkComponent");
     classNamed(script, "TbwkReportPage", "TbwkPage");
-    classNamed(script, "TbwkDialogPage", "TbwkPage");
+    TktClassVariable* dialog = classNamed(script, "TbwkDialogPage", "TbwkPage");
+    dialog->declareMethod("function ShowModal: Integer", [](Persistent* self, TktCallArguments&) {
+        return ScriptValue(int32_t(static_cast<TbwkDialogPage*>(self)->ShowWindowModal()));
+    });
+    dialog->declareProperty(
+        "ModalResult", "Integer",
+        [](Persistent* self) {
+            return ScriptValue(int32_t(static_cast<TbwkDialogPage*>(self)->ModalResult()));
+        },
+        [](Persistent* self, const ScriptValue& v) {
+            static_cast<TbwkDialogPage*>(self)->SetModalResult(v.toInt());
+        });
     classNamed(script, "TbwkDMPPage", "TbwkReportPage");
     classNamed(script, "TbwkDataPage", "TbwkPage");
     for (const char* options :

@@ -98,6 +98,12 @@ void TbwkDataSetItems::EndRun() {
             source->EndRun();
 }
 
+void TbwkDataSetItems::OpenAll() {
+    for (const auto& item : items_)
+        if (auto* source = dynamic_cast<TbwkDataSet*>(item->DataSet()))
+            source->Open();
+}
+
 TbwkDataSetItem* TbwkDataSetItems::FindByName(const QString& name) const {
     for (const auto& item : items_)
         if (bw::Component::SameName(item->DataSetName(), name))

@@ -66,6 +66,9 @@ public:
     // sources begun before stay begun: EndRun ends them).
     void BeginRun();
     void EndRun();
+    // Opens every bound source, so objects that read a source before any band moved it (a
+    // picture of a binary field in a title) find it open and on its first record.
+    void OpenAll();
 
 private:
     TbwkReport* report_;

@@ -45,6 +45,8 @@ void TbwkPicture::SetData(const TbwkPictureData& data) {
     data_ = data;
     image_ = QImage();
     decoded_ = false;
+    if (OnChange)
+        OnChange();
 }
 
 bool TbwkPicture::SetFromFileBytes(const QByteArray& bytes) {

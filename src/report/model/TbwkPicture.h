@@ -4,6 +4,7 @@
 #include "report/persist/PropDataValues.h"
 
 #include <QImage>
+#include <functional>
 
 namespace bw::report {
 
@@ -16,6 +17,8 @@ class TbwkPicture : public Persistent {
 public:
     bool IsEmpty() const { return data_.GraphicClass.isEmpty(); }
     const TbwkPictureData& Data() const { return data_; }
+    // Every change of the graphic goes through here (reading "Data" from a template too) and
+    // is announced to OnChange.
     void SetData(const TbwkPictureData& data);
     void Clear() { SetData({}); }
     // Takes a picture file's bytes, its format told by its first bytes (bitmap, JPEG, PNG,
@@ -31,6 +34,9 @@ public:
     bool IsMetafile() const { return data_.GraphicClass == "TMetafile"; }
 
     void DefineProperties(PropDataFiler& filer) override;
+
+    // Called after the graphic changed; the owning view marks its picture changed.
+    std::function<void()> OnChange;
 
 private:
     // Decoded images larger than this (in MiB of pixels) are refused.

@@ -530,7 +530,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
             return;
         }
         if (rest == "PropData") {
-            readPropData(target, raw);
+            readPropData(target, name, raw);
             return;
         }
         if (rest == "Name" && target == object &&
@@ -619,28 +619,33 @@ void TbwkXMLSerializer::applyProperty(Persistent* target, const PropertyInfo& p,
     }
 }
 
-void TbwkXMLSerializer::readPropData(Persistent* target, const QByteArray& hex) {
+void TbwkXMLSerializer::readPropData(Persistent* target, const QByteArray& attribute,
+                                     const QByteArray& hex) {
     // A truncated or damaged text keeps its valid start.
     const TbwkHexDecoded decoded = DecodeHexText(hex);
     if (decoded.Used != hex.size())
-        AddError(describe("PropData") +
+        AddError(describe(attribute) +
                  QStringLiteral("invalid hexadecimal data at position %1").arg(decoded.Used + 1));
     const QByteArray& bytes = decoded.Bytes;
 
     DefinedProperties defined;
     target->DefineProperties(defined);
+    // What cannot be read ends the encoded properties; the rest of them would be lost by a
+    // save, so it is an error line naming the object.
     PropDataReader reader(bytes);
     try {
         while (!reader.atEnd()) {
-            const DefinedProperties::Entry* entry = defined.find(reader.readPropName());
-            if (!entry || !entry->read)
-                return; // an unknown encoded name ends the data silently
+            const QByteArray name = reader.readPropName();
+            const DefinedProperties::Entry* entry = defined.find(name);
+            if (!entry || !entry->read) {
+                AddError(describe(attribute) +
+                         QStringLiteral("unknown property \"%1\"").arg(decodeString(name)));
+                return;
+            }
             entry->read(reader);
         }
-    } catch (const PropDataTruncated& e) {
-        AddError(describe("PropData") + e.message());
-    } catch (const bw::Exception&) {
-        // Any other failure ends the encoded properties silently, as the format always did.
+    } catch (const bw::Exception& e) {
+        AddError(describe(attribute) + e.message());
     }
 }
 

@@ -112,7 +112,8 @@ private:
     void applyAttribute(Persistent* object, const QByteArray& name, const QByteArray& raw,
                         bool skipName);
     void applyProperty(Persistent* target, const PropertyInfo& p, const QByteArray& value);
-    void readPropData(Persistent* target, const QByteArray& hex);
+    // attribute: "PropData" or a sub-object's "Picture.PropData", for the error lines.
+    void readPropData(Persistent* target, const QByteArray& attribute, const QByteArray& hex);
     QByteArray propData(Persistent* object);
     void resolveReferences();
     // The global part of the lookup: the owner itself, its own and its window's components,

@@ -49,6 +49,9 @@ const ClassInfo& TbwkPictureView::staticClassInfo() {
 TbwkPictureView::TbwkPictureView(bw::Component* AOwner) : TbwkView(AOwner) {
     SetBehaviourFlags(BehaviourFlags() & ~csoDefaultDiff);
     Color = 0xFFFFFF;
+    // Whatever changes the picture (a template, a file, a field, a script) makes the prepared
+    // pages store it again.
+    picture_.OnChange = [this] { PictureChanged = true; };
 }
 
 QString TbwkPictureView::GetDescription() const {
@@ -101,7 +104,6 @@ bool TbwkPictureView::ReadPicture(QIODevice& stream, bool fromStart) {
         picture_.Clear();
         return false;
     }
-    PictureChanged = true;
     if (picture_.Data().GraphicClass == "TPNGObject")
         ApplyAutoSize(AutoSize);
     return true;

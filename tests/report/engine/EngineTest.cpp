@@ -432,8 +432,9 @@ TEST_F(EngineFixture, ABandCrossedByAVerticalBandRepeatsItsCellsPerColumn) {
     for (TbwkComponent* object : page->AllObjects())
         if (object->Name() == "Cell")
             lefts << object->Left();
-    // Columns are laid side by side from the left of the area, each as wide as the vertical band.
-    EXPECT_EQ(lefts, QList<double>({10, 110, 210, 10, 110, 210}));
+    // Columns are laid side by side from the vertical band's own left (beside the row's text),
+    // each as wide as the vertical band.
+    EXPECT_EQ(lefts, QList<double>({110, 210, 310, 110, 210, 310}));
 }
 
 TEST_F(EngineFixture, ABandThatCanNeverFitEndsTheRunWithAnError) {
@@ -527,4 +528,127 @@ TEST_F(EngineFixture, GroupsWithOutlineTextBuildTheOutline) {
     EXPECT_EQ(outline.Item(1).Text, "B");
     EXPECT_EQ(outline.Item(1).Page, 1); // the second group header did not fit on page 1
     EXPECT_EQ(outline.Item(1).Top, 0);
+}
+
+namespace {
+
+// A report of two pages: Page1 holds the given bands, Page2 the bands a subreport shows.
+QByteArray twoPageTemplate(const QString& page1, const QString& page2) {
+    return QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TbwkReport>"
+                   "<TbwkReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "
+                   "PaperSize=\"9\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" "
+                   "BottomMargin=\"10\">%1</TbwkReportPage>"
+                   "<TbwkReportPage Name=\"Page2\">%2</TbwkReportPage></TbwkReport>")
+        .arg(page1, page2)
+        .toUtf8();
+}
+
+QString subreport(const QString& attributes) {
+    return QString("<TbwkSubreport Name=\"Sub1\" Left=\"0\" Top=\"0\" Width=\"200\" "
+                   "Height=\"10\" Page=\"Page2\"%1/>")
+        .arg(attributes);
+}
+
+} // namespace
+
+// The rows an inline subreport prints are part of its band: a stretched band grows by them and
+// the next band follows below them.
+TEST_F(EngineFixture, AnInlineSubreportStretchesItsBand) {
+    TbwkReport report;
+    loadTemplate(
+        report,
+        twoPageTemplate(
+            band("TbwkMasterData", "Master1", 0, 30, " RowCount=\"1\" Stretched=\"True\"",
+                 subreport(" PrintOnParent=\"True\"")) +
+                band("TbwkMasterData", "After1", 100, 20, " RowCount=\"1\""),
+            band("TbwkMasterData", "Inner1", 0, 20, " RowCount=\"3\"", memo("Line1", "[Line]"))));
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    const std::vector<QStringList> pages = bandsByPage(report);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], QStringList({"Master1@0,0", "After1@0,60"})); // three rows of 20
+    EXPECT_EQ(PreparedPages(report).GetPage(0)->FindObject("Master1")->Height(), 60);
+}
+
+// A subreport in the report title prints every record of its page, as in any other band,
+// running on to the next page when they do not fit; the bands after the title follow its rows.
+TEST_F(EngineFixture, ASubreportInTheTitlePrintsAllItsRecords) {
+    struct Case {
+        int rows;
+        std::vector<QStringList> pagesStart; // the first bands of each page
+        int firstPageBands;
+        const char* last; // the band printed last
+    } cases[] = {
+        {3,
+         {{"Title1@0,0", "Inner1@0,0", "Inner1@0,20", "Inner1@0,40", "PageHeader1@0,60",
+           "Master1@0,70"}},
+         6,
+         "Master1@0,70"},
+        // 52 rows of 20 fill the first page; the second starts with the page header.
+        {60,
+         {{"Title1@0,0", "Inner1@0,0", "Inner1@0,20"}, {"PageHeader1@0,0", "Inner1@0,10"}},
+         53,
+         "Master1@0,170"},
+    };
+    for (const Case& c : cases) {
+        TbwkReport report;
+        loadTemplate(report,
+                     twoPageTemplate(
+                         band("TbwkReportTitle", "Title1", 0, 30, {}, subreport({})) +
+                             band("TbwkPageHeader", "PageHeader1", 40, 10) +
+                             band("TbwkMasterData", "Master1", 100, 20, " RowCount=\"1\""),
+                         band("TbwkMasterData", "Inner1", 0, 20,
+                              QString(" RowCount=\"%1\"").arg(c.rows), memo("Line1", "[Line]"))));
+        ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+        const QStringList lines = memoTexts(report, "Line1");
+        ASSERT_EQ(lines.size(), c.rows);
+        EXPECT_EQ(lines.last(), QString::number(c.rows));
+        const std::vector<QStringList> pages = bandsByPage(report);
+        ASSERT_EQ(pages.size(), c.pagesStart.size());
+        for (size_t p = 0; p < pages.size(); ++p)
+            EXPECT_EQ(pages[p].mid(0, c.pagesStart[p].size()), c.pagesStart[p])
+                << c.rows << ": " << pages[p].join(' ').toStdString();
+        EXPECT_EQ(pages[0].size(), c.firstPageBands);
+        EXPECT_EQ(pages.back().last(), c.last);
+        EXPECT_EQ(PreparedPages(report).FirstPageIndex, 0);
+    }
+}
+
+// A data band's header comes again at the top of a new page only with ReprintOnNewPage.
+TEST_F(EngineFixture, AHeaderIsRepeatedOnNewPagesOnlyWhenItReprints) {
+    for (const bool reprint : {false, true}) {
+        TbwkReport report;
+        // 1047 pixels a page: the header and ten records of 100 on the first, 25 in all.
+        loadTemplate(report,
+                     pageTemplate(band("TbwkHeader", "Header1", 10, 20,
+                                       reprint ? " ReprintOnNewPage=\"True\"" : "") +
+                                  band("TbwkMasterData", "Master1", 40, 100, " RowCount=\"25\"")));
+        ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+        const std::vector<QStringList> pages = bandsByPage(report);
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_EQ(pages[0].first(), "Header1@0,0");
+        EXPECT_EQ(pages[1].first(), reprint ? "Header1@0,0" : "Master1@0,0") << reprint;
+        EXPECT_EQ(bandNames(report).count("Header1"), reprint ? 3 : 1);
+    }
+}
+
+// Bands are ordered by their numeric position: two tops that look alike with two decimals keep
+// their order, and bands at the very same top are all printed (the later one first).
+TEST_F(EngineFixture, BandsAreOrderedByTheirExactTopsAndNoneIsDropped) {
+    struct Case {
+        const char* bands;
+        const char* printed;
+    } cases[] = {
+        {"<TbwkHeader Name=\"Header1\" Top=\"40.001\" Height=\"20\"/>"
+         "<TbwkMasterData Name=\"Master1\" Top=\"40.004\" Height=\"20\" RowCount=\"2\"/>",
+         "Header1|Master1|Master1"},
+        {"<TbwkMasterData Name=\"Master1\" Top=\"40\" Height=\"20\" RowCount=\"1\"/>"
+         "<TbwkMasterData Name=\"Master2\" Top=\"40\" Height=\"20\" RowCount=\"1\"/>",
+         "Master2|Master1"},
+    };
+    for (const Case& c : cases) {
+        TbwkReport report;
+        loadTemplate(report, pageTemplate(QString::fromUtf8(c.bands)));
+        ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+        EXPECT_EQ(bandNames(report).join('|').toStdString(), c.printed);
+    }
 }

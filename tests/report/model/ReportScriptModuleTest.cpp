@@ -1,7 +1,11 @@
 // The report classes module in a report's own script: the report, its objects, the engine and
 // the module's functions, with the classes of the other modules beside them.
 #include "report/engine/TbwkEngineRunner.h"
+#include "report/model/ReportServices.h"
 #include "report/model/TbwkCalcContext.h"
+#include "report/model/TbwkDialogControl.h"
+#include "report/model/TbwkDialogPage.h"
+#include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/views/TbwkMemoView.h"
 #include "script/ModuleRunSupport.h"
@@ -107,4 +111,90 @@ TEST(ReportScriptModule, ModuleFunctionsOutsideAReportAndFreedObjects) {
     } catch (const bw::Exception& e) {
         EXPECT_EQ(e.message().toStdString(), "The report object of these lines has been freed");
     }
+}
+
+namespace {
+
+// A dialog window that, shown modally, reports being shown and ends with the modal result the
+// page's procedures gave it (cancelled when none did).
+class AnsweringDialog : public TbwkWindowlessDialog {
+public:
+    int ShowModal() override {
+        SetModalResult(mrNone);
+        if (Events())
+            Events()->WindowShown();
+        if (ModalResult() == mrNone)
+            SetModalResult(mrCancel);
+        return ModalResult();
+    }
+};
+
+class AnsweringWindows : public TbwkReportWindows {
+public:
+    std::unique_ptr<TbwkDialogWindow> CreateDialogWindow(TbwkDialogPage&, bool) override {
+        return std::make_unique<AnsweringDialog>();
+    }
+};
+
+// A control that counts the times it took the focus.
+class CountingControl : public TbwkControlWindow {
+public:
+    CountingControl(int& focused, bool windowed) : focused_(focused), windowed_(windowed) {}
+    void SetBounds(int, int, int, int) override {}
+    void SetVisible(bool) override {}
+    bool Enabled() const override { return true; }
+    void SetEnabled(bool) override {}
+    QString Hint() const override { return {}; }
+    void SetHint(const QString&) override {}
+    bool ShowHint() const override { return false; }
+    void SetShowHint(bool) override {}
+    void SetParentFont(bool) override {}
+    void SetFont(const TbwkFont&) override {}
+    void PlaceOn(TbwkControlWindow&) override {}
+    void PlaceOn(TbwkDialogWindow&) override {}
+    void PlaceInHolder() override {}
+    void PaintInto(QImage&) override {}
+    bool IsWindowed() const override { return windowed_; }
+    void SetFocus() override { ++focused_; }
+
+private:
+    int& focused_;
+    bool windowed_;
+};
+
+} // namespace
+
+// A script shows a dialog page modally and reads its modal result; the page's procedures set
+// the result and focus its controls (only windowed controls take the focus).
+TEST_F(ReportScriptFixture, ScriptsShowDialogPagesAndFocusTheirControls) {
+    auto previous = SetReportWindows(std::make_unique<AnsweringWindows>());
+    const auto restore = qScopeGuard([&] { SetReportWindows(std::move(previous)); });
+    auto* page = new TbwkDialogPage(&report);
+    page->SetName("DialogPage1");
+    page->SetVisible(false); // shown by the script, not before the run
+    page->OnShow = "Shown";
+    int focused = 0;
+    for (const bool windowed : {true, false}) {
+        auto* control = new TbwkDialogControl(page);
+        control->SetName(windowed ? "Edit1" : "Label1");
+        control->SetControl(std::make_unique<CountingControl>(focused, windowed));
+    }
+    auto* reportPage = new TbwkReportPage(&report);
+    reportPage->SetName("Page1");
+    report.EngineOptions.NewSilentMode = simSilent;
+    report.EngineOptions.DestroyForms = false; // the page's procedures run outside the engine
+    report.ScriptText =
+        QStringList{"procedure Shown(Sender: TbwkComponent);",
+                    "begin",
+                    "  ShowMessage('shown ' + IntToStr(DialogPage1.ModalResult));",
+                    "  Edit1.SetFocus; Label1.SetFocus;",
+                    "  DialogPage1.ModalResult := 1 { mrOk }",
+                    "end;",
+                    "begin",
+                    "  DialogPage1.ModalResult := 2; ShowMessage(DialogPage1.ModalResult);",
+                    "  ShowMessage(DialogPage1.ShowModal); ShowMessage(DialogPage1.ModalResult);",
+                    "end."};
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    EXPECT_EQ(dialogs->shown.join(u'|').toStdString(), "2|shown 0|1|1");
+    EXPECT_EQ(focused, 1);
 }

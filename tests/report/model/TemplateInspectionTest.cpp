@@ -143,6 +143,38 @@ TEST(TemplateCommands, CheckPrintsTheReportSettingsAndNeedsThePassword) {
     EXPECT_TRUE(check.out.contains("Style Title = Color=\"255\" Font.")) << check.out.toStdString();
 }
 
+// A report PropData that cannot be read (here its data-source list holds a value of another
+// type) is an error line naming the object; resave then writes nothing, so the list is not lost.
+TEST(TemplateCommands, AnUnreadablePropDataIsAnErrorAndResaveRefusesIt) {
+    if (bwreportPath().isEmpty())
+        GTEST_SKIP() << "bwreport is not built in this build folder";
+    bw::test::TempDir dir;
+    TbwkReport report;
+    report.DataSets().Add()->SetDataSetName("bwkDBDataset1");
+    report.SaveToFile(dir.file("good.bwt"));
+    QByteArray text = dir.read("good.bwt");
+    // "Datasets" (a length byte and the name), then the list marker 01: make it a True (09).
+    const QByteArray list = "0844617461736574730";
+    const qsizetype at = text.indexOf(list + "1");
+    ASSERT_GE(at, 0) << text.constData();
+    text[at + list.size()] = '9';
+    dir.write("bad.bwt", text);
+
+    const ToolRun good = run({"template", "check", dir.file("good.bwt")});
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_TRUE(good.out.contains("DataSet = bwkDBDataset1")) << good.out.toStdString();
+
+    const ToolRun check = run({"template", "check", dir.file("bad.bwt")});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.err.contains("TbwkReport.PropData: Invalid PropData value"))
+        << check.err.toStdString();
+    const ToolRun resave = run({"template", "resave", dir.file("bad.bwt"), dir.file("out.bwt")});
+    EXPECT_EQ(resave.exitCode, 1);
+    EXPECT_TRUE(resave.err.contains("TbwkReport.PropData")) << resave.err.toStdString();
+    EXPECT_FALSE(dir.exists("out.bwt"));
+    EXPECT_EQ(dir.read("bad.bwt"), text);
+}
+
 TEST(TemplateCommands, AnInheritedTemplateFindsItsAncestorBesideItAndResaveLosesNothing) {
     if (bwreportPath().isEmpty())
         GTEST_SKIP() << "bwreport is not built in this build folder";

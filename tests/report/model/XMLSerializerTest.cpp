@@ -340,11 +340,15 @@ TEST_F(Serializer, PicturesTravelInPrefixedPropDataAndDamagedDataIsReported) {
          "0A01000000"
          "41F",
          "A", "invalid hexadecimal data"},
-        // An unknown encoded name ends the data silently.
+        // An unknown encoded name ends the data: what follows it would be lost by a save.
         {"03466F6F"
          "0A01000000"
          "41",
-         "old", nullptr},
+         "old", "Memo1.Picture.PropData: unknown property \"Foo\""},
+        // A value of another type than the property's.
+        {"0444617461"
+         "0641",
+         "old", "Memo1.Picture.PropData: Invalid PropData value"},
     };
     for (const Case& c : cases) {
         memo->Picture.Data = "old";
