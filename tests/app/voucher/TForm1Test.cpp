@@ -185,7 +185,7 @@ TEST_F(TForm1Test, FailedSaveLetsTheUserStay) {
 
 TEST_F(TForm1Test, BadFilesStillOpenTheWindow) {
     QDir(dir.path()).mkdir("config.txt");
-    dir.write("setup.ini", "\xFF\xFE junk \x01\r\n" +
+    dir.write("setup.ini", "\x80\xFF junk \x01\r\n" +
                                codec::encode936(QStringLiteral("[MySetting]\r\n数量=8\r\n")));
     dir.write("data.db", QByteArray(4096, 'j'));
     TForm1 form(dir.path());
