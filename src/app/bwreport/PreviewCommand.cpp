@@ -7,6 +7,7 @@
 #include "core/Error.h"
 #include "platform/SqlDataset.h"
 #include "platform/UiServices.h"
+#include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
