@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -54,6 +55,17 @@ protected:
 
     bw::test::TempDir dir;
 };
+
+// Whether the process has a handler of its own for the signal (the SigCgt mask of /proc).
+bool catchesSignal(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
 
 } // namespace
 
@@ -148,7 +160,10 @@ TEST_F(BwreportRender, AStuckScriptStopsAtTheTimeLimitOrASignalAndWritesNothing)
         process.start(bwreportPath(),
                       {"render", dir.file("stuck.bwt"), "--pdf", dir.file("out.pdf")});
         ASSERT_TRUE(process.waitForStarted());
-        QThread::msleep(1500); // well into the endless script
+        // Sent once the run catches the signal (a loaded machine may take a while to start it).
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return catchesSignal(process.processId(), signal); }, 30000));
+        QThread::msleep(300);
         ::kill(pid_t(process.processId()), signal);
         ASSERT_TRUE(process.waitForFinished(20000)) << "signal " << signal;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "signal " << signal;
