@@ -49,16 +49,6 @@ namespace {
 struct VisibleTextsTest : InspectorFixture {
     VisibleTextScan scan;
 
-    TbwkComponent* addBand(const char* className, double top) {
-        const ClassInfo* cls = FindReportClass(QString::fromLatin1(className));
-        auto* band = static_cast<TbwkComponent*>(cls->Create(report.get()));
-        band->SetParent(object("Page1"));
-        band->CreateUniqueName();
-        band->SetBounds(0, top, 300, 20);
-        form->SetCurrentPage(form->CurrentPage());
-        return band;
-    }
-
     // Every row of both inspector tabs, sub-rows expanded: its name, its description and its
     // value (an enumeration's own value names are values, not resource names).
     void scanInspector(const QString& where) {

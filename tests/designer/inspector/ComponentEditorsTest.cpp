@@ -38,15 +38,6 @@ struct ContextMenuTest : InspectorFixture {
     int64_t ordinal(TbwkComponent* c, const char* property) {
         return c->classInfo()->FindProperty(QString::fromLatin1(property))->GetOrdinal(c);
     }
-    TbwkComponent* addBand(const char* className, double top) {
-        const ClassInfo* cls = FindReportClass(QString::fromLatin1(className));
-        auto* band = static_cast<TbwkComponent*>(cls->Create(report.get()));
-        band->SetParent(object("Page1"));
-        band->CreateUniqueName();
-        band->SetBounds(0, top, 300, 20);
-        form->SetCurrentPage(form->CurrentPage()); // the workspace takes the new band
-        return band;
-    }
 };
 
 // Every item of the text objects' menu switches its property on (checked) and off again.

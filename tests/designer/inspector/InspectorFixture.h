@@ -9,6 +9,7 @@
 #include "designer/inspector/TbwkInspectorGrid.h"
 #include "designer/inspector/TbwkObjectInspector.h"
 #include "designer/inspector/TbwkPropertyList.h"
+#include "report/persist/ReportClasses.h"
 
 #include <QLineEdit>
 
@@ -41,6 +42,16 @@ struct InspectorFixture : DialogFixture {
             return false;
         grid().ValueField().setText(text);
         return grid().ApplyText();
+    }
+    // A band of that class on Page1 at top, named as the designer names new objects.
+    report::TbwkComponent* addBand(const char* className, double top) {
+        const ClassInfo* cls = report::FindReportClass(QString::fromLatin1(className));
+        auto* band = static_cast<report::TbwkComponent*>(cls->Create(report.get()));
+        band->SetParent(object("Page1"));
+        band->CreateUniqueName();
+        band->SetBounds(0, top, 300, 20);
+        form->SetCurrentPage(form->CurrentPage()); // the workspace takes the new band
+        return band;
     }
     QString shownValue(const QString& property) {
         if (!inspector().SelectProperty(property))
