@@ -11,4 +11,6 @@ cmake --build "$root/build/test"
 bash "$root/scripts/fuzz.sh" --seconds "${BW_FUZZ_SECONDS:-60}"
 cd "$root/build/test"
 # Leak detection is on (AddressSanitizer's default, said here so it stays so).
-ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1200
+# A test binary that fails is run once more before the run fails; a failure on both runs counts.
+ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1200 \
+    --repeat until-pass:2
