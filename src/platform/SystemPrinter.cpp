@@ -15,28 +15,22 @@
 
 namespace bw::platform {
 
-QStringList SystemPrinterNames() {
-    return QPrinterInfo::availablePrinterNames();
-}
-
-QString DefaultSystemPrinterName() {
-    return QPrinterInfo::defaultPrinterName();
-}
-
-QHash<QString, QString> SystemPrinterLocations() {
-    QHash<QString, QString> locations;
+SystemPrinterList ListSystemPrinters() {
+    SystemPrinterList list;
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     const auto freeDests = qScopeGuard([&] { cupsFreeDests(count, dests); });
     for (int i = 0; i < count; ++i) {
-        if (dests[i].instance)
-            continue;
-        const char* location =
-            cupsGetOption("printer-location", dests[i].num_options, dests[i].options);
-        if (location && *location)
-            locations.insert(QString::fromUtf8(dests[i].name), QString::fromUtf8(location));
+        const cups_dest_t& dest = dests[i];
+        QString name = QString::fromLocal8Bit(dest.name);
+        if (dest.instance)
+            name += u'/' + QString::fromLocal8Bit(dest.instance);
+        const char* location = cupsGetOption("printer-location", dest.num_options, dest.options);
+        list.printers.append({name, QString::fromUtf8(location ? location : "")});
+        if (dest.is_default)
+            list.defaultName = name;
     }
-    return locations;
+    return list;
 }
 
 SystemPrinter::SystemPrinter(const QString& name) : name_(name) {}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QRectF>
@@ -20,12 +19,18 @@ namespace bw::platform {
 
 class PdfDocument;
 
-// The system's printers (CUPS through Qt's print support), by name, and the default one.
-QStringList SystemPrinterNames();
-QString DefaultSystemPrinterName();
-// Where the system's printers stand, by printer name, as their administrators described it
-// (printers without a location are left out).
-QHash<QString, QString> SystemPrinterLocations();
+// The system's printers as the printing system lists them (CUPS: an instance as
+// "printer/instance"), where each stands as its administrator described it (empty when not
+// described), and the name of the default one (empty when there is none). One request to the
+// printing system: the printers' papers are read only when a printer is opened as a device.
+struct SystemPrinterList {
+    struct Entry {
+        QString name, location;
+    };
+    QList<Entry> printers;
+    QString defaultName;
+};
+SystemPrinterList ListSystemPrinters();
 
 enum class SheetOrientation { Portrait, Landscape };
 enum class DuplexSetting { Unchanged, Simplex, LongSide, ShortSide };

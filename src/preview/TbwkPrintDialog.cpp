@@ -141,6 +141,9 @@ TbwkPrintDialog::TbwkPrintDialog(TbwkReport& report, QWidget* parent)
     grid->addWidget(otherGroup, 2, 1);
     grid->addWidget(buttons, 3, 0, 1, 2);
 
+    // The sheet list starts with its default entry; the printer's papers join it when a print
+    // mode needs a sheet.
+    PagPageSizeCB->addItem(ResourceText("pgDefault"), 0);
     TbwkPrinters& printers = TbwkPrinters::Instance();
     for (int i = 0; i < printers.Count(); ++i)
         PrintersCB->addItem(printers.Items(i)->Name);
@@ -202,12 +205,19 @@ void TbwkPrintDialog::Load(TbwkDuplexMode duplex) {
 
 void TbwkPrintDialog::ChoosePrinter(int index) {
     TbwkPrinters& printers = TbwkPrinters::Instance();
-    if (index < 0 || index >= printers.Count())
+    const TbwkCustomPrinter* printer = printers.Items(index);
+    if (!printer)
         return;
     printers.SetActiveIndex(index);
-    const TbwkCustomPrinter& printer = printers.Printer();
-    WhereL1->setText(printer.Port);
+    WhereL1->setText(printer->Port);
+    sheetsRead_ = false;
+    if (PrintModeCB->currentIndex() != pmDefault)
+        ReadSheets();
+}
 
+void TbwkPrintDialog::ReadSheets() {
+    // The printer's papers: reading them opens the printer as a device, which takes a while.
+    const TbwkCustomPrinter& printer = TbwkPrinters::Instance().Printer();
     const QString chosen =
         PagPageSizeCB->currentIndex() > 0 ? PagPageSizeCB->currentText() : QString();
     PagPageSizeCB->clear();
@@ -217,6 +227,7 @@ void TbwkPrintDialog::ChoosePrinter(int index) {
             PagPageSizeCB->addItem(printer.PaperSizes.Names().at(i), printer.PaperSizes.Code(i));
     const int keep = chosen.isEmpty() ? -1 : PagPageSizeCB->findText(chosen);
     PagPageSizeCB->setCurrentIndex(keep > 0 ? keep : 0);
+    sheetsRead_ = true;
 }
 
 void TbwkPrintDialog::ApplyPrintModeRule() {
@@ -225,6 +236,8 @@ void TbwkPrintDialog::ApplyPrintModeRule() {
         PagPageSizeCB->setEnabled(false);
         return;
     }
+    if (!sheetsRead_)
+        ReadSheets();
     PagPageSizeCB->setEnabled(true);
     if (PagPageSizeCB->currentIndex() <= 0) {
         const int a4 = PagPageSizeCB->findData(kA4);

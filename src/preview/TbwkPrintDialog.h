@@ -20,9 +20,11 @@ class TbwkReport;
 namespace bw::preview {
 
 // The print dialog: printer, page range, copies, print mode with its sheet, odd/even pages,
-// duplex and order. Showing it reads the report's PrintOptions; OK writes them back (after
-// every field has been checked, so a refused field changes nothing), Cancel makes the printer
-// that was current before the dialog current again.
+// duplex and order. It opens on the printers as listed; a printer's papers are read when a
+// print mode needs the sheet list, so opening it and choosing a printer stay quick. Showing it
+// reads the report's PrintOptions; OK writes them back (after every field has been checked, so a
+// refused field changes nothing), Cancel makes the printer that was current before the dialog
+// current again.
 class TbwkPrintDialog : public QDialog {
     Q_OBJECT
 
@@ -58,6 +60,9 @@ public:
 
 private:
     void ChoosePrinter(int index);
+    // Fills the sheet list with the current printer's papers, keeping the paper chosen when
+    // the printer has it.
+    void ReadSheets();
     void ApplyPrintModeRule();
     void ShowPrinterProperties();
     // Adds delta to the copies field, never going below 1.
@@ -67,6 +72,7 @@ private:
 
     report::TbwkReport& report_;
     int printerBefore_ = -1;
+    bool sheetsRead_ = false; // the sheet list holds the current printer's papers
     report::TbwkDuplexMode duplex_ = report::dmNone;
     QString printFile_;
 };

@@ -23,11 +23,17 @@ TEST(SystemPrinter, EachRunOfSheetsOnOnePaperIsAJobNamingItsPaperAndOrientation)
     bw::test::CupsScheduler* cups = bw::test::CupsScheduler::instance();
     if (!cups)
         GTEST_SKIP() << bw::test::CupsScheduler::unavailableReason().toStdString();
-    qputenv("CUPS_SERVER", cups->server().toUtf8());
+    cups->useInThisProcess();
     const int before = int(cups->jobFiles().size());
 
-    // The scheduler knows where its printers stand.
-    EXPECT_EQ(SystemPrinterLocations().value("bwtest"), "Back office");
+    // The scheduler's printers, where they stand and its default, in one list.
+    const SystemPrinterList list = ListSystemPrinters();
+    QStringList listed;
+    for (const SystemPrinterList::Entry& entry : list.printers)
+        listed << entry.name + u'@' + entry.location;
+    EXPECT_EQ(listed, QStringList({"bwletter@Front desk", "bwoffice@Second floor", "bwrefusing@",
+                                   "bwtest@Back office", "bwwide@Print room"}));
+    EXPECT_EQ(list.defaultName, "bwtest");
 
     SystemPrinter printer(QStringLiteral("bwtest"));
     ASSERT_TRUE(printer.IsValid());

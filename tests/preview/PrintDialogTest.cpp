@@ -1,5 +1,6 @@
 // The print dialog: what it reads from and writes to the print options, the print-mode rule
-// for the sheet list, printer choice, the print-to-file question and refused copies.
+// for the sheet list, printer choice, the print-to-file question and refused copies; on the
+// system's printers, where they stand, their papers, and how little it asks the printing system.
 #include "DialogFixture.h"
 
 #include "core/Numbers.h"
@@ -8,6 +9,7 @@
 #include "report/model/PaperSizes.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
+#include "support/CupsScheduler.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -261,4 +263,86 @@ TEST_F(PrintDialogFixture, RunPrintDialogHandsBackDuplexAndFile) {
     EXPECT_FALSE(RunPrintDialog(report, duplex, file));
     EXPECT_EQ(duplex, dmSimplex);
     EXPECT_EQ(file, "/tmp/a.pdf");
+}
+
+namespace {
+
+// The dialog on the printers of the tests' own printing scheduler: raw queues and queues with a
+// printer description, each with its location.
+struct SystemPrintDialogFixture : ::testing::Test {
+    CupsScheduler* cups = CupsScheduler::instance();
+    TbwkReport report;
+    std::unique_ptr<TbwkPrintDialog> dialog;
+
+    void SetUp() override {
+        if (!cups)
+            GTEST_SKIP() << CupsScheduler::unavailableReason().toStdString();
+        cups->useInThisProcess();
+    }
+    void TearDown() override { TbwkPrinters::SetPrintingSystem({}); }
+
+    void open() {
+        dialog = std::make_unique<TbwkPrintDialog>(report);
+        dialog->Load(dmNone);
+        dialog->show();
+    }
+    void choose(const char* printer) {
+        const int index = dialog->PrintersCB->findText(printer);
+        ASSERT_GE(index, 0) << printer;
+        dialog->PrintersCB->setCurrentIndex(index);
+    }
+    QList<int> sheets() const {
+        QList<int> codes;
+        for (int i = 1; i < dialog->PagPageSizeCB->count(); ++i)
+            codes << dialog->PagPageSizeCB->itemData(i).toInt();
+        return codes;
+    }
+};
+
+} // namespace
+
+TEST_F(SystemPrintDialogFixture, ShowsWhereEachPrinterStandsAndThePapersOfTheChosenOne) {
+    TbwkPrinters::SetPrintingSystem(TbwkPrinters::PlatformPrintingSystem());
+    open();
+    QStringList names;
+    for (int i = 0; i < dialog->PrintersCB->count(); ++i)
+        names << dialog->PrintersCB->itemText(i);
+    EXPECT_EQ(names, QStringList({"bwletter", "bwoffice", "bwrefusing", "bwtest", "bwwide"}));
+    EXPECT_EQ(dialog->PrintersCB->currentText(), "bwtest");
+    EXPECT_EQ(dialog->WhereL1->text(), "Back office");
+
+    choose("bwoffice");
+    EXPECT_EQ(dialog->WhereL1->text(), "Second floor");
+    dialog->PrintModeCB->setCurrentIndex(pmSplit);
+    EXPECT_EQ(sheets(), QList({9, 1, 5, 11, 8})); // A4, Letter, Legal, A5, A3
+    EXPECT_EQ(dialog->PagPageSizeCB->currentData().toInt(), 9);
+
+    choose("bwletter");
+    EXPECT_EQ(dialog->WhereL1->text(), "Front desk");
+    EXPECT_EQ(sheets(), QList({1, 5, 7})); // Letter, Legal, Executive
+    EXPECT_EQ(dialog->PagPageSizeCB->currentIndex(), 0) << "no A4 here";
+    dialog->PagPageSizeCB->setCurrentIndex(dialog->PagPageSizeCB->findData(1));
+    choose("bwwide");
+    EXPECT_EQ(dialog->WhereL1->text(), "Print room");
+    EXPECT_EQ(sheets(), QList({8, 9, 3, 1})); // A3, A4, Tabloid, Letter
+    EXPECT_EQ(dialog->PagPageSizeCB->currentData().toInt(), 1) << "Letter is kept";
+}
+
+TEST_F(SystemPrintDialogFixture, OpeningAndChoosingPrintersAsksThePrintingSystemNothingMore) {
+    // A program lists the printers once, on first use (templates take the default paper).
+    TbwkPrinters::SetPrintingSystem(TbwkPrinters::PlatformPrintingSystem());
+    const int listed = cups->requestCount();
+    open();
+    for (const char* printer : {"bwoffice", "bwwide", "bwletter", "bwtest"})
+        choose(printer);
+    EXPECT_EQ(dialog->WhereL1->text(), "Back office");
+    QTest::mouseClick(dialog->CancelB, Qt::LeftButton);
+    open();
+    EXPECT_EQ(cups->requestCount(), listed);
+
+    // A print mode with a sheet reads the chosen printer's papers.
+    choose("bwoffice");
+    dialog->PrintModeCB->setCurrentIndex(pmScale);
+    EXPECT_GT(cups->requestCount(), listed);
+    EXPECT_EQ(sheets().size(), 5);
 }

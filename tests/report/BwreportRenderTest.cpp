@@ -268,7 +268,7 @@ TEST_F(BwreportRender, PrintingGoesToTheSchedulersQueueAsOneJobWithItsSettings) 
                            "bwkDBDataset1=select * from danwei"};
 
     ToolRun r = run({"printers"});
-    EXPECT_EQ(r.out, "bwrefusing\nbwtest (default)\n");
+    EXPECT_EQ(r.out, "bwletter\nbwoffice\nbwrefusing\nbwtest (default)\nbwwide\n");
 
     // Pages 2 and 3, two copies of each sheet: one job of two Letter landscape sheets.
     const int before = int(cups->jobFiles().size());

@@ -138,10 +138,10 @@ bw::platform::Canvas* TbwkPrinter::Canvas() {
 
 std::vector<std::unique_ptr<TbwkCustomPrinter>> PlatformPrinters(QString& defaultName) {
     std::vector<std::unique_ptr<TbwkCustomPrinter>> printers;
-    const QHash<QString, QString> locations = bw::platform::SystemPrinterLocations();
-    for (const QString& name : bw::platform::SystemPrinterNames())
-        printers.push_back(std::make_unique<TbwkPrinter>(name, locations.value(name)));
-    defaultName = bw::platform::DefaultSystemPrinterName();
+    const bw::platform::SystemPrinterList list = bw::platform::ListSystemPrinters();
+    for (const auto& [name, location] : list.printers)
+        printers.push_back(std::make_unique<TbwkPrinter>(name, location));
+    defaultName = list.defaultName;
     return printers;
 }
 

@@ -65,7 +65,10 @@ void TbwkPrinters::Enumerate() {
 TbwkCustomPrinter& TbwkPrinters::Printer() const {
     Q_ASSERT(!printers_.empty()); // Enumerate always leaves one
     const int index = activeIndex_ >= 0 && activeIndex_ < Count() ? activeIndex_ : 0;
-    return *printers_[size_t(index)];
+    TbwkCustomPrinter& printer = *printers_[size_t(index)];
+    if (!printer.Ready)
+        printer.Prepare();
+    return printer;
 }
 
 TbwkCustomPrinter* TbwkPrinters::Items(int index) const {
@@ -83,8 +86,6 @@ void TbwkPrinters::SetActiveIndex(int index) {
     if (index == -1)
         index = IndexOf(defaultName_);
     activeIndex_ = index;
-    if (TbwkCustomPrinter* printer = Items(index))
-        printer->Prepare();
 }
 
 void TbwkPrinters::SelectPrinter(const QString& name) {

@@ -8,9 +8,12 @@
 
 namespace bw::report {
 
-// The printers of the process, created on first use: the system's printers through the
+// The printers of the process, listed on first use and kept: the system's printers through the
 // registered printing system, or the virtual printer alone when there is none, so that page
-// sizes and text measuring work everywhere. One printer is current.
+// sizes and text measuring work everywhere. One printer is current. A printer is prepared (its
+// papers, resolution and margins read from the device) when it is first used as the current
+// printer, not when it is listed or chosen: a list of printers costs one question to the
+// printing system however many printers it shows.
 class TbwkPrinters {
 public:
     static TbwkPrinters& Instance();
@@ -27,14 +30,15 @@ public:
     // The system's printers through the platform (the one registered at first).
     static PrintingSystem PlatformPrintingSystem();
 
-    // The current printer (the virtual one when nothing else exists).
+    // The current printer (the virtual one when nothing else exists), prepared.
     TbwkCustomPrinter& Printer() const;
+    // A listed printer as it stands: prepared only once it was the current printer in use.
     TbwkCustomPrinter* Items(int index) const;
     int Count() const { return int(printers_.size()); }
     // Letter case ignored; -1 when absent.
     int IndexOf(const QString& name) const;
     int ActiveIndex() const { return activeIndex_; }
-    // -1 selects the default printer; the printer chosen is prepared.
+    // -1 selects the default printer.
     void SetActiveIndex(int index);
     // Makes the system's printer of that name current; throws bw::Exception when the system
     // has no such printer (the virtual printer is no choice).
