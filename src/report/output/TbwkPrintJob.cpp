@@ -392,7 +392,6 @@ bool TbwkPreviewPages::Print() {
     });
     if (const int index = printers.IndexOf(options.Printer); index >= 0)
         printers.SetActiveIndex(index);
-    TbwkCustomPrinter& printer = printers.Printer();
 
     QString printFile;
     if (options.ShowDialog) {
@@ -401,6 +400,8 @@ bool TbwkPreviewPages::Print() {
             return false;
         options.Duplex = duplex;
     }
+    // The printer chosen in the dialog prints.
+    TbwkCustomPrinter& printer = printers.Printer();
     printer.FileName = printFile.isEmpty() ? options.OutputFile : printFile;
 
     double sheetWidth = 0, sheetHeight = 0;

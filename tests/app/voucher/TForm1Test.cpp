@@ -312,21 +312,21 @@ TEST_F(TForm1PreviewTest, TheOperatorPrintsFromThePreviewThroughThePrintDialogTo
         GTEST_SKIP() << test::CupsScheduler::unavailableReason().toStdString();
     // The printing system is reached through the scheduler of the test; the printers are
     // enumerated again.
-    qputenv("CUPS_SERVER", cups->server().toUtf8());
+    cups->useInThisProcess();
     report::TbwkPrinters::SetPrintingSystem(report::TbwkPrinters::PlatformPrintingSystem());
     shipTemplate();
     TForm1 form(dir.path());
     form.table().create("636170930-", "1001", "22");
     const int before = int(cups->jobFiles().size());
 
-    // The print dialog: the test queue, page 2 only.
+    // The print dialog: another queue than the default one, page 2 only.
     QTimer dialogPoll;
     dialogPoll.setInterval(20);
     QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<preview::TbwkPrintDialog*>(widget);
                 dialog && dialog->isVisible()) {
-                dialog->PrintersCB->setCurrentIndex(dialog->PrintersCB->findText("bwtest"));
+                dialog->PrintersCB->setCurrentIndex(dialog->PrintersCB->findText("bwoffice"));
                 dialog->PageNumbersRB->setChecked(true);
                 dialog->PageNumbersE->setText("2");
                 dialogPoll.stop();
@@ -356,6 +356,7 @@ TEST_F(TForm1PreviewTest, TheOperatorPrintsFromThePreviewThroughThePrintDialogTo
 
     const QStringList jobs = cups->waitForJobs(before + 1);
     ASSERT_EQ(jobs.size(), before + 1);
+    EXPECT_EQ(cups->jobQueue(jobs.last()), "bwoffice");
     const QString info = test::runTool("pdfinfo", {jobs.last()}).out;
     EXPECT_TRUE(info.contains(QRegularExpression("Pages: +1\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains("792 x 612 pts (letter)")) << info.toStdString();
