@@ -10,7 +10,7 @@ cmake --build "$root/build/test"
 # Every fuzz target for a short smoke run; scripts/fuzz.sh runs them for hours too.
 bash "$root/scripts/fuzz.sh" --seconds "${BW_FUZZ_SECONDS:-60}"
 cd "$root/build/test"
-# Leak detection is on (AddressSanitizer's default, said here so it stays so).
-# A test binary that fails is run once more before the run fails; a failure on both runs counts.
+# Leak detection is on (AddressSanitizer's default, said here so it stays so). A run that finds
+# no tests fails.
 ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1200 \
-    --repeat until-pass:2
+    --no-tests=error

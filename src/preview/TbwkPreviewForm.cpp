@@ -84,6 +84,10 @@ TbwkPreviewForm::TbwkPreviewForm(report::TbwkReport& report, QWidget* parent)
 }
 
 TbwkPreviewForm::~TbwkPreviewForm() {
+    // The child widgets outlive this part of the window: the zoom box's editor, losing the
+    // focus as they go, would still report to it.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     preview_->Connect(nullptr);
 }
 

@@ -39,6 +39,23 @@ TEST(PreviewForm, ButtonsFollowThePreviewOptions) {
     form.Preview().Connect(nullptr);
 }
 
+TEST(PreviewForm, ClosingWhileTheZoomBoxIsBeingEditedReachesNothingOfTheGoingWindow) {
+    // The editor loses the focus as the window goes and the zoom box then reports its text as
+    // chosen: the window must no longer take it (the sanitizer stops the run if it does).
+    report::TbwkReport report;
+    auto form = std::make_unique<TbwkPreviewForm>(report);
+    form->Preview().Connect(&report);
+    form->Initialise();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
+    form->ZoomBox().setCurrentIndex(0);
+    form->ZoomBox().setEditText("100%");
+    form->ZoomBox().lineEdit()->setFocus();
+    ASSERT_TRUE(form->ZoomBox().lineEdit()->hasFocus());
+    form.reset();
+}
+
 TEST(PreviewForm, TheZoomBoxTakesPercentagesAndShowsTheZoom) {
     report::TbwkReport report;
     TbwkPreviewForm form(report);

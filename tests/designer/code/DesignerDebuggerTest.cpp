@@ -183,7 +183,8 @@ TEST_F(DesignerDebuggerTest, AtAStopTheDesignerTakesInputAboveTheModalPreview) {
         EXPECT_NE(preview, nullptr) << "the modal preview is open";
         EXPECT_EQ(QApplication::activeModalWidget(), form.get());
         EXPECT_TRUE(form->isEnabled());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+        // Returns as soon as the window is active; the limit only stops a run that never is.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
         QTest::keyClick(form->windowHandle(), Qt::Key_F8);
         stepped = debugger().State() != TbwkDebugState::Paused;
         if (!stepped)
