@@ -2,7 +2,7 @@
 
 #include "core/Error.h"
 #include "core/PropertyRegistry.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/inspector/TbwkInspectorGrid.h"
 #include "designer/inspector/TbwkPropertyList.h"
 #include "report/model/TbwkComponent.h"
@@ -21,8 +21,8 @@ using report::TbwkComponent;
 
 namespace {
 
-TbwkDesignerForm& designerOf(QWidget* owner) {
-    auto* designer = dynamic_cast<TbwkDesignerForm*>(owner);
+DesignerContext& designerOf(QWidget* owner) {
+    auto* designer = dynamic_cast<DesignerContext*>(owner);
     if (!designer)
         throw bw::Exception(
             QStringLiteral("The Owner of the object inspector should be TbwkCustomDesigner"));

@@ -19,7 +19,7 @@ class TbwkComponent;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 class TbwkInspectorGrid;
 class TbwkPropertyList;
 
@@ -71,7 +71,7 @@ private:
     void refreshChooserEntry();
     static QString chooserText(const report::TbwkComponent& object);
 
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     QComboBox* chooser_ = nullptr;
     QTabBar* tabs_ = nullptr;
     TbwkInspectorGrid* grid_ = nullptr;
