@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Ref.h"
+
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -77,7 +79,9 @@ private:
     TbwkInspectorGrid* grid_ = nullptr;
     QLabel* description_ = nullptr;
     QList<report::TbwkComponent*> objectList_;
-    QList<Persistent*> inspected_;
+    // What is inspected; an object freed since (deleted in the workspace) drops out.
+    QList<Ref<Persistent>> inspected_;
+    QList<Persistent*> inspectedObjects() const;
     std::unique_ptr<TbwkPropertyList> properties_;
     std::unique_ptr<TbwkPropertyList> events_;
     bool filling_ = false;
