@@ -27,8 +27,6 @@ const QString kDockSection = QStringLiteral("Dock4.TbwkDesignerForm");
 
 } // namespace
 
-// ---- settings
-
 void TbwkDesignerForm::loadSettings() {
     try {
         if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {

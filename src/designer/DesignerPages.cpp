@@ -30,8 +30,6 @@ bool isDotMatrix(const TbwkComponent* page) {
 
 } // namespace
 
-// ---- pages
-
 void TbwkDesignerForm::rebuildTabs() {
     const QSignalBlocker block(d_->tabs);
     while (d_->tabs->count() > 0)

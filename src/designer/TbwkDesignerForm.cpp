@@ -1,3 +1,6 @@
+// The designer window's construction (the centre, commands, menus, toolbars, status bar and
+// tool window places), its state and commands' enabling, and the reload of the report's tree
+// after it was replaced.
 #include "designer/TbwkDesignerForm.h"
 
 #include "designer/TbwkDesignerFormPrivate.h"
