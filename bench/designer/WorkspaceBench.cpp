@@ -4,7 +4,7 @@
 // goal is every repaint under 16 ms, one frame at 60 Hz.
 //
 // Run a Release build: build/release/bench/designer/bench_designer (offscreen platform).
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TbwkDesignerWorkspace.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"

@@ -1,10 +1,11 @@
-// The designer window's commands: files, preview, undo, the clipboard, pages, bands, inserting,
-// ordering and the alignment palette.
+// The designer window's commands: preview, undo, the clipboard, bands, inserting, ordering and
+// the alignment palette.
 #include "designer/TbwkDesignerForm.h"
+
+#include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
-#include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkClipboard.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/TbwkScrollBox.h"
@@ -13,6 +14,8 @@
 #include "designer/code/TbwkSyntaxMemo.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/inspector/TbwkObjectInspector.h"
+#include "designer/workspace/TDesignerWorkspace.h"
+#include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkSearchDialog.h"
@@ -47,263 +50,11 @@ using R = TbwkDesignerRestriction;
 
 namespace {
 
-QString res(const char* name) {
-    return Resources().Get(QString::fromLatin1(name));
-}
-
 bool isBandLike(const TbwkComponent* c) {
     return dynamic_cast<const TbwkBand*>(c) != nullptr;
 }
 
 } // namespace
-
-// ---- files
-
-bool TbwkDesignerForm::SaveChangesFirst() {
-    if (!Modified())
-        return true;
-    const QString question = res("dsSaveChangesTo") + u' ' + fileTitle() + u'?';
-    switch (ui().messageBox(question, windowTitle(), bw::platform::MessageIcon::Question,
-                            bw::platform::Yes | bw::platform::No | bw::platform::Cancel)) {
-    case bw::platform::Yes:
-        return Save(false);
-    case bw::platform::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TbwkDesignerForm::NewReport() {
-    if (restricted(int(R::drDontCreateReport)) || !SaveChangesFirst())
-        return;
-    Lock();
-    report_.Clear();
-    report_.FileName.clear();
-    report_.ScriptLanguage = designer_.DefaultScriptLanguage;
-    auto* data = new TbwkDataPage(&report_);
-    data->SetParent(&report_);
-    data->SetName(QStringLiteral("Data"));
-    auto* page = new TbwkReportPage(&report_);
-    page->SetParent(&report_);
-    page->SetName(QStringLiteral("Page1"));
-    designer_.ApplyPageDefaults(*page);
-    const double width =
-        (page->PaperWidth() - page->LeftMargin - page->RightMargin) * bw::numbers::bw01cm;
-    const auto addBand = [&](TbwkBand* band, const char* name, double top, double height) {
-        band->SetParent(page);
-        band->SetName(QString::fromLatin1(name));
-        band->SetBounds(0, top, width, height);
-        return band;
-    };
-    addBand(new TbwkReportTitle(&report_), "ReportTitle1", 20, 40);
-    addBand(new TbwkMasterData(&report_), "MasterData1", 100, 20);
-    TbwkBand* footer = addBand(new TbwkPageFooter(&report_), "PageFooter1", 160, 20);
-    auto* memo = new TbwkMemoView(&report_);
-    memo->SetParent(footer);
-    memo->SetName(QStringLiteral("Memo1"));
-    memo->SetBounds(width - 100, 0, 100, 18.89765);
-    memo->SetObjectText(QStringLiteral("[Page#]"));
-    ReloadReport();
-}
-
-void TbwkDesignerForm::NewPage() {
-    if (restricted(int(R::drDontCreatePage)))
-        return;
-    auto* page = new TbwkReportPage(&report_);
-    page->SetParent(&report_);
-    page->CreateUniqueName();
-    designer_.ApplyPageDefaults(*page);
-    SetModified(true);
-    rebuildTabs();
-    SetCurrentPage(page);
-}
-
-void TbwkDesignerForm::NewDialog() {
-    if (restricted(int(R::drDontCreatePage)))
-        return;
-    auto* page = new TbwkDialogPage(&report_);
-    page->SetParent(&report_);
-    page->CreateUniqueName();
-    page->SetBounds(265, 150, 300, 200);
-    page->SetFont(designer_.DefaultFont());
-    SetModified(true);
-    rebuildTabs();
-    SetCurrentPage(page);
-}
-
-void TbwkDesignerForm::Open() {
-    if (restricted(int(R::drDontLoadReport)))
-        return;
-    if (designer_.OnLoadReport) {
-        if (!SaveChangesFirst())
-            return;
-        Lock();
-        if (designer_.OnLoadReport(*this)) {
-            ReloadReport();
-            return;
-        }
-        ReloadReport();
-        return;
-    }
-    QString fileName = designer_.OpenDir.isEmpty() ? QFileInfo(report_.FileName).absolutePath()
-                                                   : designer_.OpenDir;
-    if (!ui().askFileName(bw::platform::FileDialogKind::Open, windowTitle(), res("dsRepFilter"),
-                          fileName))
-        return;
-    OpenFile(fileName);
-}
-
-bool TbwkDesignerForm::OpenFile(const QString& fileName) {
-    if (restricted(int(R::drDontLoadReport)) || !SaveChangesFirst())
-        return false;
-    Lock();
-    const TbwkSilentMode silent = report_.EngineOptions.NewSilentMode;
-    report_.EngineOptions.NewSilentMode = simSilent;
-    const auto restoreSilent = qScopeGuard([&] { report_.EngineOptions.NewSilentMode = silent; });
-    bool loaded = false;
-    try {
-        loaded = report_.LoadFromFile(fileName) && report_.Errors().isEmpty();
-    } catch (const std::exception&) {
-        loaded = false;
-    }
-    if (!loaded) {
-        ui().showError(res("dsCantLoad"));
-        report_.Clear();
-        report_.FileName.clear();
-    }
-    ReloadReport();
-    return loaded;
-}
-
-bool TbwkDesignerForm::Save(bool saveAs) {
-    if (restricted(int(R::drDontSaveReport)))
-        return false;
-    takeScript();
-    report_.ReportOptions.LastChange = CurrentDateTimeValue();
-    if (designer_.OnSaveReport) {
-        if (!designer_.OnSaveReport(*this, saveAs))
-            return false;
-    } else {
-        QString fileName = report_.FileName;
-        if (saveAs || fileName.isEmpty()) {
-            if (fileName.isEmpty() && !designer_.SaveDir.isEmpty())
-                fileName = designer_.SaveDir + u'/';
-            if (!ui().askFileName(bw::platform::FileDialogKind::Save, windowTitle(),
-                                  res("dsRepFilter"), fileName))
-                return false;
-            if (QFileInfo(fileName).suffix().isEmpty())
-                fileName += u'.' + designer_.TemplatesExt;
-        }
-        try {
-            report_.SaveToFile(fileName);
-        } catch (const bw::Exception& e) {
-            ui().showError(e.message());
-            return false;
-        }
-        report_.FileName = fileName;
-    }
-    settings_.AddRecentFile(report_.FileName);
-    updateRecentMenu();
-    updateCaption();
-    SetModified(false);
-    return true;
-}
-
-// ---- find
-
-void TbwkDesignerForm::Find() {
-    bw::preview::TbwkSearchRequest request;
-    request.text = searchText_;
-    request.caseSensitive = searchCase_;
-    if (!bw::preview::RunSearchDialog(request) || request.text.isEmpty())
-        return;
-    searchText_ = request.text;
-    searchCase_ = request.caseSensitive;
-    replacing_ = false;
-    searchPosition_ = 0;
-    if (!currentPage_ && !request.fromTop)
-        searchPosition_ = code_->CaretOffset() + 1;
-    Command("EditFindNext")->setEnabled(true);
-    FindNext();
-}
-
-bool TbwkDesignerForm::findOnce() {
-    const Qt::CaseSensitivity cs = searchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    matchedObject_ = nullptr;
-    if (!currentPage_) {
-        return code_->Find(codec::encode936(searchText_), searchCase_, searchPosition_);
-    }
-    const QList<TbwkComponent*>& objects = workspace_->Objects();
-    for (int i = searchPosition_; i < objects.size(); ++i) {
-        if (!objects[i]->classInfo()->HasFlag(kClassTextObject) ||
-            !objects[i]->ObjectText().contains(searchText_, cs))
-            continue;
-        searchPosition_ = i + 1;
-        matchedObject_ = objects[i];
-        workspace_->Select({objects[i]});
-        return true;
-    }
-    return false;
-}
-
-void TbwkDesignerForm::replaceMatch() {
-    if (!currentPage_) {
-        code_->ReplaceSelection(codec::encode936(replaceText_));
-        searchPosition_ = code_->CaretOffset() + 1;
-    } else if (matchedObject_) {
-        // Every occurrence in the object's text.
-        QString text = matchedObject_->ObjectText();
-        text.replace(searchText_, replaceText_,
-                     searchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive);
-        matchedObject_->SetObjectText(text);
-        workspace_->update();
-    }
-    SetModified(true);
-}
-
-bool TbwkDesignerForm::FindNext() {
-    if (searchText_.isEmpty())
-        return false;
-    bool foundAny = false;
-    bool all = false;
-    while (findOnce()) {
-        foundAny = true;
-        if (!replacing_)
-            return true;
-        bw::platform::MessageButton answer = bw::platform::All;
-        if (!all)
-            answer = ui().messageBox(res("dsReplace").replace(QLatin1String("%s"), searchText_),
-                                     windowTitle(), bw::platform::MessageIcon::Question,
-                                     bw::platform::Yes | bw::platform::No | bw::platform::Cancel |
-                                         bw::platform::All);
-        if (answer == bw::platform::Yes || answer == bw::platform::All)
-            replaceMatch();
-        if (answer != bw::platform::All)
-            return true;
-        all = true; // no question any more: the search repeats until nothing more is found
-    }
-    if (!foundAny)
-        ui().showInfo(res("dsTextNotFound").replace(QLatin1String("%s"), searchText_));
-    return foundAny;
-}
-
-void TbwkDesignerForm::Replace() {
-    bw::preview::TbwkSearchDialog dialog(this);
-    dialog.ShowReplace();
-    dialog.TextE->setText(searchText_.isEmpty() ? dialog.TextE->text() : searchText_);
-    dialog.TopCB->setEnabled(!currentPage_);
-    if (dialog.exec() != QDialog::Accepted || dialog.TextE->text().isEmpty())
-        return;
-    const bw::preview::TbwkSearchRequest request = dialog.Request();
-    searchText_ = request.text;
-    replaceText_ = dialog.ReplaceText();
-    searchCase_ = request.caseSensitive;
-    replacing_ = true;
-    searchPosition_ = !currentPage_ && !request.fromTop ? code_->CaretOffset() + 1 : 0;
-    Command("EditFindNext")->setEnabled(true);
-    FindNext();
-}
 
 // ---- preview
 
@@ -311,8 +62,8 @@ void TbwkDesignerForm::Preview() {
     if (restricted(int(R::drDontPreviewReport)))
         return;
     // While a script is stopped in the debugger the run goes on instead.
-    if (debugger_->State() == TbwkDebugState::Paused) {
-        debugger_->Run();
+    if (d_->debugger->State() == TbwkDebugState::Paused) {
+        d_->debugger->Run();
         return;
     }
     takeScript();
@@ -331,8 +82,8 @@ void TbwkDesignerForm::Preview() {
     }
     int pageIndex = currentPage_ ? int(report_.Objects().indexOf(currentPage_)) : -1;
     const QStringList selected = selectedNames();
-    const QPoint scroll(scrollBox_->horizontalScrollBar()->value(),
-                        scrollBox_->verticalScrollBar()->value());
+    const QPoint scroll(d_->scrollBox->horizontalScrollBar()->value(),
+                        d_->scrollBox->verticalScrollBar()->value());
     const bool modal = report_.PreviewOptions.Modal, mdi = report_.PreviewOptions.MDIChild;
     TbwkCustomPreview* control = report_.Preview();
     report_.PreviewOptions.Modal = true;
@@ -353,15 +104,15 @@ void TbwkDesignerForm::Preview() {
     report_.PreviewOptions.MDIChild = mdi;
     report_.SetPreview(control);
     showReloadedPage(pageIndex, selected);
-    scrollBox_->horizontalScrollBar()->setValue(scroll.x());
-    scrollBox_->verticalScrollBar()->setValue(scroll.y());
+    d_->scrollBox->horizontalScrollBar()->setValue(scroll.x());
+    d_->scrollBox->verticalScrollBar()->setValue(scroll.y());
 }
 
 // ---- undo
 
 void TbwkDesignerForm::Undo() {
     if (!currentPage_) {
-        code_->Undo();
+        d_->code->Undo();
         return;
     }
     if (undo_->UndoCount() < 2)
@@ -369,8 +120,8 @@ void TbwkDesignerForm::Undo() {
     takeScript();
     const int pageIndex = int(report_.Objects().indexOf(currentPage_));
     const QStringList selected = selectedNames();
-    const QPoint scroll(scrollBox_->horizontalScrollBar()->value(),
-                        scrollBox_->verticalScrollBar()->value());
+    const QPoint scroll(d_->scrollBox->horizontalScrollBar()->value(),
+                        d_->scrollBox->verticalScrollBar()->value());
     Lock();
     if (target_ == TbwkDesignTarget::PreparedPage) {
         undo_->AddRedo(undoTarget());
@@ -380,8 +131,8 @@ void TbwkDesignerForm::Undo() {
         undo_->GetUndo(report_);
     }
     showRestoredState(pageIndex, selected);
-    scrollBox_->horizontalScrollBar()->setValue(scroll.x());
-    scrollBox_->verticalScrollBar()->setValue(scroll.y());
+    d_->scrollBox->horizontalScrollBar()->setValue(scroll.x());
+    d_->scrollBox->verticalScrollBar()->setValue(scroll.y());
 }
 
 TbwkPage* TbwkDesignerForm::replacePreparedPage() {
@@ -406,8 +157,8 @@ void TbwkDesignerForm::showRestoredState(int pageIndex, const QStringList& selec
 
 QStringList TbwkDesignerForm::selectedNames() const {
     QStringList names;
-    if (!workspace_->PageSelected())
-        for (const TbwkComponent* c : workspace_->Selection())
+    if (!d_->workspace->PageSelected())
+        for (const TbwkComponent* c : d_->workspace->Selection())
             names.append(c->Name());
     return names;
 }
@@ -417,8 +168,8 @@ void TbwkDesignerForm::showReloadedPage(int pageIndex, const QStringList& select
     SetCurrentPage(pageIndex >= 0 && pageIndex < report_.Objects().size()
                        ? dynamic_cast<TbwkPage*>(report_.Objects()[pageIndex])
                        : nullptr);
-    inspector_->Unlock();
-    dataTree_->Rebuild();
+    d_->inspector->Unlock();
+    d_->dataTree->Rebuild();
     if (!currentPage_)
         return;
     // The objects of the old tree are gone: the same names in the new one are selected.
@@ -426,7 +177,7 @@ void TbwkDesignerForm::showReloadedPage(int pageIndex, const QStringList& select
     for (const QString& name : selected)
         if (TbwkComponent* c = report_.FindObject(name))
             objects.append(c);
-    workspace_->Select(objects);
+    d_->workspace->Select(objects);
 }
 
 void TbwkDesignerForm::Redo() {
@@ -451,21 +202,21 @@ void TbwkDesignerForm::Redo() {
 
 void TbwkDesignerForm::Copy() {
     if (!currentPage_) {
-        code_->Copy();
+        d_->code->Copy();
         return;
     }
-    if (workspace_->PageSelected())
+    if (d_->workspace->PageSelected())
         return;
-    clipboard_->Copy(*currentPage_, workspace_->Selection());
+    clipboard_->Copy(*currentPage_, d_->workspace->Selection());
     updateCommands();
 }
 
 void TbwkDesignerForm::Cut() {
     if (!currentPage_) {
-        code_->Cut();
+        d_->code->Cut();
         return;
     }
-    if (workspace_->PageSelected())
+    if (d_->workspace->PageSelected())
         return;
     Copy();
     DeleteSelection();
@@ -473,27 +224,27 @@ void TbwkDesignerForm::Cut() {
 
 void TbwkDesignerForm::Paste() {
     if (!currentPage_) {
-        code_->Paste();
+        d_->code->Paste();
         return;
     }
     const TbwkClipboard::Pasted pasted = clipboard_->Paste(
         *currentPage_, target_ == TbwkDesignTarget::PreparedPage ? TbwkNameScope::WholeTree
                                                                  : TbwkNameScope::Owned);
-    workspace_->AdjustBands(TbwkReparent::ByPosition);
-    workspace_->Select(pasted.onPage);
+    d_->workspace->AdjustBands(TbwkReparent::ByPosition);
+    d_->workspace->Select(pasted.onPage);
     if (pasted.objects.isEmpty())
         return;
-    workspace_->setFocus();
+    d_->workspace->setFocus();
     if (pasted.objects.first()->classInfo()->InheritsFrom(QStringLiteral("TbwkDialogComponent")))
         SetModified(true);
     else
-        workspace_->StartPasteMove();
+        d_->workspace->StartPasteMove();
 }
 
 void TbwkDesignerForm::DeleteSelection() {
-    if (!currentPage_ || workspace_->PageSelected())
+    if (!currentPage_ || d_->workspace->PageSelected())
         return;
-    workspace_->DeleteObjects(); // reports the change through the workspace
+    d_->workspace->DeleteObjects(); // reports the change through the workspace
 }
 
 void TbwkDesignerForm::DeletePage() {
@@ -515,53 +266,53 @@ void TbwkDesignerForm::DeletePage() {
         }
     }
     SetCurrentPage(next);
-    workspace_->Unlock();
+    d_->workspace->Unlock();
     SetModified(true);
 }
 
 void TbwkDesignerForm::SelectAll() {
     if (!currentPage_) {
-        code_->SelectAll();
+        d_->code->SelectAll();
         return;
     }
     // Inside a band (the single selection or its parent) only that band's objects.
-    const QList<TbwkComponent*>& selection = workspace_->Selection();
+    const QList<TbwkComponent*>& selection = d_->workspace->Selection();
     TbwkComponent* band = nullptr;
-    if (selection.size() == 1 && !workspace_->PageSelected()) {
+    if (selection.size() == 1 && !d_->workspace->PageSelected()) {
         TbwkComponent* one = selection.first();
         band = isBandLike(one) ? one : isBandLike(one->Parent()) ? one->Parent() : nullptr;
     }
     if (!band) {
-        workspace_->SelectAll();
+        d_->workspace->SelectAll();
         return;
     }
-    workspace_->Select(band->Objects());
+    d_->workspace->Select(band->Objects());
 }
 
 void TbwkDesignerForm::BringToFront() {
-    for (TbwkComponent* c : workspace_->Selection()) {
+    for (TbwkComponent* c : d_->workspace->Selection()) {
         if (c == currentPage_ || !c->Parent() || (c->Restrictions() & rfDontMove))
             continue;
         c->Parent()->MoveChild(c, int(c->Parent()->Objects().size()) - 1);
     }
-    workspace_->AdjustBands(TbwkReparent::ByPosition);
+    d_->workspace->AdjustBands(TbwkReparent::ByPosition);
     SetModified(true);
-    workspace_->update();
+    d_->workspace->update();
 }
 
 void TbwkDesignerForm::SendToBack() {
-    for (TbwkComponent* c : workspace_->Selection()) {
+    for (TbwkComponent* c : d_->workspace->Selection()) {
         if (c == currentPage_ || !c->Parent() || (c->Restrictions() & rfDontMove))
             continue;
         c->Parent()->MoveChild(c, 0);
     }
-    workspace_->AdjustBands(TbwkReparent::ByPosition);
+    d_->workspace->AdjustBands(TbwkReparent::ByPosition);
     SetModified(true);
-    workspace_->update();
+    d_->workspace->update();
 }
 
 void TbwkDesignerForm::Align(TbwkAlignment alignment) {
-    QList<TbwkComponent*> objects = workspace_->Selection();
+    QList<TbwkComponent*> objects = d_->workspace->Selection();
     objects.removeAll(currentPage_);
     const bool centring = alignment == TbwkAlignment::CentreHorizontally ||
                           alignment == TbwkAlignment::CentreVertically;
@@ -642,12 +393,12 @@ void TbwkDesignerForm::Align(TbwkAlignment alignment) {
                 if (!canMove(c))
                     break;
                 const TbwkComponent* band = isBandLike(c->Parent()) ? c->Parent() : nullptr;
-                const QRectF area = workspace_->PageRect(c);
+                const QRectF area = d_->workspace->PageRect(c);
                 if (alignment == TbwkAlignment::CentreHorizontally) {
-                    const double width = band ? band->Width() : workspace_->width() / Zoom();
+                    const double width = band ? band->Width() : d_->workspace->width() / Zoom();
                     c->SetLeft(roundTo8Decimals((width - c->Width()) / 2));
                 } else {
-                    const double height = band ? band->Height() : workspace_->height() / Zoom();
+                    const double height = band ? band->Height() : d_->workspace->height() / Zoom();
                     if (band)
                         c->SetTop(roundTo8Decimals((height - c->Height()) / 2));
                     else
@@ -660,8 +411,8 @@ void TbwkDesignerForm::Align(TbwkAlignment alignment) {
             }
         }
     }
-    workspace_->AdjustBands(TbwkReparent::ByPosition);
-    workspace_->update();
+    d_->workspace->AdjustBands(TbwkReparent::ByPosition);
+    d_->workspace->update();
     SetModified(true);
 }
 
@@ -669,7 +420,7 @@ void TbwkDesignerForm::DeleteGuides() {
     if (auto* page = dynamic_cast<TbwkReportPage*>(currentPage_)) {
         page->HGuides.clear();
         page->VGuides.clear();
-        workspace_->update();
+        d_->workspace->update();
         SetModified(true);
     }
 }
@@ -686,9 +437,9 @@ TbwkComponent* TbwkDesignerForm::InsertBand(const ClassInfo& bandClass) {
         if (band && !band->Vertical)
             lowest = std::max(lowest, band->Top() + band->Height());
     }
-    const double grid = workspace_->GridY();
-    const double top = std::round((lowest + workspace_->CaptionHeight() + 4) / grid) * grid;
-    TbwkComponent* band = workspace_->InsertObjectAt(
+    const double grid = d_->workspace->GridY();
+    const double top = std::round((lowest + d_->workspace->CaptionHeight() + 4) / grid) * grid;
+    TbwkComponent* band = d_->workspace->InsertObjectAt(
         bandClass, 0, QRectF(0, top, page->Width(), 5 * bw::numbers::bw01cm));
     if (designer_.OnInsertObject)
         designer_.OnInsertObject(*this, band);
@@ -697,24 +448,24 @@ TbwkComponent* TbwkDesignerForm::InsertBand(const ClassInfo& bandClass) {
 }
 
 void TbwkDesignerForm::AddChildBand() {
-    if (workspace_->Selection().size() != 1)
+    if (d_->workspace->Selection().size() != 1)
         return;
-    auto* band = dynamic_cast<TbwkBand*>(workspace_->Selection().first());
+    auto* band = dynamic_cast<TbwkBand*>(d_->workspace->Selection().first());
     if (!band || band->Child())
         return;
     auto* child = static_cast<TbwkChild*>(InsertBand(TbwkChild::staticClassInfo()));
     if (child)
         band->SetChild(child);
-    workspace_->AdjustBands(TbwkReparent::ByPosition);
+    d_->workspace->AdjustBands(TbwkReparent::ByPosition);
     SetModified(true);
 }
 
 void TbwkDesignerForm::StartInsertion(const ClassInfo* cls, int flags) {
     if (!cls) {
-        workspace_->SetInsertion(nullptr, 0, 0, 0);
+        d_->workspace->SetInsertion(nullptr, 0, 0, 0);
         return;
     }
-    workspace_->SetTool(TbwkDesignerTool::Select);
+    d_->workspace->SetTool(TbwkDesignerTool::Select);
     // The object's own default size, else the unit's.
     std::unique_ptr<TbwkComponent> probe(static_cast<TbwkComponent*>(cls->Create(nullptr)));
     double width = probe ? probe->Width() : 0, height = probe ? probe->Height() : 0;
@@ -734,12 +485,12 @@ void TbwkDesignerForm::StartInsertion(const ClassInfo* cls, int flags) {
             break;
         }
     }
-    workspace_->SetInsertion(cls, flags, width, height);
+    d_->workspace->SetInsertion(cls, flags, width, height);
 }
 
 void TbwkDesignerForm::insertObject(const QRectF& rect) {
-    const ClassInfo* cls = workspace_->InsertionClass();
-    const int flags = workspace_->InsertionFlags();
+    const ClassInfo* cls = d_->workspace->InsertionClass();
+    const int flags = d_->workspace->InsertionFlags();
     const auto endInsertion = [this] {
         StartInsertion(nullptr);
         Command("ToolSelect")->setChecked(true);
@@ -749,7 +500,7 @@ void TbwkDesignerForm::insertObject(const QRectF& rect) {
         endInsertion();
         return;
     }
-    TbwkComponent* object = workspace_->InsertObjectAt(*cls, flags, rect);
+    TbwkComponent* object = d_->workspace->InsertObjectAt(*cls, flags, rect);
     if (!cls->InheritsFrom(QStringLiteral("TbwkCustomLineView")))
         endInsertion();
     if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object)) {
@@ -762,14 +513,14 @@ void TbwkDesignerForm::insertObject(const QRectF& rect) {
     if (designer_.OnInsertObject)
         designer_.OnInsertObject(*this, object);
     SetModified(true);
-    workspace_->raise();
+    d_->workspace->raise();
 }
 
 bool TbwkDesignerForm::eventFilter(QObject* watched, QEvent* event) {
     // The font preview goes with the font list.
-    if (watched == fontName_->view() && event->type() == QEvent::Hide)
-        fontPreview_->hide();
-    if (watched == panels_[0] && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == d_->fontName->view() && event->type() == QEvent::Hide)
+        d_->fontPreview->hide();
+    if (watched == d_->panels[0] && event->type() == QEvent::MouseButtonDblClick) {
         const bool fixed = currentPage_ &&
                            (currentPage_->classInfo()->HasFlag(kClassDialogPage) ||
                             currentPage_->classInfo()->InheritsFrom(QStringLiteral("TbwkDMPPage")));

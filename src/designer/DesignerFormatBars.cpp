@@ -2,10 +2,12 @@
 // to every selected object that has it, and show the values of a single selection.
 #include "designer/TbwkDesignerForm.h"
 
+#include "designer/TbwkDesignerFormPrivate.h"
+
 #include "core/IniFile.h"
 #include "designer/DesignerCaptions.h"
-#include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkSelectors.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "platform/Fonts.h"
 #include "report/model/TbwkFrame.h"
 #include "report/model/TbwkPage.h"
@@ -37,13 +39,13 @@ const QStringList kFontSizes = {"5",  "6",  "7",  "8",  "9",  "10", "11", "12", 
 
 void TbwkDesignerForm::forEachSelected(const std::function<bool(TbwkComponent&)>& change) {
     bool changed = false;
-    for (TbwkComponent* c : workspace_->Selection()) {
+    for (TbwkComponent* c : d_->workspace->Selection()) {
         if (c == currentPage_ || (c->Restrictions() & rfDontModify))
             continue;
         changed = change(*c) || changed;
     }
     if (changed) {
-        workspace_->update();
+        d_->workspace->update();
         SetModified(true);
     }
 }
@@ -63,29 +65,29 @@ void TbwkDesignerForm::changeFont(const std::function<void(TbwkFont&)>& change) 
 void TbwkDesignerForm::createFormatBars() {
     QToolBar* text = addToolBar(DesignerCaption("ToolbarText"));
     text->setObjectName(QStringLiteral("Text"));
-    fontName_ = new QComboBox(text);
-    fontName_->setEditable(true);
-    fontName_->setMinimumContentsLength(14);
+    d_->fontName = new QComboBox(text);
+    d_->fontName->setEditable(true);
+    d_->fontName->setMinimumContentsLength(14);
     fillFontBox();
-    text->addWidget(fontName_);
+    text->addWidget(d_->fontName);
     // While the list is open, the highlighted font's name shows in that font beside it.
-    fontPreview_ = new QLabel(this, Qt::ToolTip);
-    fontPreview_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    fontPreview_->setMargin(4);
-    connect(fontName_, &QComboBox::highlighted, this,
-            [this](int index) { showFontPreview(fontName_->itemText(index)); });
-    fontName_->view()->installEventFilter(this);
-    fontSize_ = new QComboBox(text);
-    fontSize_->setEditable(true);
-    fontSize_->addItems(kFontSizes);
-    text->addWidget(fontSize_);
-    connect(fontName_, &QComboBox::textActivated, this, [this](const QString& name) {
+    d_->fontPreview = new QLabel(this, Qt::ToolTip);
+    d_->fontPreview->setFrameStyle(QFrame::Box | QFrame::Plain);
+    d_->fontPreview->setMargin(4);
+    connect(d_->fontName, &QComboBox::highlighted, this,
+            [this](int index) { showFontPreview(d_->fontName->itemText(index)); });
+    d_->fontName->view()->installEventFilter(this);
+    d_->fontSize = new QComboBox(text);
+    d_->fontSize->setEditable(true);
+    d_->fontSize->addItems(kFontSizes);
+    text->addWidget(d_->fontSize);
+    connect(d_->fontName, &QComboBox::textActivated, this, [this](const QString& name) {
         command([this, name] {
             chooseFont(name);
             changeFont([&](TbwkFont& font) { font.SetName(name); });
         });
     });
-    connect(fontSize_, &QComboBox::textActivated, this, [this](const QString& sizeText) {
+    connect(d_->fontSize, &QComboBox::textActivated, this, [this](const QString& sizeText) {
         command([this, sizeText] {
             bool ok = false;
             const int points = sizeText.trimmed().toInt(&ok);
@@ -219,11 +221,11 @@ void TbwkDesignerForm::createFormatBars() {
         };
         selector->Popup(*frame->widgetForAction(style));
     });
-    frameWidth_ = new QComboBox(frame);
-    frameWidth_->setEditable(true);
-    frameWidth_->addItems({"0.1", "0.5", "1", "1.5", "2", "3", "4", "5", "6"});
-    frame->addWidget(frameWidth_);
-    connect(frameWidth_, &QComboBox::textActivated, this, [this](const QString& widthText) {
+    d_->frameWidth = new QComboBox(frame);
+    d_->frameWidth->setEditable(true);
+    d_->frameWidth->addItems({"0.1", "0.5", "1", "1.5", "2", "3", "4", "5", "6"});
+    frame->addWidget(d_->frameWidth);
+    connect(d_->frameWidth, &QComboBox::textActivated, this, [this](const QString& widthText) {
         command([this, widthText] {
             bool ok = false;
             const double width = widthText.trimmed().toDouble(&ok);
@@ -241,38 +243,38 @@ void TbwkDesignerForm::createFormatBars() {
 }
 
 void TbwkDesignerForm::showFontPreview(const QString& family) {
-    if (family.isEmpty() || !fontName_->view()->isVisible()) {
-        fontPreview_->hide();
+    if (family.isEmpty() || !d_->fontName->view()->isVisible()) {
+        d_->fontPreview->hide();
         return;
     }
     QFont font(bw::platform::substituteFamily(family));
     font.setPixelSize(24);
-    fontPreview_->setFont(font);
-    fontPreview_->setText(family);
-    fontPreview_->adjustSize();
+    d_->fontPreview->setFont(font);
+    d_->fontPreview->setText(family);
+    d_->fontPreview->adjustSize();
     // Right of the open list, or left of it when the screen has no room there; level with the
     // list's top edge, which is above the box when the list opens upward.
-    const QWidget* list = fontName_->view()->window();
+    const QWidget* list = d_->fontName->view()->window();
     const QRect listRect = list->geometry();
     const QRect screen = list->screen() ? list->screen()->availableGeometry() : QRect();
     QPoint at(listRect.right() + 2, listRect.top());
-    if (screen.isValid() && at.x() + fontPreview_->width() > screen.right())
-        at.setX(listRect.left() - fontPreview_->width() - 2);
-    fontPreview_->move(at);
-    fontPreview_->show();
+    if (screen.isValid() && at.x() + d_->fontPreview->width() > screen.right())
+        at.setX(listRect.left() - d_->fontPreview->width() - 2);
+    d_->fontPreview->move(at);
+    d_->fontPreview->show();
 }
 
 void TbwkDesignerForm::fillFontBox() {
-    const QSignalBlocker block(fontName_);
-    const QString current = fontName_->currentText();
-    fontName_->clear();
+    const QSignalBlocker block(d_->fontName);
+    const QString current = d_->fontName->currentText();
+    d_->fontName->clear();
     // The recent fonts first, a line, then every font.
     for (const TbwkRecentFonts::Entry& entry : recentFonts_.Fonts)
-        fontName_->addItem(entry.name);
+        d_->fontName->addItem(entry.name);
     if (!recentFonts_.Fonts.isEmpty())
-        fontName_->insertSeparator(fontName_->count());
-    fontName_->addItems(QFontDatabase::families());
-    fontName_->setEditText(current);
+        d_->fontName->insertSeparator(d_->fontName->count());
+    d_->fontName->addItems(QFontDatabase::families());
+    d_->fontName->setEditText(current);
 }
 
 void TbwkDesignerForm::chooseFont(const QString& name) {
@@ -288,14 +290,14 @@ void TbwkDesignerForm::chooseFont(const QString& name) {
         // A store that cannot be written keeps the list for this window only.
     }
     fillFontBox();
-    fontName_->setEditText(name);
+    d_->fontName->setEditText(name);
 }
 
 void TbwkDesignerForm::openColorSelector(QWidget& button,
                                          const std::function<void(uint32_t)>& apply) {
     // The value of the first selected object that has a colour starts the selector.
     uint32_t start = 0;
-    for (TbwkComponent* c : workspace_->Selection())
+    for (TbwkComponent* c : d_->workspace->Selection())
         if (auto* view = dynamic_cast<TbwkView*>(c)) {
             start = uint32_t(view->Color);
             break;
@@ -308,18 +310,18 @@ void TbwkDesignerForm::openColorSelector(QWidget& button,
 }
 
 void TbwkDesignerForm::showFormatOfSelection() {
-    const QList<TbwkComponent*>& selection = workspace_->Selection();
+    const QList<TbwkComponent*>& selection = d_->workspace->Selection();
     if (selection.size() != 1 || selection.first() == currentPage_ ||
         !selection.first()->classInfo()->FindProperty(QStringLiteral("Font")))
         return;
     const TbwkFont& font = *selection.first()->Font();
-    fontName_->setEditText(font.Name());
-    fontSize_->setEditText(QString::number(font.Size()));
+    d_->fontName->setEditText(font.Name());
+    d_->fontSize->setEditText(QString::number(font.Size()));
     Command("TextBold")->setChecked(font.Style() & TbwkFont::fsBold);
     Command("TextItalic")->setChecked(font.Style() & TbwkFont::fsItalic);
     Command("TextUnderline")->setChecked(font.Style() & TbwkFont::fsUnderline);
     if (auto* view = dynamic_cast<TbwkView*>(selection.first()))
-        frameWidth_->setEditText(QString::number(view->Frame().Width()));
+        d_->frameWidth->setEditText(QString::number(view->Frame().Width()));
 }
 
 } // namespace bw::designer

@@ -1,10 +1,12 @@
 // The designer window's object inspector, context menu and component editors.
 #include "designer/DesignerCaptions.h"
-#include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkDesignerForm.h"
+
+#include "designer/TbwkDesignerFormPrivate.h"
 #include "designer/inspector/TbwkComponentEditor.h"
 #include "designer/inspector/TbwkInspectorGrid.h"
 #include "designer/inspector/TbwkObjectInspector.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkPage.h"
@@ -20,38 +22,38 @@ using report::TbwkComponent;
 
 void TbwkDesignerForm::createInspector() {
     QDockWidget& place = ToolWindowPlace(Qt::LeftDockWidgetArea);
-    inspector_ = new TbwkObjectInspector(this);
-    place.setWidget(inspector_);
+    d_->inspector = new TbwkObjectInspector(this);
+    place.setWidget(d_->inspector);
     place.show();
-    inspector_->OnModified = [this] {
-        workspace_->update();
+    d_->inspector->OnModified = [this] {
+        d_->workspace->update();
         SetModified(true);
         // The toolbars and the status bar show the values just typed.
         showFormatOfSelection();
-        if (!workspace_->PageSelected() && !workspace_->Selection().isEmpty())
-            showPosition(workspace_->SelectionRect());
+        if (!d_->workspace->PageSelected() && !d_->workspace->Selection().isEmpty())
+            showPosition(d_->workspace->SelectionRect());
     };
-    inspector_->OnSelectionChanged = [this](TbwkComponent* object) {
+    d_->inspector->OnSelectionChanged = [this](TbwkComponent* object) {
         if (object == currentPage_)
-            workspace_->Select({});
+            d_->workspace->Select({});
         else
-            workspace_->Select({object});
-        workspace_->SelectionChanged();
+            d_->workspace->Select({object});
+        d_->workspace->SelectionChanged();
     };
 }
 
 void TbwkDesignerForm::inspectSelection() {
     QList<Persistent*> objects;
-    for (TbwkComponent* c : workspace_->Selection())
+    for (TbwkComponent* c : d_->workspace->Selection())
         objects.append(c);
     if (objects.isEmpty() && currentPage_)
         objects.append(currentPage_);
-    inspector_->Inspect(objects);
+    d_->inspector->Inspect(objects);
 }
 
 QMenu* TbwkDesignerForm::CreateContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    const QList<TbwkComponent*>& selection = workspace_->Selection();
+    const QList<TbwkComponent*>& selection = d_->workspace->Selection();
     TbwkComponent* first = selection.isEmpty() ? nullptr : selection.first();
     std::unique_ptr<TbwkComponentEditor> editor =
         first ? CreateComponentEditor(*this, *first) : nullptr;
@@ -103,14 +105,14 @@ QMenu* TbwkDesignerForm::CreateContextMenu(QWidget* parent) {
 }
 
 void TbwkDesignerForm::runComponentEditorItem(int tag, bool checked) {
-    const QList<TbwkComponent*>& selection = workspace_->Selection();
+    const QList<TbwkComponent*>& selection = d_->workspace->Selection();
     if (selection.isEmpty())
         return;
     std::unique_ptr<TbwkComponentEditor> editor = CreateComponentEditor(*this, *selection.first());
     if (editor && editor->RunMenuItem(tag, checked)) {
-        workspace_->update();
+        d_->workspace->update();
         SetModified(true);
-        inspector_->UpdateProperties();
+        d_->inspector->UpdateProperties();
     }
 }
 
@@ -119,15 +121,15 @@ void TbwkDesignerForm::RememberPicture(report::TbwkPictureView& view) {
 }
 
 void TbwkDesignerForm::EditSelection() {
-    const QList<TbwkComponent*>& selection = workspace_->Selection();
+    const QList<TbwkComponent*>& selection = d_->workspace->Selection();
     TbwkComponent* first = selection.isEmpty() ? currentPage_ : selection.first();
     if (!first || (first->Restrictions() & report::rfDontEdit))
         return;
     std::unique_ptr<TbwkComponentEditor> editor = CreateComponentEditor(*this, *first);
     if (editor && editor->HasEditor() && editor->OpenEditor()) {
-        workspace_->update();
+        d_->workspace->update();
         SetModified(true);
-        inspector_->UpdateProperties();
+        d_->inspector->UpdateProperties();
     }
 }
 

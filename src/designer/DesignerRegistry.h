@@ -18,14 +18,14 @@ class TbwkComponent;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 class TbwkComponentEditor;
 class TbwkPropertyEditor;
 
 using TbwkPropertyEditorFactory =
-    std::function<std::unique_ptr<TbwkPropertyEditor>(TbwkDesignerForm&)>;
+    std::function<std::unique_ptr<TbwkPropertyEditor>(DesignerContext&)>;
 using TbwkComponentEditorFactory =
-    std::function<std::unique_ptr<TbwkComponentEditor>(TbwkDesignerForm&, report::TbwkComponent&)>;
+    std::function<std::unique_ptr<TbwkComponentEditor>(DesignerContext&, report::TbwkComponent&)>;
 
 // The kinds of page an object of the palette may be put on.
 enum class TbwkPageKind : int { DataPage = 1, ReportPage = 2, DialogPage = 4, DotMatrixPage = 8 };
@@ -89,7 +89,7 @@ public:
         QString name;
         int imageIndex = -1;
         bool button = false;
-        std::function<bool(TbwkDesignerForm&)> run;
+        std::function<bool(DesignerContext&)> run;
     };
     void RegisterWizard(WizardItem item) { wizards_.append(item); }
     const QList<WizardItem>& Wizards() const { return wizards_; }
@@ -101,6 +101,9 @@ private:
     QList<PropertyEditorItem> propertyEditors_;
     QList<WizardItem> wizards_;
 };
+
+// Whether a property type is a script event ("Tbwk…Event").
+bool IsEventType(const QString& typeName);
 
 // The process-wide registries, with this program's objects registered on first use.
 TbwkDesignerRegistry& DesignerRegistry();

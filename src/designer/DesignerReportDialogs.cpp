@@ -1,9 +1,10 @@
 // The designer window's report-wide commands (page settings, tab order, data, variables,
 // styles, report options) and its data and report trees.
 #include "designer/DesignerCaptions.h"
-#include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/TbwkDesignerForm.h"
+
+#include "designer/TbwkDesignerFormPrivate.h"
 #include "designer/dialogs/TbwkConnectionsForm.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/dialogs/TbwkPageEditorForm.h"
@@ -13,6 +14,7 @@
 #include "designer/dialogs/TbwkStyleEditorForm.h"
 #include "designer/dialogs/TbwkTabOrderEditorForm.h"
 #include "designer/dialogs/TbwkVarEditorForm.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/views/TbwkSubreport.h"
@@ -78,29 +80,29 @@ void TbwkDesignerForm::createReportCommands() {
 }
 
 void TbwkDesignerForm::createToolWindows() {
-    dataTree_ = new TbwkDataTreeForm(report_, &ToolWindowPlace(Qt::RightDockWidgetArea));
-    ToolWindowPlace(Qt::RightDockWidgetArea).setWidget(dataTree_);
-    dataTree_->InsertCaptionCB->setChecked(false);
-    reportTree_ = new TbwkReportTreeForm(report_, &ReportTreePlace());
-    ReportTreePlace().setWidget(reportTree_);
-    reportTree_->OnSelect = [this](TbwkComponent* object) {
+    d_->dataTree = new TbwkDataTreeForm(report_, &ToolWindowPlace(Qt::RightDockWidgetArea));
+    ToolWindowPlace(Qt::RightDockWidgetArea).setWidget(d_->dataTree);
+    d_->dataTree->InsertCaptionCB->setChecked(false);
+    d_->reportTree = new TbwkReportTreeForm(report_, &ReportTreePlace());
+    ReportTreePlace().setWidget(d_->reportTree);
+    d_->reportTree->OnSelect = [this](TbwkComponent* object) {
         const QScopedValueRollback selecting(treeSelecting_, true);
         TbwkComponent* page = object->Page();
         if (auto* shown = dynamic_cast<TbwkPage*>(page); shown && shown != currentPage_)
             SetCurrentPage(shown);
         if (object != page && object != &report_)
-            workspace_->Select({object});
+            d_->workspace->Select({object});
         else
-            workspace_->Select({});
+            d_->workspace->Select({});
     };
-    reportTree_->OnDelete = [this] { DeleteSelection(); };
+    d_->reportTree->OnDelete = [this] { DeleteSelection(); };
 }
 
 void TbwkDesignerForm::refreshToolWindows() {
-    if (!reportTree_ || treeSelecting_)
+    if (!d_->reportTree || treeSelecting_)
         return;
-    const QList<TbwkComponent*>& selection = workspace_->Selection();
-    reportTree_->Rebuild(selection.isEmpty() ? currentPage_ : selection.first());
+    const QList<TbwkComponent*>& selection = d_->workspace->Selection();
+    d_->reportTree->Rebuild(selection.isEmpty() ? currentPage_ : selection.first());
 }
 
 void TbwkDesignerForm::ShowPageSettings() {
@@ -125,21 +127,21 @@ void TbwkDesignerForm::ShowReportData() {
     if (restricted(int(TbwkDesignerRestriction::drDontEditReportData)) || !EditReportData(*this))
         return;
     SetModified(true);
-    dataTree_->Rebuild();
+    d_->dataTree->Rebuild();
 }
 
 void TbwkDesignerForm::ShowVariables() {
     if (restricted(int(TbwkDesignerRestriction::drDontEditVariables)) || !EditVariables(*this))
         return;
     SetModified(true);
-    dataTree_->Rebuild();
+    d_->dataTree->Rebuild();
 }
 
 void TbwkDesignerForm::ShowStyles() {
     if (restricted(int(TbwkDesignerRestriction::drDontChangeReportOptions)) || !EditStyles(*this))
         return;
     SetModified(true);
-    workspace_->update();
+    d_->workspace->update();
 }
 
 void TbwkDesignerForm::ShowReportOptions() {

@@ -2,6 +2,8 @@
 #include "core/MessageText.h"
 #include "designer/DesignerCaptions.h"
 #include "designer/TbwkDesignerForm.h"
+
+#include "designer/TbwkDesignerFormPrivate.h"
 #include "platform/UiServices.h"
 #include "report/model/TbwkReport.h"
 
@@ -33,7 +35,7 @@ void TbwkDesignerForm::createWindowMenus() {
         QAction* toggle = dock->toggleViewAction();
         if (dock == &ToolWindowPlace(Qt::LeftDockWidgetArea)) {
             toggle->setShortcut(QKeySequence(Qt::Key_F11));
-            commands_.insert(QStringLiteral("ViewInspector"), toggle);
+            d_->commands.insert(QStringLiteral("ViewInspector"), toggle);
         }
         toolbars->addAction(toggle);
     }
@@ -61,7 +63,7 @@ void TbwkDesignerForm::ShowHelp() {
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QList<QAction*> actions = commands_.values();
+    QList<QAction*> actions = d_->commands.values();
     std::sort(actions.begin(), actions.end(), [](QAction* a, QAction* b) {
         return a->text().compare(b->text(), Qt::CaseInsensitive) < 0;
     });

@@ -1,12 +1,15 @@
+// The designer window's construction (the centre, commands, menus, toolbars, status bar and
+// tool window places), its state and commands' enabling, and the reload of the report's tree
+// after it was replaced.
 #include "designer/TbwkDesignerForm.h"
+
+#include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/IniFile.h"
 #include "core/Numbers.h"
 #include "designer/DesignerCaptions.h"
 #include "designer/DesignerRegistry.h"
 #include "designer/ObjectImages.h"
-#include "designer/TDesignerWorkspace.h"
-#include "designer/TMarginsPanel.h"
 #include "designer/TbwkClipboard.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/TbwkDesignerOptionsForm.h"
@@ -16,6 +19,9 @@
 #include "designer/code/TbwkScriptDebugger.h"
 #include "designer/code/TbwkSyntaxMemo.h"
 #include "designer/inspector/TbwkObjectInspector.h"
+#include "designer/workspace/TDesignerWorkspace.h"
+#include "designer/workspace/TMarginsPanel.h"
+#include "platform/EntryPoint.h"
 #include "platform/SystemColors.h"
 #include "platform/UiServices.h"
 #include "preview/PreviewWindows.h"
@@ -60,25 +66,6 @@ using bw::platform::ui;
 
 namespace {
 
-QString res(const char* name) {
-    return Resources().Get(QString::fromLatin1(name));
-}
-
-// Report pixels per unit of the status bar and rulers.
-TbwkRulerUnits rulerUnits(TbwkDesignerUnits units) {
-    switch (units) {
-    case TbwkDesignerUnits::Centimetres:
-        return TbwkRulerUnits::ruCM;
-    case TbwkDesignerUnits::Inches:
-        return TbwkRulerUnits::ruInches;
-    case TbwkDesignerUnits::Characters:
-        return TbwkRulerUnits::ruChars;
-    case TbwkDesignerUnits::Pixels:
-        break;
-    }
-    return TbwkRulerUnits::ruPixels;
-}
-
 bool isDotMatrix(const TbwkComponent* page) {
     return page && page->classInfo()->InheritsFrom(QStringLiteral("TbwkDMPPage"));
 }
@@ -110,7 +97,8 @@ std::unique_ptr<TbwkDesigner> pageDesignerFor(TbwkDesignTarget target) {
 
 TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, QWidget* parent)
     : QMainWindow(parent), report_(report), target_(target), pageDesigner_(pageDesignerFor(target)),
-      designer_(pageDesigner_ ? *pageDesigner_ : CurrentDesigner()) {
+      designer_(pageDesigner_ ? *pageDesigner_ : CurrentDesigner()),
+      d_(std::make_unique<TbwkDesignerFormPrivate>()) {
     LoadDesignerResources();
     pictures_ = std::make_unique<TbwkPictureCache>();
     undo_ = std::make_unique<TbwkUndoBuffer>(pictures_.get());
@@ -136,13 +124,71 @@ TbwkDesignerForm::TbwkDesignerForm(TbwkReport& report, TbwkDesignTarget target, 
     ReloadReport();
     // The Paste command follows the system clipboard.
     auto* pasteTimer = new QTimer(this);
-    connect(pasteTimer, &QTimer::timeout, this, [this] { updateCommands(); });
+    connect(pasteTimer, &QTimer::timeout, this, [this] { command([this] { updateCommands(); }); });
     pasteTimer->start(1000);
 }
 
 TbwkDesignerForm::~TbwkDesignerForm() {
     // The workspace must forget the report's objects before anything of the report goes.
-    workspace_->ClearObjects();
+    d_->workspace->ClearObjects();
+}
+
+// ---- the window's parts
+
+TDesignerWorkspace& TbwkDesignerForm::Workspace() const {
+    return *d_->workspace;
+}
+
+QComboBox& TbwkDesignerForm::FontNameBox() const {
+    return *d_->fontName;
+}
+
+QComboBox& TbwkDesignerForm::FontSizeBox() const {
+    return *d_->fontSize;
+}
+
+QLabel& TbwkDesignerForm::FontPreview() const {
+    return *d_->fontPreview;
+}
+
+TbwkRuler& TbwkDesignerForm::HorizontalRuler() const {
+    return *d_->hRuler;
+}
+
+TbwkRuler& TbwkDesignerForm::VerticalRuler() const {
+    return *d_->vRuler;
+}
+
+TbwkObjectInspector& TbwkDesignerForm::Inspector() const {
+    return *d_->inspector;
+}
+
+TbwkSyntaxMemo& TbwkDesignerForm::CodeEditor() const {
+    return *d_->code;
+}
+
+TbwkScriptDebugger& TbwkDesignerForm::Debugger() const {
+    return *d_->debugger;
+}
+
+TbwkWatchWindow& TbwkDesignerForm::WatchWindow() const {
+    return *d_->watches;
+}
+
+QTabBar& TbwkDesignerForm::PageTabs() const {
+    return *d_->tabs;
+}
+
+QComboBox& TbwkDesignerForm::ZoomBox() const {
+    return *d_->zoomBox;
+}
+
+TbwkDataTreeForm& TbwkDesignerForm::DataTree() const {
+    return *d_->dataTree;
+}
+
+TbwkReportTreeForm& TbwkDesignerForm::ReportTree() const {
+    return *d_->reportTree;
 }
 
 // ---- construction
@@ -152,33 +198,33 @@ void TbwkDesignerForm::createCentre() {
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    tabs_ = new QTabBar(centre);
-    tabs_->setMovable(true);
-    layout->addWidget(tabs_);
-    stack_ = new QStackedWidget(centre);
-    layout->addWidget(stack_, 1);
+    d_->tabs = new QTabBar(centre);
+    d_->tabs->setMovable(true);
+    layout->addWidget(d_->tabs);
+    d_->stack = new QStackedWidget(centre);
+    layout->addWidget(d_->stack, 1);
 
     createCodeEditor();
 
-    auto* pageView = new QWidget(stack_);
+    auto* pageView = new QWidget(d_->stack);
     auto* grid = new QGridLayout(pageView);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    hRuler_ = new TbwkRuler(Qt::Horizontal, pageView);
-    hRuler_->setFixedHeight(20);
-    vRuler_ = new TbwkRuler(Qt::Vertical, pageView);
-    vRuler_->setFixedWidth(20);
-    scrollBox_ = new TbwkScrollBox(pageView);
-    sheet_ = new QWidget;
-    workspace_ = new TDesignerWorkspace(sheet_);
-    scrollBox_->setWidget(sheet_);
-    grid->addWidget(hRuler_, 0, 1);
-    grid->addWidget(vRuler_, 1, 0);
-    grid->addWidget(scrollBox_, 1, 1);
-    stack_->addWidget(pageView);
+    d_->hRuler = new TbwkRuler(Qt::Horizontal, pageView);
+    d_->hRuler->setFixedHeight(20);
+    d_->vRuler = new TbwkRuler(Qt::Vertical, pageView);
+    d_->vRuler->setFixedWidth(20);
+    d_->scrollBox = new TbwkScrollBox(pageView);
+    d_->sheet = new QWidget;
+    d_->workspace = new TDesignerWorkspace(d_->sheet);
+    d_->scrollBox->setWidget(d_->sheet);
+    grid->addWidget(d_->hRuler, 0, 1);
+    grid->addWidget(d_->vRuler, 1, 0);
+    grid->addWidget(d_->scrollBox, 1, 1);
+    d_->stack->addWidget(pageView);
     setCentralWidget(centre);
 
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+    connect(d_->tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index <= 0) {
             SetCurrentPage(nullptr);
             return;
@@ -193,7 +239,7 @@ void TbwkDesignerForm::createCentre() {
         }
     });
     // Dragging a page's tab reorders the pages; the code tab stays first.
-    connect(tabs_, &QTabBar::tabMoved, this, [this](int from, int to) {
+    connect(d_->tabs, &QTabBar::tabMoved, this, [this](int from, int to) {
         const QList<TbwkPage*> pages = reportPages();
         if (from == 0 || to == 0 || from > pages.size() || to > pages.size()) {
             rebuildTabs();
@@ -203,37 +249,37 @@ void TbwkDesignerForm::createCentre() {
         report_.MoveChild(pages[from - 1], int(report_.Objects().indexOf(pages[to - 1])));
         SetModified(true);
     });
-    connect(scrollBox_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+    connect(d_->scrollBox->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { updateRulers(); });
-    connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+    connect(d_->scrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { updateRulers(); });
 
-    workspace_->OnModified = [this] {
+    d_->workspace->OnModified = [this] {
         SetModified(true);
-        if (inspector_)
-            inspector_->UpdateProperties();
+        if (d_->inspector)
+            d_->inspector->UpdateProperties();
     };
-    workspace_->OnSelectionChanged = [this] {
+    d_->workspace->OnSelectionChanged = [this] {
         // The selection's place, or nothing until the mouse moves over the page.
-        if (workspace_->PageSelected() || workspace_->Selection().isEmpty()) {
-            panels_[1]->clear();
-            panels_[2]->clear();
+        if (d_->workspace->PageSelected() || d_->workspace->Selection().isEmpty()) {
+            d_->panels[1]->clear();
+            d_->panels[2]->clear();
         } else {
-            showPosition(workspace_->SelectionRect());
+            showPosition(d_->workspace->SelectionRect());
         }
         updateCommands();
         showFormatOfSelection();
         inspectSelection();
         refreshToolWindows();
     };
-    workspace_->OnNotifyPosition = [this](const QRectF& r) { showPosition(r); };
-    workspace_->OnInsert = [this](const QRectF& r) { insertObject(r); };
-    workspace_->OnZoomChanged = [this](double zoom) { SetZoom(zoom); };
-    workspace_->OnContextMenu = [this](QPoint at) {
+    d_->workspace->OnNotifyPosition = [this](const QRectF& r) { showPosition(r); };
+    d_->workspace->OnInsert = [this](const QRectF& r) { insertObject(r); };
+    d_->workspace->OnZoomChanged = [this](double zoom) { SetZoom(zoom); };
+    d_->workspace->OnContextMenu = [this](QPoint at) {
         std::unique_ptr<QMenu> menu(CreateContextMenu(this));
         menu->exec(at);
     };
-    workspace_->OnEdit = [this] { command([this] { EditSelection(); }); };
+    d_->workspace->OnEdit = [this] { command([this] { EditSelection(); }); };
 }
 
 QAction* TbwkDesignerForm::addCommand(const QString& name, const QString& caption,
@@ -245,7 +291,7 @@ QAction* TbwkDesignerForm::addCommand(const QString& name, const QString& captio
     if (!key.isEmpty())
         action->setShortcut(key);
     connect(action, &QAction::triggered, this, [this, run] { command(run); });
-    commands_.insert(name, action);
+    d_->commands.insert(name, action);
     return action;
 }
 
@@ -272,8 +318,8 @@ void TbwkDesignerForm::createCommands() {
     add("EditDelete", {}, [this] { DeleteSelection(); });
     add("EditDeletePage", {}, [this] { DeletePage(); });
     add("EditSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectAll(); });
-    add("EditGroup", {}, [this] { workspace_->GroupSelection(); });
-    add("EditUngroup", {}, [this] { workspace_->UngroupSelection(); });
+    add("EditGroup", {}, [this] { d_->workspace->GroupSelection(); });
+    add("EditUngroup", {}, [this] { d_->workspace->UngroupSelection(); });
     add("EditBringToFront", {}, [this] { BringToFront(); });
     add("EditFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Find(); });
     add("EditReplace", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { Replace(); });
@@ -288,20 +334,20 @@ void TbwkDesignerForm::createCommands() {
     };
     toggle("ViewRulers", true, [this](bool on) {
         settings_.ShowRulers = on;
-        hRuler_->setVisible(on);
-        vRuler_->setVisible(on);
+        d_->hRuler->setVisible(on);
+        d_->vRuler->setVisible(on);
     });
     toggle("ViewGuides", true, [this](bool on) {
         settings_.ShowGuides = on;
-        workspace_->SetShowGuides(on);
+        d_->workspace->SetShowGuides(on);
     });
     toggle("ViewGrid", true, [this](bool on) {
         settings_.ShowGrid = on;
-        workspace_->SetShowGrid(on);
+        d_->workspace->SetShowGrid(on);
     });
     toggle("ViewAlignToGrid", true, [this](bool on) {
         settings_.GridAlign = on;
-        workspace_->SetAlignToGrid(on);
+        d_->workspace->SetAlignToGrid(on);
     });
     add("ViewDeleteGuides", {}, [this] { DeleteGuides(); });
     add("ViewOptions", {}, [this] { EditOptions(); });
@@ -338,7 +384,7 @@ void TbwkDesignerForm::createCommands() {
         const TbwkDesignerTool t = tool;
         QAction* action = add(name, {}, [this, t] {
             StartInsertion(nullptr);
-            workspace_->SetTool(t);
+            d_->workspace->SetTool(t);
         });
         action->setCheckable(true);
         tools->addAction(action);
@@ -347,7 +393,7 @@ void TbwkDesignerForm::createCommands() {
 }
 
 QAction* TbwkDesignerForm::Command(const QString& name) const {
-    return commands_.value(name);
+    return d_->commands.value(name);
 }
 
 void TbwkDesignerForm::createMenus() {
@@ -357,7 +403,7 @@ void TbwkDesignerForm::createMenus() {
         file->addAction(Command(QString::fromLatin1(name)));
     file->addSeparator();
     file->addAction(Command("FilePreview"));
-    recentMenu_ = file->addMenu(DesignerCaption("MenuRecent"));
+    d_->recentMenu = file->addMenu(DesignerCaption("MenuRecent"));
     file->addSeparator();
     file->addAction(Command("FileExit"));
 
@@ -373,14 +419,14 @@ void TbwkDesignerForm::createMenus() {
             edit->addSeparator();
     }
     QMenu* report = menuBar()->addMenu(DesignerCaption("MenuReport"));
-    bandMenu_ = report->addMenu(DesignerCaption("InsertBand"));
+    d_->bandMenu = report->addMenu(DesignerCaption("InsertBand"));
     for (const ClassInfo* cls : BandClasses()) {
         auto* probe = static_cast<TbwkComponent*>(cls->Create(nullptr));
         auto* band = dynamic_cast<TbwkBand*>(probe);
         const QString caption = band ? BandTypeName(*band) : cls->Name;
         delete probe;
-        bandMenu_->addAction(caption, this,
-                             [this, cls] { command([this, cls] { InsertBand(*cls); }); });
+        d_->bandMenu->addAction(caption, this,
+                                [this, cls] { command([this, cls] { InsertBand(*cls); }); });
     }
     report->addAction(Command("AddChildBand"));
 
@@ -406,18 +452,18 @@ void TbwkDesignerForm::createToolBars() {
         else
             standard->addSeparator();
     }
-    zoomBox_ = new QComboBox(standard);
-    zoomBox_->setEditable(true);
-    zoomBox_->addItems(
+    d_->zoomBox = new QComboBox(standard);
+    d_->zoomBox->setEditable(true);
+    d_->zoomBox->addItems(
         {"25%", "50%", "75%", "100%", "150%", "200%", res("zmPageWidth"), res("zmWholePage")});
-    standard->addWidget(zoomBox_);
+    standard->addWidget(d_->zoomBox);
     const auto applyZoomText = [this](const QString& text) {
         command([this, text] {
             if (text == res("zmPageWidth") || text == res("zmWholePage")) {
-                if (!currentPage_ || !workspace_->Page())
+                if (!currentPage_ || !d_->workspace->Page())
                     return;
-                const QSize visible = scrollBox_->viewport()->size();
-                const QSize panel = workspace_->MarginsPanel()->size() / Zoom();
+                const QSize visible = d_->scrollBox->viewport()->size();
+                const QSize panel = d_->workspace->MarginsPanel()->size() / Zoom();
                 double zoom = double(visible.width() - 20) / panel.width();
                 if (text == res("zmWholePage"))
                     zoom = std::min(zoom, double(visible.height() - 20) / panel.height());
@@ -430,7 +476,7 @@ void TbwkDesignerForm::createToolBars() {
                 SetZoom(*value / 100);
         });
     };
-    connect(zoomBox_, &QComboBox::textActivated, this, applyZoomText);
+    connect(d_->zoomBox, &QComboBox::textActivated, this, applyZoomText);
 
     QToolBar* palette = addToolBar(DesignerCaption("ToolbarPalette"));
     palette->setObjectName(QStringLiteral("Palette"));
@@ -438,16 +484,16 @@ void TbwkDesignerForm::createToolBars() {
     for (const char* name : {"ToolSelect", "ToolHand", "ToolZoom", "ToolText", "ToolFormat"})
         palette->addAction(Command(QString::fromLatin1(name)));
     palette->addSeparator();
-    palette->addAction(bandMenu_->menuAction());
-    palette_ = palette;
+    palette->addAction(d_->bandMenu->menuAction());
+    d_->palette = palette;
 }
 
 void TbwkDesignerForm::rebuildPalette() {
-    for (QAction* action : objectActions_) {
-        palette_->removeAction(action);
+    for (QAction* action : d_->objectActions) {
+        d_->palette->removeAction(action);
         action->deleteLater();
     }
-    objectActions_.clear();
+    d_->objectActions.clear();
     TbwkPageKind kind = TbwkPageKind::ReportPage;
     if (currentPage_ && currentPage_->classInfo()->HasFlag(kClassDataPage))
         kind = TbwkPageKind::DataPage;
@@ -464,7 +510,7 @@ void TbwkDesignerForm::rebuildPalette() {
     for (const TbwkObjectItem& item : offered) {
         if (item.cls && !item.category.isEmpty())
             continue; // listed in its category's menu
-        QAction* action = makeAction(item, palette_);
+        QAction* action = makeAction(item, d_->palette);
         if (item.cls) {
             const ClassInfo* cls = item.cls;
             const int key = item.key;
@@ -487,27 +533,27 @@ void TbwkDesignerForm::rebuildPalette() {
             action->setMenu(menu);
         }
         action->setEnabled(!restricted(int(TbwkDesignerRestriction::drDontInsertObject)));
-        palette_->insertAction(bandMenu_->menuAction(), action);
-        objectActions_.append(action);
+        d_->palette->insertAction(d_->bandMenu->menuAction(), action);
+        d_->objectActions.append(action);
     }
-    bandMenu_->menuAction()->setVisible(
+    d_->bandMenu->menuAction()->setVisible(
         target_ == TbwkDesignTarget::Report &&
         (kind == TbwkPageKind::ReportPage || kind == TbwkPageKind::DotMatrixPage));
 }
 
 void TbwkDesignerForm::createStatusBar() {
     for (int i = 0; i < 3; ++i) {
-        panels_[i] = new QLabel(this);
-        panels_[i]->setMinimumWidth(i == 0 ? 60 : 160);
-        statusBar()->addWidget(panels_[i]);
+        d_->panels[i] = new QLabel(this);
+        d_->panels[i]->setMinimumWidth(i == 0 ? 60 : 160);
+        statusBar()->addWidget(d_->panels[i]);
     }
     // A double click on the unit panel cycles the units.
-    panels_[0]->installEventFilter(this);
+    d_->panels[0]->installEventFilter(this);
 }
 
 QLabel& TbwkDesignerForm::StatusPanel(int index) const {
     Q_ASSERT(index >= 0 && index < 3);
-    return *panels_[index];
+    return *d_->panels[index];
 }
 
 void TbwkDesignerForm::createDocks() {
@@ -522,472 +568,21 @@ void TbwkDesignerForm::createDocks() {
     };
     QDockWidget* inspector = place(Qt::LeftDockWidgetArea, "ToolWindowInspector");
     QDockWidget* dataTree = place(Qt::RightDockWidgetArea, "ToolWindowDataTree");
-    reportTreePlace_ = place(Qt::LeftDockWidgetArea, "ToolWindowReportTree");
-    docks_.insert(int(Qt::LeftDockWidgetArea), inspector);
-    docks_.insert(int(Qt::RightDockWidgetArea), dataTree);
+    d_->reportTreePlace = place(Qt::LeftDockWidgetArea, "ToolWindowReportTree");
+    d_->docks.insert(int(Qt::LeftDockWidgetArea), inspector);
+    d_->docks.insert(int(Qt::RightDockWidgetArea), dataTree);
     resizeDocks({inspector, dataTree}, {160, 160}, Qt::Horizontal);
 }
 
 QDockWidget& TbwkDesignerForm::ToolWindowPlace(Qt::DockWidgetArea area) const {
-    QDockWidget* dock = docks_.value(int(area));
+    QDockWidget* dock = d_->docks.value(int(area));
     Q_ASSERT(dock);
     return *dock;
 }
 
 QDockWidget& TbwkDesignerForm::ReportTreePlace() const {
-    Q_ASSERT(reportTreePlace_);
-    return *reportTreePlace_;
-}
-
-// ---- settings
-
-void TbwkDesignerForm::loadSettings() {
-    try {
-        if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {
-            settings_.Load(*ini);
-            restoreLayout(*ini);
-            const QStringList families = QFontDatabase::families();
-            recentFonts_.Load(*ini, [&](const QString& name) { return families.contains(name); });
-            fillFontBox();
-        }
-    } catch (const std::exception&) {
-        settings_ = TbwkDesignerSettings(); // a store that cannot be read leaves the defaults
-    }
-    Command("ViewRulers")->setChecked(settings_.ShowRulers);
-    Command("ViewGuides")->setChecked(settings_.ShowGuides);
-    Command("ViewGrid")->setChecked(settings_.ShowGrid);
-    Command("ViewAlignToGrid")->setChecked(settings_.GridAlign);
-}
-
-void TbwkDesignerForm::saveSettings() {
-    try {
-        if (std::unique_ptr<bw::IniFile> ini = report_.GetIniFile()) {
-            settings_.Save(*ini);
-            saveLayout(*ini);
-            ini->save();
-        }
-    } catch (const std::exception&) {
-        // Settings that cannot be written are not worth a message on closing.
-    }
-}
-
-namespace {
-
-const QString kWindowSection = QString::fromLatin1(TbwkDesignerSettings::kSection);
-const QString kDockSection = QStringLiteral("Dock4.TbwkDesignerForm");
-
-} // namespace
-
-void TbwkDesignerForm::restoreLayout(const bw::IniFile& ini) {
-    // Without a stored zoom the built-in layout stays: maximised, the palette and toolbars
-    // docked where they were made.
-    if (!ini.valueExists(kWindowSection, QStringLiteral("Scale")))
-        return;
-    const int width = ini.readInteger(kWindowSection, QStringLiteral("Width"), 0);
-    const int height = ini.readInteger(kWindowSection, QStringLiteral("Height"), 0);
-    if (width > 100 && height > 100)
-        setGeometry(ini.readInteger(kWindowSection, QStringLiteral("Left"), 0),
-                    ini.readInteger(kWindowSection, QStringLiteral("Top"), 0), width, height);
-    if (ini.readBool(kWindowSection, QStringLiteral("Maximized"), false))
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    const QByteArray data =
-        QByteArray::fromHex(ini.readString(kDockSection, QStringLiteral("Data")).toLatin1());
-    if (!data.isEmpty())
-        restoreState(data); // a damaged arrangement is refused and the current one kept
-    // Each toolbar's and tool window's own section: whether it shows, and where it floats.
-    const auto restorePart = [&](QWidget* part, const QString& section, const char* floatKey) {
-        if (!ini.sectionExists(section))
-            return;
-        part->setVisible(ini.readBool(section, QStringLiteral("Visible"), part->isVisible()));
-        if (!ini.readBool(section, QString::fromLatin1(floatKey), false))
-            return;
-        const QRect bounds(ini.readInteger(section, QStringLiteral("Left"), part->x()),
-                           ini.readInteger(section, QStringLiteral("Top"), part->y()),
-                           ini.readInteger(section, QStringLiteral("Width"), part->width()),
-                           ini.readInteger(section, QStringLiteral("Height"), part->height()));
-        if (auto* dock = qobject_cast<QDockWidget*>(part))
-            dock->setFloating(true);
-        if (bounds.width() > 0 && bounds.height() > 0)
-            part->setGeometry(bounds);
-    };
-    for (QToolBar* bar : findChildren<QToolBar*>())
-        restorePart(bar, QStringLiteral("ToolBar4.") + bar->objectName(), "Float");
-    for (QDockWidget* dock : findChildren<QDockWidget*>())
-        restorePart(dock, QStringLiteral("Form4.") + dock->objectName(), "Floating");
-}
-
-void TbwkDesignerForm::saveLayout(bw::IniFile& ini) const {
-    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
-    ini.writeInteger(kWindowSection, QStringLiteral("Left"), bounds.left());
-    ini.writeInteger(kWindowSection, QStringLiteral("Top"), bounds.top());
-    ini.writeInteger(kWindowSection, QStringLiteral("Width"), bounds.width());
-    ini.writeInteger(kWindowSection, QStringLiteral("Height"), bounds.height());
-    ini.writeBool(kWindowSection, QStringLiteral("Maximized"), isMaximized());
-    ini.writeString(kDockSection, QStringLiteral("Data"),
-                    QString::fromLatin1(saveState().toHex().toUpper()));
-    // The dock site that holds a part, by name; empty when it floats.
-    const auto dockName = [this](Qt::ToolBarArea toolArea, Qt::DockWidgetArea dockArea) {
-        if (toolArea == Qt::TopToolBarArea || dockArea == Qt::TopDockWidgetArea)
-            return QStringLiteral("TopDock");
-        if (toolArea == Qt::BottomToolBarArea || dockArea == Qt::BottomDockWidgetArea)
-            return QStringLiteral("BottomDock");
-        if (toolArea == Qt::LeftToolBarArea || dockArea == Qt::LeftDockWidgetArea)
-            return QStringLiteral("LeftDock");
-        if (toolArea == Qt::RightToolBarArea || dockArea == Qt::RightDockWidgetArea)
-            return QStringLiteral("RightDock");
-        return QString();
-    };
-    const auto savePart = [&](const QWidget* part, const QString& section, const char* floatKey,
-                              bool floating, const QString& dock) {
-        ini.writeBool(section, QString::fromLatin1(floatKey), floating);
-        ini.writeBool(section, QStringLiteral("Visible"), !part->isHidden());
-        ini.writeInteger(section, QStringLiteral("Left"), part->x());
-        ini.writeInteger(section, QStringLiteral("Top"), part->y());
-        ini.writeInteger(section, QStringLiteral("Width"), part->width());
-        ini.writeInteger(section, QStringLiteral("Height"), part->height());
-        ini.writeString(section, QStringLiteral("Dock4"), floating ? QString() : dock);
-    };
-    for (const QToolBar* bar : findChildren<QToolBar*>())
-        savePart(bar, QStringLiteral("ToolBar4.") + bar->objectName(), "Float", bar->isFloating(),
-                 dockName(toolBarArea(const_cast<QToolBar*>(bar)), Qt::NoDockWidgetArea));
-    for (const QDockWidget* dock : findChildren<QDockWidget*>())
-        savePart(dock, QStringLiteral("Form4.") + dock->objectName(), "Floating",
-                 dock->isFloating(),
-                 dockName(Qt::NoToolBarArea, dockWidgetArea(const_cast<QDockWidget*>(dock))));
-}
-
-void TbwkDesignerForm::ApplySettings(const TbwkDesignerSettings& settings, TbwkLayout layout) {
-    settings_ = settings;
-    if (layout == TbwkLayout::BuiltIn)
-        restoreState(defaultLayout_);
-    Command("ViewGrid")->setChecked(settings_.ShowGrid);
-    Command("ViewAlignToGrid")->setChecked(settings_.GridAlign);
-    applyWorkspaceSettings();
-    SetCurrentPage(currentPage_); // the grid and units of the page
-}
-
-void TbwkDesignerForm::EditOptions() {
-    TbwkDesignerOptionsForm dialog(settings_, designer_.Standalone, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    ApplySettings(dialog.Settings(),
-                  dialog.RestoredDefaults() ? TbwkLayout::BuiltIn : TbwkLayout::Current);
-}
-
-void TbwkDesignerForm::applyWorkspaceSettings() {
-    applyCodeSettings();
-    workspace_->SetScale(TbwkDesignerSettings::LimitZoom(settings_.Scale));
-    workspace_->SetShowGrid(settings_.ShowGrid);
-    workspace_->SetAlignToGrid(settings_.GridAlign);
-    workspace_->SetShowGuides(settings_.ShowGuides);
-    workspace_->SetLCDGrid(settings_.GridLCD);
-    workspace_->SetShowBandCaptions(settings_.ShowBandCaptions);
-    workspace_->SetShowDropDown(settings_.DropFields);
-    workspace_->SetFreeBandPlacement(settings_.FreeBands);
-    workspace_->SetBandGap(settings_.BandsGap);
-    workspace_->SetColor(bw::platform::toQColor(settings_.WorkspaceColor));
-    hRuler_->setVisible(settings_.ShowRulers);
-    vRuler_->setVisible(settings_.ShowRulers);
-}
-
-// ---- showing
-
-void TbwkDesignerForm::PostInitialisation() {
-    QTimer::singleShot(0, this, [this] {
-        if (settings_.ShowStartup && designer_.OnShowStartupScreen)
-            designer_.OnShowStartupScreen(*this);
-    });
-}
-
-void TbwkDesignerForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (designer_.OnShow)
-        designer_.OnShow(*this);
-}
-
-void TbwkDesignerForm::ShowModal() {
-    setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    OnClosed = [&loop] { loop.quit(); };
-    show();
-    loop.exec();
-    OnClosed = nullptr;
-}
-
-void TbwkDesignerForm::ShowNonModal(std::function<void()> closed) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    closed_ = std::move(closed);
-    show();
-}
-
-TbwkCloseDecision TbwkDesignerForm::QueryClose() {
-    takeScript();
-    if (!modified_ || !designer_.CloseQuery ||
-        restricted(int(TbwkDesignerRestriction::drDontSaveReport)))
-        return TbwkCloseDecision::Close;
-    const bool page = target_ == TbwkDesignTarget::PreparedPage;
-    const QString question =
-        page ? res("dsSavePreviewChanges") : res("dsSaveChangesTo") + u' ' + fileTitle() + u'?';
-    switch (ui().messageBox(question, windowTitle(), bw::platform::MessageIcon::Question,
-                            bw::platform::Yes | bw::platform::No | bw::platform::Cancel)) {
-    case bw::platform::Yes:
-        // The edited page goes back to the preview, which stores it.
-        if (page)
-            return TbwkCloseDecision::Close;
-        return Save(false) ? TbwkCloseDecision::Close : TbwkCloseDecision::Stay;
-    case bw::platform::No:
-        // A prepared page's changes are dropped: the preview keeps the page as it was.
-        if (page)
-            modified_ = false;
-        return TbwkCloseDecision::Close;
-    default:
-        return TbwkCloseDecision::Stay;
-    }
-}
-
-void TbwkDesignerForm::closeEvent(QCloseEvent* event) {
-    if (closing_) {
-        event->accept();
-        return;
-    }
-    inspector_->CommitEdit();
-    // A run in the debugger is stopped instead: the report comes back whole once it unwound.
-    if (debugger_->State() != TbwkDebugState::Idle) {
-        debugger_->Stop();
-        event->ignore();
-        return;
-    }
-    if (QueryClose() == TbwkCloseDecision::Stay) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    saveSettings();
-    report_.Modified = modified_;
-    workspace_->ClearObjects();
-    event->accept();
-    if (closed_)
-        closed_();
-    if (OnClosed)
-        OnClosed();
-}
-
-// ---- pages
-
-void TbwkDesignerForm::rebuildTabs() {
-    const QSignalBlocker block(tabs_);
-    while (tabs_->count() > 0)
-        tabs_->removeTab(0);
-    tabs_->addTab(res("dsCode"));
-    int number = 0;
-    for (TbwkComponent* c : report_.Objects()) {
-        auto* page = dynamic_cast<TbwkPage*>(c);
-        if (!page)
-            continue;
-        ++number;
-        QString title = page->Name();
-        if (auto* reportPage = dynamic_cast<TbwkReportPage*>(page);
-            reportPage && reportPage->Subreport())
-            title = reportPage->Subreport()->Name();
-        else if (page->classInfo()->HasFlag(kClassDataPage))
-            title = res("dsData");
-        else if (title.isEmpty())
-            title = res("dsPage") + QString::number(number);
-        tabs_->addTab(title);
-    }
-}
-
-QList<TbwkPage*> TbwkDesignerForm::reportPages() const {
-    QList<TbwkPage*> pages;
-    for (TbwkComponent* c : report_.Objects())
-        if (auto* page = dynamic_cast<TbwkPage*>(c))
-            pages.append(page);
-    return pages;
-}
-
-void TbwkDesignerForm::SetCurrentPage(TbwkPage* page) {
-    takeScript();
-    // The same page shown again (new settings, a changed object list) keeps its selection.
-    QList<TbwkComponent*> kept;
-    if (page && page == workspace_->Page() && !workspace_->PageSelected())
-        kept = workspace_->Selection();
-    currentPage_ = page;
-    inspector_->SetObjectList(page ? page->AllObjects() << page : QList<TbwkComponent*>());
-    if (!page) {
-        inspector_->Inspect({});
-        workspace_->SetPage(nullptr);
-        stack_->setCurrentIndex(0);
-        showCaretPosition();
-        const QSignalBlocker block(tabs_);
-        tabs_->setCurrentIndex(0);
-        updateCommands();
-        return;
-    }
-    stack_->setCurrentIndex(1);
-    // Dialog and data pages are shown at 1; report pages at the designer's zoom.
-    const double zoom = TbwkDesignerSettings::LimitZoom(settings_.Scale);
-    const bool dialog = page->classInfo()->HasFlag(kClassDialogPage);
-    const bool data = page->classInfo()->HasFlag(kClassDataPage);
-    if (auto* reportPage = dynamic_cast<TbwkReportPage*>(page)) {
-        const double mm = bw01cm;
-        workspace_->SetPageDimensions(
-            reportPage->PaperWidth() * mm, reportPage->PaperHeight() * mm,
-            QMarginsF(reportPage->LeftMargin * mm, reportPage->TopMargin * mm,
-                      reportPage->RightMargin * mm, reportPage->BottomMargin * mm));
-        workspace_->SetOrigin(QPoint(10, 10));
-        workspace_->SetScale(zoom);
-    } else {
-        workspace_->SetPageDimensions(std::max(page->Width(), 400.0),
-                                      std::max(page->Height(), 300.0), QMarginsF());
-        workspace_->SetOrigin(QPoint(0, 0));
-        workspace_->SetScale(1);
-    }
-    TbwkGridType grid = TbwkGridType::Centimetres;
-    double step = settings_.Grid[0] * bw::numbers::bw1cm;
-    double stepY = step;
-    if (data) {
-        grid = TbwkGridType::None;
-    } else if (dialog) {
-        grid = TbwkGridType::Dialog;
-        step = stepY = settings_.Grid[3];
-    } else if (isDotMatrix(page)) {
-        grid = TbwkGridType::Characters;
-        step = bw::numbers::bw1CharX;
-        stepY = bw::numbers::bw1CharY;
-    } else if (settings_.Units == TbwkDesignerUnits::Inches) {
-        grid = TbwkGridType::Inches;
-        step = stepY = settings_.Grid[1] * bw::numbers::bw1in;
-    } else if (settings_.Units == TbwkDesignerUnits::Pixels) {
-        grid = TbwkGridType::Pixels;
-        step = stepY = settings_.Grid[2];
-    }
-    workspace_->SetGridSize(step, stepY);
-    workspace_->SetGridType(grid);
-    workspace_->SetPage(page);
-    workspace_->Unlock();
-    inspector_->Unlock();
-    const QRect panel = workspace_->MarginsPanel()->geometry();
-    sheet_->resize(panel.right() + 11, panel.bottom() + 11);
-    int index = 0, n = 0;
-    for (TbwkComponent* c : report_.Objects()) {
-        if (dynamic_cast<TbwkPage*>(c)) {
-            ++n;
-            if (c == page)
-                index = n;
-        }
-    }
-    {
-        const QSignalBlocker block(tabs_);
-        tabs_->setCurrentIndex(index);
-    }
-    rebuildPalette();
-    updateRulers();
-    showZoom();
-    // The inspector, the toolbars and the trees show the selection (the page, on a new one).
-    workspace_->Select(kept);
-}
-
-double TbwkDesignerForm::Zoom() const {
-    return workspace_->Zoom();
-}
-
-void TbwkDesignerForm::SetZoom(double zoom) {
-    zoom = TbwkDesignerSettings::LimitZoom(zoom);
-    workspace_->SetScale(zoom);
-    settings_.Scale = zoom;
-    const QRect panel = workspace_->MarginsPanel()->geometry();
-    sheet_->resize(panel.right() + 11, panel.bottom() + 11);
-    showZoom();
-    updateRulers();
-}
-
-void TbwkDesignerForm::showZoom() {
-    const QString text = QString::number(qRound(Zoom() * 100)) + u'%';
-    const QSignalBlocker block(zoomBox_);
-    zoomBox_->setCurrentIndex(zoomBox_->findText(text)); // -1 when the zoom is not listed
-    zoomBox_->setEditText(text);
-}
-
-void TbwkDesignerForm::SetUnits(TbwkDesignerUnits units) {
-    settings_.Units = units;
-    if (currentPage_)
-        SetCurrentPage(currentPage_);
-    updateRulers();
-    inspector_->UpdateProperties();
-}
-
-void TbwkDesignerForm::updateRulers() {
-    static const char* const unitNames[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
-    panels_[0]->setText(res(unitNames[isDotMatrix(currentPage_) ? 3 : int(settings_.Units)]));
-    const TbwkRulerUnits units =
-        isDotMatrix(currentPage_) ? TbwkRulerUnits::ruChars : rulerUnits(settings_.Units);
-    const double zoom = Zoom();
-    const QPoint origin =
-        workspace_->mapTo(sheet_, QPoint(0, 0)) - QPoint(scrollBox_->horizontalScrollBar()->value(),
-                                                         scrollBox_->verticalScrollBar()->value());
-    const int left = scrollBox_->geometry().left() - hRuler_->geometry().left();
-    const int top = scrollBox_->geometry().top() - vRuler_->geometry().top();
-    for (TbwkRuler* ruler : {hRuler_, vRuler_}) {
-        ruler->SetScale(zoom);
-        ruler->SetUnits(units);
-    }
-    if (origin.x() < 0) {
-        hRuler_->SetOffset(left + 2);
-        hRuler_->SetStart(-origin.x());
-    } else {
-        hRuler_->SetOffset(left + origin.x() + 2);
-        hRuler_->SetStart(0);
-    }
-    if (origin.y() < 0) {
-        vRuler_->SetOffset(top + 2);
-        vRuler_->SetStart(-origin.y());
-    } else {
-        vRuler_->SetOffset(top + origin.y() + 2);
-        vRuler_->SetStart(0);
-    }
-}
-
-void TbwkDesignerForm::showPosition(const QRectF& r) {
-    // Report pixels in the designer's unit.
-    const auto convert = [this](double v, bool vertical) {
-        switch (settings_.Units) {
-        case TbwkDesignerUnits::Centimetres:
-            return v * 0.026458333;
-        case TbwkDesignerUnits::Inches:
-            return v * 0.010416667;
-        case TbwkDesignerUnits::Characters:
-            return std::trunc(v / (vertical ? bw::numbers::bw1CharY : bw::numbers::bw1CharX));
-        case TbwkDesignerUnits::Pixels:
-            break;
-        }
-        return v;
-    };
-    // Hundredths of a centimetre or inch, tenths of a pixel, whole characters.
-    const int decimals = settings_.Units == TbwkDesignerUnits::Characters ? 0
-                         : settings_.Units == TbwkDesignerUnits::Pixels   ? 1
-                                                                          : 2;
-    const auto pair = [decimals](double a, double b) {
-        return QString::number(a, 'f', decimals) + QStringLiteral("; ") +
-               QString::number(b, 'f', decimals);
-    };
-    panels_[1]->setText(pair(convert(r.left(), false), convert(r.top(), true)));
-    if (workspace_->Mode() == TbwkWorkspaceMode::SizeGroup &&
-        workspace_->GroupScale() != QSizeF(1, 1)) {
-        // While a group is scaled its scale shows, in percent.
-        const QSizeF scale = workspace_->GroupScale();
-        panels_[2]->setText(QStringLiteral("%1%; %2%")
-                                .arg(qRound(scale.width() * 100))
-                                .arg(qRound(scale.height() * 100)));
-    } else {
-        panels_[2]->setText(r.width() == 0 && r.height() == 0
-                                ? QString()
-                                : pair(convert(r.width(), false), convert(r.height(), true)));
-    }
-    // The rulers mark the position in their own unit.
-    hRuler_->SetPosition(convert(r.left(), false));
-    vRuler_->SetPosition(convert(r.top(), true));
+    Q_ASSERT(d_->reportTreePlace);
+    return *d_->reportTreePlace;
 }
 
 // ---- state
@@ -1019,7 +614,8 @@ TbwkComponent& TbwkDesignerForm::undoTarget() {
 
 void TbwkDesignerForm::updateCommands() {
     const bool onCode = !currentPage_;
-    const bool hasSelection = !workspace_->PageSelected() && !workspace_->Selection().isEmpty();
+    const bool hasSelection =
+        !d_->workspace->PageSelected() && !d_->workspace->Selection().isEmpty();
     const auto enable = [this](const char* name, bool on) {
         if (QAction* a = Command(QString::fromLatin1(name)))
             a->setEnabled(on);
@@ -1041,16 +637,16 @@ void TbwkDesignerForm::updateCommands() {
     enable("EditCopy", onCode || hasSelection);
     enable("EditPaste", onCode || clipboard_->PasteAvailable());
     enable("EditDelete", hasSelection);
-    const bool several = workspace_->Selection().size() >= 2 && hasSelection;
+    const bool several = d_->workspace->Selection().size() >= 2 && hasSelection;
     for (const char* name :
          {"AlignLefts", "AlignRights", "AlignHCentres", "AlignTops", "AlignBottoms",
           "AlignVCentres", "AlignSameWidth", "AlignSameHeight", "AlignSpaceH", "AlignSpaceV"})
         enable(name, several);
     enable("AlignCentreH", hasSelection);
     enable("AlignCentreV", hasSelection);
-    bandMenu_->menuAction()->setEnabled(!restricted(int(R::drDontInsertObject)) &&
-                                        dynamic_cast<TbwkReportPage*>(currentPage_));
-    if (debugger_)
+    d_->bandMenu->menuAction()->setEnabled(!restricted(int(R::drDontInsertObject)) &&
+                                           dynamic_cast<TbwkReportPage*>(currentPage_));
+    if (d_->debugger)
         updateDebugCommands();
 }
 
@@ -1064,13 +660,13 @@ void TbwkDesignerForm::updateCaption() {
 }
 
 void TbwkDesignerForm::updateRecentMenu() {
-    recentMenu_->clear();
-    recentMenu_->menuAction()->setVisible(
+    d_->recentMenu->clear();
+    d_->recentMenu->menuAction()->setVisible(
         !restricted(int(TbwkDesignerRestriction::drDontShowRecentFiles)) &&
         !settings_.RecentFiles.isEmpty());
     for (auto it = settings_.RecentFiles.crbegin(); it != settings_.RecentFiles.crend(); ++it) {
         const QString name = *it;
-        recentMenu_->addAction(name, this, [this, name] {
+        d_->recentMenu->addAction(name, this, [this, name] {
             command([this, name] {
                 if (designer_.OnLoadRecentReport && designer_.OnLoadRecentReport(*this, name)) {
                     ReloadReport();
@@ -1082,56 +678,18 @@ void TbwkDesignerForm::updateRecentMenu() {
     }
 }
 
-QStringList TbwkDesignerForm::ScriptLines() const {
-    return code_->TextLines();
-}
-
-void TbwkDesignerForm::SetScriptLines(const QStringList& lines) {
-    if (lines == ScriptLines())
-        return;
-    {
-        QScopedValueRollback loading(loadingScript_, true);
-        code_->LoadTextLines(lines);
-    }
-    takeScript();
-    SetModified(true);
-}
-
-void TbwkDesignerForm::ShowScriptPosition(int line, int column) {
-    SetCurrentPage(nullptr);
-    const QList<QByteArray>& lines = code_->Lines();
-    line = std::clamp(line, 0, int(lines.size()) - 1);
-    code_->SetPos(std::clamp(column, 0, int(lines[line].size())) + 1, line + 1);
-    code_->setFocus();
-}
-
-void TbwkDesignerForm::takeScript() {
-    if (loadingScript_)
-        return;
-    const QStringList lines = ScriptLines();
-    if (lines != report_.ScriptText)
-        report_.ScriptText = lines;
-}
-
 void TbwkDesignerForm::command(const std::function<void()>& action) {
-    if (!action)
-        return;
-    try {
-        action();
-    } catch (const std::exception& e) {
-        const auto* known = dynamic_cast<const bw::Exception*>(&e);
-        ui().showError(known ? known->message() : QString::fromUtf8(e.what()));
-    }
+    platform::Guarded(action);
 }
 
 // ---- locking and reloading
 
 void TbwkDesignerForm::Lock() {
     // The inspector lets go of the objects before the tree that holds them is replaced.
-    inspector_->Inspect({});
-    inspector_->Lock();
-    workspace_->ClearObjects();
-    workspace_->Lock();
+    d_->inspector->Inspect({});
+    d_->inspector->Lock();
+    d_->workspace->ClearObjects();
+    d_->workspace->Lock();
     currentPage_ = nullptr;
 }
 
@@ -1181,8 +739,8 @@ void TbwkDesignerForm::ReloadReport() {
         }
     }
     SetCurrentPage(first ? first : dataPage);
-    workspace_->Unlock();
-    inspector_->Unlock();
+    d_->workspace->Unlock();
+    d_->inspector->Unlock();
     SetModified(false);
 }
 

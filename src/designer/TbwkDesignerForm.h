@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/DesignerContext.h"
 #include "designer/DesignerSettings.h"
 #include "report/model/ReportServices.h"
 
@@ -49,6 +50,7 @@ class TbwkReportTreeForm;
 class TbwkRuler;
 class TbwkScrollBox;
 class TbwkUndoBuffer;
+struct TbwkDesignerFormPrivate;
 
 // Where an alignment command puts the selected objects (the first selected is the reference).
 enum class TbwkAlignment {
@@ -70,10 +72,6 @@ enum class TbwkAlignment {
 // put them back into the built-in arrangement.
 enum class TbwkLayout { Current, BuiltIn };
 
-// What the designer window edits: a report template, or a page of a prepared report (alone in a
-// temporary report, from the preview).
-enum class TbwkDesignTarget { Report, PreparedPage };
-
 // What a question about unsaved changes is answered with, and whether a close goes on.
 enum class TbwkCloseDecision { Close, Stay };
 
@@ -82,7 +80,9 @@ enum class TbwkCloseDecision { Close, Stay };
 // where the tool windows dock. It keeps the undo history, works the clipboard, opens, saves and
 // previews the report, and keeps its settings in the report's settings store between runs.
 // The report opens it through its window services (DesignReport).
-class TbwkDesignerForm : public QMainWindow, public report::TbwkDesignerWindow {
+class TbwkDesignerForm : public QMainWindow,
+                         public report::TbwkDesignerWindow,
+                         public DesignerContext {
     Q_OBJECT
 
 public:
@@ -96,35 +96,36 @@ public:
     void ShowModal() override;
     void ShowNonModal(std::function<void()> closed) override;
 
-    report::TbwkReport& Report() const { return report_; }
-    TbwkDesignTarget Target() const { return target_; }
-    TbwkDesigner& Designer() const { return designer_; }
-    TDesignerWorkspace& Workspace() const { return *workspace_; }
+    QWidget* Window() override { return this; }
+    report::TbwkReport& Report() const override { return report_; }
+    TbwkDesignTarget Target() const override { return target_; }
+    TbwkDesigner& Designer() const override { return designer_; }
+    TDesignerWorkspace& Workspace() const override;
     TbwkUndoBuffer& UndoBuffer() const { return *undo_; }
     TbwkClipboard& Clipboard() const { return *clipboard_; }
-    const TbwkDesignerSettings& Settings() const { return settings_; }
+    const TbwkDesignerSettings& Settings() const override { return settings_; }
     const TbwkRecentFonts& RecentFonts() const { return recentFonts_; }
-    QComboBox& FontNameBox() const { return *fontName_; }
-    QComboBox& FontSizeBox() const { return *fontSize_; }
-    QLabel& FontPreview() const { return *fontPreview_; }
-    TbwkRuler& HorizontalRuler() const { return *hRuler_; }
-    TbwkRuler& VerticalRuler() const { return *vRuler_; }
-    TbwkObjectInspector& Inspector() const { return *inspector_; }
-    TbwkSyntaxMemo& CodeEditor() const { return *code_; }
-    TbwkScriptDebugger& Debugger() const { return *debugger_; }
-    TbwkWatchWindow& WatchWindow() const { return *watches_; }
+    QComboBox& FontNameBox() const;
+    QComboBox& FontSizeBox() const;
+    QLabel& FontPreview() const;
+    TbwkRuler& HorizontalRuler() const;
+    TbwkRuler& VerticalRuler() const;
+    TbwkObjectInspector& Inspector() const;
+    TbwkSyntaxMemo& CodeEditor() const override;
+    TbwkScriptDebugger& Debugger() const;
+    TbwkWatchWindow& WatchWindow() const;
     // The evaluation dialog while it is open (Ctrl+F7), else none.
     TbwkEvaluateForm* EvaluateDialog() const;
     // The script as the code tab shows it, a line each.
-    QStringList ScriptLines() const;
+    QStringList ScriptLines() const override;
     // Replaces the code tab's text (the report's script follows) and marks the report modified
     // when it differs.
-    void SetScriptLines(const QStringList& lines);
+    void SetScriptLines(const QStringList& lines) override;
     // Shows the code tab with the code editor focused and its caret at a line and column
     // (both counted from 0, clamped to the text).
-    void ShowScriptPosition(int line, int column);
-    QTabBar& PageTabs() const { return *tabs_; }
-    QComboBox& ZoomBox() const { return *zoomBox_; }
+    void ShowScriptPosition(int line, int column) override;
+    QTabBar& PageTabs() const;
+    QComboBox& ZoomBox() const;
     QLabel& StatusPanel(int index) const;
     // The first tool window place of a side: the inspector's (left), the data tree's (right).
     QDockWidget& ToolWindowPlace(Qt::DockWidgetArea area) const;
@@ -134,22 +135,22 @@ public:
     QAction* Command(const QString& name) const;
 
     // Whether the host forbids something.
-    bool Restricted(TbwkDesignerRestriction restriction) const {
+    bool Restricted(TbwkDesignerRestriction restriction) const override {
         return restricted(int(restriction));
     }
 
     // ---- state
-    report::TbwkPage* CurrentPage() const { return currentPage_; }
+    report::TbwkPage* CurrentPage() const override { return currentPage_; }
     // Shows a page (none: the code tab).
-    void SetCurrentPage(report::TbwkPage* page);
+    void SetCurrentPage(report::TbwkPage* page) override;
     bool Modified() const { return modified_; }
     // Every change goes through here: true records an undo state, enables Save and refreshes
     // the views; false (after a load or a save) records the state as the first one.
-    void SetModified(bool value);
+    void SetModified(bool value) override;
     double Zoom() const;
     // Limited to (0, 20]: 0 becomes 1, above 20 becomes 20.
     void SetZoom(double zoom);
-    TbwkDesignerUnits Units() const { return settings_.Units; }
+    TbwkDesignerUnits Units() const override { return settings_.Units; }
     void SetUnits(TbwkDesignerUnits units);
     // The recent files, newest last.
     const QStringList& RecentFiles() const { return settings_.RecentFiles; }
@@ -159,7 +160,7 @@ public:
     // The caller owns it.
     QMenu* CreateContextMenu(QWidget* parent);
     // Keeps a picture view's picture in the designer's picture cache (after it was edited).
-    void RememberPicture(report::TbwkPictureView& view);
+    void RememberPicture(report::TbwkPictureView& view) override;
     // Opens the editing dialog of the first selected object (its component editor's).
     void EditSelection();
     // The list of the window's commands with their shortcuts, and the about box.
@@ -180,13 +181,13 @@ public:
     void ShowStyles();
     void ShowReportOptions();
     // The tool windows in their dock places.
-    TbwkDataTreeForm& DataTree() const { return *dataTree_; }
-    TbwkReportTreeForm& ReportTree() const { return *reportTree_; }
+    TbwkDataTreeForm& DataTree() const;
+    TbwkReportTreeForm& ReportTree() const;
 
     // ---- commands
     // Before a modified report is replaced: asks whether to save it first (Yes saves); false
     // when the user cancels or the save fails.
-    bool SaveChangesFirst();
+    bool SaveChangesFirst() override;
     // The new-items dialog: a registered wizard or a report from a template.
     void NewItems();
     void NewReport();
@@ -224,8 +225,8 @@ public:
     // Starts inserting objects of a palette class (none: the select tool).
     void StartInsertion(const bw::ClassInfo* cls, int flags = 0);
     // Before the report's tree is replaced as a whole, and the views brought back after.
-    void Lock();
-    void ReloadReport();
+    void Lock() override;
+    void ReloadReport() override;
     // The question about unsaved changes a close asks (none when nothing needs asking).
     TbwkCloseDecision QueryClose();
 
@@ -345,49 +346,13 @@ private:
     bool loadingScript_ = false;
     bool closing_ = false;
 
-    QHash<QString, QAction*> commands_;
-    QMenu* recentMenu_ = nullptr;
-    QMenu* bandMenu_ = nullptr;
-    QToolBar* palette_ = nullptr;
-    QList<QAction*> objectActions_;
-    QTabBar* tabs_ = nullptr;
-    QStackedWidget* stack_ = nullptr;
-    TbwkObjectInspector* inspector_ = nullptr;
-    TbwkSyntaxMemo* code_ = nullptr;
-    std::unique_ptr<TbwkScriptDebugger> debugger_;
-    TbwkWatchWindow* watches_ = nullptr;
-    QPointer<TbwkEvaluateForm> evaluate_;
-    // Whether a stop of the debugger lifted the window above the modal preview, the modality
-    // it had before, and the timer that puts it below the preview when the run goes on.
-    bool overPreview_ = false;
-    Qt::WindowModality ownModality_ = Qt::NonModal;
-    QTimer* lowerTimer_ = nullptr;
-    // The commands a debugger run disabled, enabled again when it ends.
-    QList<QAction*> disabledForRun_;
-    TbwkScrollBox* scrollBox_ = nullptr;
-    QWidget* sheet_ = nullptr;
-    TDesignerWorkspace* workspace_ = nullptr;
-    TbwkRuler* hRuler_ = nullptr;
-    TbwkRuler* vRuler_ = nullptr;
-    QComboBox* zoomBox_ = nullptr;
-    QComboBox* fontName_ = nullptr;
-    QComboBox* fontSize_ = nullptr;
-    QComboBox* frameWidth_ = nullptr;
-    QLabel* fontPreview_ = nullptr;
-    QLabel* panels_[3] = {};
-    QHash<int, QDockWidget*> docks_;
-    QDockWidget* reportTreePlace_ = nullptr;
-    TbwkDataTreeForm* dataTree_ = nullptr;
-    TbwkReportTreeForm* reportTree_ = nullptr;
     // While a node chosen in the report tree selects its object (the tree stays as it is).
     bool treeSelecting_ = false;
     std::function<void()> closed_;
     QByteArray defaultLayout_;
     TbwkRecentFonts recentFonts_;
-    QString searchText_, replaceText_;
-    bool searchCase_ = false, replacing_ = false;
-    int searchPosition_ = 0;
-    report::TbwkComponent* matchedObject_ = nullptr;
+    // The window's widgets, commands and the state of its searches and debugger runs.
+    std::unique_ptr<TbwkDesignerFormPrivate> d_;
 };
 
 // The report's window services of a program with the designer: those of the preview library

@@ -1,7 +1,7 @@
 #include "designer/TbwkRuler.h"
 
 #include "core/Numbers.h"
-#include "designer/TDesignerWorkspace.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "platform/Fonts.h"
 #include "platform/SystemColors.h"
 

@@ -1,6 +1,6 @@
 #include "designer/TbwkScrollBox.h"
 
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TbwkDesignerWorkspace.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/Numbers.h"
+#include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "preview/TbwkPreviewWorkspace.h"
 #include "report/engine/TbwkEngineRunner.h"
@@ -395,14 +396,15 @@ bool TbwkPreview::buttonEnabled(TbwkPreviewButton button) const {
 }
 
 void TbwkPreview::keyPressEvent(QKeyEvent* event) {
-    try {
-        if (handleKey(event->key(), event->modifiers() & Qt::ControlModifier)) {
-            event->accept();
-            return;
-        }
-    } catch (const bw::Exception& e) {
-        // A command's failure is the report's to show; it never reaches the event loop.
-        ReportError(e.message());
+    // A command's failure is the report's to show; it never reaches the event loop.
+    bool handled = true;
+    if (!platform::Guarded(
+            [&] { handled = handleKey(event->key(), event->modifiers() & Qt::ControlModifier); },
+            [this](const std::exception_ptr& failure) { ReportFailure(failure); })) {
+        event->accept();
+        return;
+    }
+    if (handled) {
         event->accept();
         return;
     }
@@ -610,6 +612,10 @@ void TbwkPreview::SetHintText(const QString& text) {
         return;
     hintText_ = text;
     emit HintTextChanged(text);
+}
+
+void TbwkPreview::ReportFailure(const std::exception_ptr& failure) {
+    ReportError(platform::FailureText(failure));
 }
 
 void TbwkPreview::ReportError(const QString& message) {

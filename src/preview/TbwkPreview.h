@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -157,6 +158,8 @@ public:
     // Shows an error raised by a report event or command through the report's error path (by
     // its silent mode); never lets it out into the window system's event handling.
     void ReportError(const QString& message);
+    // The same for a failure caught at an entry point (its text as platform::FailureText).
+    void ReportFailure(const std::exception_ptr& failure);
 
     // ---- events
     std::function<void(TbwkPreview&, int pageNo)> OnPageChanged;

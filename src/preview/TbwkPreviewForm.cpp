@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/MessageText.h"
 #include "core/Numbers.h"
+#include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "preview/DialogParts.h"
 #include "preview/TbwkPageSettingsForm.h"
@@ -427,15 +428,8 @@ void TbwkPreviewForm::exportImages() {
 }
 
 void TbwkPreviewForm::command(const std::function<void()>& action) {
-    if (!action)
-        return;
-    try {
-        action();
-    } catch (const Exception& e) {
-        preview_->ReportError(e.message());
-    } catch (const std::exception& e) {
-        preview_->ReportError(QString::fromLocal8Bit(e.what()));
-    }
+    platform::Guarded(
+        action, [this](const std::exception_ptr& failure) { preview_->ReportFailure(failure); });
 }
 
 void TbwkPreviewForm::SetFullScreen(bool on) {

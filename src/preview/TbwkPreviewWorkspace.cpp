@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Numbers.h"
 #include "platform/Canvas.h"
+#include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "preview/PreviewCursors.h"
 #include "preview/PreviewHitTest.h"
@@ -267,11 +268,8 @@ void TbwkPreviewWorkspace::mouseMoveEvent(QMouseEvent* event) {
         lastPoint_ = point;
         return;
     }
-    try {
-        hoverAt(point);
-    } catch (const bw::Exception& e) {
-        preview_.ReportError(e.message());
-    }
+    platform::Guarded([&] { hoverAt(point); },
+                      [this](const std::exception_ptr& f) { preview_.ReportFailure(f); });
 }
 
 void TbwkPreviewWorkspace::hoverAt(QPoint point) {
@@ -316,13 +314,8 @@ void TbwkPreviewWorkspace::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (IsThumbnail() || event->button() == Qt::RightButton)
         return;
-    try {
-        clickAt(point, event->button(), event->modifiers());
-    } catch (const bw::Exception& e) {
-        preview_.ReportError(e.message());
-    } catch (const std::exception& e) {
-        preview_.ReportError(QString::fromLocal8Bit(e.what()));
-    }
+    platform::Guarded([&] { clickAt(point, event->button(), event->modifiers()); },
+                      [this](const std::exception_ptr& f) { preview_.ReportFailure(f); });
 }
 
 void TbwkPreviewWorkspace::clickAt(QPoint point, Qt::MouseButton button,

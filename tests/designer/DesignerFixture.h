@@ -3,7 +3,7 @@
 // A designer workspace on a real report under the offscreen platform: templates loaded through
 // the serializer, the workspace shown in a host window, and the mouse and keys driven with real
 // Qt events in page units.
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TbwkDesignerWorkspace.h"
 #include "platform/UiServices.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"

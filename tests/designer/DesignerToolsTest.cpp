@@ -2,11 +2,11 @@
 // following the mouse and fields dropped from the data tree; the rulers and selectors.
 #include "DesignerFixture.h"
 
-#include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkClipboard.h"
 #include "designer/TbwkRuler.h"
 #include "designer/TbwkScrollBox.h"
 #include "designer/TbwkSelectors.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "platform/SqlDataset.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkDBDataset.h"

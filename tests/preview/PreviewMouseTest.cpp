@@ -7,6 +7,8 @@
 #include "report/model/TbwkBand.h"
 #include "report/views/TbwkMemoView.h"
 
+#include "support/FailureCases.h"
+
 #include <QTest>
 #include <QToolTip>
 
@@ -138,6 +140,22 @@ TEST_F(MouseFixture, ClicksFollowLinksAndRunTheViewsEvents) {
     EXPECT_EQ(hostClicks, QStringList{"Clicked 0 8 1"});
     pages().EmptyPageCache();
     EXPECT_EQ(pages().GetPage(0)->FindObject("Clicked")->Tag(), 1);
+}
+
+// Whatever a click event fails with is shown through the report's error path with the text
+// every entry point shows for it, and the preview goes on.
+TEST_F(MouseFixture, AClickEventsFailureShowsTheSameTextAsEveryEntryPoint) {
+    show(linksTemplate(clickScript()));
+    report->EngineOptions.NewSilentMode = simMessageBoxes;
+    for (const FailureCase& failure : failureCases()) {
+        SCOPED_TRACE(failure.kind);
+        report->OnClickObject = [&](TbwkComponent*, int, int, bool&) { failure.raise(); };
+        pauseBetweenClicks();
+        ui->clear();
+        click(pointOn(0, "Clicked"));
+        EXPECT_EQ(ui->texts(), QStringList{failure.text});
+    }
+    report->OnClickObject = nullptr;
 }
 
 TEST_F(MouseFixture, TwoQuickReleasesAreAClickThenADoubleClickAndAThirdIsSingleAgain) {

@@ -1,9 +1,13 @@
 // Includes run one way: between the libraries in their dependency order, and inside the report
 // library between its folders (persist, model, views, output, engine). A file may include its
-// own folder and those before it, never one after it.
+// own folder and those before it, never one after it. Inside the designer, whose folders are
+// not ranked, the files include each other without a cycle.
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,13 +37,93 @@ bool scriptReachesPast(const QString& from, const QString& target) {
             target.startsWith("script/modules/"));
 }
 
-} // namespace
-
-TEST(Layering, NoSourceFileIncludesAFolderAboveItsOwn) {
-    const QString src = QString::fromLocal8Bit(qgetenv("BW_SOURCE_DIR")) + "/src/";
-    ASSERT_TRUE(QFile::exists(src + "report")) << "BW_SOURCE_DIR is not set to the source tree";
+const QRegularExpression& includeLine() {
     static const QRegularExpression include(R"(^\s*#\s*include\s+"([^"]+)\")",
                                             QRegularExpression::MultilineOption);
+    return include;
+}
+
+QString sourceRoot() {
+    return QString::fromLocal8Bit(qgetenv("BW_SOURCE_DIR")) + "/src/";
+}
+
+// A header and its source file are one unit: "designer/TbwkRuler" for both.
+QString unitOf(const QString& path) {
+    return path.left(path.lastIndexOf('.'));
+}
+
+using IncludeGraph = QHash<QString, QSet<QString>>;
+
+// The units below a folder of src/ and the units of that folder each includes.
+IncludeGraph includeGraph(const QString& src, const QString& folder) {
+    IncludeGraph graph;
+    QDirIterator it(src + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(src.size());
+        QFile file(src + path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString unit = unitOf(path);
+        auto& targets = graph[unit];
+        for (auto m = includeLine().globalMatch(QString::fromUtf8(file.readAll())); m.hasNext();) {
+            const QString target = unitOf(m.next().captured(1));
+            if (target.startsWith(folder) && target != unit)
+                targets.insert(target);
+        }
+    }
+    return graph;
+}
+
+// One cycle of the graph as "a -> b -> ... -> a", or empty when there is none.
+QString findCycle(const IncludeGraph& graph) {
+    enum class Mark { Open, Done };
+    QHash<QString, Mark> marks;
+    QStringList path;
+    std::function<QString(const QString&)> visit = [&](const QString& unit) -> QString {
+        marks[unit] = Mark::Open;
+        path << unit;
+        for (const QString& next : graph.value(unit)) {
+            const auto mark = marks.constFind(next);
+            if (mark == marks.cend()) {
+                if (QString cycle = visit(next); !cycle.isEmpty())
+                    return cycle;
+            } else if (*mark == Mark::Open) {
+                return (path.mid(path.indexOf(next)) << next).join(" -> ");
+            }
+        }
+        path.removeLast();
+        marks[unit] = Mark::Done;
+        return {};
+    };
+    QStringList units = graph.keys();
+    units.sort();
+    for (const QString& unit : units)
+        if (!marks.contains(unit))
+            if (QString cycle = visit(unit); !cycle.isEmpty())
+                return cycle;
+    return {};
+}
+
+} // namespace
+
+TEST(Layering, CycleSearchFindsALoopOfIncludes) {
+    EXPECT_EQ(findCycle({{"a", {"b"}}, {"b", {"c"}}, {"c", {}}}), QString());
+    EXPECT_EQ(findCycle({{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}}), "a -> b -> c -> a");
+    EXPECT_EQ(findCycle({{"a", {"b"}}, {"b", {"c"}}, {"c", {"b"}}}), "b -> c -> b");
+}
+
+TEST(Layering, DesignerFilesIncludeEachOtherWithoutACycle) {
+    const QString src = sourceRoot();
+    ASSERT_TRUE(QFile::exists(src + "designer")) << "BW_SOURCE_DIR is not set to the source tree";
+    const IncludeGraph graph = includeGraph(src, QStringLiteral("designer/"));
+    EXPECT_GT(graph.size(), 50);
+    EXPECT_EQ(findCycle(graph).toStdString(), "");
+}
+
+TEST(Layering, NoSourceFileIncludesAFolderAboveItsOwn) {
+    const QString src = sourceRoot();
+    ASSERT_TRUE(QFile::exists(src + "report")) << "BW_SOURCE_DIR is not set to the source tree";
+    const QRegularExpression& include = includeLine();
     QStringList violations;
     int files = 0;
     QDirIterator it(src, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/code/TbwkSyntaxMemo.h"
+#include "designer/code/TbwkCompletionEntry.h"
 
 #include <QListWidget>
 #include <functional>

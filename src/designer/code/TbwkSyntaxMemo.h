@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/code/TbwkCompletionEntry.h"
 #include "designer/code/TbwkSyntaxColouring.h"
 #include "preview/TbwkScrollWin.h"
 
@@ -30,15 +31,6 @@ inline bool IsCodeWordChar(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
            c >= 192;
 }
-
-// An entry of the code-completion list: its text ("Left: Extended", "Add(N: Integer): Integer")
-// and what it is.
-enum class TbwkMemberKind { Var = 0, Property = 1, Procedure = 2, Function = 3 };
-struct TbwkCompletionEntry {
-    QString text;
-    TbwkMemberKind kind = TbwkMemberKind::Var;
-    friend bool operator==(const TbwkCompletionEntry&, const TbwkCompletionEntry&) = default;
-};
 
 // Whether an edit records a state for undo before it changes the text.
 enum class TbwkSnapshot { IfPending, Always };

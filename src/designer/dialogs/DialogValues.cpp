@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Numbers.h"
+#include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "report/model/ReportConstants.h"
 #include "report/persist/Resources.h"
@@ -92,15 +93,11 @@ bool DialogNumbersValid(const QList<QLineEdit*>& fields) {
 }
 
 bool DialogChecksPass(QWidget* field, const std::function<void()>& checks) {
-    try {
-        checks();
+    if (platform::Guarded(checks))
         return true;
-    } catch (const Exception& e) {
-        bw::platform::ui().showError(e.message());
-        if (field)
-            field->setFocus();
-        return false;
-    }
+    if (field)
+        field->setFocus();
+    return false;
 }
 
 } // namespace bw::designer

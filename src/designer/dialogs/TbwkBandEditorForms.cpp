@@ -2,7 +2,7 @@
 
 #include "core/Error.h"
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/dialogs/TbwkExprEditorForm.h"
 #include "preview/DialogParts.h"
 #include "report/model/FieldReference.h"
@@ -175,8 +175,8 @@ void TbwkDataBandEditorForm::WriteTo(TbwkDataBand& band) const {
     band.SetRowCount(CountE->value());
 }
 
-bool EditGroupHeader(TbwkDesignerForm& designer, TbwkGroupHeader& group) {
-    TbwkGroupEditorForm dialog(group, designer.Report(), &designer);
+bool EditGroupHeader(DesignerContext& designer, TbwkGroupHeader& group) {
+    TbwkGroupEditorForm dialog(group, designer.Report(), designer.Window());
     dialog.EditExpression = [&](QString& text) {
         return EditExpression(&dialog, designer.Report(), text);
     };
@@ -186,8 +186,8 @@ bool EditGroupHeader(TbwkDesignerForm& designer, TbwkGroupHeader& group) {
     return true;
 }
 
-bool EditDataBand(TbwkDesignerForm& designer, TbwkDataBand& band) {
-    TbwkDataBandEditorForm dialog(band, designer.Report(), &designer);
+bool EditDataBand(DesignerContext& designer, TbwkDataBand& band) {
+    TbwkDataBandEditorForm dialog(band, designer.Report(), designer.Window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.WriteTo(band);

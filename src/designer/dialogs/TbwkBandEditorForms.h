@@ -19,7 +19,7 @@ class TbwkReport;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The group dialog: the group's condition as a data source's field or as an expression, and the
 // group's flags.
@@ -68,7 +68,7 @@ private:
 };
 
 // The group header's and the data band's editors; true when they closed with OK.
-bool EditGroupHeader(TbwkDesignerForm& designer, report::TbwkGroupHeader& group);
-bool EditDataBand(TbwkDesignerForm& designer, report::TbwkDataBand& band);
+bool EditGroupHeader(DesignerContext& designer, report::TbwkGroupHeader& group);
+bool EditDataBand(DesignerContext& designer, report::TbwkDataBand& band);
 
 } // namespace bw::designer

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "designer/DesignerCaptions.h"
+#include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "preview/DialogParts.h"
 
@@ -162,13 +163,7 @@ bool EditConnections(QWidget* parent) {
     TbwkConnectionsForm dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    try {
-        WriteConnections(dialog.Connections());
-    } catch (const bw::Exception& e) {
-        platform::ui().showError(e.message());
-        return false;
-    }
-    return true;
+    return platform::Guarded([&] { WriteConnections(dialog.Connections()); });
 }
 
 } // namespace bw::designer

@@ -4,7 +4,7 @@
 #include "core/TextCodec.h"
 #include "designer/DesignerCaptions.h"
 #include "designer/ObjectImages.h"
-#include "designer/TDesignerWorkspace.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkReport.h"

@@ -1,8 +1,8 @@
 #include "designer/dialogs/TbwkExprEditorForm.h"
 
 #include "designer/DesignerCaptions.h"
-#include "designer/TDesignerWorkspace.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "preview/DialogParts.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "designer/dialogs/TbwkFormatEditorForm.h"
 
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "preview/DialogParts.h"
 #include "report/persist/Resources.h"
 #include "report/views/TbwkMemoFormats.h"
@@ -107,8 +107,8 @@ TbwkFormatEditorForm::TbwkFormatEditorForm(const TbwkFormat& format, QWidget* pa
     layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
 }
 
-bool EditDisplayFormat(TbwkDesignerForm& designer, TbwkFormat& format) {
-    TbwkFormatEditorForm dialog(format, &designer);
+bool EditDisplayFormat(DesignerContext& designer, TbwkFormat& format) {
+    TbwkFormatEditorForm dialog(format, designer.Window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.Page->WriteTo(format);

@@ -13,7 +13,7 @@ class TbwkFormat;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The display-format page: a category (text, number, date and time, Boolean), the category's
 // preset formats, the format string and the decimal separator (numbers only). The memo editor
@@ -48,6 +48,6 @@ public:
 };
 
 // Edits a text object's display format; true when it closed with OK.
-bool EditDisplayFormat(TbwkDesignerForm& designer, report::TbwkFormat& format);
+bool EditDisplayFormat(DesignerContext& designer, report::TbwkFormat& format);
 
 } // namespace bw::designer

@@ -2,7 +2,7 @@
 
 #include "core/Numbers.h"
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/TbwkSelectors.h"
 #include "designer/dialogs/DialogValues.h"
 #include "preview/DialogParts.h"
@@ -198,8 +198,8 @@ void TbwkFrameEditorForm::Refresh() {
     }
 }
 
-bool EditFrame(TbwkDesignerForm& designer, TbwkFrame& frame) {
-    TbwkFrameEditorForm dialog(&designer);
+bool EditFrame(DesignerContext& designer, TbwkFrame& frame) {
+    TbwkFrameEditorForm dialog(designer.Window());
     dialog.Frame().Assign(frame);
     dialog.Refresh();
     if (dialog.exec() != QDialog::Accepted)

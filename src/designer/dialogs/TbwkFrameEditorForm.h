@@ -11,7 +11,7 @@ class QToolButton;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The frame editor: sides, the colour, style and width of one line or of all, and the shadow.
 // It edits a frame of its own; the caller copies the object's frame in before and back after OK.
@@ -67,6 +67,6 @@ private:
 
 // Edits a frame in the frame editor; true when it closed with OK (the frame then holds the
 // dialog's frame).
-bool EditFrame(TbwkDesignerForm& designer, report::TbwkFrame& frame);
+bool EditFrame(DesignerContext& designer, report::TbwkFrame& frame);
 
 } // namespace bw::designer

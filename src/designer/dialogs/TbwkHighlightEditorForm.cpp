@@ -1,7 +1,7 @@
 #include "designer/dialogs/TbwkHighlightEditorForm.h"
 
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/dialogs/TbwkExprEditorForm.h"
 #include "platform/SystemColors.h"
 #include "platform/UiServices.h"
@@ -119,8 +119,8 @@ TbwkHighlightEditorForm::TbwkHighlightEditorForm(const TbwkHighlight& highlight,
     layout->addWidget(preview::AddOkCancelButtons(*this, OkB, CancelB));
 }
 
-bool EditHighlight(TbwkDesignerForm& designer, TbwkCustomMemoView& memo) {
-    TbwkHighlightEditorForm dialog(memo.Highlight(), &designer);
+bool EditHighlight(DesignerContext& designer, TbwkCustomMemoView& memo) {
+    TbwkHighlightEditorForm dialog(memo.Highlight(), designer.Window());
     dialog.Page->EditExpression = [&](QString& text) {
         return EditExpression(&dialog, designer.Report(), text);
     };

@@ -17,7 +17,7 @@ class TbwkHighlight;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The highlight page: the condition (with the expression editor behind its button), bold,
 // italic and underline, the font colour, and a transparent or coloured background. The memo
@@ -57,6 +57,6 @@ public:
 };
 
 // Edits a text object's highlight; true when it closed with OK.
-bool EditHighlight(TbwkDesignerForm& designer, report::TbwkCustomMemoView& memo);
+bool EditHighlight(DesignerContext& designer, report::TbwkCustomMemoView& memo);
 
 } // namespace bw::designer

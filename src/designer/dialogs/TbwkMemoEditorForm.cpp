@@ -2,7 +2,7 @@
 
 #include "core/IniFile.h"
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/dialogs/TbwkExprEditorForm.h"
 #include "designer/dialogs/TbwkFormatEditorForm.h"
 #include "designer/dialogs/TbwkHighlightEditorForm.h"
@@ -33,8 +33,8 @@ const QString kSection = QStringLiteral("Form4.TbwkMemoEditorForm");
 
 } // namespace
 
-TbwkMemoEditorForm::TbwkMemoEditorForm(TbwkDesignerForm& designer, const TbwkCustomMemoView& memo)
-    : QDialog(&designer), designer_(designer), memo_(memo) {
+TbwkMemoEditorForm::TbwkMemoEditorForm(DesignerContext& designer, const TbwkCustomMemoView& memo)
+    : QDialog(designer.Window()), designer_(designer), memo_(memo) {
     LoadDesignerResources();
     setWindowTitle(memo.Name());
     auto* layout = new QVBoxLayout(this);
@@ -180,7 +180,7 @@ void TbwkMemoEditorForm::WriteTo(TbwkCustomMemoView& memo) const {
     HighlightPage->WriteTo(memo.Highlight(), memo);
 }
 
-bool EditMemoText(TbwkDesignerForm& designer, TbwkCustomMemoView& memo) {
+bool EditMemoText(DesignerContext& designer, TbwkCustomMemoView& memo) {
     TbwkMemoEditorForm dialog(designer, memo);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -13,7 +13,7 @@ class TbwkCustomMemoView;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 class TbwkFormatPage;
 class TbwkHighlightPage;
 
@@ -23,7 +23,7 @@ class TbwkMemoEditorForm : public QDialog {
     Q_OBJECT
 
 public:
-    TbwkMemoEditorForm(TbwkDesignerForm& designer, const report::TbwkCustomMemoView& memo);
+    TbwkMemoEditorForm(DesignerContext& designer, const report::TbwkCustomMemoView& memo);
 
     // The text box's lines.
     QStringList Lines() const;
@@ -49,11 +49,11 @@ public:
     QPushButton *OkB, *CancelB;
 
 private:
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     const report::TbwkCustomMemoView& memo_;
 };
 
 // Edits a text object in the memo editor; true when it closed with OK.
-bool EditMemoText(TbwkDesignerForm& designer, report::TbwkCustomMemoView& memo);
+bool EditMemoText(DesignerContext& designer, report::TbwkCustomMemoView& memo);
 
 } // namespace bw::designer

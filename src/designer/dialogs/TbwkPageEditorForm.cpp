@@ -3,7 +3,7 @@
 #include "core/Error.h"
 #include "core/Numbers.h"
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "preview/DialogParts.h"
 #include "report/model/PaperSizes.h"
 #include "report/model/TbwkPage.h"
@@ -298,8 +298,8 @@ void TbwkPageEditorForm::WriteTo(TbwkReportPage& page) const {
             writePage(*inner);
 }
 
-bool EditPageOptions(TbwkDesignerForm& designer, TbwkReportPage& page) {
-    TbwkPageEditorForm dialog(page, designer.Units(), &designer);
+bool EditPageOptions(DesignerContext& designer, TbwkReportPage& page) {
+    TbwkPageEditorForm dialog(page, designer.Units(), designer.Window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     DialogChecksPass(nullptr, [&] { dialog.WriteTo(page); });

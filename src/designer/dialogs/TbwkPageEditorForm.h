@@ -21,7 +21,7 @@ class TbwkReportPage;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The page options dialog: paper (from the current printer's list), orientation, margins,
 // trays, columns, duplex and the page flags, with lengths in the designer's unit. The current
@@ -69,6 +69,6 @@ private:
 
 // Runs the page options dialog on a report page; true when it closed with OK (the page and its
 // subreports' pages then hold the dialog's values).
-bool EditPageOptions(TbwkDesignerForm& designer, report::TbwkReportPage& page);
+bool EditPageOptions(DesignerContext& designer, report::TbwkReportPage& page);
 
 } // namespace bw::designer

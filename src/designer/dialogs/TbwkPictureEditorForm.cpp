@@ -1,7 +1,7 @@
 #include "designer/dialogs/TbwkPictureEditorForm.h"
 
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "platform/UiServices.h"
 #include "preview/DialogParts.h"
 
@@ -129,8 +129,8 @@ void TbwkPictureEditorForm::Clear() {
     refresh();
 }
 
-bool EditPicture(TbwkDesignerForm& designer, report::TbwkPicture& picture) {
-    TbwkPictureEditorForm dialog(picture, &designer);
+bool EditPicture(DesignerContext& designer, report::TbwkPicture& picture) {
+    TbwkPictureEditorForm dialog(picture, designer.Window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     picture.SetData(dialog.Picture().Data());

@@ -10,7 +10,7 @@ class QToolButton;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The picture editor: loads a picture file, copies to and pastes from the clipboard, clears;
 // shows the picture (shrunk to its box when larger) and its size. It edits a picture of its own.
@@ -42,6 +42,6 @@ private:
 
 // Edits a picture in the picture editor; true when it closed with OK (the picture then holds
 // the dialog's).
-bool EditPicture(TbwkDesignerForm& designer, report::TbwkPicture& picture);
+bool EditPicture(DesignerContext& designer, report::TbwkPicture& picture);
 
 } // namespace bw::designer

@@ -1,8 +1,8 @@
 #include "designer/dialogs/TbwkReportDataForm.h"
 
 #include "designer/DesignerCaptions.h"
+#include "designer/DesignerContext.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerForm.h"
 #include "designer/dialogs/DatabaseConnections.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkDataSet.h"
@@ -109,11 +109,11 @@ void TbwkReportDataForm::WriteTo(TbwkReport& report) const {
             report.DataSets().Add()->SetDataSet(sources_.at(i));
 }
 
-bool EditReportData(TbwkDesignerForm& designer) {
+bool EditReportData(DesignerContext& designer) {
     TbwkReportDataForm dialog(designer.Report(),
                               designer.Designer().Standalone ? TbwkReportDataChoice::Connection
                                                              : TbwkReportDataChoice::DataSources,
-                              &designer);
+                              designer.Window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.WriteTo(designer.Report());

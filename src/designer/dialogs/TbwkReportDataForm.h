@@ -13,7 +13,7 @@ class TbwkReport;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // What the report data dialog offers: the data sources, or (for a standalone designer) the
 // database connections.
@@ -44,6 +44,6 @@ private:
     QList<report::TbwkComponent*> sources_;
 };
 
-bool EditReportData(TbwkDesignerForm& designer);
+bool EditReportData(DesignerContext& designer);
 
 } // namespace bw::designer

@@ -2,8 +2,8 @@
 
 #include "core/Numbers.h"
 #include "designer/DesignerCaptions.h"
+#include "designer/DesignerContext.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerForm.h"
 #include "designer/dialogs/DialogValues.h"
 #include "designer/dialogs/TbwkPictureEditorForm.h"
 #include "platform/UiServices.h"
@@ -253,7 +253,7 @@ void TbwkReportEditorForm::accept() {
         QDialog::accept();
 }
 
-void TbwkReportEditorForm::WriteTo(TbwkDesignerForm& designer) const {
+void TbwkReportEditorForm::WriteTo(DesignerContext& designer) const {
     TbwkReport& report = report_;
     const QString printer = PrinterCB->currentData().toString();
     report.PrintOptions.Printer = printer;
@@ -294,12 +294,13 @@ void TbwkReportEditorForm::WriteTo(TbwkDesignerForm& designer) const {
     options.VersionBuild = BuildE->text();
 }
 
-bool EditReportOptions(TbwkDesignerForm& designer) {
+bool EditReportOptions(DesignerContext& designer) {
     TbwkDesigner& component = designer.Designer();
     QStringList templates;
     if (component.OnGetTemplateList)
         component.OnGetTemplateList(templates);
-    TbwkReportEditorForm dialog(designer.Report(), component.TemplateDir, templates, &designer);
+    TbwkReportEditorForm dialog(designer.Report(), component.TemplateDir, templates,
+                                designer.Window());
     dialog.EditPicture = [&](TbwkPicture& picture) {
         return bw::designer::EditPicture(designer, picture);
     };

@@ -21,7 +21,7 @@ class TbwkReport;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The report settings dialog: printer, copies and printing flags, password; the description
 // (name, text, picture, author, version, dates); and inheritance from a base report (keep,
@@ -37,7 +37,7 @@ public:
 
     // Writes the dialog back (call after OK): printer, printing flags, password, then the
     // inheritance step through lock and reload, then the description.
-    void WriteTo(TbwkDesignerForm& designer) const;
+    void WriteTo(DesignerContext& designer) const;
     Inheritance InheritanceChoice() const;
     // The template directory and the template list in it (file names without directory).
     void SetTemplateDir(const QString& dir);
@@ -74,6 +74,6 @@ private:
     QString templateDir_;
 };
 
-bool EditReportOptions(TbwkDesignerForm& designer);
+bool EditReportOptions(DesignerContext& designer);
 
 } // namespace bw::designer

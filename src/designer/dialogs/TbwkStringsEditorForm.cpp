@@ -1,7 +1,7 @@
 #include "designer/dialogs/TbwkStringsEditorForm.h"
 
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "preview/DialogParts.h"
 
 #include <QDialogButtonBox>
@@ -48,8 +48,8 @@ bool TbwkStringsEditorForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool EditStrings(TbwkDesignerForm& designer, QStringList& lines) {
-    TbwkStringsEditorForm dialog(lines, &designer);
+bool EditStrings(DesignerContext& designer, QStringList& lines) {
+    TbwkStringsEditorForm dialog(lines, designer.Window());
     if (dialog.exec() != QDialog::Accepted || dialog.Lines() == lines)
         return false;
     lines = dialog.Lines();

@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The lines editor: a list of text lines in a multi-line box. Ctrl+Enter in the box closes it
 // as OK does, Esc as Cancel.
@@ -28,6 +28,6 @@ protected:
 };
 
 // Edits lines in the lines editor; true when it closed with OK and the lines changed.
-bool EditStrings(TbwkDesignerForm& designer, QStringList& lines);
+bool EditStrings(DesignerContext& designer, QStringList& lines);
 
 } // namespace bw::designer

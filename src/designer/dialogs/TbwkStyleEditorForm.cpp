@@ -1,8 +1,8 @@
 #include "designer/dialogs/TbwkStyleEditorForm.h"
 
 #include "designer/DesignerCaptions.h"
+#include "designer/DesignerContext.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerForm.h"
 #include "designer/TbwkSelectors.h"
 #include "designer/dialogs/DialogValues.h"
 #include "designer/dialogs/TbwkFrameEditorForm.h"
@@ -40,7 +40,7 @@ QString styleFilter() {
 
 } // namespace
 
-TbwkStyleEditorForm::TbwkStyleEditorForm(const TbwkStyles& styles, TbwkDesignerForm* designer,
+TbwkStyleEditorForm::TbwkStyleEditorForm(const TbwkStyles& styles, DesignerContext* designer,
                                          QWidget* parent)
     : QDialog(parent), styles_(nullptr), designer_(designer) {
     LoadDesignerResources();
@@ -240,8 +240,8 @@ void TbwkStyleEditorForm::Save() {
     DialogChecksPass(nullptr, [&] { styles_.SaveToFile(fileName); });
 }
 
-bool EditStyles(TbwkDesignerForm& designer) {
-    TbwkStyleEditorForm dialog(designer.Report().Styles(), &designer, &designer);
+bool EditStyles(DesignerContext& designer) {
+    TbwkStyleEditorForm dialog(designer.Report().Styles(), &designer, designer.Window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     designer.Report().Styles().Assign(dialog.Styles());

@@ -11,7 +11,7 @@ class QToolButton;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The style editor: a copy of the report's styles listed by name, with their colour, font and
 // frame, a sample of the selected one, adding, renaming, deleting, loading and saving. OK gives
@@ -20,7 +20,7 @@ class TbwkStyleEditorForm : public QDialog {
     Q_OBJECT
 
 public:
-    TbwkStyleEditorForm(const report::TbwkStyles& styles, TbwkDesignerForm* designer,
+    TbwkStyleEditorForm(const report::TbwkStyles& styles, DesignerContext* designer,
                         QWidget* parent = nullptr);
 
     report::TbwkStyles& Styles() { return styles_; }
@@ -47,10 +47,10 @@ private:
     void drawSample();
 
     report::TbwkStyles styles_;
-    TbwkDesignerForm* designer_;
+    DesignerContext* designer_;
     bool filling_ = false;
 };
 
-bool EditStyles(TbwkDesignerForm& designer);
+bool EditStyles(DesignerContext& designer);
 
 } // namespace bw::designer

@@ -1,7 +1,7 @@
 #include "designer/dialogs/TbwkSysMemoEditorForm.h"
 
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/dialogs/TbwkExprEditorForm.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkBand.h"
@@ -216,7 +216,7 @@ QString TbwkSysMemoEditorForm::Result() const {
 namespace {
 
 // The names of the data bands among the objects of the designer's current page.
-QStringList dataBandsOf(const TbwkDesignerForm& designer) {
+QStringList dataBandsOf(const DesignerContext& designer) {
     QStringList names;
     if (TbwkPage* page = designer.CurrentPage())
         for (TbwkComponent* c : page->AllObjects())
@@ -227,9 +227,9 @@ QStringList dataBandsOf(const TbwkDesignerForm& designer) {
 
 } // namespace
 
-bool EditSystemText(TbwkDesignerForm& designer, TbwkSysMemoView& memo) {
+bool EditSystemText(DesignerContext& designer, TbwkSysMemoView& memo) {
     TbwkSysMemoEditorForm dialog(memo.Memo.join(QStringLiteral("\r\n")), TbwkSysMemoMode::AllKinds,
-                                 dataBandsOf(designer), designer.Report(), &designer);
+                                 dataBandsOf(designer), designer.Report(), designer.Window());
     dialog.EditExpression = [&](QString& expression) {
         return EditExpression(&dialog, designer.Report(), expression);
     };
@@ -242,9 +242,9 @@ bool EditSystemText(TbwkDesignerForm& designer, TbwkSysMemoView& memo) {
     return true;
 }
 
-bool AskAggregate(TbwkDesignerForm& designer, QString& text) {
+bool AskAggregate(DesignerContext& designer, QString& text) {
     TbwkSysMemoEditorForm dialog(QString(), TbwkSysMemoMode::AggregateOnly, dataBandsOf(designer),
-                                 designer.Report(), &designer);
+                                 designer.Report(), designer.Window());
     dialog.EditExpression = [&](QString& expression) {
         return EditExpression(&dialog, designer.Report(), expression);
     };

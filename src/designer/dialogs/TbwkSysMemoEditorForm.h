@@ -21,7 +21,7 @@ class TbwkReport;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // Whether the system-text dialog offers all three kinds of text or builds an aggregate alone.
 enum class TbwkSysMemoMode { AllKinds, AggregateOnly };
@@ -74,9 +74,9 @@ private:
 };
 
 // The system text component editor: edits the object's text; true when OK changed it.
-bool EditSystemText(TbwkDesignerForm& designer, report::TbwkSysMemoView& memo);
+bool EditSystemText(DesignerContext& designer, report::TbwkSysMemoView& memo);
 // The memo editor's insert aggregate: the dialog in aggregate-only mode; true with the text
 // ("[" aggregate "]") when it closed with OK.
-bool AskAggregate(TbwkDesignerForm& designer, QString& text);
+bool AskAggregate(DesignerContext& designer, QString& text);
 
 } // namespace bw::designer

@@ -1,8 +1,8 @@
 #include "designer/dialogs/TbwkTabOrderEditorForm.h"
 
 #include "designer/DesignerCaptions.h"
-#include "designer/TDesignerWorkspace.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkDialogControl.h"
 #include "report/model/TbwkPage.h"
@@ -93,12 +93,12 @@ void TbwkTabOrderEditorForm::done(int result) {
     QDialog::done(result);
 }
 
-bool EditTabOrder(TbwkDesignerForm& designer) {
+bool EditTabOrder(DesignerContext& designer) {
     const QList<TbwkComponent*>& selection = designer.Workspace().Selection();
     TbwkComponent* parent = !selection.isEmpty() ? selection.first() : designer.CurrentPage();
     if (!parent)
         return false;
-    TbwkTabOrderEditorForm dialog(*parent, &designer);
+    TbwkTabOrderEditorForm dialog(*parent, designer.Window());
     return dialog.exec() == QDialog::Accepted;
 }
 

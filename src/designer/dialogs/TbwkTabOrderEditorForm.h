@@ -12,7 +12,7 @@ class TbwkComponent;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The tab-order dialog: the windowed dialog controls among a parent's children, in child
 // order; moving one exchanges it with its neighbour among the parent's children. Closing
@@ -41,6 +41,6 @@ private:
     QList<report::TbwkComponent*> controls_;
 };
 
-bool EditTabOrder(TbwkDesignerForm& designer);
+bool EditTabOrder(DesignerContext& designer);
 
 } // namespace bw::designer

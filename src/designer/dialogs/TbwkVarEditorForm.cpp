@@ -2,7 +2,7 @@
 
 #include "core/IniFile.h"
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/dialogs/DialogValues.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/dialogs/TbwkStringsEditorForm.h"
@@ -362,8 +362,8 @@ void TbwkVarEditorForm::accept() {
     QDialog::accept();
 }
 
-bool EditVariables(TbwkDesignerForm& designer) {
-    TbwkVarEditorForm dialog(designer.Report(), &designer);
+bool EditVariables(DesignerContext& designer) {
+    TbwkVarEditorForm dialog(designer.Report(), designer.Window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     designer.Report().Variables().Assign(dialog.Variables());

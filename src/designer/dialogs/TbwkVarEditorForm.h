@@ -76,6 +76,6 @@ private:
     bool rebuilding_ = false;
 };
 
-bool EditVariables(class TbwkDesignerForm& designer);
+bool EditVariables(class DesignerContext& designer);
 
 } // namespace bw::designer

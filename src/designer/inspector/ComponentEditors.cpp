@@ -1,9 +1,8 @@
 #include "designer/inspector/ComponentEditors.h"
 
 #include "core/PropertyRegistry.h"
+#include "designer/DesignerContext.h"
 #include "designer/DesignerRegistry.h"
-#include "designer/TDesignerWorkspace.h"
-#include "designer/TbwkDesignerForm.h"
 #include "designer/dialogs/TbwkBandEditorForms.h"
 #include "designer/dialogs/TbwkFormatEditorForm.h"
 #include "designer/dialogs/TbwkMemoEditorForm.h"
@@ -11,6 +10,7 @@
 #include "designer/dialogs/TbwkPictureEditorForm.h"
 #include "designer/dialogs/TbwkSysMemoEditorForm.h"
 #include "designer/inspector/TbwkEventEditor.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkPage.h"
@@ -26,7 +26,7 @@ using report::TbwkComponent;
 
 // ---- the table-driven editor
 
-TbwkSwitchingEditor::TbwkSwitchingEditor(TbwkDesignerForm& designer, TbwkComponent& component,
+TbwkSwitchingEditor::TbwkSwitchingEditor(DesignerContext& designer, TbwkComponent& component,
                                          const ClassInfo& kind, TbwkSwitchScope scope,
                                          QList<TbwkMenuSwitch> switches)
     : TbwkComponentEditor(designer, component), kind_(kind), scope_(scope),
@@ -176,10 +176,10 @@ const ClassInfo& classNamed(const char* name) {
 // Text objects: the memo dialog, the display format and clearing besides their switches.
 class TbwkMemoComponentEditor : public TbwkSwitchingEditor {
 public:
-    TbwkMemoComponentEditor(TbwkDesignerForm& designer, TbwkComponent& component)
+    TbwkMemoComponentEditor(DesignerContext& designer, TbwkComponent& component)
         : TbwkSwitchingEditor(designer, component, classNamed("TbwkCustomMemoView"),
                               TbwkSwitchScope::SelectedOfKind, items()) {
-        SetOpener([](TbwkDesignerForm& d, TbwkComponent& c) {
+        SetOpener([](DesignerContext& d, TbwkComponent& c) {
             auto& memo = static_cast<report::TbwkCustomMemoView&>(c);
             if (!EditMemoText(d, memo))
                 return false;
@@ -247,7 +247,7 @@ TbwkMenuSwitch lineStretch() {
 // Group headers: switching page numbers to restart also starts a new page.
 class TbwkGroupHeaderComponentEditor : public TbwkSwitchingEditor {
 public:
-    TbwkGroupHeaderComponentEditor(TbwkDesignerForm& designer, TbwkComponent& component)
+    TbwkGroupHeaderComponentEditor(DesignerContext& designer, TbwkComponent& component)
         : TbwkSwitchingEditor(
               designer, component, classNamed("TbwkBand"), TbwkSwitchScope::FirstOnly,
               bandSwitches(component) +
@@ -267,7 +267,7 @@ public:
 // Subreports open their page in the designer.
 class TbwkSubreportComponentEditor : public TbwkSwitchingEditor {
 public:
-    TbwkSubreportComponentEditor(TbwkDesignerForm& designer, TbwkComponent& component)
+    TbwkSubreportComponentEditor(DesignerContext& designer, TbwkComponent& component)
         : TbwkSwitchingEditor(designer, component, classNamed("TbwkSubreport"),
                               TbwkSwitchScope::SelectedOfKind,
                               {sw("srParent", 0, "PrintOnParent")}) {}
@@ -298,7 +298,7 @@ private:
 };
 
 template <class Editor> TbwkComponentEditorFactory editorOf() {
-    return [](TbwkDesignerForm& d, TbwkComponent& c) -> std::unique_ptr<TbwkComponentEditor> {
+    return [](DesignerContext& d, TbwkComponent& c) -> std::unique_ptr<TbwkComponentEditor> {
         return std::make_unique<Editor>(d, c);
     };
 }
@@ -307,7 +307,7 @@ TbwkComponentEditorFactory
 switchingEditor(const char* kind, TbwkSwitchScope scope,
                 std::function<QList<TbwkMenuSwitch>(TbwkComponent&)> items,
                 TbwkSwitchingEditor::Opener open = {}) {
-    return [kind, scope, items, open](TbwkDesignerForm& d,
+    return [kind, scope, items, open](DesignerContext& d,
                                       TbwkComponent& c) -> std::unique_ptr<TbwkComponentEditor> {
         auto editor =
             std::make_unique<TbwkSwitchingEditor>(d, c, classNamed(kind), scope, items(c));
@@ -337,7 +337,7 @@ void RegisterStandardComponentEditors(TbwkDesignerRegistry& r) {
         switchingEditor("TbwkView", ofKind, [](TbwkComponent&) { return viewSwitches(); }));
     reg("TbwkCustomMemoView", editorOf<TbwkMemoComponentEditor>());
     reg("TbwkSysMemoView",
-        switchingEditor("TbwkSysMemoView", ofKind, none, [](TbwkDesignerForm& d, TbwkComponent& c) {
+        switchingEditor("TbwkSysMemoView", ofKind, none, [](DesignerContext& d, TbwkComponent& c) {
             return EditSystemText(d, static_cast<report::TbwkSysMemoView&>(c));
         }));
     reg("TbwkCustomLineView", switchingEditor("TbwkCustomLineView", ofKind, [](TbwkComponent&) {
@@ -354,7 +354,7 @@ void RegisterStandardComponentEditors(TbwkDesignerRegistry& r) {
                                              sw("pvAspect", 3, "KeepAspectRatio"), separator()} +
                        viewSwitches();
             },
-            [](TbwkDesignerForm& d, TbwkComponent& c) {
+            [](DesignerContext& d, TbwkComponent& c) {
                 auto& view = static_cast<report::TbwkPictureView&>(c);
                 if (!EditPicture(d, view.Picture()))
                     return false;
@@ -375,7 +375,7 @@ void RegisterStandardComponentEditors(TbwkDesignerRegistry& r) {
                         << sw("bvKeepHeader", 4, "KeepHeader");
                 return bandAnd(c, own);
             },
-            [](TbwkDesignerForm& d, TbwkComponent& c) {
+            [](DesignerContext& d, TbwkComponent& c) {
                 return EditDataBand(d, static_cast<report::TbwkDataBand&>(c));
             }));
     reg("TbwkHeader", switchingEditor("TbwkBand", first, [](TbwkComponent& c) {
@@ -393,12 +393,12 @@ void RegisterStandardComponentEditors(TbwkDesignerRegistry& r) {
             return QList<TbwkMenuSwitch>{sw("mvStretch", 10, "Stretched")};
         }));
     for (const char* none : {"TbwkColumnFooter", "TbwkOverlay"})
-        reg(none, [](TbwkDesignerForm& d, TbwkComponent& c) {
+        reg(none, [](DesignerContext& d, TbwkComponent& c) {
             return std::make_unique<TbwkComponentEditor>(d, c);
         });
     reg("TbwkSubreport", editorOf<TbwkSubreportComponentEditor>());
     reg("TbwkReportPage",
-        switchingEditor("TbwkReportPage", first, none, [](TbwkDesignerForm& d, TbwkComponent& c) {
+        switchingEditor("TbwkReportPage", first, none, [](DesignerContext& d, TbwkComponent& c) {
             auto& page = static_cast<report::TbwkReportPage&>(c);
             return !page.Subreport() && EditPageOptions(d, page);
         }));

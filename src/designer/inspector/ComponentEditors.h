@@ -33,12 +33,12 @@ enum class TbwkSwitchScope { SelectedOfKind, FirstOnly };
 // A component editor whose items switch properties, from a table.
 class TbwkSwitchingEditor : public TbwkComponentEditor {
 public:
-    TbwkSwitchingEditor(TbwkDesignerForm& designer, report::TbwkComponent& component,
+    TbwkSwitchingEditor(DesignerContext& designer, report::TbwkComponent& component,
                         const ClassInfo& kind, TbwkSwitchScope scope,
                         QList<TbwkMenuSwitch> switches);
     bool RunMenuItem(int tag, bool checked) override;
     // What opening the object's editor does (none: the editor has no dialog).
-    using Opener = std::function<bool(TbwkDesignerForm&, report::TbwkComponent&)>;
+    using Opener = std::function<bool(DesignerContext&, report::TbwkComponent&)>;
     void SetOpener(Opener open) { open_ = std::move(open); }
     bool HasEditor() const override { return bool(open_); }
     bool OpenEditor() override;

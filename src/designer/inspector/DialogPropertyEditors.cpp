@@ -1,8 +1,8 @@
 #include "designer/inspector/DialogPropertyEditors.h"
 
 #include "core/PropertyRegistry.h"
+#include "designer/DesignerContext.h"
 #include "designer/DesignerRegistry.h"
-#include "designer/TbwkDesignerForm.h"
 #include "designer/dialogs/TbwkFormatEditorForm.h"
 #include "designer/dialogs/TbwkFrameEditorForm.h"
 #include "designer/dialogs/TbwkMemoEditorForm.h"

@@ -153,7 +153,7 @@ QString TbwkSetEditor::ValueText() const {
     return u'[' + names.join(u',') + u']';
 }
 
-TbwkSetElementEditor::TbwkSetElementEditor(TbwkDesignerForm& designer, int element)
+TbwkSetElementEditor::TbwkSetElementEditor(DesignerContext& designer, int element)
     : TbwkPropertyEditor(designer), element_(element) {}
 
 TbwkPropertyAttributes TbwkSetElementEditor::Attributes() const {
@@ -255,7 +255,7 @@ TbwkPropertyAttributes TbwkNameEditor::Attributes() const {
 
 // ---- dates
 
-TbwkDateTimeEditor::TbwkDateTimeEditor(TbwkDesignerForm& designer, Part part)
+TbwkDateTimeEditor::TbwkDateTimeEditor(DesignerContext& designer, Part part)
     : TbwkPropertyEditor(designer), part_(part) {}
 
 QString TbwkDateTimeEditor::ValueText() const {

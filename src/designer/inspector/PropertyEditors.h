@@ -70,7 +70,7 @@ public:
 // One element of a set: "True" or "False".
 class TbwkSetElementEditor : public TbwkPropertyEditor {
 public:
-    TbwkSetElementEditor(TbwkDesignerForm& designer, int element);
+    TbwkSetElementEditor(DesignerContext& designer, int element);
     TbwkPropertyAttributes Attributes() const override;
     QString DisplayName() const override;
     QString ValueText() const override;
@@ -115,7 +115,7 @@ public:
 class TbwkDateTimeEditor : public TbwkPropertyEditor {
 public:
     enum class Part { DateTime, Date, Time };
-    TbwkDateTimeEditor(TbwkDesignerForm& designer, Part part = Part::DateTime);
+    TbwkDateTimeEditor(DesignerContext& designer, Part part = Part::DateTime);
     QString ValueText() const override;
     void SetValueText(const QString& text) override;
 

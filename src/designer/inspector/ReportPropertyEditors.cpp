@@ -3,7 +3,7 @@
 #include "core/Error.h"
 #include "core/Numbers.h"
 #include "core/PropertyRegistry.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/dialogs/DialogValues.h"
 #include "platform/Fonts.h"
 #include "platform/PlatformNames.h"
@@ -139,7 +139,7 @@ void TbwkFontNameEditor::ValueList() {
 
 // ---- named integers
 
-TbwkNamedIntegerEditor::TbwkNamedIntegerEditor(TbwkDesignerForm& designer, Names names)
+TbwkNamedIntegerEditor::TbwkNamedIntegerEditor(DesignerContext& designer, Names names)
     : TbwkIntegerEditor(designer), names_(names) {}
 
 TbwkPropertyAttributes TbwkNamedIntegerEditor::Attributes() const {
@@ -166,7 +166,7 @@ void TbwkNamedIntegerEditor::SetValueText(const QString& text) {
 namespace {
 
 template <class Names> TbwkPropertyEditorFactory namedIntegerEditor(Names names) {
-    return [names](TbwkDesignerForm& designer) -> std::unique_ptr<TbwkPropertyEditor> {
+    return [names](DesignerContext& designer) -> std::unique_ptr<TbwkPropertyEditor> {
         return std::make_unique<TbwkNamedIntegerEditor>(designer, names);
     };
 }

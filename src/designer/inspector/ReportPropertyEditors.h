@@ -45,7 +45,7 @@ public:
         QStringList (*all)();
         TbwkPropertyAttributes attributes;
     };
-    TbwkNamedIntegerEditor(TbwkDesignerForm& designer, Names names);
+    TbwkNamedIntegerEditor(DesignerContext& designer, Names names);
     TbwkPropertyAttributes Attributes() const override;
     QString ValueText() const override;
     void ValueList() override;

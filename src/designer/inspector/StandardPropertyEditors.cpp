@@ -40,10 +40,10 @@ void RegisterStandardPropertyEditors(TbwkDesignerRegistry& r) {
     type("TModalResult", ModalResultEditor());
     type("TShortCut", EditorFactory<TbwkShortcutEditor>());
     type("TDateTime", EditorFactory<TbwkDateTimeEditor>());
-    type("TDate", [](TbwkDesignerForm& d) -> std::unique_ptr<TbwkPropertyEditor> {
+    type("TDate", [](DesignerContext& d) -> std::unique_ptr<TbwkPropertyEditor> {
         return std::make_unique<TbwkDateTimeEditor>(d, TbwkDateTimeEditor::Part::Date);
     });
-    type("TTime", [](TbwkDesignerForm& d) -> std::unique_ptr<TbwkPropertyEditor> {
+    type("TTime", [](DesignerContext& d) -> std::unique_ptr<TbwkPropertyEditor> {
         return std::make_unique<TbwkDateTimeEditor>(d, TbwkDateTimeEditor::Part::Time);
     });
     type("TComponentName", EditorFactory<TbwkNameEditor>());

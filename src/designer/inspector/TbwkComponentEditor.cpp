@@ -8,7 +8,7 @@
 
 namespace bw::designer {
 
-TbwkComponentEditor::TbwkComponentEditor(TbwkDesignerForm& designer,
+TbwkComponentEditor::TbwkComponentEditor(DesignerContext& designer,
                                          report::TbwkComponent& component)
     : designer_(designer), component_(component) {}
 
@@ -47,7 +47,7 @@ void TbwkComponentEditor::AddMenuItem(const QString& captionResource, int tag, b
     action->setData(tag);
 }
 
-std::unique_ptr<TbwkComponentEditor> CreateComponentEditor(TbwkDesignerForm& designer,
+std::unique_ptr<TbwkComponentEditor> CreateComponentEditor(DesignerContext& designer,
                                                            report::TbwkComponent& component) {
     if (!component.classInfo())
         return nullptr;

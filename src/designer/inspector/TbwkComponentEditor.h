@@ -13,14 +13,14 @@ class TbwkComponent;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // Made by the designer on demand for the first selected object: opens the object's editing
 // dialog (double click, Enter, Edit) and adds check items to the workspace's context menu, each
 // switching one property of the selected objects.
 class TbwkComponentEditor {
 public:
-    TbwkComponentEditor(TbwkDesignerForm& designer, report::TbwkComponent& component);
+    TbwkComponentEditor(DesignerContext& designer, report::TbwkComponent& component);
     virtual ~TbwkComponentEditor();
     TbwkComponentEditor(const TbwkComponentEditor&) = delete;
     TbwkComponentEditor& operator=(const TbwkComponentEditor&) = delete;
@@ -35,7 +35,7 @@ public:
     virtual bool RunMenuItem(int tag, bool checked);
 
     report::TbwkComponent& Component() const { return component_; }
-    TbwkDesignerForm& Designer() const { return designer_; }
+    DesignerContext& Designer() const { return designer_; }
 
 protected:
     virtual void addMenuItems();
@@ -44,13 +44,13 @@ protected:
     void AddMenuItem(const QString& captionResource, int tag, bool checked);
 
 private:
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     report::TbwkComponent& component_;
     QMenu* menu_ = nullptr;
 };
 
 // The component editor the registry names for an object's class, or none.
-std::unique_ptr<TbwkComponentEditor> CreateComponentEditor(TbwkDesignerForm& designer,
+std::unique_ptr<TbwkComponentEditor> CreateComponentEditor(DesignerContext& designer,
                                                            report::TbwkComponent& component);
 
 } // namespace bw::designer

@@ -3,8 +3,8 @@
 #include "core/Component.h"
 #include "core/Error.h"
 #include "core/PropertyRegistry.h"
+#include "designer/DesignerContext.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerForm.h"
 #include "designer/code/TbwkSyntaxMemo.h"
 #include "designer/inspector/ScriptEventHandlers.h"
 #include "report/model/TbwkReport.h"
@@ -29,7 +29,7 @@ void TbwkEventEditor::ValueList() {
                              EventParameters(Property().TypeName, language));
 }
 
-bool OpenEventHandler(TbwkDesignerForm& designer, Persistent& object, const PropertyInfo& event) {
+bool OpenEventHandler(DesignerContext& designer, Persistent& object, const PropertyInfo& event) {
     const QString& language = designer.Report().ScriptLanguage;
     const TbwkScriptSyntax syntax = TbwkScriptSyntax::ForLanguage(language);
     QStringList lines = designer.ScriptLines();

@@ -19,6 +19,6 @@ public:
 // after the object and the event (for example "Memo1OnBeforePrint") and sets the event to it.
 // Throws bw::Exception ("dsCantFindProc") when no handler can be written; the event stays
 // empty. True when the report changed.
-bool OpenEventHandler(TbwkDesignerForm& designer, Persistent& object, const PropertyInfo& event);
+bool OpenEventHandler(DesignerContext& designer, Persistent& object, const PropertyInfo& event);
 
 } // namespace bw::designer

@@ -5,6 +5,7 @@
 #include "designer/inspector/PropertyEditors.h"
 #include "designer/inspector/TbwkEventEditor.h"
 #include "designer/inspector/TbwkPropertyList.h"
+#include "platform/EntryPoint.h"
 #include "platform/SystemColors.h"
 #include "platform/UiServices.h"
 
@@ -247,11 +248,7 @@ bool TbwkInspectorGrid::ApplyText() {
     }
     if (edit_->text() == current)
         return true;
-    try {
-        editor->SetValueText(edit_->text());
-    } catch (const std::exception& e) {
-        const auto* known = dynamic_cast<const bw::Exception*>(&e);
-        platform::ui().showError(known ? known->message() : QString::fromUtf8(e.what()));
+    if (!platform::Guarded([&] { editor->SetValueText(edit_->text()); })) {
         edit_->setText(current);
         edit_->selectAll();
         return false;
@@ -265,12 +262,7 @@ bool TbwkInspectorGrid::RunEdit() {
     if (!editor || locked_)
         return false;
     bool result = false;
-    try {
-        result = editor->Edit();
-    } catch (const std::exception& e) {
-        const auto* known = dynamic_cast<const bw::Exception*>(&e);
-        platform::ui().showError(known ? known->message() : QString::fromUtf8(e.what()));
-    }
+    platform::Guarded([&] { result = editor->Edit(); });
     if (result)
         changed();
     else

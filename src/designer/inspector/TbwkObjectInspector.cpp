@@ -2,7 +2,7 @@
 
 #include "core/Error.h"
 #include "core/PropertyRegistry.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/inspector/TbwkInspectorGrid.h"
 #include "designer/inspector/TbwkPropertyList.h"
 #include "report/model/TbwkComponent.h"
@@ -21,8 +21,8 @@ using report::TbwkComponent;
 
 namespace {
 
-TbwkDesignerForm& designerOf(QWidget* owner) {
-    auto* designer = dynamic_cast<TbwkDesignerForm*>(owner);
+DesignerContext& designerOf(QWidget* owner) {
+    auto* designer = dynamic_cast<DesignerContext*>(owner);
     if (!designer)
         throw bw::Exception(
             QStringLiteral("The Owner of the object inspector should be TbwkCustomDesigner"));
@@ -88,7 +88,9 @@ void TbwkObjectInspector::SetObjectList(const QList<TbwkComponent*>& objects) {
 
 void TbwkObjectInspector::Inspect(const QList<Persistent*>& objects) {
     grid_->SetList(nullptr);
-    inspected_ = objects;
+    inspected_.clear();
+    for (Persistent* object : objects)
+        inspected_.append(Ref<Persistent>(object));
     properties_ = TbwkPropertyList::ForSelection(designer_, objects);
     events_ = properties_->TakeEvents();
     // One object is shown in the chooser (added when it is missing); several show none.
@@ -109,8 +111,16 @@ void TbwkObjectInspector::Inspect(const QList<Persistent*>& objects) {
     showCurrentTab();
 }
 
+QList<Persistent*> TbwkObjectInspector::inspectedObjects() const {
+    QList<Persistent*> alive;
+    for (const Ref<Persistent>& object : inspected_)
+        if (object)
+            alive.append(object.get());
+    return alive;
+}
+
 void TbwkObjectInspector::UpdateProperties() {
-    Inspect(inspected_);
+    Inspect(inspectedObjects());
 }
 
 void TbwkObjectInspector::showCurrentTab() {
@@ -178,9 +188,10 @@ void TbwkObjectInspector::describe(int row) {
 }
 
 void TbwkObjectInspector::refreshChooserEntry() {
-    if (inspected_.size() != 1)
+    const QList<Persistent*> inspected = inspectedObjects();
+    if (inspected.size() != 1)
         return;
-    auto* single = dynamic_cast<TbwkComponent*>(inspected_.first());
+    auto* single = dynamic_cast<TbwkComponent*>(inspected.first());
     const qsizetype at = objectList_.indexOf(single);
     if (single && at >= 0)
         chooser_->setItemText(int(at), chooserText(*single));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Ref.h"
+
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -19,7 +21,7 @@ class TbwkComponent;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 class TbwkInspectorGrid;
 class TbwkPropertyList;
 
@@ -71,13 +73,15 @@ private:
     void refreshChooserEntry();
     static QString chooserText(const report::TbwkComponent& object);
 
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     QComboBox* chooser_ = nullptr;
     QTabBar* tabs_ = nullptr;
     TbwkInspectorGrid* grid_ = nullptr;
     QLabel* description_ = nullptr;
     QList<report::TbwkComponent*> objectList_;
-    QList<Persistent*> inspected_;
+    // What is inspected; an object freed since (deleted in the workspace) drops out.
+    QList<Ref<Persistent>> inspected_;
+    QList<Persistent*> inspectedObjects() const;
     std::unique_ptr<TbwkPropertyList> properties_;
     std::unique_ptr<TbwkPropertyList> events_;
     bool filling_ = false;

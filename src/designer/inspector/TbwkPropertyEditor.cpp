@@ -8,7 +8,7 @@
 
 namespace bw::designer {
 
-TbwkPropertyEditor::TbwkPropertyEditor(TbwkDesignerForm& designer) : designer_(designer) {}
+TbwkPropertyEditor::TbwkPropertyEditor(DesignerContext& designer) : designer_(designer) {}
 
 TbwkPropertyEditor::~TbwkPropertyEditor() = default;
 

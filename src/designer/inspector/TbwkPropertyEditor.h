@@ -16,7 +16,7 @@ struct PropertyInfo;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // What a property editor offers the inspector's row.
 enum class TbwkPropertyAttribute : int {
@@ -37,7 +37,7 @@ Q_DECLARE_FLAGS(TbwkPropertyAttributes, TbwkPropertyAttribute)
 // left unchanged.
 class TbwkPropertyEditor {
 public:
-    explicit TbwkPropertyEditor(TbwkDesignerForm& designer);
+    explicit TbwkPropertyEditor(DesignerContext& designer);
     virtual ~TbwkPropertyEditor();
     TbwkPropertyEditor(const TbwkPropertyEditor&) = delete;
     TbwkPropertyEditor& operator=(const TbwkPropertyEditor&) = delete;
@@ -66,7 +66,7 @@ public:
     const QStringList& Values() const { return values_; }
     void SetRowHeight(int height) { rowHeight_ = height; }
     int RowHeight() const { return rowHeight_; }
-    TbwkDesignerForm& Designer() const { return designer_; }
+    DesignerContext& Designer() const { return designer_; }
 
 protected:
     // The first object's value; setting writes every object's.
@@ -88,7 +88,7 @@ protected:
     [[noreturn]] static void InvalidValue();
 
 private:
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     QList<std::pair<Persistent*, const PropertyInfo*>> objects_;
     QStringList values_;
     int rowHeight_ = 16;
@@ -96,10 +96,10 @@ private:
 
 // Makes a property editor for a designer window; an empty factory hides the property.
 using TbwkPropertyEditorFactory =
-    std::function<std::unique_ptr<TbwkPropertyEditor>(TbwkDesignerForm&)>;
+    std::function<std::unique_ptr<TbwkPropertyEditor>(DesignerContext&)>;
 
 template <class Editor> TbwkPropertyEditorFactory EditorFactory() {
-    return [](TbwkDesignerForm& designer) -> std::unique_ptr<TbwkPropertyEditor> {
+    return [](DesignerContext& designer) -> std::unique_ptr<TbwkPropertyEditor> {
         return std::make_unique<Editor>(designer);
     };
 }

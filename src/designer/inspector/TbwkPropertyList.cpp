@@ -9,7 +9,7 @@
 
 namespace bw::designer {
 
-std::unique_ptr<TbwkPropertyEditor> DefaultPropertyEditor(TbwkDesignerForm& designer,
+std::unique_ptr<TbwkPropertyEditor> DefaultPropertyEditor(DesignerContext& designer,
                                                           const PropertyInfo& property) {
     switch (property.Kind) {
     case PropertyKind::Integer:
@@ -34,15 +34,10 @@ std::unique_ptr<TbwkPropertyEditor> DefaultPropertyEditor(TbwkDesignerForm& desi
     }
 }
 
-bool IsEventType(const QString& typeName) {
-    const QString type = typeName.toLower();
-    return type.startsWith(QLatin1String("tbwk")) && type.endsWith(QLatin1String("event"));
-}
-
-TbwkPropertyList::TbwkPropertyList(TbwkDesignerForm& designer, TbwkPropertyList* parent)
+TbwkPropertyList::TbwkPropertyList(DesignerContext& designer, TbwkPropertyList* parent)
     : designer_(designer), parent_(parent) {}
 
-TbwkPropertyList::TbwkPropertyList(TbwkDesignerForm& designer, Persistent& object,
+TbwkPropertyList::TbwkPropertyList(DesignerContext& designer, Persistent& object,
                                    TbwkPropertyList* parent)
     : designer_(designer), object_(&object), parent_(parent) {
     const ClassInfo* cls = object.classInfo();
@@ -120,7 +115,7 @@ void TbwkPropertyList::intersect(TbwkPropertyList& other) {
 }
 
 std::unique_ptr<TbwkPropertyList>
-TbwkPropertyList::ForSelection(TbwkDesignerForm& designer, const QList<Persistent*>& objects) {
+TbwkPropertyList::ForSelection(DesignerContext& designer, const QList<Persistent*>& objects) {
     if (objects.isEmpty())
         return std::unique_ptr<TbwkPropertyList>(new TbwkPropertyList(designer, nullptr));
     auto first = std::make_unique<TbwkPropertyList>(designer, *objects.first());

@@ -21,12 +21,12 @@ struct TbwkPropertyItem {
 // Sub-objects with properties of their own, and sets, get a sub-list.
 class TbwkPropertyList {
 public:
-    TbwkPropertyList(TbwkDesignerForm& designer, Persistent& object,
+    TbwkPropertyList(DesignerContext& designer, Persistent& object,
                      TbwkPropertyList* parent = nullptr);
 
     // The lists of a selection: with several objects, the rows they share (same name and kind,
     // and an editor that allows several objects), each editing all of them.
-    static std::unique_ptr<TbwkPropertyList> ForSelection(TbwkDesignerForm& designer,
+    static std::unique_ptr<TbwkPropertyList> ForSelection(DesignerContext& designer,
                                                           const QList<Persistent*>& objects);
 
     // Moves the script-event rows out into a list of their own.
@@ -38,13 +38,13 @@ public:
     TbwkPropertyList* Parent() const { return parent_; }
 
 private:
-    TbwkPropertyList(TbwkDesignerForm& designer, TbwkPropertyList* parent);
+    TbwkPropertyList(DesignerContext& designer, TbwkPropertyList* parent);
     void addItem(std::unique_ptr<TbwkPropertyEditor> editor, Persistent& object,
                  const PropertyInfo& property);
     // Keeps the rows other has too and adds other's objects to their editors.
     void intersect(TbwkPropertyList& other);
 
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     Persistent* object_ = nullptr;
     TbwkPropertyList* parent_ = nullptr;
     std::vector<TbwkPropertyItem> items_;
@@ -52,10 +52,7 @@ private:
 
 // The editor of a property kind when the registry names none; none for kinds that are not
 // listed (variants, 64-bit integers, methods, arrays).
-std::unique_ptr<TbwkPropertyEditor> DefaultPropertyEditor(TbwkDesignerForm& designer,
+std::unique_ptr<TbwkPropertyEditor> DefaultPropertyEditor(DesignerContext& designer,
                                                           const PropertyInfo& property);
-
-// Whether a property type is a script event ("Tbwk…Event").
-bool IsEventType(const QString& typeName);
 
 } // namespace bw::designer

@@ -1,9 +1,7 @@
 #include "designer/wizards/TbwkCustomWizard.h"
 
-#include "designer/DesignerRegistry.h"
+#include "designer/DesignerContext.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerForm.h"
-#include "designer/wizards/TbwkStdWizard.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkDMPPage.h"
@@ -17,10 +15,10 @@ namespace bw::designer {
 
 using namespace bw::report;
 
-TbwkCustomWizard::TbwkCustomWizard(TbwkDesignerForm& designer)
+TbwkCustomWizard::TbwkCustomWizard(DesignerContext& designer)
     : designer_(designer), report_(designer.Report()) {}
 
-TbwkReportPage& MakeEmptyReport(TbwkDesignerForm& designer, TbwkReportKind kind) {
+TbwkReportPage& MakeEmptyReport(DesignerContext& designer, TbwkReportKind kind) {
     TbwkReport& report = designer.Report();
     report.Clear();
     report.FileName.clear();
@@ -38,16 +36,11 @@ TbwkReportPage& MakeEmptyReport(TbwkDesignerForm& designer, TbwkReportKind kind)
 
 namespace {
 
-bool runEmpty(TbwkDesignerForm& designer, TbwkReportKind kind) {
+bool runEmpty(DesignerContext& designer, TbwkReportKind kind) {
     designer.Lock();
     const auto reload = qScopeGuard([&] { designer.ReloadReport(); });
     MakeEmptyReport(designer, kind);
     return true;
-}
-
-template <class Wizard> bool runWizard(TbwkDesignerForm& designer) {
-    Wizard wizard(designer);
-    return wizard.Execute();
 }
 
 } // namespace
@@ -66,18 +59,6 @@ QString TbwkDMPEmptyWizard::ItemCaption() const {
 
 bool TbwkDMPEmptyWizard::Execute() {
     return runEmpty(designer_, TbwkReportKind::DotMatrix);
-}
-
-void RegisterStandardWizards(TbwkDesignerRegistry& registry) {
-    using Item = TbwkDesignerRegistry::WizardItem;
-    registry.RegisterWizard(
-        Item{QStringLiteral("wzStd"), int(WizardImage::Standard), true, runWizard<TbwkStdWizard>});
-    registry.RegisterWizard(Item{QStringLiteral("wzStdEmpty"), int(WizardImage::StandardEmpty),
-                                 false, runWizard<TbwkStdEmptyWizard>});
-    registry.RegisterWizard(Item{QStringLiteral("wzDMP"), int(WizardImage::DotMatrix), true,
-                                 runWizard<TbwkDotMatrixWizard>});
-    registry.RegisterWizard(Item{QStringLiteral("wzDMPEmpty"), int(WizardImage::DotMatrixEmpty),
-                                 false, runWizard<TbwkDMPEmptyWizard>});
 }
 
 } // namespace bw::designer

@@ -9,8 +9,7 @@ class TbwkReportPage;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
-class TbwkDesignerRegistry;
+class DesignerContext;
 
 // Whether a generated report is a banded report or a dot-matrix report.
 enum class TbwkReportKind { Standard, DotMatrix };
@@ -19,7 +18,7 @@ enum class TbwkReportKind { Standard, DotMatrix };
 // new report into it.
 class TbwkCustomWizard {
 public:
-    explicit TbwkCustomWizard(TbwkDesignerForm& designer);
+    explicit TbwkCustomWizard(DesignerContext& designer);
     virtual ~TbwkCustomWizard() = default;
     TbwkCustomWizard(const TbwkCustomWizard&) = delete;
     TbwkCustomWizard& operator=(const TbwkCustomWizard&) = delete;
@@ -29,14 +28,14 @@ public:
     virtual bool Execute() = 0;
 
 protected:
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     report::TbwkReport& report_;
 };
 
 // Clears the report and its file name and gives it the data page "Data" and the page "Page1"
 // (a dot-matrix page for a dot-matrix report) set to the designer's defaults; returns the page.
 // The designer must be locked.
-report::TbwkReportPage& MakeEmptyReport(TbwkDesignerForm& designer, TbwkReportKind kind);
+report::TbwkReportPage& MakeEmptyReport(DesignerContext& designer, TbwkReportKind kind);
 
 // An empty standard or dot-matrix report.
 class TbwkStdEmptyWizard : public TbwkCustomWizard {
@@ -52,9 +51,5 @@ public:
     QString ItemCaption() const override;
     bool Execute() override;
 };
-
-// Registers the standard wizard, the empty report, the dot-matrix wizard and the empty
-// dot-matrix report, in that order.
-void RegisterStandardWizards(TbwkDesignerRegistry& registry);
 
 } // namespace bw::designer

@@ -1,9 +1,9 @@
 #include "designer/wizards/TbwkNewItemsForm.h"
 
 #include "core/Error.h"
+#include "designer/DesignerContext.h"
 #include "designer/DesignerRegistry.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerForm.h"
 #include "platform/UiServices.h"
 #include "report/model/TbwkReport.h"
 #include "report/persist/Resources.h"
@@ -32,8 +32,8 @@ QString caption(int number) {
 
 } // namespace
 
-TbwkNewItemsForm::TbwkNewItemsForm(TbwkDesignerForm& designer)
-    : QDialog(&designer), designer_(designer), templates_(TemplateFiles(designer)) {
+TbwkNewItemsForm::TbwkNewItemsForm(DesignerContext& designer)
+    : QDialog(designer.Window()), designer_(designer), templates_(TemplateFiles(designer)) {
     setWindowTitle(caption(5300));
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
@@ -76,7 +76,7 @@ TbwkNewItemsForm::TbwkNewItemsForm(TbwkDesignerForm& designer)
     layout->addWidget(buttons);
 }
 
-QStringList TbwkNewItemsForm::TemplateFiles(const TbwkDesignerForm& designer) {
+QStringList TbwkNewItemsForm::TemplateFiles(const DesignerContext& designer) {
     const TbwkDesigner& options = designer.Designer();
     QStringList files;
     if (options.OnGetTemplateList) {

@@ -9,7 +9,7 @@ class QTabWidget;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The New... dialog: the registered wizards on the items tab, the template files on the other.
 // OK (or a double click) runs the chosen wizard or starts a report from the chosen template.
@@ -17,11 +17,11 @@ class TbwkNewItemsForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TbwkNewItemsForm(TbwkDesignerForm& designer);
+    explicit TbwkNewItemsForm(DesignerContext& designer);
 
     // The template files offered: the host's list, else every "*." + TemplatesExt file of the
     // template folder (the program's folder when it is empty or ".").
-    static QStringList TemplateFiles(const TbwkDesignerForm& designer);
+    static QStringList TemplateFiles(const DesignerContext& designer);
 
     void accept() override;
 
@@ -29,7 +29,7 @@ private:
     void runWizard(int index);
     void useTemplate(const QString& file, bool inherit);
 
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     QStringList templates_;
     QTabWidget* tabs_ = nullptr;
     QListWidget* wizards_ = nullptr;

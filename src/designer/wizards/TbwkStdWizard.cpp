@@ -1,6 +1,6 @@
 #include "designer/wizards/TbwkStdWizard.h"
 
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/wizards/TbwkStdWizardForm.h"
 #include "report/persist/Resources.h"
 

@@ -1,10 +1,11 @@
 #include "designer/wizards/TbwkStdWizardForm.h"
 
 #include "core/Error.h"
-#include "designer/TbwkDesignerForm.h"
+#include "designer/DesignerContext.h"
 #include "designer/wizards/SourceFieldsScope.h"
 #include "designer/wizards/WizardPreview.h"
 #include "designer/wizards/WizardStyleSheet.h"
+#include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkDataSetItems.h"
@@ -96,8 +97,9 @@ bool exchange(QListWidget& list, int step) {
 
 } // namespace
 
-TbwkStdWizardForm::TbwkStdWizardForm(TbwkDesignerForm& designer, TbwkReportKind kind)
-    : QDialog(&designer), designer_(designer), kind_(kind), styleSheet_(WizardStyleSheet()) {
+TbwkStdWizardForm::TbwkStdWizardForm(DesignerContext& designer, TbwkReportKind kind)
+    : QDialog(designer.Window()), designer_(designer), kind_(kind),
+      styleSheet_(WizardStyleSheet()) {
     setWindowTitle(caption(5600));
     // The database sources the report offers, taken before the report is cleared.
     TbwkReport& report = designer_.Report();
@@ -307,12 +309,10 @@ void TbwkStdWizardForm::reloadFields(FieldChoice choice) {
     selectedFields_->clear();
     if (TbwkDataSet* source = chosenSource()) {
         QStringList fields;
-        try {
+        platform::Guarded([&] {
             const SourceFieldsScope open(source);
             source->GetFieldList(fields);
-        } catch (const bw::Exception& error) {
-            bw::platform::ui().showError(error.message());
-        }
+        });
         (choice == FieldChoice::AllSelected ? selectedFields_ : availableFields_)->addItems(fields);
     }
     resetGroups();

@@ -20,7 +20,7 @@ class TbwkStyleSheet;
 
 namespace bw::designer {
 
-class TbwkDesignerForm;
+class DesignerContext;
 
 // The standard wizard's dialog. Opening it clears the designer's report to an empty one; OK
 // (Finish) generates the report from the steps' choices. The designer is reloaded either way.
@@ -30,7 +30,7 @@ class TbwkStdWizardForm : public QDialog {
 public:
     enum Step { DataStep, FieldsStep, GroupsStep, LayoutStep, StyleStep };
 
-    TbwkStdWizardForm(TbwkDesignerForm& designer, TbwkReportKind kind);
+    TbwkStdWizardForm(DesignerContext& designer, TbwkReportKind kind);
     ~TbwkStdWizardForm() override;
 
     Step CurrentStep() const;
@@ -55,7 +55,7 @@ private:
     // The groups step restarts from the selected fields.
     void resetGroups();
 
-    TbwkDesignerForm& designer_;
+    DesignerContext& designer_;
     TbwkReportKind kind_;
     QList<report::TbwkDataSet*> sources_;
     std::unique_ptr<report::TbwkStyleSheet> styleSheet_;

@@ -4,6 +4,7 @@
 #include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "core/PropData.h"
+#include "platform/EntryPoint.h"
 #include "platform/SettingsLocation.h"
 #include "platform/UiServices.h"
 #include "report/model/SystemVariables.h"
@@ -118,11 +119,7 @@ TbwkReport::TbwkReport(bw::Component* AOwner)
     QObject::connect(timer_, &QTimer::timeout, [this] {
         // Inside the preview's message loop nobody can catch an exception (simReThrow): it is
         // shown as the platform's error instead of ending the program.
-        try {
-            PrepareReport(false);
-        } catch (const bw::Exception& e) {
-            bw::platform::ui().showError(e.message());
-        }
+        bw::platform::Guarded([this] { PrepareReport(false); });
     });
     Clear();
 }

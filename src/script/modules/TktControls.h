@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,7 @@ class QDialog;
 // (a control whose widget was freed with its parent's does nothing and reads as empty).
 namespace bw::script {
 
+class TktForm;
 class TktWinControl;
 class TktControlEvents;
 
@@ -30,6 +32,8 @@ public:
     ~TktControl() override;
 
     QWidget* widget() const { return widget_; }
+    // The widget as the class the control made it; none once it was freed with its parent's.
+    template <class W> W* widgetAs() const { return qobject_cast<W*>(widget_.data()); }
 
     int left() const;
     void setLeft(int v);
@@ -70,6 +74,13 @@ public:
         if (event)
             event(this);
     }
+
+    // Runs the work of one of the widget's Qt entry points (an event, a signal), where no
+    // script caller can catch a failure: a failure ends the modal run of the control's form
+    // (its ShowModal raises it), and outside a modal run it is shown as an error.
+    void guarded(const std::function<void()>& work);
+    // The form the control is on (itself for a form); none for a control without one.
+    TktForm* form();
 
 protected:
     // Takes the widget the subclass made (before any property is set).
@@ -268,7 +279,8 @@ public:
     QString caption() const override;
     void setCaption(const QString& caption) override;
 
-    // Raises when the form is shown modally already.
+    // Raises when the form is shown modally already, and raises the failure of an event
+    // handler that ended the modal run.
     int showModal();
     void show();
     void hide();
@@ -287,6 +299,9 @@ public:
 
     // The dialog's own close request (the window's close button, Escape).
     bool closeRequested();
+    // Ends the modal run with a handler's failure, which showModal raises once the run is
+    // over (the first failure wins).
+    void failModalRun(const std::exception_ptr& failure);
 
 private:
     QDialog* dialog() const;
@@ -294,6 +309,7 @@ private:
     int modalResult_ = 0;
     bool modal_ = false;
     bool created_ = false;
+    std::exception_ptr failure_;
 };
 
 class TktDataModule : public Component {

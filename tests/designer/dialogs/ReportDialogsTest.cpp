@@ -2,7 +2,6 @@
 // variables, data, styles, tab order, report settings, page settings and the report tree.
 #include "DialogFixture.h"
 
-#include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/dialogs/TbwkPageEditorForm.h"
@@ -13,6 +12,7 @@
 #include "designer/dialogs/TbwkStyleEditorForm.h"
 #include "designer/dialogs/TbwkTabOrderEditorForm.h"
 #include "designer/dialogs/TbwkVarEditorForm.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "report/model/TbwkDialogControl.h"
 #include "report/model/TbwkDialogPage.h"
 #include "report/persist/ResourceImages.h"

@@ -2,12 +2,12 @@
 // they insert, a field dragged onto a band, and what the memo editor stores.
 #include "DialogFixture.h"
 
-#include "designer/TDesignerWorkspace.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/dialogs/TbwkExprEditorForm.h"
 #include "designer/dialogs/TbwkFormatEditorForm.h"
 #include "designer/dialogs/TbwkHighlightEditorForm.h"
 #include "designer/dialogs/TbwkMemoEditorForm.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "report/views/TbwkMemoView.h"
 
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 // and value field.
 #include "../dialogs/DialogFixture.h"
 #include "designer/DesignerSettings.h"
-#include "designer/TDesignerWorkspace.h"
 #include "designer/TbwkDesignerForm.h"
 #include "designer/inspector/TbwkInspectorGrid.h"
 #include "designer/inspector/TbwkObjectInspector.h"
 #include "designer/inspector/TbwkPropertyList.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 #include "report/persist/ReportClasses.h"
 
 #include <QLineEdit>

@@ -9,6 +9,7 @@
 #include "report/views/TbwkPictureView.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 
@@ -100,6 +101,19 @@ TEST_F(ObjectInspectorTest, BadTypedValuesShowTheMessageAndLeaveThePropertyAlone
     EXPECT_FALSE(type("HAlign", "haNowhere"));
     EXPECT_EQ(ui->texts().value(0), Resources().Get("prInvProp"));
     EXPECT_EQ(grid().ValueField().text(), "haCenter") << "the old value shows again";
+}
+
+// The Delete key frees the inspected object; the inspector lets go of it before it shows the
+// report's change (reading the freed object crashed).
+TEST_F(ObjectInspectorTest, DeletingTheInspectedObjectWithTheKeyLeavesItBehind) {
+    select({object("Memo2")});
+    ASSERT_EQ(inspector().Chooser().currentText(), "Memo2: TbwkMemoView");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&form->Workspace(), &press);
+    EXPECT_EQ(object("Memo2"), nullptr);
+    EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(ui->texts().isEmpty());
+    EXPECT_FALSE(inspector().Chooser().currentText().startsWith("Memo2"));
 }
 
 TEST_F(ObjectInspectorTest, RenamingRefreshesTheChooserAndEnumerationsCycleOnEdit) {

@@ -1,5 +1,7 @@
 #include "script/modules/GuiModulesTestSupport.h"
 
+#include "platform/UiServices.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +30,24 @@ void answerModalForm(const QString& typed, const QString& button) {
                 b->click();
     });
 }
+
+// While modal forms come up: clicks the button with that caption on each, one form after
+// another, until the test ends.
+class ModalClicker {
+public:
+    explicit ModalClicker(const QString& button) {
+        QObject::connect(&timer_, &QTimer::timeout, [button] {
+            if (QWidget* form = QApplication::activeModalWidget())
+                for (auto* b : form->findChildren<QPushButton*>())
+                    if (b->text() == button && b->isVisible())
+                        return b->click();
+        });
+        timer_.start(10);
+    }
+
+private:
+    QTimer timer_;
+};
 
 } // namespace
 
@@ -71,6 +91,61 @@ TEST_F(FormsModule, EventsOfControlsAndFormsCallScriptProcedures) {
             "F.OnCloseQuery := '0'; F.Free end.")
             .toStdString(),
         "6 1 2 True");
+}
+
+// A handler that fails while its form is modal ends the modal run, and the failure reaches the
+// script at ShowModal: the form is down, nothing else is shown, and the form shows modally again
+// afterwards. A form without a modal run shows a failed handler as an error instead.
+TEST_F(FormsModule, AHandlerFailureEndsShowModalAndRaisesAtIt) {
+    const ModalClicker clicker(QStringLiteral("Go"));
+    EXPECT_EQ(runWithModules(
+                  pascalDialect,
+                  "var F: TForm; B: TButton; n: Integer;\n"
+                  "procedure GoClick(Sender: TObject); begin n := n + 1;\n"
+                  "  if n = 1 then RaiseException('click failed'); F.ModalResult := mrOk end;\n"
+                  "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+                  "B.Caption := 'Go'; B.OnClick := 'GoClick';\n"
+                  "try ShowMessage(F.ShowModal) except ShowMessage(ExceptionMessage) end;\n"
+                  "ShowMessage(F.Visible); ShowMessage(F.ShowModal); ShowMessage(n); F.Free "
+                  "end.")
+                  .toStdString(),
+              "click failed False 1 2");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(FormsModule, AFailureUncaughtByTheScriptEndsTheRunAtShowModal) {
+    const ModalClicker clicker(QStringLiteral("Go"));
+    EXPECT_EQ(
+        runWithModules(pascalDialect,
+                       "var F: TForm; B: TButton;\n"
+                       "procedure GoClick(Sender: TObject); begin RaiseException('no') end;\n"
+                       "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+                       "B.Caption := 'Go'; B.OnClick := 'GoClick'; F.ShowModal;\n"
+                       "ShowMessage('not reached') end.")
+            .toStdString(),
+        " error: no");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(FormsModule, AHandlerFailureOutsideAModalRunIsShownAsAnError) {
+    auto previous = bw::platform::setUi(std::make_unique<bw::platform::RecordingUiServices>());
+    auto& recording = static_cast<bw::platform::RecordingUiServices&>(bw::platform::ui());
+    ModuleRun run(pascalDialect,
+                  "var F: TForm; B: TButton;\n"
+                  "procedure GoClick(Sender: TObject); begin RaiseException('shown') end;\n"
+                  "procedure FreeForm; begin F.Free end;\n"
+                  "begin F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+                  "B.Caption := 'Go'; B.OnClick := 'GoClick'; F.Show end.");
+    EXPECT_EQ(run.run().toStdString(), "");
+    QWidget* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QPushButton*>())
+            form = w;
+    ASSERT_TRUE(form);
+    form->findChild<QPushButton*>()->click();
+    EXPECT_EQ(recording.texts(), QStringList{QStringLiteral("shown")});
+    run.script->callScriptFunction("FreeForm", {});
+    bw::platform::setUi(std::move(previous));
 }
 
 // Lists of combo boxes, list boxes and memos are TStrings kept in step with their widgets.

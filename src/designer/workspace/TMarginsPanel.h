@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 namespace bw::designer {
 
-class TbwkDesignerWorkspace;
-
 // The whole sheet under the workspace, in the page colour: a frame with a shadow along its
 // right and bottom edges and the margins as a dotted rectangle. Mouse events on it go on to the
-// workspace in the workspace's coordinates, so a drag may start in the margins.
+// workspace in the workspace's coordinates, so a drag may start in the margins. The page colour
+// is asked from the workspace at each paint.
 class TMarginsPanel : public QWidget {
     Q_OBJECT
 
 public:
-    TMarginsPanel(TbwkDesignerWorkspace& workspace, QWidget* parent);
+    TMarginsPanel(QWidget& workspace, std::function<QColor()> pageColor, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,7 +24,8 @@ protected:
 
 private:
     void forward(QMouseEvent* event);
-    TbwkDesignerWorkspace& workspace_;
+    QWidget& workspace_;
+    std::function<QColor()> pageColor_;
 };
 
 } // namespace bw::designer

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/SizeHandles.h"
+#include "designer/workspace/SizeHandles.h"
 
 #include <QList>
 #include <QPointF>

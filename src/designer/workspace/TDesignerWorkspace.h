@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TbwkDesignerWorkspace.h"
 
 #include <QList>
 #include <QListWidget>

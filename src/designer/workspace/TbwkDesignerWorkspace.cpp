@@ -1,11 +1,11 @@
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TbwkDesignerWorkspace.h"
 
 #include "core/Error.h"
 #include "core/Numbers.h"
 #include "core/Ref.h"
-#include "designer/TInplaceMemo.h"
-#include "designer/TMarginsPanel.h"
-#include "designer/WorkspaceHitTest.h"
+#include "designer/workspace/TInplaceMemo.h"
+#include "designer/workspace/TMarginsPanel.h"
+#include "designer/workspace/WorkspaceHitTest.h"
 #include "report/model/ReportClassFlags.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkPage.h"
@@ -24,7 +24,8 @@ using namespace bw::report;
 using bw::numbers::roundTo8Decimals;
 
 TbwkDesignerWorkspace::TbwkDesignerWorkspace(QWidget* parent) : QWidget(nullptr) {
-    marginsPanel_ = new TMarginsPanel(*this, parent);
+    marginsPanel_ = new TMarginsPanel(
+        *this, [this] { return Color(); }, parent);
     setParent(marginsPanel_);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

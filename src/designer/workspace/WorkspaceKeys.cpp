@@ -1,10 +1,11 @@
 // The designer workspace's keys: Tab and the arrows choose objects, Ctrl, Shift and Alt with an
 // arrow move and size the selection, Enter edits and Delete deletes.
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TbwkDesignerWorkspace.h"
 
 #include "core/Error.h"
 #include "core/Numbers.h"
-#include "designer/WorkspaceHitTest.h"
+#include "designer/workspace/WorkspaceHitTest.h"
+#include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkPage.h"
@@ -69,11 +70,7 @@ void TbwkDesignerWorkspace::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Delete) {
-        try {
-            DeleteObjects();
-        } catch (const bw::Exception& e) {
-            bw::platform::ui().showError(e.message());
-        }
+        platform::Guarded([this] { DeleteObjects(); });
         return;
     }
     const std::optional<TbwkDirection> direction = directionOf(key);

@@ -1,9 +1,9 @@
 // The designer workspace's mouse: choosing the mode while hovering, selecting on a press,
 // moving, sizing and inserting while dragging, and finishing on the release.
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TbwkDesignerWorkspace.h"
 
 #include "core/Numbers.h"
-#include "designer/WorkspaceHitTest.h"
+#include "designer/workspace/WorkspaceHitTest.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkPage.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/Ref.h"
-#include "designer/BandStacking.h"
-#include "designer/DesignerGrid.h"
-#include "designer/SizeHandles.h"
-#include "designer/TInplaceMemo.h"
+#include "designer/workspace/BandStacking.h"
+#include "designer/workspace/DesignerGrid.h"
+#include "designer/workspace/SizeHandles.h"
+#include "designer/workspace/TInplaceMemo.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The designer workspace driven with real mouse and key events on real templates.
-#include "DesignerFixture.h"
+#include "../DesignerFixture.h"
 
-#include "designer/WorkspaceHitTest.h"
+#include "designer/workspace/WorkspaceHitTest.h"
 #include "report/model/TbwkBand.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkShapeView.h"

@@ -1,8 +1,8 @@
 // How the workspace stacks a page's bands.
-#include "DesignerFixture.h"
+#include "../DesignerFixture.h"
 
-#include "designer/BandStacking.h"
-#include "designer/DesignerGrid.h"
+#include "designer/workspace/BandStacking.h"
+#include "designer/workspace/DesignerGrid.h"
 #include "report/model/TbwkBand.h"
 
 using namespace bw;

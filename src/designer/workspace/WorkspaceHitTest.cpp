@@ -1,4 +1,4 @@
-#include "designer/WorkspaceHitTest.h"
+#include "designer/workspace/WorkspaceHitTest.h"
 
 #include "core/Numbers.h"
 #include "report/model/ReportConstants.h"

@@ -1,4 +1,4 @@
-#include "designer/SizeHandles.h"
+#include "designer/workspace/SizeHandles.h"
 
 #include <array>
 

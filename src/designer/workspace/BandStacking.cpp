@@ -1,4 +1,4 @@
-#include "designer/BandStacking.h"
+#include "designer/workspace/BandStacking.h"
 
 #include "core/Numbers.h"
 #include "report/model/ReportClassFlags.h"

@@ -1,6 +1,4 @@
-#include "designer/TMarginsPanel.h"
-
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TMarginsPanel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -8,8 +6,8 @@
 
 namespace bw::designer {
 
-TMarginsPanel::TMarginsPanel(TbwkDesignerWorkspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+TMarginsPanel::TMarginsPanel(QWidget& workspace, std::function<QColor()> pageColor, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), pageColor_(std::move(pageColor)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -17,7 +15,7 @@ void TMarginsPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, workspace_.palette().color(QPalette::Window));
-    p.fillRect(r.adjusted(0, 0, -1, -1), workspace_.Color());
+    p.fillRect(r.adjusted(0, 0, -1, -1), pageColor_());
     // The sheet: frame, shadow along right and bottom, grey corner pixels.
     p.setPen(QColor(0x50, 0x50, 0x50));
     p.drawRect(r.adjusted(0, 0, -2, -2));

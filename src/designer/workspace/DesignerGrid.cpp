@@ -1,4 +1,4 @@
-#include "designer/DesignerGrid.h"
+#include "designer/workspace/DesignerGrid.h"
 
 #include "core/Numbers.h"
 

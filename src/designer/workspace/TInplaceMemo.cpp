@@ -1,4 +1,4 @@
-#include "designer/TInplaceMemo.h"
+#include "designer/workspace/TInplaceMemo.h"
 
 #include "platform/Fonts.h"
 #include "platform/SystemColors.h"

@@ -1,10 +1,10 @@
 // Painting of the designer workspace: grid, page background, objects, band captions, the marks
 // of selected objects and the insertion shapes, and the two images a drag is painted from.
-#include "designer/TbwkDesignerWorkspace.h"
+#include "designer/workspace/TbwkDesignerWorkspace.h"
 
 #include "core/Numbers.h"
 #include "designer/DesignerCaptions.h"
-#include "designer/WorkspaceHitTest.h"
+#include "designer/workspace/WorkspaceHitTest.h"
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
 #include "platform/SystemColors.h"

@@ -1,8 +1,8 @@
-#include "designer/TDesignerWorkspace.h"
+#include "designer/workspace/TDesignerWorkspace.h"
 
 #include "core/Numbers.h"
-#include "designer/DesignerGrid.h"
-#include "designer/WorkspaceHitTest.h"
+#include "designer/workspace/DesignerGrid.h"
+#include "designer/workspace/WorkspaceHitTest.h"
 #include "platform/SystemColors.h"
 #include "preview/PreviewCursors.h"
 #include "report/model/FieldReference.h"
