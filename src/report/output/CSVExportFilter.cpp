@@ -8,7 +8,7 @@
 
 namespace bw::report {
 
-TbwkCSVExport::TbwkCSVExport(QString fileName) : fileName_(std::move(fileName)) {}
+TbwkCSVExport::TbwkCSVExport(QString fileName) : FileName(std::move(fileName)) {}
 
 TbwkCSVExport::~TbwkCSVExport() = default;
 
@@ -28,7 +28,7 @@ void TbwkCSVExport::Start(int) {
     if (Encoding != bw::codec::FileEncoding::Utf8 && Encoding != bw::codec::FileEncoding::Utf8Bom &&
         Encoding != bw::codec::FileEncoding::Gb18030)
         throw bw::Exception(QStringLiteral("The CSV export writes UTF-8 or GB18030 only"));
-    file_ = std::make_unique<bw::AtomicFileWriter>(fileName_);
+    file_ = std::make_unique<bw::AtomicFileWriter>(FileName);
     file_->Device().write(bw::codec::byteOrderMark(Encoding).toByteArray());
 }
 
@@ -60,7 +60,7 @@ void TbwkCSVExport::ExportPage(const TbwkExportedPage& page) {
         out += QLatin1String("\r\n");
     }
     if (file_->Device().write(bw::codec::encodeFileBody(out, Encoding)) < 0)
-        throw bw::FileError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName_));
+        throw bw::FileError(QStringLiteral("Cannot write the file \"%1\"").arg(FileName));
 }
 
 void TbwkCSVExport::Finish() {

@@ -20,6 +20,9 @@ namespace bw::report {
 class TbwkCSVExport : public TbwkExportFilter {
 public:
     explicit TbwkCSVExport(QString fileName);
+
+    // The file written.
+    QString FileName;
     ~TbwkCSVExport() override;
 
     QChar Separator = QLatin1Char(',');
@@ -35,7 +38,6 @@ public:
     static QString QuotedField(const QString& text, QChar separator);
 
 private:
-    QString fileName_;
     std::unique_ptr<bw::AtomicFileWriter> file_;
 };
 

@@ -155,7 +155,7 @@ QString escapedAttribute(const QString& text) {
 
 } // namespace
 
-TbwkHTMLExport::TbwkHTMLExport(QString fileName) : fileName_(std::move(fileName)) {}
+TbwkHTMLExport::TbwkHTMLExport(QString fileName) : FileName(std::move(fileName)) {}
 
 QString TbwkHTMLExport::imageClass(const QByteArray& png) {
     if (const auto found = imageClasses_.constFind(png); found != imageClasses_.constEnd())
@@ -232,7 +232,7 @@ void TbwkHTMLExport::Finish() {
         "@media print{body{background:none}.page{margin:0;break-after:page}"
         "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}}\n" +
         imageStyles_ + "</style>\n</head>\n<body>\n";
-    SaveFileAtomically(fileName_, [&](QIODevice& device) {
+    SaveFileAtomically(FileName, [&](QIODevice& device) {
         device.write(head);
         device.write(body_);
         device.write("</body>\n</html>\n");

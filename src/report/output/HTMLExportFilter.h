@@ -18,6 +18,9 @@ class TbwkHTMLExport : public TbwkExportFilter {
 public:
     explicit TbwkHTMLExport(QString fileName);
 
+    // The file written.
+    QString FileName;
+
     QString Title;
     // Pictures, shapes and lines are drawn at this many times 96 per inch.
     double PictureScale = 2;
@@ -31,7 +34,6 @@ private:
     // The CSS class of an embedded image; identical images share one.
     QString imageClass(const QByteArray& png);
 
-    QString fileName_;
     QByteArray body_;
     QByteArray imageStyles_;
     QHash<QByteArray, QString> imageClasses_;

@@ -308,7 +308,7 @@ void TbwkXLSXExport::Book::writePage(lxw_worksheet* sheet, const StoredPage& pag
     rowOffset += rowCount;
 }
 
-TbwkXLSXExport::TbwkXLSXExport(QString fileName) : fileName_(std::move(fileName)) {}
+TbwkXLSXExport::TbwkXLSXExport(QString fileName) : FileName(std::move(fileName)) {}
 
 TbwkXLSXExport::~TbwkXLSXExport() = default;
 
@@ -392,15 +392,15 @@ void TbwkXLSXExport::Finish() {
     if (closed != LXW_NO_ERROR)
         throw bw::FileError(
             QStringLiteral("Cannot write the file \"%1\": %2")
-                .arg(QDir::toNativeSeparators(fileName_), QString::fromUtf8(lxw_strerror(closed))));
+                .arg(QDir::toNativeSeparators(FileName), QString::fromUtf8(lxw_strerror(closed))));
     // The finished workbook is checked whole, then replaces the target in one step.
     QByteArray package;
     ReadFile(book_->file.fileName(), [&](QIODevice& device) { package = ReadRest(device); });
     const QString damage = CheckSpreadsheetPackage(package);
     if (!damage.isEmpty())
         throw bw::FileError(QStringLiteral("Cannot write the file \"%1\": %2 (is the disk full?)")
-                                .arg(QDir::toNativeSeparators(fileName_), damage));
-    SaveFileAtomically(fileName_, [&](QIODevice& device) { device.write(package); });
+                                .arg(QDir::toNativeSeparators(FileName), damage));
+    SaveFileAtomically(FileName, [&](QIODevice& device) { device.write(package); });
     book_.reset();
 }
 

@@ -23,6 +23,9 @@ enum class TbwkXLSXSheets { Continuous, PerPage };
 class TbwkXLSXExport : public TbwkExportFilter {
 public:
     explicit TbwkXLSXExport(QString fileName);
+
+    // The file written.
+    QString FileName;
     ~TbwkXLSXExport() override;
 
     TbwkXLSXSheets Sheets = TbwkXLSXSheets::Continuous;
@@ -37,7 +40,6 @@ public:
 
 private:
     struct Book;
-    QString fileName_;
     std::unique_ptr<Book> book_;
 };
 
