@@ -283,3 +283,41 @@ TEST_F(BwreportExport, TheWebPageShowsTheTextsWhereTheImageExportHasThem) {
     }
     EXPECT_GE(compared, 12) << "each voucher's number and notice";
 }
+
+TEST_F(BwreportExport, ScriptsExportThroughTheFilterClasses) {
+    dir.write("rows.bwt",
+              "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TbwkReport>"
+              "<TbwkReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "
+              "PaperSize=\"9\"><TbwkMasterData Name=\"Master1\" Left=\"0\" Top=\"0\" "
+              "Width=\"700\" Height=\"20\" RowCount=\"3\"><TbwkMemoView Name=\"A\" Left=\"0\" "
+              "Top=\"0\" Width=\"100\" Height=\"20\" Text=\"Row [&lt;Line&gt;]\"/>"
+              "<TbwkMemoView Name=\"B\" Left=\"100\" Top=\"0\" Width=\"100\" Height=\"20\" "
+              "Text=\"x;y\"/></TbwkMasterData></TbwkReportPage></TbwkReport>");
+    dir.write("export.pas", QByteArray("var R: TbwkReport; C: TbwkCSVExport; X: TbwkXLSXExport;\n"
+                                       "begin\n"
+                                       "  R := TbwkReport.Create(nil);\n"
+                                       "  R.LoadFromFile('$DIR/rows.bwt');\n"
+                                       "  ShowMessage(R.PrepareReport);\n"
+                                       "  C := TbwkCSVExport.Create;\n"
+                                       "  C.FileName := '$DIR/rows.csv';\n"
+                                       "  C.Separator := ';';\n"
+                                       "  C.PageNumbers := '1';\n"
+                                       "  R.Export(C);\n"
+                                       "  X := TbwkXLSXExport.Create;\n"
+                                       "  X.FileName := '$DIR/rows.xlsx';\n"
+                                       "  X.SheetPerPage := True;\n"
+                                       "  R.Export(X);\n"
+                                       "  C.Separator := ';;';\n"
+                                       "  try R.Export(C) except ShowMessage('refused') end;\n"
+                                       "end.")
+                                .replace("$DIR", dir.path().toUtf8()));
+    const ToolRun r = bw::test::runTool(bwreportPath(), {"script", "run", dir.file("export.pas")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "True\nrefused\n");
+    EXPECT_EQ(dir.read("rows.csv"), "Row 1;\"x;y\"\r\nRow 2;\"x;y\"\r\nRow 3;\"x;y\"\r\n");
+    const ToolRun sheets = bw::test::runTool(
+        kPython,
+        {"-c", "import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1]).sheetnames)",
+         dir.file("rows.xlsx")});
+    EXPECT_EQ(sheets.out.trimmed(), QString::fromUtf8("['第1页']")) << sheets.err.toStdString();
+}
