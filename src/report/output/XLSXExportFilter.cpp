@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryFile>
 #include <cmath>
 #include <list>
@@ -38,6 +39,7 @@ struct StoredText {
     QString Text;
     TbwkCellValue Value;
     lxw_format* Format = nullptr;
+    bool Framed = false;
 };
 
 struct StoredPicture {
@@ -87,12 +89,45 @@ void check(lxw_error error, const QString& what) {
             QStringLiteral("%1: %2").arg(what, QString::fromUtf8(lxw_strerror(error))));
 }
 
+// Merges a range whose first cell the caller writes. Spreadsheets draw a merged cell with its
+// first cell's format, and each edge's border with the edge cells' borders; so only a framed
+// range gets formatted blank cells, and only along its edges. (The library's own merge writes
+// a blank into every cell of the range, which for a large report costs more than the rest of
+// the export together.)
+void mergeRange(lxw_worksheet* sheet, lxw_row_t firstRow, lxw_col_t firstColumn, lxw_row_t lastRow,
+                lxw_col_t lastColumn, lxw_format* format, bool framed, const QString& where) {
+    if (framed) {
+        for (lxw_row_t row = firstRow; row <= lastRow; ++row)
+            for (lxw_col_t column = firstColumn; column <= lastColumn; ++column) {
+                const bool edge = row == firstRow || row == lastRow || column == firstColumn ||
+                                  column == lastColumn;
+                if (edge && (row != firstRow || column != firstColumn))
+                    check(worksheet_write_blank(sheet, row, column, format), where);
+                if (!edge && column == firstColumn)
+                    column = lastColumn - 1; // the inside stays empty
+            }
+    }
+    auto* range = static_cast<lxw_merged_range*>(calloc(1, sizeof(lxw_merged_range)));
+    if (!range)
+        throw std::bad_alloc();
+    range->first_row = firstRow;
+    range->last_row = lastRow;
+    range->first_col = firstColumn;
+    range->last_col = lastColumn;
+    // The library frees the list with the worksheet. Its count is 16 bits wide: past that it
+    // stays at its largest value rather than wrap to 0, which would leave the list out of the
+    // file (the list is written whole; readers go by its entries).
+    STAILQ_INSERT_TAIL(sheet->merged_ranges, range, list_pointers);
+    if (sheet->merged_range_count < UINT16_MAX)
+        ++sheet->merged_range_count;
+}
+
 } // namespace
 
 struct TbwkXLSXExport::Book {
     QTemporaryFile file{QDir::tempPath() + QStringLiteral("/bwreport-XXXXXX.xlsx")};
     lxw_workbook* workbook = nullptr;
-    std::unordered_map<QString, lxw_format*> formats;
+    QHash<QByteArray, lxw_format*> formats;
     // Continuous sheet: the pages until Finish lays them out on the columns of all of them.
     std::vector<StoredPage> pages;
     // Picture data must live until the workbook is written.
@@ -123,26 +158,35 @@ lxw_format* TbwkXLSXExport::Book::formatOf(const TbwkCustomMemoView& memo,
     const TbwkFrameLine* sides[] = {&frame.LeftLine(), &frame.TopLine(), &frame.RightLine(),
                                     &frame.BottomLine()};
     const int sideBits[] = {ftLeft, ftTop, ftRight, ftBottom};
-    QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
-                      .arg(font.Name())
-                      .arg(font.Height())
-                      .arg(font.Style())
-                      .arg(font.Color())
-                      .arg(int(memo.HAlign))
-                      .arg(int(memo.VAlign))
-                      .arg(int(wrap))
-                      .arg(memo.Rotation())
-                      .arg(fill);
+    // The key of the cell format: every attribute that goes into it, as raw bytes (this runs
+    // for every text of a large report).
+    QByteArray key;
+    key.reserve(128);
+    const auto add = [&key](auto value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    add(font.Height());
+    add(font.Style());
+    add(font.Color());
+    add(int(memo.HAlign));
+    add(int(memo.VAlign));
+    add(wrap);
+    add(memo.Rotation());
+    add(fill);
+    add(frame.Typ);
     for (int i = 0; i < 4; ++i)
-        if (frame.Typ & sideBits[i])
-            key += QStringLiteral("%1/%2/%3/%4|")
-                       .arg(i)
-                       .arg(int(sides[i]->Style))
-                       .arg(sides[i]->Width)
-                       .arg(sides[i]->Color);
-    key += numberFormat;
-    if (const auto found = formats.find(key); found != formats.end())
-        return found->second;
+        if (frame.Typ & sideBits[i]) {
+            add(int(sides[i]->Style));
+            add(sides[i]->Width);
+            add(sides[i]->Color);
+        }
+    add(font.Name().size());
+    key.append(reinterpret_cast<const char*>(font.Name().constData()),
+               font.Name().size() * qsizetype(sizeof(QChar)));
+    key.append(reinterpret_cast<const char*>(numberFormat.constData()),
+               numberFormat.size() * qsizetype(sizeof(QChar)));
+    if (const auto found = formats.constFind(key); found != formats.constEnd())
+        return found.value();
 
     lxw_format* format = workbook_add_format(workbook);
     format_set_font_name(format, font.Name().toUtf8().constData());
@@ -190,7 +234,7 @@ lxw_format* TbwkXLSXExport::Book::formatOf(const TbwkCustomMemoView& memo,
     }
     if (!numberFormat.isEmpty())
         format_set_num_format(format, numberFormat.toUtf8().constData());
-    formats.emplace(key, format);
+    formats.insert(key, format);
     return format;
 }
 
@@ -210,6 +254,7 @@ void TbwkXLSXExport::Book::store(const TbwkExportedPage& page, bool withPictures
         cell.Value = CellValueOf(text.Text, text.Memo->DisplayFormat());
         const bool wrap = text.Memo->WordWrap || text.Text.contains(QLatin1Char('\n'));
         cell.Format = formatOf(*text.Memo, cell.Value.NumberFormat, wrap);
+        cell.Framed = text.Memo->Frame().Typ != 0;
         cell.Text = std::move(text.Text);
         stored.Texts.push_back(std::move(cell));
     }
@@ -279,9 +324,8 @@ void TbwkXLSXExport::Book::writePage(lxw_worksheet* sheet, const StoredPage& pag
         const auto row = lxw_row_t(rowOffset + cell.Row);
         const auto column = lxw_col_t(cell.Column);
         if (cell.ColumnSpan > 1 || cell.RowSpan > 1)
-            check(worksheet_merge_range(sheet, row, column, lxw_row_t(row + cell.RowSpan - 1),
-                                        lxw_col_t(column + cell.ColumnSpan - 1), "", text.Format),
-                  where);
+            mergeRange(sheet, row, column, lxw_row_t(row + cell.RowSpan - 1),
+                       lxw_col_t(column + cell.ColumnSpan - 1), text.Format, text.Framed, where);
         if (text.Value.Type != TbwkCellValue::Text && alone)
             check(worksheet_write_number(sheet, row, column, text.Value.Number, text.Format),
                   where);
@@ -289,7 +333,7 @@ void TbwkXLSXExport::Book::writePage(lxw_worksheet* sheet, const StoredPage& pag
             check(
                 worksheet_write_string(sheet, row, column, utf8Cut(shown).constData(), text.Format),
                 where);
-        else if (cell.ColumnSpan == 1 && cell.RowSpan == 1)
+        else
             check(worksheet_write_blank(sheet, row, column, text.Format), where);
     }
     for (const StoredPicture& picture : page.Pictures) {
