@@ -165,6 +165,19 @@ TEST_F(BwreportExport, TheGroupedReportAsAWorkbookKeepsValuesTypesMergesFontsAnd
     EXPECT_EQ(labelRange.section(':', 1).at(0), quantityAt.section('!', 1).at(0))
         << labelRange.toStdString();
 
+    // A framed merged cell shows its frame on every edge: the edge cells carry the borders.
+    const QString regionRange = mergedFrom(regionAt);
+    ASSERT_FALSE(regionRange.isEmpty());
+    const ToolRun edges = bw::test::runTool(
+        kPython, {"-c",
+                  "import sys, openpyxl\n"
+                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                  "first, last = sys.argv[2].split(':')\n"
+                  "print(ws[first].border.left.style, ws[first].border.top.style,\n"
+                  "      ws[last].border.right.style, ws[last].border.bottom.style)",
+                  dir.file("sales.xlsx"), regionRange});
+    EXPECT_EQ(edges.out.trimmed(), "thin thin thin thin") << edges.err.toStdString();
+
     // All pages on one sheet.
     ASSERT_EQ(book["sheets"].toArray().size(), 1);
 }
