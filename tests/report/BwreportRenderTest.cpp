@@ -126,7 +126,8 @@ TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
         const char* message;
     } cases[] = {
         {{}, "Give one of --bwp, --pdf, --txt, --xlsx, --csv, --html and --png"},
-        {{"--bwp", "a.bwp", "--png", "dir"}, "Give one of --bwp, --pdf, --txt, --xlsx, --csv, --html and --png"},
+        {{"--bwp", "a.bwp", "--png", "dir"},
+         "Give one of --bwp, --pdf, --txt, --xlsx, --csv, --html and --png"},
         {{"--png", "dir", "--dpi", "0"}, "--dpi takes a whole number"},
     };
     for (const Case& c : cases) {
