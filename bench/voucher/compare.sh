@@ -21,18 +21,8 @@ goods="可口可乐 2瓶|雪碧 2瓶|芬达 2瓶|矿泉水 4瓶|方便面 2包|�
 validity="2026年12月31日"
 "$python" "$root/bench/voucher/make_records.py" "$work/data.db" "$count"
 # The template as the voucher window fills it: the goods list and the validity line.
-"$python" - "$root/data/voucher/A416.bwt" "$work/A416.bwt" "$goods" "$validity" <<'PY'
-import sys
-source, target, goods, validity = sys.argv[1:5]
-text = open(source, encoding="utf-8").read()
-lines = "&#13;&#10;".join(goods.split("|"))
-text = text.replace('Name="Memo12"', 'Name="Memo12"', 1)
-import re
-text = re.sub(r'(<TbwkMemoView Name="Memo12"[^>]*Text=")[^"]*"', lambda m: m.group(1) + lines + '"', text)
-text = re.sub(r'(<TbwkMemoView Name="Memo9"[^>]*Text=")[^"]*"',
-              lambda m: m.group(1) + "有效期：" + validity + '"', text)
-open(target, "w", encoding="utf-8").write(text)
-PY
+"$python" "$root/bench/voucher/fill_template.py" "$root/data/voucher/A416.bwt" "$work/A416.bwt" \
+    "$goods" "$validity"
 
 # $1: the engine's file cache: a memory limit in MB, or "off"; $2: the output, bwp or pdf.
 ours() {

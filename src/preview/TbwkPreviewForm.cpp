@@ -6,15 +6,19 @@
 #include "platform/EntryPoint.h"
 #include "platform/UiServices.h"
 #include "preview/DialogParts.h"
+#include "preview/TbwkExportOptionsDialog.h"
 #include "preview/TbwkPageSettingsForm.h"
 #include "preview/TbwkPreview.h"
 #include "preview/TbwkSearchDialog.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkReport.h"
+#include "report/output/CSVExportFilter.h"
+#include "report/output/HTMLExportFilter.h"
 #include "report/output/PdfExportFilter.h"
 #include "report/output/ReportOutput.h"
 #include "report/output/TbwkPreviewPages.h"
+#include "report/output/XLSXExportFilter.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -121,6 +125,29 @@ void TbwkPreviewForm::createToolBar() {
     QAction* png = exportMenu_->addAction(QStringLiteral("PNG..."));
     png->setObjectName(QStringLiteral("ExportPngMI"));
     connect(png, &QAction::triggered, this, [this] { command([this] { exportImages(); }); });
+    // The table and web exports, each after its options dialog.
+    const auto addTableExport = [this](const char* name, const QString& caption,
+                                       const std::function<void()>& run) {
+        QAction* item = exportMenu_->addAction(caption + QStringLiteral("..."));
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, this, [this, run] { command(run); });
+    };
+    addTableExport("ExportXlsxMI", QStringLiteral("Excel 表格 (XLSX)"), [this] {
+        report::TbwkXLSXExport filter({});
+        exportWithOptions(filter, QStringLiteral("Excel (*.xlsx)|*.xlsx"), QStringLiteral("xlsx"),
+                          filter.FileName);
+    });
+    addTableExport("ExportCsvMI", QStringLiteral("CSV 文件"), [this] {
+        report::TbwkCSVExport filter({});
+        exportWithOptions(filter, QStringLiteral("CSV (*.csv)|*.csv"), QStringLiteral("csv"),
+                          filter.FileName);
+    });
+    addTableExport("ExportHtmlMI", QStringLiteral("HTML 网页"), [this] {
+        report::TbwkHTMLExport filter({});
+        filter.Title = report_.ReportOptions.Name;
+        exportWithOptions(filter, QStringLiteral("HTML (*.html *.htm)|*.html;*.htm"),
+                          QStringLiteral("html"), filter.FileName);
+    });
     exportButton->setMenu(exportMenu_);
     if (auto* tool = qobject_cast<QToolButton*>(toolBar_->widgetForAction(exportButton)))
         tool->setPopupMode(QToolButton::InstantPopup);
@@ -407,6 +434,20 @@ void TbwkPreviewForm::exportPdf() {
     report::TbwkPdfExportFilter filter(name);
     filter.Title = report_.ReportOptions.Name;
     filter.Author = report_.ReportOptions.Author;
+    preview_->Export(filter);
+}
+
+void TbwkPreviewForm::exportWithOptions(report::TbwkExportFilter& filter, const QString& fileTypes,
+                                        const QString& extension, QString& fileName) {
+    const bool chosen =
+        ExportOptionsDialog ? ExportOptionsDialog(filter) : RunExportOptionsDialog(filter);
+    if (!chosen)
+        return;
+    if (!platform::ui().askFileName(platform::FileDialogKind::Save, ResourceText("107"), fileTypes,
+                                    fileName))
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QLatin1Char('.') + extension;
     preview_->Export(filter);
 }
 

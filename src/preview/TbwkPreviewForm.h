@@ -15,8 +15,9 @@ class QStatusBar;
 class QToolBar;
 
 namespace bw::report {
+class TbwkExportFilter;
 class TbwkReport;
-}
+} // namespace bw::report
 
 namespace bw::preview {
 
@@ -60,6 +61,10 @@ public:
     // report again; collapsing goes back to the top of page 1.
     void ExpandAllGroups(bool expand);
 
+    // Asks for the options of a spreadsheet, CSV or web page export before its file; false
+    // cancels the export. The options dialog unless a test puts its answer here.
+    std::function<bool(report::TbwkExportFilter&)> ExportOptionsDialog;
+
     // Takes the zoom box's text as the Enter key does: "页宽" and "整页" pick their modes, other
     // text is a percentage ("50", "50%", "1,5 %").
     void ApplyZoomText(const QString& text);
@@ -82,6 +87,9 @@ private:
     void cancelOrClose();
     void exportPdf();
     void exportImages();
+    // The options, then the file (given the extension when it has none), then the export.
+    void exportWithOptions(report::TbwkExportFilter& filter, const QString& fileTypes,
+                           const QString& extension, QString& fileName);
     // Runs a command of the window; its errors go through the report's error path.
     void command(const std::function<void()>& action);
 

@@ -1,6 +1,7 @@
 #include "report/persist/ReportClasses.h"
 
 #include "report/engine/EngineScriptMembers.h"
+#include "report/engine/ExportScriptMembers.h"
 #include "report/model/ReportScriptClasses.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkDialogPage.h"
@@ -47,6 +48,7 @@ void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkDMPCommand::staticClassInfo());
     AddReportScriptMembers(RegisterViewScriptMembers);
     AddReportScriptMembers(RegisterEngineScriptMembers);
+    AddReportScriptMembers(RegisterExportScriptMembers);
 }
 
 } // namespace bw::report

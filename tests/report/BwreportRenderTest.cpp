@@ -125,8 +125,9 @@ TEST_F(BwreportRender, ErrorsWriteNothingAndWrongUsageSaysWhy) {
         QStringList output;
         const char* message;
     } cases[] = {
-        {{}, "Give one of --bwp, --pdf, --txt and --png"},
-        {{"--bwp", "a.bwp", "--png", "dir"}, "Give one of --bwp, --pdf, --txt and --png"},
+        {{}, "Give one of --bwp, --pdf, --txt, --xlsx, --csv, --html and --png"},
+        {{"--bwp", "a.bwp", "--png", "dir"},
+         "Give one of --bwp, --pdf, --txt, --xlsx, --csv, --html and --png"},
         {{"--png", "dir", "--dpi", "0"}, "--dpi takes a whole number"},
     };
     for (const Case& c : cases) {

@@ -28,14 +28,17 @@ namespace {
 QString usage() {
     return QStringLiteral(
                "Usage: bwreport render FILE [--db DATABASE --dataset NAME=SQL ...]\n"
-               "                        (--bwp OUT | --pdf OUT | --txt OUT |\n"
-               "                         --png DIR [--dpi N])\n\n"
+               "                        (--bwp OUT | --pdf OUT | --txt OUT | --xlsx OUT |\n"
+               "                         --csv OUT | --html OUT | --png DIR [--dpi N])\n\n"
                "Prepares the report template FILE over the data sources given (or loads FILE\n"
                "when it is a prepared report, .bwp) and writes the prepared pages: as a\n"
                "prepared-report file OUT, as a PDF file OUT, as a text file OUT (dot-matrix\n"
                "reports only: each page's character grid, one line per cell row, pages\n"
-               "separated by form feeds, UTF-8), or as one PNG image per page into the folder\n"
-               "DIR (0001.png, 0002.png, ...). Prints \"pages: N\". Load, script and\n"
+               "separated by form feeds, UTF-8), as a spreadsheet (.xlsx: the text objects on\n"
+               "the grid of their edges, all pages on one sheet), as comma-separated values\n"
+               "(.csv: a line per row of text objects, UTF-8), as one web page (.html), or\n"
+               "as one PNG image per page into the folder DIR (0001.png, 0002.png, ...). Prints "
+               "\"pages: N\". Load, script and\n"
                "preparation errors go to standard error with the exit status 1, and nothing is\n"
                "written then. On a terminal a progress line shows the pages prepared. Ctrl-C,\n"
                "a termination signal or the time limit of --timeout stops the run with the\n"
@@ -46,6 +49,9 @@ QString usage() {
                "  --bwp OUT           Write a prepared-report file.\n"
                "  --pdf OUT           Write a PDF file.\n"
                "  --txt OUT           Write a dot-matrix report's pages as text.\n"
+               "  --xlsx OUT          Write a spreadsheet file.\n"
+               "  --csv OUT           Write the texts as comma-separated values.\n"
+               "  --html OUT          Write a web page.\n"
                "  --png DIR           Write PNG images into the folder DIR.\n"
                "  --dpi N             The resolution of the images (default 96).\n"
                "  --file-cache MB     Keep prepared pages in a temporary file beyond MB\n"
@@ -64,6 +70,11 @@ int runRender(const QStringList& arguments) {
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("A PDF file."), QStringLiteral("OUT")});
     parser.addOption(
         {QStringLiteral("txt"), QStringLiteral("A text file."), QStringLiteral("OUT")});
+    parser.addOption(
+        {QStringLiteral("xlsx"), QStringLiteral("A spreadsheet file."), QStringLiteral("OUT")});
+    parser.addOption({QStringLiteral("csv"), QStringLiteral("A CSV file."), QStringLiteral("OUT")});
+    parser.addOption(
+        {QStringLiteral("html"), QStringLiteral("A web page."), QStringLiteral("OUT")});
     parser.addOption({QStringLiteral("dpi"), QStringLiteral("The resolution."), QStringLiteral("N"),
                       QStringLiteral("96")});
     parser.addOption(
@@ -77,8 +88,13 @@ int runRender(const QStringList& arguments) {
     const bool toPng = parser.isSet(QStringLiteral("png"));
     const bool toPdf = parser.isSet(QStringLiteral("pdf"));
     const bool toTxt = parser.isSet(QStringLiteral("txt"));
-    if (wrong.isEmpty() && int(toBwp) + int(toPng) + int(toPdf) + int(toTxt) != 1)
-        wrong = QStringLiteral("Give one of --bwp, --pdf, --txt and --png.");
+    const bool toXlsx = parser.isSet(QStringLiteral("xlsx"));
+    const bool toCsv = parser.isSet(QStringLiteral("csv"));
+    const bool toHtml = parser.isSet(QStringLiteral("html"));
+    if (wrong.isEmpty() && int(toBwp) + int(toPng) + int(toPdf) + int(toTxt) + int(toXlsx) +
+                                   int(toCsv) + int(toHtml) !=
+                               1)
+        wrong = QStringLiteral("Give one of --bwp, --pdf, --txt, --xlsx, --csv, --html and --png.");
     bool dpiOk = false;
     const int dpi = parser.value(QStringLiteral("dpi")).toInt(&dpiOk);
     if (wrong.isEmpty() && (!dpiOk || dpi < 1 || dpi > 2400))
@@ -140,6 +156,12 @@ int runRender(const QStringList& arguments) {
             ExportPdfFile(pages, parser.value(QStringLiteral("pdf")));
         } else if (toTxt) {
             ExportTextFile(pages, parser.value(QStringLiteral("txt")));
+        } else if (toXlsx) {
+            ExportXlsxFile(pages, parser.value(QStringLiteral("xlsx")));
+        } else if (toCsv) {
+            ExportCsvFile(pages, parser.value(QStringLiteral("csv")));
+        } else if (toHtml) {
+            ExportHtmlFile(pages, parser.value(QStringLiteral("html")));
         } else {
             ExportPngFolder(pages, parser.value(QStringLiteral("png")), dpi);
         }

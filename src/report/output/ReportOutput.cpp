@@ -2,10 +2,13 @@
 
 #include "core/Error.h"
 #include "report/model/TbwkReport.h"
+#include "report/output/CSVExportFilter.h"
 #include "report/output/DMPTextExportFilter.h"
+#include "report/output/HTMLExportFilter.h"
 #include "report/output/PdfExportFilter.h"
 #include "report/output/PngExportFilter.h"
 #include "report/output/TbwkPreviewPages.h"
+#include "report/output/XLSXExportFilter.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,24 @@ void ExportPdfFile(TbwkPreviewPages& pages, const QString& fileName) {
 void ExportTextFile(TbwkPreviewPages& pages, const QString& fileName) {
     TbwkDMPTextExportFilter text(fileName);
     pages.Export(text);
+}
+
+void ExportCsvFile(TbwkPreviewPages& pages, const QString& fileName) {
+    TbwkCSVExport csv(fileName);
+    pages.Export(csv);
+}
+
+void ExportXlsxFile(TbwkPreviewPages& pages, const QString& fileName) {
+    TbwkXLSXExport xlsx(fileName);
+    xlsx.Title = pages.Report().ReportOptions.Name;
+    xlsx.Author = pages.Report().ReportOptions.Author;
+    pages.Export(xlsx);
+}
+
+void ExportHtmlFile(TbwkPreviewPages& pages, const QString& fileName) {
+    TbwkHTMLExport html(fileName);
+    html.Title = pages.Report().ReportOptions.Name;
+    pages.Export(html);
 }
 
 int ExportPngFolder(TbwkPreviewPages& pages, const QString& folder, int dpi) {

@@ -388,6 +388,16 @@ QRectF unitRect(const QRect& area) {
 
 } // namespace
 
+TbwkCustomMemoView::LaidOutText TbwkCustomMemoView::LayOutText() const {
+    QMutexLocker lock(&TbwkDrawText::Mutex());
+    TbwkDrawText& layout = SharedTextLayout();
+    setUpLayout(layout);
+    const QRectF bounds = unitRect(textAreaOf(DeviceBoxAt(1, 1, 0, 0), Frame(), 1, 1, GapX, GapY));
+    layout.UseGeometry(bounds, bounds.toRect(), 1, 1, 1);
+    layout.LoadText(Memo);
+    return {layout.WrappedLines(), bounds, layout.LinePitch()};
+}
+
 double TbwkCustomMemoView::CalcHeight() {
     QMutexLocker lock(&TbwkDrawText::Mutex());
     TbwkDrawText& layout = SharedTextLayout();

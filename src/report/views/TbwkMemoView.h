@@ -93,6 +93,16 @@ public:
     // The text rectangle of the last PrepareDraw, inside the frame and gaps.
     const QRect& TextArea() const { return textArea_; }
 
+    // The memo's text as drawing lays it out at scale 1, for exports that place the lines
+    // themselves: the wrapped lines, the text rectangle inside the frame and gaps (report
+    // pixels, as DeviceBoxAt(1, 1, 0, 0) places the object) and the distance between lines.
+    struct LaidOutText {
+        QStringList Lines;
+        QRectF Area;
+        double LinePitch = 0;
+    };
+    LaidOutText LayOutText() const;
+
 protected:
     // An expression's text with its " #F" format suffix, evaluated and formatted.
     QString EvaluateAndFormat(const QString& text);

@@ -1,0 +1,336 @@
+// bwreport render to a spreadsheet, CSV and a web page, read back by other programs: openpyxl
+// reads the workbook, Python's csv module the CSV, and a headless Chromium shows the web page
+// with the texts where the PNG export has them.
+
+#include "platform/SqlDataset.h"
+#include "support/TempDir.h"
+#include "support/ToolRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using bw::test::bwreportPath;
+using bw::test::ToolRun;
+
+namespace {
+
+// The system's Python, which has the Debian modules (openpyxl).
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+class BwreportExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (bwreportPath().isEmpty())
+            GTEST_SKIP() << "bwreport is not built in this build folder";
+        bw::platform::SqlConnection c;
+        c.database = dir.file("data.db");
+        c.createFile = true;
+        bw::platform::SqlDataset vouchers(c, "select * from danwei");
+        vouchers.execute("create table danwei (\"单位名称\" varchar(255), \"姓名\" varchar(255))");
+        for (int i = 1; i <= 7; ++i)
+            vouchers.execute(QString("insert into danwei values ('A%1', '')").arg(i));
+        vouchers.execute(QString::fromUtf8("insert into danwei values ('A0000', '(样票)')"));
+        vouchers.execute("create table sales (\"区域\" text, \"商品\" text, \"数量\" integer, "
+                         "\"金额\" real, \"日期\" text)");
+        vouchers.execute(QString::fromUtf8(
+            "insert into sales values ('华北', '苹果, \"红富士\"', 3, 1234.5, '2026-01-05'), "
+            "('华北', '梨', 10, 88, '2026-01-06'), ('华南', '香蕉', 7, 21.25, '2026-02-01')"));
+    }
+
+    ToolRun renderVouchers(const QStringList& output) {
+        return bw::test::runTool(bwreportPath(),
+                                 QStringList{"render", source("data/voucher/A416.bwt"), "--db",
+                                             dir.file("data.db"), "--dataset",
+                                             "bwkDBDataset1=select * from danwei"} +
+                                     output);
+    }
+
+    ToolRun renderSales(const QStringList& output) {
+        return bw::test::runTool(bwreportPath(),
+                                 QStringList{"render", source("tests/report/output/grouped.bwt"),
+                                             "--db", dir.file("data.db"), "--dataset",
+                                             "bwkDBDataset1=select * from sales order by 1"} +
+                                     output);
+    }
+
+    static QString source(const QString& path) {
+        return qEnvironmentVariable("BW_SOURCE_DIR") + QLatin1Char('/') + path;
+    }
+
+    // Runs a Python script on the file and reads the JSON it prints.
+    QJsonValue python(const QString& script, const QString& file) {
+        const ToolRun r = bw::test::runTool(kPython, {"-c", script, file});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out.toUtf8()).object().value("result");
+    }
+
+    bw::test::TempDir dir;
+};
+
+// Every cell with a value: coordinate, value, type, number format, font, borders, fill; and
+// the merged ranges.
+const char* const kReadWorkbook = R"PY(
+import json, sys, datetime, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {"sheets": wb.sheetnames, "cells": {}, "merged": []}
+for ws in wb.worksheets:
+    out["merged"] += [str(r) for r in ws.merged_cells.ranges]
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is None:
+                continue
+            v = c.value.isoformat() if isinstance(c.value, datetime.datetime) else c.value
+            out["cells"][ws.title + "!" + c.coordinate] = {
+                "value": v, "type": c.data_type, "format": c.number_format,
+                "font": c.font.name, "size": c.font.sz, "bold": bool(c.font.b),
+                "italic": bool(c.font.i), "align": c.alignment.horizontal,
+                "left": c.border.left.style, "top": c.border.top.style,
+                "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None}
+print(json.dumps({"result": out}))
+)PY";
+
+const char* const kReadCsv = R"PY(
+import csv, json, sys
+with open(sys.argv[1], newline="", encoding="utf-8") as f:
+    print(json.dumps({"result": list(csv.reader(f))}))
+)PY";
+
+} // namespace
+
+TEST_F(BwreportExport, TheGroupedReportAsAWorkbookKeepsValuesTypesMergesFontsAndBorders) {
+    const ToolRun r = renderSales({"--xlsx", dir.file("sales.xlsx")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject book = python(kReadWorkbook, dir.file("sales.xlsx")).toObject();
+    ASSERT_FALSE(book.isEmpty());
+    const QJsonObject cells = book["cells"].toObject();
+    // Find a cell by its value: the layout's columns decide where it stands.
+    const auto cellOf = [&](const QJsonValue& value) {
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            if (it->toObject()["value"] == value)
+                return std::make_pair(it.key(), it->toObject());
+        return std::make_pair(QString(), QJsonObject());
+    };
+    const auto [titleAt, title] = cellOf(QString::fromUtf8("销售汇总"));
+    ASSERT_FALSE(titleAt.isEmpty()) << QJsonDocument(cells).toJson().toStdString();
+    EXPECT_TRUE(title["bold"].toBool());
+    EXPECT_EQ(title["size"].toDouble(), 16);
+    EXPECT_EQ(title["font"].toString(), "Arial");
+    EXPECT_EQ(title["align"].toString(), "center");
+
+    const auto [regionAt, region] = cellOf(QString::fromUtf8("区域: 华北"));
+    EXPECT_TRUE(region["italic"].toBool());
+    EXPECT_EQ(region["fill"].toString(), "FFF0F0F0");
+
+    // Numbers and dates are typed values with the display format's number format.
+    const auto [amountAt, amount] = cellOf(1234.5);
+    ASSERT_FALSE(amountAt.isEmpty()) << QJsonDocument(cells).toJson().toStdString();
+    EXPECT_EQ(amount["type"].toString(), "n");
+    EXPECT_EQ(amount["format"].toString(), "#,##0.00");
+    EXPECT_EQ(amount["left"].toString(), "thin");
+    EXPECT_EQ(amount["align"].toString(), "right");
+    const auto [quantityAt, quantity] = cellOf(3);
+    EXPECT_EQ(quantity["format"].toString(), "0");
+    const auto [dayAt, day] = cellOf(QStringLiteral("2026-01-05T00:00:00"));
+    EXPECT_EQ(day["type"].toString(), "d");
+    const auto [totalAt, total] = cellOf(1322.5);
+    ASSERT_FALSE(totalAt.isEmpty());
+    EXPECT_TRUE(total["bold"].toBool());
+    EXPECT_EQ(total["top"].toString(), "medium"); // a 2-pixel frame line
+    // Text stays text, quotes and comma included.
+    const auto [goodsAt, goods] = cellOf(QString::fromUtf8("苹果, \"红富士\""));
+    EXPECT_EQ(goods["type"].toString(), "s");
+
+    // The title spans the four data columns, the total's label the first two.
+    const QJsonArray merged = book["merged"].toArray();
+    const auto mergedFrom = [&](const QString& at) {
+        const QString cell = at.section('!', 1);
+        for (const QJsonValue& range : merged)
+            if (range.toString().startsWith(cell + ":"))
+                return range.toString();
+        return QString();
+    };
+    const QString titleRange = mergedFrom(titleAt);
+    EXPECT_FALSE(titleRange.isEmpty());
+    EXPECT_EQ(titleRange.section(':', 1).at(0), dayAt.section('!', 1).at(0))
+        << titleRange.toStdString();
+    const QString labelRange = mergedFrom(cellOf(QString::fromUtf8("合计")).first);
+    EXPECT_EQ(labelRange.section(':', 1).at(0), quantityAt.section('!', 1).at(0))
+        << labelRange.toStdString();
+
+    // A framed merged cell shows its frame on every edge: the edge cells carry the borders.
+    const QString regionRange = mergedFrom(regionAt);
+    ASSERT_FALSE(regionRange.isEmpty());
+    const ToolRun edges = bw::test::runTool(
+        kPython, {"-c",
+                  "import sys, openpyxl\n"
+                  "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                  "first, last = sys.argv[2].split(':')\n"
+                  "print(ws[first].border.left.style, ws[first].border.top.style,\n"
+                  "      ws[last].border.right.style, ws[last].border.bottom.style)",
+                  dir.file("sales.xlsx"), regionRange});
+    EXPECT_EQ(edges.out.trimmed(), "thin thin thin thin") << edges.err.toStdString();
+
+    // All pages on one sheet.
+    ASSERT_EQ(book["sheets"].toArray().size(), 1);
+}
+
+TEST_F(BwreportExport, TheVoucherWorkbookHoldsEveryVoucherWithPageBreaksKept) {
+    const ToolRun r = renderVouchers({"--xlsx", dir.file("vouchers.xlsx")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "pages: 2\n");
+    const QJsonObject book = python(kReadWorkbook, dir.file("vouchers.xlsx")).toObject();
+    const QJsonObject cells = book["cells"].toObject();
+    QStringList numbers;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it->toObject()["value"].toString().startsWith('A'))
+            numbers << it->toObject()["value"].toString();
+    numbers.sort();
+    EXPECT_EQ(numbers, QStringList({"A0000", "A1", "A2", "A3", "A4", "A5", "A6", "A7"}));
+    const ToolRun breaks = bw::test::runTool(
+        kPython, {"-c",
+                  "import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1]).active; "
+                  "print(len(ws.row_breaks.brk))",
+                  dir.file("vouchers.xlsx")});
+    EXPECT_EQ(breaks.out.trimmed(), "1") << breaks.err.toStdString();
+}
+
+TEST_F(BwreportExport, TheGroupedReportAsCsvReadsBackRowByRow) {
+    const ToolRun r = renderSales({"--csv", dir.file("sales.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray rows = python(kReadCsv, dir.file("sales.csv")).toArray();
+    QStringList lines;
+    for (const QJsonValue& row : rows) {
+        QStringList fields;
+        for (const QJsonValue& field : row.toArray())
+            fields << field.toString();
+        lines << fields.join('|');
+    }
+    EXPECT_EQ(lines,
+              QStringList({QString::fromUtf8("销售汇总|||"), QString::fromUtf8("区域: 华北|||"),
+                           QString::fromUtf8("苹果, \"红富士\"|3|1,234.50|2026-01-05"),
+                           QString::fromUtf8("梨|10|88.00|2026-01-06"),
+                           QString::fromUtf8("合计||1,322.50|"), QString::fromUtf8("区域: 华南|||"),
+                           QString::fromUtf8("香蕉|7|21.25|2026-02-01"),
+                           QString::fromUtf8("合计||21.25|")}));
+}
+
+TEST_F(BwreportExport, AnOutputThatCannotBeWrittenFailsAndLeavesNothing) {
+    for (const char* option : {"--xlsx", "--csv", "--html"}) {
+        SCOPED_TRACE(option);
+        const ToolRun r = renderSales({option, dir.file("no/such/folder/out")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("no/such/folder")) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file("no")));
+    }
+}
+
+namespace {
+
+// The bounding box of the dark pixels of an image within a rectangle; null when there are none.
+QRect inkBox(const QImage& image, const QRect& area) {
+    QRect box;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 140)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST_F(BwreportExport, TheWebPageShowsTheTextsWhereTheImageExportHasThem) {
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed (Debian package chromium): the web page "
+                        "cannot be shown";
+    ASSERT_EQ(renderVouchers({"--html", dir.file("vouchers.html")}).exitCode, 0);
+    ASSERT_EQ(renderVouchers({"--png", dir.file("png")}).exitCode, 0);
+    const QImage drawn(dir.file("png/0001.png"));
+    ASSERT_EQ(drawn.size(), QSize(1056, 816));
+    // The first page sits at the web page's corner.
+    const ToolRun shot = bw::test::runTool(
+        chromium,
+        {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+         "--force-device-scale-factor=1", "--window-size=1056,816",
+         "--user-data-dir=" + dir.file("profile"), "--screenshot=" + dir.file("shot.png"),
+         QUrl::fromLocalFile(dir.file("vouchers.html")).toString()},
+        120000);
+    const QImage shown(dir.file("shot.png"));
+    ASSERT_FALSE(shown.isNull()) << shot.err.toStdString();
+
+    // Each text box of the first page: the ink inside it lies where the image has it.
+    QFile html(dir.file("vouchers.html"));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    QString page = QString::fromUtf8(html.readAll());
+    page = page.left(page.indexOf("class=\"page\" id=\"p2\""));
+    static const QRegularExpression textBox(
+        "class=\"b\" "
+        "style=\"left:([\\d.]+)px;top:([\\d.]+)px;width:([\\d.]+)px;height:([\\d.]+)px");
+    int compared = 0;
+    for (auto it = textBox.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QRect area = QRectF(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                                  m.captured(3).toDouble(), m.captured(4).toDouble())
+                               .toRect()
+                               .adjusted(2, 2, -2, -2);
+        const QRect expected = inkBox(drawn, area), actual = inkBox(shown, area);
+        if (expected.isNull() && actual.isNull())
+            continue;
+        SCOPED_TRACE(QString("text box %1,%2").arg(area.left()).arg(area.top()).toStdString());
+        ASSERT_FALSE(actual.isNull());
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_NEAR(actual.left(), expected.left(), 4);
+        EXPECT_NEAR(actual.top(), expected.top(), 4);
+        EXPECT_NEAR(actual.right(), expected.right(), 4);
+        EXPECT_NEAR(actual.bottom(), expected.bottom(), 4);
+        ++compared;
+    }
+    EXPECT_GE(compared, 12) << "each voucher's number and notice";
+}
+
+TEST_F(BwreportExport, ScriptsExportThroughTheFilterClasses) {
+    dir.write("rows.bwt",
+              "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TbwkReport>"
+              "<TbwkReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\" "
+              "PaperSize=\"9\"><TbwkMasterData Name=\"Master1\" Left=\"0\" Top=\"0\" "
+              "Width=\"700\" Height=\"20\" RowCount=\"3\"><TbwkMemoView Name=\"A\" Left=\"0\" "
+              "Top=\"0\" Width=\"100\" Height=\"20\" Text=\"Row [&lt;Line&gt;]\"/>"
+              "<TbwkMemoView Name=\"B\" Left=\"100\" Top=\"0\" Width=\"100\" Height=\"20\" "
+              "Text=\"x;y\"/></TbwkMasterData></TbwkReportPage></TbwkReport>");
+    dir.write("export.pas", QByteArray("var R: TbwkReport; C: TbwkCSVExport; X: TbwkXLSXExport;\n"
+                                       "begin\n"
+                                       "  R := TbwkReport.Create(nil);\n"
+                                       "  R.LoadFromFile('$DIR/rows.bwt');\n"
+                                       "  ShowMessage(R.PrepareReport);\n"
+                                       "  C := TbwkCSVExport.Create;\n"
+                                       "  C.FileName := '$DIR/rows.csv';\n"
+                                       "  C.Separator := ';';\n"
+                                       "  C.PageNumbers := '1';\n"
+                                       "  R.Export(C);\n"
+                                       "  X := TbwkXLSXExport.Create;\n"
+                                       "  X.FileName := '$DIR/rows.xlsx';\n"
+                                       "  X.SheetPerPage := True;\n"
+                                       "  R.Export(X);\n"
+                                       "  C.Separator := ';;';\n"
+                                       "  try R.Export(C) except ShowMessage('refused') end;\n"
+                                       "end.")
+                                .replace("$DIR", dir.path().toUtf8()));
+    const ToolRun r = bw::test::runTool(bwreportPath(), {"script", "run", dir.file("export.pas")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "True\nrefused\n");
+    EXPECT_EQ(dir.read("rows.csv"), "Row 1;\"x;y\"\r\nRow 2;\"x;y\"\r\nRow 3;\"x;y\"\r\n");
+    const ToolRun sheets = bw::test::runTool(
+        kPython,
+        {"-c", "import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1]).sheetnames)",
+         dir.file("rows.xlsx")});
+    EXPECT_EQ(sheets.out.trimmed(), QString::fromUtf8("['第1页']")) << sheets.err.toStdString();
+}
