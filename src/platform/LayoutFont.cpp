@@ -7,7 +7,6 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVarLengthArray>
@@ -310,21 +309,10 @@ void GlyphBatch::add(QStringView text, const qreal* x, qreal y) {
 namespace {
 
 // Thickens the strokes of a drawn glyph run to the right by shift (a 24th of the size, at least
-// a pixel: the strength font renderers embolden with) by drawing the glyphs again, shifted. A
-// PDF gets the second copy as outlines, not as text, so its text is found and copied once.
+// a pixel: the strength font renderers embolden with) by drawing the glyphs again, shifted.
+// (PDF files embolden through cairo's own outline emboldening instead.)
 void emboldenRun(QPainter& painter, const QGlyphRun& run, qreal shift) {
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Pdf) {
-        painter.drawGlyphRun(QPointF(shift, 0), run);
-        return;
-    }
-    const QRawFont font = run.rawFont();
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    QPainterPath outlines;
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        outlines.addPath(font.pathForGlyph(glyphs[i]).translated(positions[i] + QPointF(shift, 0)));
-    painter.fillPath(outlines, painter.pen().color());
+    painter.drawGlyphRun(QPointF(shift, 0), run);
 }
 
 } // namespace
@@ -455,9 +443,16 @@ void GlyphBatch::draw(cairo_t* cr) {
             glyphs[size_t(i)] = {indexes[i], positions[i].x(), positions[i].y()};
             clusters[size_t(i)] = {bytes[i], 1};
         }
-        cairo_set_font_face(cr, faces[pass]);
-        cairo_set_font_size(cr, font_.pixelSize());
-        cairo_set_font_options(cr, cairoTextOptions());
+        // Most batches use the font the one before used: cairo then looks nothing up.
+        if (cairo_get_font_face(cr) != faces[pass]) {
+            cairo_set_font_face(cr, faces[pass]);
+            cairo_set_font_options(cr, cairoTextOptions());
+        }
+        cairo_matrix_t size;
+        cairo_get_font_matrix(cr, &size);
+        if (size.xx != font_.pixelSize() || size.yy != font_.pixelSize() || size.xy != 0 ||
+            size.yx != 0)
+            cairo_set_font_size(cr, font_.pixelSize());
         cairo_show_text_glyphs(cr, text.constData(), int(text.size()), glyphs.data(),
                                int(glyphs.size()), clusters.data(), int(clusters.size()),
                                cairo_text_cluster_flags_t(0));
