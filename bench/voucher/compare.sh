@@ -1,9 +1,9 @@
 #!/bin/bash
 # The voucher benchmark: prepares the voucher template over N records of an SQLite file and saves
 # the prepared report (bwreport render --bwp) and writes the PDF (--pdf), beside a ReportLab
-# script writing the same vouchers to a PDF. Prints each side's median wall time over RUNS runs,
-# the ratios, and the peak memory of one run of each (ours with and without the engine's file
-# cache).
+# script writing the same vouchers to a PDF. Prints each side's median CPU time (user + system)
+# over RUNS runs taken side by side, the ratios, and the peak memory of each (ours with and
+# without the engine's file cache).
 #
 #   bash bench/voucher/compare.sh BUILD_DIR [N] [RUNS]     (BUILD_DIR: a Release build)
 # Needs python3-reportlab, fonts-arphic-uming, fonts-liberation2, bc and time (Debian packages).
@@ -36,23 +36,29 @@ reference() {
         "$goods" "$validity"
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-seconds() { local s e; s=$(date +%s.%N); "$@"; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
+# Runs a command and prints "CPU-seconds peak-KB" (user + system time, maximum resident size).
+measure() {
+    local out
+    out=$(/usr/bin/time -f "%U %S %M" "$@" 2>&1 >/dev/null | tail -1)
+    echo "$out" | awk '{printf "%.2f %d\n", $1 + $2, $3}'
+}
 
-ourTimes=() pdfTimes=() refTimes=()
+ourCpu=() pdfCpu=() refCpu=()
 for ((i = 0; i < runs; i++)); do
-    ourTimes+=("$(seconds ours 10)")
-    pdfTimes+=("$(seconds ours 10 pdf)")
-    refTimes+=("$(seconds reference)")
+    # One run of each side after the other, so both see the same machine.
+    read -r c p < <(measure bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours 10"); ourCpu+=("$c"); ourPeak=$p
+    read -r c p < <(measure bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours 10 pdf"); pdfCpu+=("$c"); pdfPeak=$p
+    read -r c p < <(measure bash -c "$(declare -f reference); root=$root work=$work python=$python goods='$goods' validity='$validity'; reference"); refCpu+=("$c"); refPeak=$p
 done
-ourMedian=$(printf '%s\n' "${ourTimes[@]}" | median)
-pdfMedian=$(printf '%s\n' "${pdfTimes[@]}" | median)
-refMedian=$(printf '%s\n' "${refTimes[@]}" | median)
-peak() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1; }
-echo "records: $count (+1 sample), runs: $runs"
-printf 'ours (file cache on):  %.2f s   peak %s KB\n' "$ourMedian" "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours 10")"
-printf 'ours (file cache off): %.2f s   peak %s KB\n' "$(seconds ours off)" "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours off")"
-printf 'ReportLab:             %.2f s   peak %s KB\n' "$refMedian" "$(peak bash -c "$(declare -f reference); root=$root work=$work python=$python goods='$goods' validity='$validity'; reference")"
-printf 'ours to PDF:            %.2f s   peak %s KB\n' "$pdfMedian" "$(peak bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours 10 pdf")"
+ourMedian=$(printf '%s\n' "${ourCpu[@]}" | median)
+pdfMedian=$(printf '%s\n' "${pdfCpu[@]}" | median)
+refMedian=$(printf '%s\n' "${refCpu[@]}" | median)
+read -r offCpu offPeak < <(measure bash -c "$(declare -f ours); work=$work bwreport=$bwreport; ours off")
+echo "records: $count (+1 sample), runs: $runs, CPU time (user + system), median"
+printf 'ours, prepared report (file cache on):  %.2f s   peak %s KB\n' "$ourMedian" "$ourPeak"
+printf 'ours, prepared report (file cache off): %.2f s   peak %s KB\n' "$offCpu" "$offPeak"
+printf 'ours to PDF (file cache on):            %.2f s   peak %s KB\n' "$pdfMedian" "$pdfPeak"
+printf 'ReportLab to PDF:                       %.2f s   peak %s KB\n' "$refMedian" "$refPeak"
 echo "ratio, prepared report (ours / ReportLab): $(echo "$ourMedian / $refMedian" | bc -l | cut -c1-5)"
 echo "ratio, PDF (ours / ReportLab): $(echo "$pdfMedian / $refMedian" | bc -l | cut -c1-5)"
 echo "$("$bwreport" render "$work/A416.bwt" --db "$work/data.db" --dataset "bwkDBDataset1=select * from danwei" --bwp "$work/out.bwp")"

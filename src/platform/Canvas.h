@@ -6,13 +6,18 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
 
 namespace bw::platform {
+
+class CanvasEngine;
+class GlyphBatch;
 
 // Pen styles of the drawing layer (the order of the platform's pen style numbers).
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear };
@@ -32,6 +37,18 @@ enum class BrushStyle {
 // Line ends of a geometric pen.
 enum class PenCap { Square, Flat, Round };
 
+// The pen a canvas draws lines and outlines with.
+struct CanvasPen {
+    QColor color = Qt::black;
+    int width = 1;
+    PenStyle style = PenStyle::Solid;
+    // A geometric pen has line ends and its own dash pattern; a plain one stops 1-pixel lines
+    // one pixel before their end point and dashes with the platform's patterns.
+    bool geometric = false;
+    PenCap cap = PenCap::Square;
+    std::vector<qreal> pattern;
+};
+
 // What a canvas draws on: printers and PDF files get smoothed pictures, and the designer's
 // marks are left off.
 enum class CanvasTarget { Screen, Image, Printer };
@@ -47,18 +64,41 @@ enum class CanvasTarget { Screen, Image, Printer };
 //   ellipses, rounded corners and slanted polygon edges are smoothed on every target but
 //   images made for pixel comparison (AntialiasCurves off).
 // Scale and offset are the caller's: the canvas only sees device pixels.
+//
+// Two engines draw: QPainter (screen, images, the preview) and cairo (PDF files and print jobs,
+// see PdfDocument). They follow the same rules, so a page looks the same on both.
 class Canvas {
 public:
+    // Draws through painter, whose state is put back when the canvas goes.
     explicit Canvas(QPainter& painter, CanvasTarget target = CanvasTarget::Screen);
+    Canvas(std::unique_ptr<CanvasEngine> engine, CanvasTarget target);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    QPainter& painter() { return painter_; }
+    // The painter underneath, for the designer's own marks; only canvases made over a painter
+    // have one.
+    bool hasPainter() const;
+    QPainter& painter();
     CanvasTarget target() const { return target_; }
     bool isPrinter() const { return target_ == CanvasTarget::Printer; }
+    // Device pixels per inch across and down.
+    int dpiX() const;
+    int dpiY() const;
     // Whether curves are smoothed (on by default).
-    void setAntialiasCurves(bool on) { antialiasCurves_ = on; }
+    void setAntialiasCurves(bool on);
+
+    // ---- transformation of later drawing (device pixels to device pixels)
+    QTransform transform() const;
+    void setTransform(const QTransform& transform);
+    void translate(qreal dx, qreal dy) {
+        setTransform(QTransform::fromTranslate(dx, dy) * transform());
+    }
+    void rotate(qreal degrees) {
+        QTransform turn;
+        turn.rotate(degrees);
+        setTransform(turn * transform());
+    }
 
     // ---- pen and brush
     // Width in device pixels (below 1 counts as 1, above 2000 as 2000). Dashed styles use the
@@ -101,8 +141,6 @@ public:
 
     private:
         Canvas& canvas_;
-        bool hadClip_;
-        QRegion saved_;
     };
     void intersectClip(const QRect& rect);
     // Whether any part of rect can show through the current clip.
@@ -124,21 +162,15 @@ public:
     // Draws the image stretched into target; smooth asks for filtered scaling.
     void drawImage(const QRect& target, const QImage& image, bool smooth);
 
-private:
-    void applyPen();
-    void strokeWith(bool smooth, const std::function<void()>& draw);
+    // ---- text
+    // Draws what the batch gathered and empties it.
+    void drawGlyphs(GlyphBatch& batch);
 
-    QPainter& painter_;
+private:
+    std::unique_ptr<CanvasEngine> engine_;
     CanvasTarget target_;
-    bool antialiasCurves_ = true;
     QPoint current_;
-    QColor penColor_ = Qt::black;
-    int penWidth_ = 1;
-    PenStyle penStyle_ = PenStyle::Solid;
-    bool geometric_ = false;
-    PenCap cap_ = PenCap::Square;
-    std::vector<qreal> pattern_;
-    QColor background_;
+    CanvasPen pen_;
     TextRecorder textRecorder_;
 };
 

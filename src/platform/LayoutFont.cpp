@@ -1,16 +1,18 @@
 #include "platform/LayoutFont.h"
 
+#include "platform/CairoFonts.h"
 #include "platform/Fonts.h"
 
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVarLengthArray>
+#include <cairo.h>
 #include <memory>
+#include <vector>
 
 namespace bw::platform {
 
@@ -23,6 +25,17 @@ struct LayoutFace {
     bool emboldened = false;
     QHash<char32_t, std::pair<quint32, qreal>> glyphs; // glyph index and reference advance
     QHash<qint64, QRawFont> sized;                     // by pixel size × 64
+    // The same font file for cairo, made on first use (null when it cannot be had).
+    cairo_font_face_t* cairoFace = nullptr;
+    bool cairoLooked = false;
+
+    cairo_font_face_t* cairo() {
+        if (!cairoLooked) {
+            cairoFace = cairoFontFace(raw, emboldened);
+            cairoLooked = true;
+        }
+        return cairoFace;
+    }
 
     const QRawFont& atSize(qreal pixelSize) {
         const qint64 key = qRound64(pixelSize * 64);
@@ -101,6 +114,27 @@ std::shared_ptr<Face> loadFace(const QString& family, int styleBits) {
 const QString& cjkFamily() {
     static const QString family = substituteFamily(QStringLiteral("SimSun"));
     return family;
+}
+
+void appendUtf8(QByteArray& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        // A lone surrogate has no UTF-8 form: it stands as the replacement character.
+        if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
 }
 
 char32_t codePointAt(QStringView text, qsizetype i, int* units) {
@@ -245,6 +279,10 @@ void GlyphBatch::add(QStringView text, const qreal* x, qreal y) {
                 const bool isPrimary = face == font_.primaryFace_.get();
                 (isPrimary ? primaryGlyphs_ : fallbackGlyphs_) << glyph;
                 (isPrimary ? primaryPositions_ : fallbackPositions_) << QPointF(x[i], y);
+                QByteArray& utf8 = isPrimary ? primaryText_ : fallbackText_;
+                const qsizetype before = utf8.size();
+                appendUtf8(utf8, c);
+                (isPrimary ? primaryBytes_ : fallbackBytes_) << int(utf8.size() - before);
             }
             i += units;
         }
@@ -271,21 +309,10 @@ void GlyphBatch::add(QStringView text, const qreal* x, qreal y) {
 namespace {
 
 // Thickens the strokes of a drawn glyph run to the right by shift (a 24th of the size, at least
-// a pixel: the strength font renderers embolden with) by drawing the glyphs again, shifted. A
-// PDF gets the second copy as outlines, not as text, so its text is found and copied once.
+// a pixel: the strength font renderers embolden with) by drawing the glyphs again, shifted.
+// (PDF files embolden through cairo's own outline emboldening instead.)
 void emboldenRun(QPainter& painter, const QGlyphRun& run, qreal shift) {
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Pdf) {
-        painter.drawGlyphRun(QPointF(shift, 0), run);
-        return;
-    }
-    const QRawFont font = run.rawFont();
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    QPainterPath outlines;
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        outlines.addPath(font.pathForGlyph(glyphs[i]).translated(positions[i] + QPointF(shift, 0)));
-    painter.fillPath(outlines, painter.pen().color());
+    painter.drawGlyphRun(QPointF(shift, 0), run);
 }
 
 } // namespace
@@ -334,11 +361,114 @@ void GlyphBatch::draw(QPainter& painter) {
     }
     if (penChanged || !lines_.isEmpty())
         painter.setPen(previousPen);
+    clear();
+}
+
+void GlyphBatch::clear() {
     primaryGlyphs_.clear();
     fallbackGlyphs_.clear();
     primaryPositions_.clear();
     fallbackPositions_.clear();
+    primaryText_.clear();
+    fallbackText_.clear();
+    primaryBytes_.clear();
+    fallbackBytes_.clear();
     lines_.clear();
+}
+
+namespace {
+
+// Fills the outlines of glyphs that have no cairo face (its file could not be found): the
+// page still shows them, as pictures of text.
+void fillGlyphOutlines(cairo_t* cr, const QRawFont& font, const QList<quint32>& glyphs,
+                       const QList<QPointF>& positions) {
+    cairo_new_path(cr);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QPainterPath path = font.pathForGlyph(glyphs[i]).translated(positions[i]);
+        for (int e = 0; e < path.elementCount(); ++e) {
+            const QPainterPath::Element element = path.elementAt(e);
+            if (element.isMoveTo()) {
+                cairo_move_to(cr, element.x, element.y);
+            } else if (element.isLineTo()) {
+                cairo_line_to(cr, element.x, element.y);
+            } else if (element.isCurveTo() && e + 2 < path.elementCount()) {
+                const QPainterPath::Element c2 = path.elementAt(e + 1), end = path.elementAt(e + 2);
+                cairo_curve_to(cr, element.x, element.y, c2.x, c2.y, end.x, end.y);
+                e += 2;
+            }
+        }
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+}
+
+} // namespace
+
+void GlyphBatch::draw(cairo_t* cr) {
+    if (isEmpty())
+        return;
+    QRawFont raw[2];
+    cairo_font_face_t* faces[2] = {nullptr, nullptr};
+    qreal lineThickness = 1;
+    {
+        QMutexLocker lock(&registry().mutex);
+        if (!primaryGlyphs_.isEmpty() || !lines_.isEmpty()) {
+            raw[0] = font_.primaryFace_->atSize(font_.pixelSize());
+            faces[0] = font_.primaryFace_->cairo();
+        }
+        if (!fallbackGlyphs_.isEmpty()) {
+            raw[1] = font_.fallbackFace_->atSize(font_.pixelSize());
+            faces[1] = font_.fallbackFace_->cairo();
+        }
+        if (raw[0].isValid())
+            lineThickness = std::max<qreal>(1, raw[0].lineThickness());
+    }
+    cairo_set_source_rgba(cr, color_.redF(), color_.greenF(), color_.blueF(), color_.alphaF());
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QList<quint32>& indexes = pass == 0 ? primaryGlyphs_ : fallbackGlyphs_;
+        if (indexes.isEmpty())
+            continue;
+        const QList<QPointF>& positions = pass == 0 ? primaryPositions_ : fallbackPositions_;
+        if (!faces[pass]) {
+            fillGlyphOutlines(cr, raw[pass], indexes, positions);
+            continue;
+        }
+        const QByteArray& text = pass == 0 ? primaryText_ : fallbackText_;
+        const QList<int>& bytes = pass == 0 ? primaryBytes_ : fallbackBytes_;
+        glyphs.resize(size_t(indexes.size()));
+        clusters.resize(size_t(indexes.size()));
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            glyphs[size_t(i)] = {indexes[i], positions[i].x(), positions[i].y()};
+            clusters[size_t(i)] = {bytes[i], 1};
+        }
+        // Most batches use the font the one before used: cairo then looks nothing up.
+        if (cairo_get_font_face(cr) != faces[pass]) {
+            cairo_set_font_face(cr, faces[pass]);
+            cairo_set_font_options(cr, cairoTextOptions());
+        }
+        cairo_matrix_t size;
+        cairo_get_font_matrix(cr, &size);
+        if (size.xx != font_.pixelSize() || size.yy != font_.pixelSize() || size.xy != 0 ||
+            size.yx != 0)
+            cairo_set_font_size(cr, font_.pixelSize());
+        cairo_show_text_glyphs(cr, text.constData(), int(text.size()), glyphs.data(),
+                               int(glyphs.size()), clusters.data(), int(clusters.size()),
+                               cairo_text_cluster_flags_t(0));
+    }
+    if (!lines_.isEmpty()) {
+        cairo_new_path(cr);
+        for (const Line& line : lines_) {
+            cairo_move_to(cr, line.from.x(), line.from.y());
+            cairo_line_to(cr, line.to.x(), line.to.y());
+        }
+        cairo_set_line_width(cr, lineThickness);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo_stroke(cr);
+    }
+    clear();
 }
 
 } // namespace bw::platform

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QPainter;
+typedef struct _cairo cairo_t;
 
 namespace bw::platform {
 
@@ -67,7 +68,8 @@ private:
 };
 
 // Text pieces of one font and colour gathered and drawn together, one glyph run per face: a
-// PDF writer then writes one text object where it would write one for every line.
+// PDF writer then writes one text object where it would write one for every line. Each glyph
+// keeps the characters it stands for, so text copied from a PDF is the text drawn.
 class GlyphBatch {
 public:
     GlyphBatch(const LayoutFont& font, const QColor& color);
@@ -82,12 +84,19 @@ public:
     void add(QStringView text, const qreal* x, qreal y);
     // Draws what was added (underline and strike-out by the font's style) and empties the batch.
     void draw(QPainter& painter);
+    // The same on a cairo surface, in its user space, with the characters of every glyph.
+    void draw(cairo_t* cr);
 
 private:
+    void clear();
+
     LayoutFont font_;
     QColor color_;
     QList<quint32> primaryGlyphs_, fallbackGlyphs_;
     QList<QPointF> primaryPositions_, fallbackPositions_;
+    // The characters of the glyphs in UTF-8, and how many bytes each glyph stands for.
+    QByteArray primaryText_, fallbackText_;
+    QList<int> primaryBytes_, fallbackBytes_;
     // Underline and strike-out lines: start, end, at heights below the baseline.
     struct Line {
         QPointF from, to;

@@ -6,7 +6,6 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -168,18 +167,18 @@ void SystemPrinter::NewSheet() {
         if (document_->PageCount() == 0) {
             documentPaper_ = paper;
         } else if (paper != *documentPaper_) {
-            painter_ = nullptr;
+            canvas_ = nullptr;
             finishSpoolPart();
             startSpoolPart();
         }
     }
-    painter_ = &document_->NewPage(device().pageLayout().fullRect(QPageLayout::Millimeter).size());
+    canvas_ = &document_->NewPage(device().pageLayout().fullRect(QPageLayout::Millimeter).size());
 }
 
 void SystemPrinter::EndDocument() {
     if (!document_)
         return;
-    painter_ = nullptr;
+    canvas_ = nullptr;
     const auto cleanUp = qScopeGuard([this] {
         document_.reset();
         documentPaper_.reset();
@@ -196,15 +195,15 @@ void SystemPrinter::EndDocument() {
 }
 
 void SystemPrinter::Abort() {
-    painter_ = nullptr;
+    canvas_ = nullptr;
     document_.reset();
     documentPaper_.reset();
     spooled_.clear();
     spoolDir_.reset();
 }
 
-QPainter* SystemPrinter::Painter() const {
-    return painter_;
+Canvas* SystemPrinter::SheetCanvas() const {
+    return canvas_;
 }
 
 } // namespace bw::platform

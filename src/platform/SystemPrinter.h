@@ -10,13 +10,13 @@
 #include <optional>
 #include <vector>
 
-class QPainter;
 class QPrinter;
 class QPrinterInfo;
 class QTemporaryDir;
 
 namespace bw::platform {
 
+class Canvas;
 class PdfDocument;
 
 // The system's printers as the printing system lists them (CUPS: an instance as
@@ -45,7 +45,7 @@ struct JobPaper {
 };
 
 // One printer of the system as a device: its paper sizes, resolution and margins, documents
-// and sheets drawn through a painter. Sizes are millimetres; paper codes are the platform's
+// and sheets drawn through a canvas. Sizes are millimetres; paper codes are the platform's
 // numbers (1 Letter, 9 A4, ...).
 //
 // A document is written as a PDF, each sheet in its own size, and handed to the printing
@@ -83,13 +83,13 @@ public:
 
     // Throws bw::Exception when the printer cannot start the document.
     void BeginDocument();
-    // Starts a sheet of the paper set now, its painter's origin at the sheet's corner.
+    // Starts a sheet of the paper set now, its canvas's origin at the sheet's corner.
     void NewSheet();
     // Throws bw::Exception when the job failed at its end (a full disk, a refused job).
     void EndDocument();
     void Abort();
-    // The painter of the document, between BeginDocument and EndDocument.
-    QPainter* Painter() const;
+    // The canvas of the sheet, between NewSheet and the next sheet or the document's end.
+    Canvas* SheetCanvas() const;
 
 private:
     // The paper set now, as a job names it.
@@ -117,7 +117,7 @@ private:
     std::unique_ptr<PdfDocument> document_;
     std::optional<JobPaper> documentPaper_; // the paper of the spool file being written
     std::vector<SpoolPart> spooled_;        // finished spool files, in order
-    QPainter* painter_ = nullptr;
+    Canvas* canvas_ = nullptr;
 };
 
 } // namespace bw::platform

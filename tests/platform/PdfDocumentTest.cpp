@@ -1,16 +1,15 @@
-// The PDF writer: page sizes, bookmarks as a tree, links, the author, and files that are
+// The PDF writer: page sizes, bookmarks as a tree, links, the author, fonts, and files that are
 // complete or not there at all; checked with poppler's tools.
 #include "platform/PdfDocument.h"
 #include "core/Error.h"
-#include "platform/PdfNavigation.h"
+#include "platform/Canvas.h"
 
+#include "support/CanvasText.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -30,9 +29,8 @@ QByteArray readAll(const QString& path) {
 // Three A4 pages saying "Page N" at the top.
 void writePages(PdfDocument& pdf) {
     for (int i = 1; i <= 3; ++i) {
-        QPainter& painter = pdf.NewPage(QSizeF(210, 297));
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
-        painter.drawText(QPointF(600, 600), QStringLiteral("Page %1").arg(i));
+        bw::platform::Canvas& canvas = pdf.NewPage(QSizeF(210, 297));
+        bw::test::drawCanvasText(canvas, QStringLiteral("Page %1").arg(i), 600, 600);
     }
 }
 
@@ -68,34 +66,64 @@ TEST(PdfDocument, BookmarksFormATreeByLevelAndPointAtTheirPages) {
         << outline.toStdString();
 }
 
-TEST(PdfDocument, LinksOpenAddressesOrShowPagesAndTheFirstWriteStaysIntact) {
+TEST(PdfDocument, LinksOpenAddressesOrShowPagesBeforeAndAfterTheirOwn) {
     bw::test::TempDir dir;
-    const QString plain = dir.file("plain.pdf"), linked = dir.file("linked.pdf");
-    {
-        PdfDocument pdf(plain, kDpi);
-        writePages(pdf);
-        pdf.Finish();
-    }
+    const QString linked = dir.file("linked.pdf");
     PdfDocument pdf(linked, kDpi);
-    writePages(pdf);
-    pdf.AddLink(
-        {0, QRectF(600, 500, 1200, 150), QStringLiteral("http://example.com/a b?x=(1)"), -1, 0});
-    pdf.AddLink({1, QRectF(600, 500, 1200, 150), QString(), 2, 0});
-    pdf.AddLink({1, QRectF(0, 0, 10, 10), QString(), 9, 0}); // no such page: left out
+    for (int i = 1; i <= 3; ++i) {
+        bw::platform::Canvas& canvas = pdf.NewPage(QSizeF(210, 297));
+        bw::test::drawCanvasText(canvas, QStringLiteral("Page %1").arg(i), 600, 600);
+        if (i == 1) {
+            pdf.AddLink({0, QRectF(600, 450, 1200, 200),
+                         QStringLiteral("http://example.com/a b?x=(1)'"), -1, 0});
+            pdf.AddLink({0, QRectF(600, 1000, 1200, 200), QString(), 2, 1200}); // a later page
+        } else if (i == 2) {
+            pdf.AddLink({1, QRectF(600, 450, 1200, 200), QString(), 0, 0}); // an earlier page
+            pdf.AddLink({1, QRectF(0, 0, 10, 10), QString(), -1, 0});       // nowhere: left out
+        }
+    }
     pdf.Finish();
 
-    // The update is appended: what the page writer wrote comes first, unchanged in length.
-    const QByteArray before = readAll(plain), after = readAll(linked);
-    ASSERT_GT(after.size(), before.size());
-    EXPECT_EQ(after.count("%%EOF"), 2);
-    EXPECT_EQ(after.indexOf("%%EOF"), before.indexOf("%%EOF"));
     const auto xml = bw::test::runTool("pdftohtml", {"-xml", "-i", "-stdout", "-q", linked});
     ASSERT_EQ(xml.exitCode, 0) << xml.err.toStdString();
-    EXPECT_TRUE(xml.out.contains(QStringLiteral("href=\"http://example.com/a%20b?x=(1)\"")))
+    EXPECT_TRUE(xml.out.contains(QStringLiteral("href=\"http://example.com/a%20b?x=(1)'\"")))
         << xml.out.toStdString();
-    EXPECT_EQ(xml.out.count(QStringLiteral("<a href")), 2) << xml.out.toStdString();
+    EXPECT_TRUE(xml.out.contains(QStringLiteral("<a href=\"linked.html#1\">Page 2</a>")))
+        << xml.out.toStdString();
+    // Every link as an annotation, the internal ones with their destination page.
+    const QByteArray bytes = readAll(linked);
+    EXPECT_EQ(bytes.count("/Subtype /Link"), 3);
+    EXPECT_TRUE(bytes.contains("/Dest (bw-p3-1200)")) << "a named place on a later page";
+    EXPECT_TRUE(bytes.contains("(bw-p3-1200) [")) << "the named place is defined";
     const auto text = bw::test::runTool("pdftotext", {linked, "-"});
     EXPECT_EQ(text.out.count(QStringLiteral("Page ")), 3);
+}
+
+TEST(PdfDocument, TextGoesOutInTaggedEmbeddedSubsetsOfThePinnedFonts) {
+    bw::test::TempDir dir;
+    const QString file = dir.file("fonts.pdf");
+    PdfDocument pdf(file, kDpi);
+    bw::platform::Canvas& canvas = pdf.NewPage(QSizeF(210, 297));
+    bw::test::drawCanvasText(canvas, QStringLiteral("Sans 中文"), 600, 600,
+                             QStringLiteral("Liberation Sans"));
+    bw::test::drawCanvasText(canvas, QStringLiteral("Serif"), 600, 1200,
+                             QStringLiteral("Liberation Serif"));
+    pdf.Finish();
+    const auto fonts = bw::test::runTool("pdffonts", {file});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err.toStdString();
+    const QStringList lines = fonts.out.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(lines.size(), 3) << fonts.out.toStdString();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(QRegularExpression("^[A-Z]{6}\\+").match(line).hasMatch())
+            << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression(" yes +yes +yes +\\d+")))
+            << line.toStdString();
+    }
+    EXPECT_TRUE(fonts.out.contains("LiberationSans")) << fonts.out.toStdString();
+    EXPECT_TRUE(fonts.out.contains("LiberationSerif")) << fonts.out.toStdString();
+    const auto text = bw::test::runTool("pdftotext", {file, "-"});
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Sans 中文"))) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Serif"))) << text.out.toStdString();
 }
 
 TEST(PdfDocument, UnfinishedOrUnwritableDocumentsLeaveNothingBehind) {
@@ -114,14 +142,4 @@ TEST(PdfDocument, UnfinishedOrUnwritableDocumentsLeaveNothingBehind) {
     EXPECT_THROW(PdfDocument(dir.file("no/such/folder/x.pdf"), kDpi), bw::FileError);
     PdfDocument sizeless(dir.file("sizeless.pdf"), kDpi);
     EXPECT_THROW(sizeless.NewPage(QSizeF(0, 100)), bw::Exception);
-}
-
-TEST(PdfNavigation, AFileThatIsNoPdfIsRefusedUntouched) {
-    QBuffer buffer;
-    buffer.setData("not a pdf at all");
-    buffer.open(QIODevice::ReadWrite);
-    bw::platform::PdfNavigation navigation;
-    navigation.Author = QStringLiteral("x");
-    EXPECT_THROW(bw::platform::AppendPdfNavigation(buffer, navigation, kDpi), bw::FileError);
-    EXPECT_EQ(buffer.data(), "not a pdf at all");
 }

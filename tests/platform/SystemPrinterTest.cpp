@@ -3,10 +3,10 @@
 #include "platform/SystemPrinter.h"
 #include "platform/PrintJobSubmission.h"
 
+#include "support/CanvasText.h"
 #include "support/CupsScheduler.h"
 #include "support/ToolRun.h"
 
-#include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -44,11 +44,11 @@ TEST(SystemPrinter, EachRunOfSheetsOnOnePaperIsAJobNamingItsPaperAndOrientation)
     printer.BeginDocument();
     for (const char* text : {"first", "second"}) {
         printer.NewSheet();
-        printer.Painter()->drawText(600, 600, QString::fromLatin1(text));
+        bw::test::drawCanvasText(*printer.SheetCanvas(), QString::fromLatin1(text), 600, 600);
     }
     printer.SetPaper(11, {}, SheetOrientation::Portrait);
     printer.NewSheet();
-    printer.Painter()->drawText(600, 600, QStringLiteral("third"));
+    bw::test::drawCanvasText(*printer.SheetCanvas(), QStringLiteral("third"), 600, 600);
     printer.SetPaper(256, QSizeF(123, 187), SheetOrientation::Portrait);
     printer.NewSheet();
     printer.EndDocument();

@@ -135,6 +135,9 @@ QString TbwkBand::GetDescription() const {
 
 void TbwkBand::Draw(bw::platform::Canvas& target, double scaleX, double scaleY, double offsetX,
                     double offsetY) {
+    // A mark of the designer's workspace, drawn on its painter only (never in a PDF).
+    if (!target.hasPainter())
+        return;
     QPainter& canvas = target.painter();
     const QRectF box(offsetX + Left() * scaleX, offsetY + Top() * scaleY, Width() * scaleX,
                      Height() * scaleY);

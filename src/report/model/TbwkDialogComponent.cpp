@@ -58,6 +58,9 @@ void TbwkDialogComponent::DefineProperties(PropDataFiler& filer) {
 
 void TbwkDialogComponent::Draw(bw::platform::Canvas& target, double scaleX, double scaleY,
                                double offsetX, double offsetY) {
+    // A mark of the designer's workspace, drawn on its painter only (never in a PDF).
+    if (!target.hasPainter())
+        return;
     QPainter& canvas = target.painter();
     const QRectF box(offsetX + Left() * scaleX, offsetY + Top() * scaleY, kSize * scaleX,
                      kSize * scaleY);

@@ -19,6 +19,8 @@ struct TbwkPageLink {
     QRectF Rect; // pixels at 96 per inch from the paper's corner
     QString Url; // empty for a place in the report
     int TargetPage = -1;
+    // The target's 0-based place among the pages exported, -1 when it is left out.
+    int TargetExportPage = -1;
     double TargetTop = 0; // pixels from the target paper's top edge
 };
 

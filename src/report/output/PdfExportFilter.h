@@ -35,10 +35,8 @@ public:
 private:
     QString fileName_;
     std::unique_ptr<bw::platform::PdfDocument> pdf_;
-    // Report page index → page of the file, for links between pages.
+    // Report page index → page of the file, for the outline.
     std::unordered_map<int, int> pageOfIndex_;
-    std::vector<TbwkPageLink> links_;
-    std::vector<int> linkPages_;
 };
 
 } // namespace bw::report

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <functional>
+#include <unordered_map>
 
 namespace bw::report {
 
@@ -511,6 +512,11 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
     filter.Outline.clear();
     if (filter.WantsNavigation())
         filter.Outline = OutlineEntries();
+    // Where each exported page goes among the exported ones, for links between pages.
+    std::unordered_map<int, int> exportPlace;
+    if (filter.WantsNavigation())
+        for (size_t i = 0; i < indexes.size(); ++i)
+            exportPlace.emplace(indexes[i], int(i));
     filter.Start(int(indexes.size()));
     for (size_t i = 0; i < indexes.size(); ++i) {
         const int index = indexes[i];
@@ -528,8 +534,13 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         exported.Draw = [this, index](bw::platform::Canvas& canvas, double scaleX, double scaleY) {
             DrawPage(index, canvas, scaleX, scaleY, 0, 0);
         };
-        if (filter.WantsNavigation())
+        if (filter.WantsNavigation()) {
             exported.Links = PageLinks(index);
+            for (TbwkPageLink& link : exported.Links) {
+                const auto place = exportPlace.find(link.TargetPage);
+                link.TargetExportPage = place == exportPlace.end() ? -1 : place->second;
+            }
+        }
         filter.ExportPage(exported);
     }
     filter.Finish();

@@ -5,7 +5,7 @@
 #include "platform/Canvas.h"
 #include "platform/SystemPrinter.h"
 
-#include <QPainter>
+#include <QTransform>
 
 namespace bw::report {
 
@@ -28,9 +28,7 @@ TbwkPrinter::TbwkPrinter(const QString& name, const QString& location)
     : TbwkCustomPrinter(name, location),
       device_(std::make_unique<bw::platform::SystemPrinter>(name)) {}
 
-TbwkPrinter::~TbwkPrinter() {
-    canvas_.reset();
-}
+TbwkPrinter::~TbwkPrinter() = default;
 
 void TbwkPrinter::readCapabilities() {
     DpiX = DpiY = device_->Resolution();
@@ -109,31 +107,26 @@ void TbwkPrinter::StartDocument() {
 
 void TbwkPrinter::StartSheet() {
     device_->NewSheet();
-    QPainter* painter = device_->Painter();
-    Q_ASSERT(painter);
-    painter->resetTransform();
+    bw::platform::Canvas* canvas = device_->SheetCanvas();
+    Q_ASSERT(canvas);
     // The page is drawn from the printable area's corner, as the job expects.
-    painter->translate(LeftMargin * DpiX / 25.4, TopMargin * DpiY / 25.4);
-    canvas_ = std::make_unique<bw::platform::Canvas>(*painter, bw::platform::CanvasTarget::Printer);
+    canvas->setTransform(
+        QTransform::fromTranslate(LeftMargin * DpiX / 25.4, TopMargin * DpiY / 25.4));
 }
 
-void TbwkPrinter::EndSheet() {
-    canvas_.reset();
-}
+void TbwkPrinter::EndSheet() {}
 
 void TbwkPrinter::EndDocument() {
-    canvas_.reset();
     Bin = Duplex = -1;
     device_->EndDocument();
 }
 
 void TbwkPrinter::AbortDocument() {
-    canvas_.reset();
     device_->Abort();
 }
 
 bw::platform::Canvas* TbwkPrinter::Canvas() {
-    return canvas_.get();
+    return device_->SheetCanvas();
 }
 
 std::vector<std::unique_ptr<TbwkCustomPrinter>> PlatformPrinters(QString& defaultName) {

@@ -36,7 +36,6 @@ private:
     void readCapabilities();
 
     std::unique_ptr<bw::platform::SystemPrinter> device_;
-    std::unique_ptr<bw::platform::Canvas> canvas_;
 };
 
 // The printing system of the platform: its printers and the default one.

@@ -5,8 +5,6 @@
 #include "report/model/TbwkFont.h"
 #include "report/views/DeviceGeometry.h"
 
-#include <QPaintDevice>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QtMath>
 #include <algorithm>
@@ -405,185 +403,224 @@ TbwkDrawText::Overflow TbwkDrawText::TakeOverflow() {
 
 // ---- drawing -----------------------------------------------------------------------------
 
-void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkVAlign vAlign) {
-    if (wrapped_.isEmpty())
-        return;
-    QPainter& painter = canvas.painter();
-    // Device pixels per report unit, and per point of a font.
-    double sx = scaleX_, sy = scaleY_;
-    if (canvas.isPrinter() && painter.device()) {
-        sx = painter.device()->logicalDpiX() / kUnitPPI * printScale_;
-        sy = painter.device()->logicalDpiY() / kUnitPPI * printScale_;
+// Where the block of lines lies on the device: the scale, the start corner of the first line's
+// box (lines run along the rotated x axis and stack along the rotated y axis), the room along
+// and across the lines, and the first line's top after vertical alignment.
+struct TbwkDrawText::Placement {
+    double sx = 1, sy = 1;     // device pixels per report unit
+    double pixelsPerPoint = 1; // device pixels per point of a font
+    double pitch = 0;          // device pixels from one line to the next
+    QPointF origin;
+    double length = 0, depth = 0;
+    double top = 0;
+};
+
+// One wrapped line measured and aligned on the device: where each character starts (from the
+// start of the line's room), the layout advances it was measured with, and its length.
+struct TbwkDrawText::PlacedLine {
+    std::vector<qreal> layoutAdvances;
+    std::vector<qreal> x;
+    double toTarget = 1; // device pixels per layout advance
+    double width = 0;
+    double shift = 0; // the aligned start of the line
+};
+
+TbwkDrawText::Placement TbwkDrawText::placeBlock(const bw::platform::Canvas& canvas,
+                                                 TbwkVAlign vAlign) const {
+    Placement place;
+    place.sx = scaleX_;
+    place.sy = scaleY_;
+    if (canvas.isPrinter()) {
+        place.sx = canvas.dpiX() / kUnitPPI * printScale_;
+        place.sy = canvas.dpiY() / kUnitPPI * printScale_;
     }
-    const double pixelsPerPoint = sy * kUnitPPI / 72;
+    place.pixelsPerPoint = place.sy * kUnitPPI / 72;
     const int n = int(wrapped_.size());
-    const double pitch = (layoutFontHeight() / k + lineSpacing_) * sy;
+    place.pitch = (layoutFontHeight() / k + lineSpacing_) * place.sy;
 
-    // The painter's state is put back piece by piece, not saved and restored whole: a PDF
-    // writer repeats its whole graphics state after every restore.
-    // A clipped text is clipped only from the first line that reaches outside its rectangle:
-    // each clip makes a PDF writer repeat its graphics state, and most texts fit. Turned text
-    // is clipped from the start.
-    std::optional<bw::platform::Canvas::ClipScope> clip;
-    const QTransform transform = painter.transform();
-    const auto clipToRectangle = [&] {
-        const QTransform turned = painter.transform();
-        painter.setTransform(transform);
-        clip.emplace(canvas);
-        canvas.intersectClip(deviceRect_);
-        painter.setTransform(turned);
-    };
-    if (clipped_ && rotation_ != 0)
-        clipToRectangle();
-    const QPainter::RenderHints hints = painter.renderHints();
-    const QPainter::RenderHints textHints = QPainter::Antialiasing | QPainter::TextAntialiasing;
-    if ((hints & textHints) != textHints)
-        painter.setRenderHints(textHints, true);
-    // Lines of the text's own colour then draw without changing the pen.
-    const QPen pen = painter.pen();
-    painter.setPen(baseColor_);
-    const auto restore = qScopeGuard([&] {
-        painter.setPen(pen);
-        painter.setTransform(transform);
-        if ((hints & textHints) != textHints)
-            painter.setRenderHints(textHints & ~hints, false);
-    });
-
-    // The baseline runs from the start corner along the rotated x axis; lines stack along the
-    // rotated y axis.
     const QRectF box(deviceRect_);
     const bool sideways = rotation_ == 90 || rotation_ == 270;
-    double length = sideways ? box.height() : box.width();
-    double depth = sideways ? box.width() : box.height();
-    QPointF origin = box.topLeft();
+    place.length = sideways ? box.height() : box.width();
+    place.depth = sideways ? box.width() : box.height();
+    place.origin = box.topLeft();
     if (rotation_ == 90)
-        origin = box.bottomLeft();
+        place.origin = box.bottomLeft();
     else if (rotation_ == 180)
-        origin = box.bottomRight();
+        place.origin = box.bottomRight();
     else if (rotation_ == 270)
-        origin = box.topRight();
+        place.origin = box.topRight();
     else if (rotation_ % 90 != 0) {
         // A slanted block: its baseline is as long as the rectangle allows beside the block's
         // height, and the block's bounding box starts at the rectangle's top-left corner.
         const double angle = qDegreesToRadians(double(rotation_));
         const double c = std::cos(angle), si = std::sin(angle);
-        const double blockHeight = pitch * n;
-        length = std::max(0.0, (box.width() - std::fabs(si) * blockHeight) / std::fabs(c));
-        depth = blockHeight;
+        const double blockHeight = place.pitch * n;
+        place.length = std::max(0.0, (box.width() - std::fabs(si) * blockHeight) / std::fabs(c));
+        place.depth = blockHeight;
         // Corners of the block with its start at the origin: baseline along (c, -si), lines
         // going down along (si, c).
-        const QPointF along(length * c, -length * si), down(blockHeight * si, blockHeight * c);
+        const QPointF along(place.length * c, -place.length * si),
+            down(blockHeight * si, blockHeight * c);
         const QPointF corners[] = {QPointF(0, 0), along, down, along + down};
         double minX = 0, minY = 0;
         for (const QPointF& p : corners) {
             minX = std::min(minX, p.x());
             minY = std::min(minY, p.y());
         }
-        origin = box.topLeft() - QPointF(minX, minY);
+        place.origin = box.topLeft() - QPointF(minX, minY);
     }
-    painter.translate(origin);
-    painter.rotate(-rotation_);
-    const double free = depth - pitch * n;
-    double top = vAlign == vaBottom ? free : vAlign == vaCenter ? free / 2 : 0;
+    const double free = place.depth - place.pitch * n;
+    place.top = vAlign == vaBottom ? free : vAlign == vaCenter ? free / 2 : 0;
+    return place;
+}
 
-    std::vector<qreal> layoutAdvances, x;
-    // Runs of one font and colour on successive lines are drawn together.
-    std::optional<bw::platform::GlyphBatch> batch;
-    const auto flush = [&] {
-        if (batch)
-            batch->draw(painter);
-        batch.reset();
-    };
-    for (int line = 0; line < n; ++line, top += pitch) {
-        const QString& text = wrapped_.at(line);
-        const QList<CharFormat>& formats = formats_[size_t(line)];
-        const int flags = lineFlags_.at(line);
-        const qsizetype count = text.size();
-        layoutAdvances.assign(size_t(count), 0);
-        for (qsizetype start = 0; start < count;) {
-            qsizetype end = start + 1;
-            while (end < count && formats[end].sameAsPrevious)
-                ++end;
-            const bw::platform::LayoutFont measure = wysiwyg_
-                                                         ? fontFor(formats[start], kLayoutPPI / 72)
-                                                         : fontFor(formats[start], pixelsPerPoint);
-            measure.advances(QStringView(text).mid(start, end - start),
-                             layoutAdvances.data() + start);
-            start = end;
-        }
-        // Advances on the target: the layout ones scaled (each line keeps its measured
-        // length), or the target font's own without Wysiwyg.
-        const double toTarget = wysiwyg_ ? sx / k : 1.0;
-        const double spacing = charSpacing_ * sx;
-        x.assign(size_t(count), 0);
-        double lineWidth = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            x[size_t(i)] = lineWidth;
-            lineWidth += layoutAdvances[size_t(i)] * toTarget + spacing;
-        }
-        lineWidth -= spacing;
-        const bool firstOfParagraph = flags & FirstOfParagraph;
-        const double indent =
-            firstOfParagraph && (hAlign == haLeft || hAlign == haBlock) ? paragraphGap_ * sx : 0;
-        const double available = length - indent;
-        TbwkHAlign align = hAlign;
-        if (align == haBlock && (flags & LastOfParagraph))
-            align = rtlReading_ ? haRight : haLeft;
-        double shift = indent;
-        if (align == haRight)
-            shift += available - lineWidth;
-        else if (align == haCenter)
-            shift += (available - lineWidth) / 2;
-        else if (align == haBlock) {
-            const qsizetype blanks = std::count_if(
-                text.begin(), text.end(), [](QChar c) { return c == u' ' || c.unicode() == 0xA0; });
-            if (blanks > 0) {
-                const double extra = (available - lineWidth) / double(blanks);
-                double added = 0;
-                for (qsizetype i = 0; i < count; ++i) {
-                    x[size_t(i)] += added;
-                    if (text.at(i) == u' ' || text.at(i).unicode() == 0xA0)
-                        added += extra;
-                }
+void TbwkDrawText::placeLine(int line, const Placement& place, TbwkHAlign hAlign,
+                             PlacedLine& placed) const {
+    const QString& text = wrapped_.at(line);
+    const QList<CharFormat>& formats = formats_[size_t(line)];
+    const int flags = lineFlags_.at(line);
+    const qsizetype count = text.size();
+    placed.layoutAdvances.assign(size_t(count), 0);
+    for (qsizetype start = 0; start < count;) {
+        qsizetype end = start + 1;
+        while (end < count && formats[end].sameAsPrevious)
+            ++end;
+        const bw::platform::LayoutFont measure =
+            wysiwyg_ ? fontFor(formats[start], kLayoutPPI / 72)
+                     : fontFor(formats[start], place.pixelsPerPoint);
+        measure.advances(QStringView(text).mid(start, end - start),
+                         placed.layoutAdvances.data() + start);
+        start = end;
+    }
+    // Advances on the target: the layout ones scaled (each line keeps its measured length), or
+    // the target font's own without Wysiwyg.
+    placed.toTarget = wysiwyg_ ? place.sx / k : 1.0;
+    const double spacing = charSpacing_ * place.sx;
+    placed.x.assign(size_t(count), 0);
+    double lineWidth = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        placed.x[size_t(i)] = lineWidth;
+        lineWidth += placed.layoutAdvances[size_t(i)] * placed.toTarget + spacing;
+    }
+    placed.width = lineWidth - spacing;
+
+    const bool firstOfParagraph = flags & FirstOfParagraph;
+    const double indent =
+        firstOfParagraph && (hAlign == haLeft || hAlign == haBlock) ? paragraphGap_ * place.sx : 0;
+    const double available = place.length - indent;
+    TbwkHAlign align = hAlign;
+    if (align == haBlock && (flags & LastOfParagraph))
+        align = rtlReading_ ? haRight : haLeft;
+    placed.shift = indent;
+    if (align == haRight)
+        placed.shift += available - placed.width;
+    else if (align == haCenter)
+        placed.shift += (available - placed.width) / 2;
+    else if (align == haBlock) {
+        const auto isBlank = [](QChar c) { return c == u' ' || c.unicode() == 0xA0; };
+        const qsizetype blanks = std::count_if(text.begin(), text.end(), isBlank);
+        if (blanks > 0) {
+            const double extra = (available - placed.width) / double(blanks);
+            double added = 0;
+            for (qsizetype i = 0; i < count; ++i) {
+                placed.x[size_t(i)] += added;
+                if (isBlank(text.at(i)))
+                    added += extra;
             }
         }
+    }
+}
+
+void TbwkDrawText::addLineRuns(int line, const Placement& place, const PlacedLine& placed,
+                               double top, bw::platform::Canvas& canvas,
+                               GlyphBatches& batches) const {
+    const QString& text = wrapped_.at(line);
+    const QList<CharFormat>& formats = formats_[size_t(line)];
+    const qsizetype count = text.size();
+    // Runs of one format, each at its own size, top-aligned on the line (a superscript is drawn
+    // raised); a subscript moves down.
+    std::vector<qreal> positions;
+    for (qsizetype start = 0; start < count;) {
+        qsizetype end = start + 1;
+        while (end < count && formats[end].sameAsPrevious)
+            ++end;
+        const CharFormat& format = formats[start];
+        const bw::platform::LayoutFont runFont = fontFor(format, place.pixelsPerPoint);
+        double baseline = top + runFont.ascent();
+        if (format.subShift)
+            baseline += roundedInt(format.subShift * format.pointSize * place.sy);
+        positions.resize(size_t(end - start));
+        for (qsizetype i = start; i < end; ++i)
+            positions[size_t(i - start)] = placed.shift + placed.x[size_t(i)];
+        batches.add(runFont, format.color, QStringView(text).mid(start, end - start),
+                    positions.data(), baseline);
+        if (canvas.recordsText()) {
+            const qreal runWidth = placed.x[size_t(end - 1)] +
+                                   placed.layoutAdvances[size_t(end - 1)] * placed.toTarget -
+                                   placed.x[size_t(start)];
+            const QRectF local(placed.shift + placed.x[size_t(start)], top, runWidth, place.pitch);
+            canvas.recordText(text.mid(start, end - start), canvas.transform().mapRect(local));
+        }
+        start = end;
+    }
+}
+
+// Runs of one font and colour on successive lines go out together: a PDF then gets one text
+// object where it would get one for every line.
+void TbwkDrawText::GlyphBatches::add(const bw::platform::LayoutFont& font, const QColor& color,
+                                     QStringView text, const qreal* x, qreal baseline) {
+    if (batch_ && !(batch_->font().sameAs(font) && batch_->color() == color))
+        flush();
+    if (!batch_)
+        batch_.emplace(font, color);
+    batch_->add(text, x, baseline);
+}
+
+void TbwkDrawText::GlyphBatches::flush() {
+    if (batch_)
+        canvas_.drawGlyphs(*batch_);
+    batch_.reset();
+}
+
+void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkVAlign vAlign) {
+    if (wrapped_.isEmpty())
+        return;
+    const Placement place = placeBlock(canvas, vAlign);
+
+    // A clipped text is clipped only from the first line that reaches outside its rectangle:
+    // each clip makes a PDF repeat its graphics state, and most texts fit. Turned text is
+    // clipped from the start. The clip is made in the canvas's own transform, which is in
+    // force again before the clip goes.
+    std::optional<bw::platform::Canvas::ClipScope> clip;
+    const QTransform transform = canvas.transform();
+    const auto clipToRectangle = [&] {
+        const QTransform turned = canvas.transform();
+        canvas.setTransform(transform);
+        clip.emplace(canvas);
+        canvas.intersectClip(deviceRect_);
+        canvas.setTransform(turned);
+    };
+    if (clipped_ && rotation_ != 0)
+        clipToRectangle();
+    const auto restore = qScopeGuard([&] { canvas.setTransform(transform); });
+    canvas.translate(place.origin.x(), place.origin.y());
+    canvas.rotate(-rotation_);
+
+    GlyphBatches batches(canvas);
+    PlacedLine placed;
+    double top = place.top;
+    for (int line = 0; line < int(wrapped_.size()); ++line, top += place.pitch) {
+        placeLine(line, place, hAlign, placed);
         // Ink may reach a little past the advances (italic overhangs): a quarter line of room.
         if (clipped_ && !clip &&
-            (top < 0 || top + pitch > depth || shift < 0 ||
-             shift + lineWidth + pitch / 4 > length)) {
-            flush(); // the lines before fit: they are drawn unclipped
+            (top < 0 || top + place.pitch > place.depth || placed.shift < 0 ||
+             placed.shift + placed.width + place.pitch / 4 > place.length)) {
+            batches.flush(); // the lines before fit: they are drawn unclipped
             clipToRectangle();
         }
-        // Runs of one format, each at its own size, top-aligned on the line (a superscript is
-        // drawn raised); a subscript moves down.
-        for (qsizetype start = 0; start < count;) {
-            qsizetype end = start + 1;
-            while (end < count && formats[end].sameAsPrevious)
-                ++end;
-            const CharFormat& format = formats[start];
-            const bw::platform::LayoutFont runFont = fontFor(format, pixelsPerPoint);
-            double baseline = top + runFont.ascent();
-            if (format.subShift)
-                baseline += roundedInt(format.subShift * format.pointSize * sy);
-            std::vector<qreal> positions(size_t(end - start));
-            for (qsizetype i = start; i < end; ++i)
-                positions[size_t(i - start)] = shift + x[size_t(i)];
-            if (batch && !(batch->font().sameAs(runFont) && batch->color() == format.color))
-                flush();
-            if (!batch)
-                batch.emplace(runFont, format.color);
-            batch->add(QStringView(text).mid(start, end - start), positions.data(), baseline);
-            if (canvas.recordsText()) {
-                const qreal runWidth = x[size_t(end - 1)] +
-                                       layoutAdvances[size_t(end - 1)] * toTarget -
-                                       x[size_t(start)];
-                const QRectF local(shift + x[size_t(start)], top, runWidth, pitch);
-                canvas.recordText(text.mid(start, end - start), painter.transform().mapRect(local));
-            }
-            start = end;
-        }
+        addLineRuns(line, place, placed, top, canvas, batches);
     }
-    flush();
+    batches.flush();
 }
 
 } // namespace bw::report

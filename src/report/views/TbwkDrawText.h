@@ -9,6 +9,7 @@
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace bw::platform {
@@ -110,6 +111,26 @@ private:
         CharFormat previous;
         bool havePrevious = false;
     };
+    // The steps of Render: place the block, then each line, then hand its runs to the canvas.
+    struct Placement;
+    struct PlacedLine;
+    // Pieces of text gathered while font and colour stay the same, then drawn together.
+    class GlyphBatches {
+    public:
+        explicit GlyphBatches(bw::platform::Canvas& canvas) : canvas_(canvas) {}
+        void add(const bw::platform::LayoutFont& font, const QColor& color, QStringView text,
+                 const qreal* x, qreal baseline);
+        void flush();
+
+    private:
+        bw::platform::Canvas& canvas_;
+        std::optional<bw::platform::GlyphBatch> batch_;
+    };
+    Placement placeBlock(const bw::platform::Canvas& canvas, TbwkVAlign vAlign) const;
+    void placeLine(int line, const Placement& place, TbwkHAlign hAlign, PlacedLine& placed) const;
+    void addLineRuns(int line, const Placement& place, const PlacedLine& placed, double top,
+                     bw::platform::Canvas& canvas, GlyphBatches& batches) const;
+
     // The line with tags removed, and one format per remaining character.
     QString parseTags(const QString& line, QList<CharFormat>& formats);
     void breakLine(const QString& line, int width, int charSpacing, int firstWidth);

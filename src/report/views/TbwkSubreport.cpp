@@ -47,6 +47,9 @@ QString TbwkSubreport::GetDescription() const {
 
 void TbwkSubreport::Draw(bw::platform::Canvas& target, double scaleX, double scaleY, double offsetX,
                          double offsetY) {
+    // A mark of the designer's workspace, drawn on its painter only (never in a PDF).
+    if (!target.hasPainter())
+        return;
     QPainter& canvas = target.painter();
     const QRectF box(offsetX + AbsLeft() * scaleX, offsetY + AbsTop() * scaleY, Width() * scaleX,
                      Height() * scaleY);
