@@ -29,4 +29,9 @@ public:
     using Exception::Exception;
 };
 
+// What a command or the engine reports when memory runs out (std::bad_alloc), in one wording.
+inline QString OutOfMemoryText() {
+    return QStringLiteral("Out of memory");
+}
+
 } // namespace bw

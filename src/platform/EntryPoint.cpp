@@ -15,7 +15,7 @@ QString FailureText(const std::exception_ptr& failure) {
     } catch (const Exception& e) {
         return e.message();
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("Out of memory");
+        return OutOfMemoryText();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

@@ -104,7 +104,7 @@ int runCalc(const QStringList& arguments) {
         errors << e.message();
         status = Failed;
     } catch (const std::bad_alloc&) {
-        errors << QStringLiteral("Out of memory");
+        errors << bw::OutOfMemoryText();
         status = Failed;
     }
     // Errors the evaluation collected without raising (an unknown field, Get of an unknown

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "core/Error.h"
+
 #include <cstdio>
 #include <new>
 
@@ -35,7 +37,7 @@ int runGroup(const CommandGroup& group, const QStringList& arguments) {
         return group.run(arguments);
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
-        printError(QStringLiteral("Out of memory"));
+        printError(bw::OutOfMemoryText());
         return Failed;
     }
 }

@@ -56,7 +56,7 @@ int runPreview(const QStringList& arguments) {
     } catch (const bw::Exception& e) {
         error = e.message();
     } catch (const std::bad_alloc&) {
-        error = QStringLiteral("Out of memory");
+        error = bw::OutOfMemoryText();
     }
     if (!error.isEmpty()) {
         // Named, as the window may have been opened from a file manager.

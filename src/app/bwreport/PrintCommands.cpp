@@ -163,7 +163,7 @@ int runPrint(const QStringList& arguments) {
     } catch (const bw::Exception& e) {
         errors << (report->Terminated() ? stop.message() : e.message());
     } catch (const std::bad_alloc&) {
-        errors << QStringLiteral("Out of memory");
+        errors << bw::OutOfMemoryText();
     }
     runWindows.SetRunningReport(nullptr);
     report.reset();

@@ -169,7 +169,7 @@ int runRender(const QStringList& arguments) {
         // A stopped export ends with its own "cancelled"; the command says why it stopped.
         errors << (report->Terminated() ? stop.message() : e.message());
     } catch (const std::bad_alloc&) {
-        errors << QStringLiteral("Out of memory");
+        errors << bw::OutOfMemoryText();
     }
     runWindows.SetRunningReport(nullptr);
     report.reset();

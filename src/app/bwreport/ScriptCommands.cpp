@@ -213,7 +213,7 @@ int runProgramCommand(const QStringList& arguments) {
         return Failed;
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
-        printError(QStringLiteral("Out of memory"));
+        printError(bw::OutOfMemoryText());
         return Failed;
     }
 }

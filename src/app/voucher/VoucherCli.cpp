@@ -199,7 +199,7 @@ int runCommandLine(const QStringList& arguments) {
         print(stderr, e.message());
         return 1;
     } catch (const std::bad_alloc&) {
-        print(stderr, QStringLiteral("Out of memory"));
+        print(stderr, bw::OutOfMemoryText());
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "report/model/TbwkComponent.h"
 
+#include "core/Error.h"
 #include "core/Numbers.h"
 #include "report/model/DiffList.h"
 #include "report/model/NameIndex.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 
 namespace bw::report {
 
@@ -483,6 +485,8 @@ void TbwkComponent::LoadFromStream(QIODevice& stream) {
         serializer.ReadRootComponent(this);
     } catch (const bw::Exception& e) {
         serializer.AddError(e.message());
+    } catch (const std::bad_alloc&) {
+        serializer.AddError(bw::OutOfMemoryText());
     } catch (const std::exception& e) {
         serializer.AddError(QString::fromUtf8(e.what()));
     }

@@ -1,5 +1,6 @@
 #include "report/model/TbwkExpressionCache.h"
 
+#include "core/Error.h"
 #include "core/TextCodec.h"
 #include "report/persist/Resources.h"
 #include "script/TktScript.h"
@@ -114,7 +115,7 @@ ScriptValue TbwkExpressionCache::Evaluate(const QString& text, TktScript& script
     } catch (const bw::Exception& e) {
         errorText = e.message();
     } catch (const std::bad_alloc&) {
-        errorText = QStringLiteral("Out of memory");
+        errorText = bw::OutOfMemoryText();
     }
     return ScriptValue::null();
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QScopedValueRollback>
 #include <QTemporaryFile>
+#include <new>
 
 namespace bw::report {
 
@@ -117,6 +118,8 @@ bool TbwkReport::PrepareReport(bool clearLastReport) {
             ok = runPreparation();
         } catch (const bw::Exception& e) {
             AddError(e.message());
+        } catch (const std::bad_alloc&) {
+            AddError(bw::OutOfMemoryText());
         } catch (const std::exception& e) {
             AddError(QString::fromLocal8Bit(e.what()));
         }

@@ -5,6 +5,7 @@
 #include "core/TextCodec.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace bw::report {
 
@@ -85,18 +86,27 @@ QString TextWithoutFinalBreak(const QString& joined) {
     return joined.left(joined.size() - 2);
 }
 
+namespace {
+
+bool endsLine(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0 || u == u'\r' || u == u'\n' || u == u'\x2028';
+}
+
+} // namespace
+
+bool HasLineBreak(QStringView line) {
+    return std::any_of(line.begin(), line.end(), endsLine);
+}
+
 QStringList SplitTextLines(const QString& text) {
     QStringList lines;
     const QChar* p = text.constData();
     const QChar* end = p + text.size();
     while (p < end) {
         const QChar* start = p;
-        while (p < end) {
-            const char16_t c = p->unicode();
-            if (c == 0 || c == u'\r' || c == u'\n' || c == u'\x2028')
-                break;
+        while (p < end && !endsLine(*p))
             ++p;
-        }
         lines.append(QString(start, p - start));
         if (p < end && p->unicode() == 0)
             ++p;

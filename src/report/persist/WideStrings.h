@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class QIODevice;
 
@@ -13,6 +14,8 @@ namespace bw::report {
 // after it one CR, then one LF, then one U+2028 are skipped when present in that order. A final
 // line break makes no empty last line; an empty text gives no lines.
 QStringList SplitTextLines(const QString& text);
+// Whether SplitTextLines would end a line somewhere in line.
+bool HasLineBreak(QStringView line);
 
 // The stored form of a text object's text (lines joined with CR LF after every line): one final
 // CR LF removed, unless the last line is empty, whose break has to stay because SplitTextLines

@@ -9,6 +9,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace bw::report {
@@ -190,19 +191,24 @@ bw::platform::LayoutFont TbwkDrawText::fontFor(const CharFormat& format,
     return bw::platform::LayoutFont(fontName_, format.style, format.pointSize * pixelsPerPoint);
 }
 
-void TbwkDrawText::addWrapped(const QString& text, const QList<CharFormat>& formats) {
-    wrapped_ << text;
+void TbwkDrawText::addWrapped(const QString& text, const QList<CharFormat>& formats,
+                              qsizetype start, qsizetype length) {
+    ++lineCount_;
+    if (keep_ == Keep::Count || lineCount_ <= firstKept_)
+        return;
+    const bool whole = start == 0 && length == text.size();
+    wrapped_ << (whole ? text : text.mid(start, length));
     lineFlags_ << 0;
-    formats_.push_back(formats);
+    formats_.push_back(whole ? formats : formats.mid(start, length));
 }
 
-void TbwkDrawText::breakLine(const QString& line, int width, int charSpacing, int firstWidth) {
+bool TbwkDrawText::breakLine(const QString& line, int width, int charSpacing, int firstWidth) {
     QList<CharFormat> formats;
     const QString text = parseTags(line, formats);
     const qsizetype n = text.size();
     if (n <= 1 || !wordWrap_) {
-        addWrapped(text, formats);
-        return;
+        addWrapped(text, formats, 0, n);
+        return true;
     }
     // Cumulative widths at the layout resolution, run by run with each run's style.
     scratch_.assign(size_t(n), 0);
@@ -224,8 +230,8 @@ void TbwkDrawText::breakLine(const QString& line, int width, int charSpacing, in
     for (qsizetype i = 1; i < n; ++i)
         scratch_[size_t(i)] += scratch_[size_t(i - 1)];
     if (scratch_[size_t(n - 1)] < firstWidth) {
-        addWrapped(text, formats);
-        return;
+        addWrapped(text, formats, 0, n);
+        return true;
     }
     qreal offset = 0;
     qreal limit = firstWidth;
@@ -255,7 +261,9 @@ void TbwkDrawText::breakLine(const QString& line, int width, int charSpacing, in
             }
             next = end;
         }
-        addWrapped(text.mid(start, end - start), formats.mid(start, end - start));
+        addWrapped(text, formats, start, end - start);
+        if (full())
+            return false; // the rest of this line is not needed
         offset = next > 0 ? scratch_[size_t(next - 1)] : 0;
         limit = width;
         start = next;
@@ -263,10 +271,50 @@ void TbwkDrawText::breakLine(const QString& line, int width, int charSpacing, in
         i = next - 1;
     }
     if (start < n)
-        addWrapped(text.mid(start), formats.mid(start));
+        addWrapped(text, formats, start, n - start);
+    return true;
 }
 
 void TbwkDrawText::LoadText(const QStringList& lines) {
+    loadLines(lines, 0, Keep::Lines, 0, std::numeric_limits<qsizetype>::max());
+}
+
+qsizetype TbwkDrawText::LoadFittingText(const QStringList& lines, qsizetype first) {
+    loadLines(lines, first, Keep::Lines, 0, fittingLines());
+    return first + sourceLineGroups_;
+}
+
+void TbwkDrawText::MeasureText(const QStringList& lines) {
+    loadLines(lines, 0, Keep::Count, 0, std::numeric_limits<qsizetype>::max());
+}
+
+void TbwkDrawText::LoadVisibleText(const QStringList& lines, TbwkVAlign vAlign) {
+    Q_ASSERT(rotation_ == 0 && clipped_);
+    const qsizetype fit = fittingLines();
+    loadLines(lines, 0, Keep::Lines, 0, fit);
+    if (complete_ || vAlign == vaTop)
+        return; // all of it fits, or the lines past the box's bottom do not show
+    MeasureText(lines);
+    const qsizetype total = lineCount_;
+    // The lines the alignment brings into the box, and a margin on either side for the
+    // rounding of the box on the device.
+    const double pitch = LinePitch();
+    const double free = bounds_.height() - pitch * double(total);
+    const double top = vAlign == vaBottom ? free : free / 2;
+    const qsizetype firstShown = qsizetype(std::floor(-top / pitch));
+    const qsizetype margin = 2;
+    const qsizetype from = std::clamp<qsizetype>(firstShown - margin, 0, total);
+    loadLines(lines, 0, Keep::Lines, from, std::min(total, firstShown + fit + margin));
+    lineCount_ = total;
+}
+
+void TbwkDrawText::loadLines(const QStringList& lines, qsizetype first, Keep keep,
+                             qsizetype keepFrom, qsizetype stopAfter) {
+    Q_ASSERT(first >= 0 && first <= lines.size());
+    keep_ = keep;
+    firstKept_ = keepFrom;
+    stopAfter_ = stopAfter;
+    lineCount_ = 0;
     sourceText_.clear();
     wrapped_.clear();
     lineFlags_.clear();
@@ -281,28 +329,38 @@ void TbwkDrawText::LoadText(const QStringList& lines) {
     tags_.havePrevious = true; // the first character compares with the defaults
     const bool sideways = (rotation_ >= 90 && rotation_ < 180) || rotation_ >= 270;
     const double wrapWidth = sideways ? bounds_.height() : bounds_.width();
-    for (const QString& source : lines) {
+    qsizetype index = first;
+    for (; index < lines.size() && !full(); ++index) {
+        const QString& source = lines.at(index);
         const QString line = source.isEmpty() ? QStringLiteral(" ") : source;
-        sourceText_ += line + QStringLiteral("\r\n");
-        const qsizetype first = wrapped_.size();
-        breakLine(line, roundedInt(wrapWidth * k), roundedInt(charSpacing_ * k),
-                  roundedInt((wrapWidth - paragraphGap_) * k));
-        const qsizetype last = wrapped_.size() - 1;
-        if (last >= first) {
-            lineFlags_[first] |= FirstOfParagraph;
-            lineFlags_[last] |= LastOfParagraph;
+        if (keep_ == Keep::Lines)
+            sourceText_ += line + QStringLiteral("\r\n");
+        const qsizetype firstWrapped = lineCount_;
+        const bool wholeLine =
+            breakLine(line, roundedInt(wrapWidth * k), roundedInt(charSpacing_ * k),
+                      roundedInt((wrapWidth - paragraphGap_) * k));
+        const qsizetype lastWrapped = lineCount_ - 1;
+        const auto kept = [&](qsizetype wrappedLine) {
+            return wrappedLine >= firstKept_ && wrappedLine - firstKept_ < lineFlags_.size();
+        };
+        if (lastWrapped >= firstWrapped) {
+            if (kept(firstWrapped))
+                lineFlags_[firstWrapped - firstKept_] |= FirstOfParagraph;
+            if (wholeLine && kept(lastWrapped))
+                lineFlags_[lastWrapped - firstKept_] |= LastOfParagraph;
         }
         tags_.sourcePos += 2;
     }
-    sourceLineGroups_ = int(lines.size());
+    sourceLineGroups_ = index - first;
+    complete_ = index == lines.size() && !full();
 }
 
 void TbwkDrawText::MarkParagraphEnds(bool firstParaBreak, bool lastParaBreak) {
     if (lineFlags_.isEmpty())
         return;
-    if (firstParaBreak)
+    if (firstParaBreak && firstKept_ == 0)
         lineFlags_.first() &= ~FirstOfParagraph;
-    if (lastParaBreak)
+    if (lastParaBreak && complete_)
         lineFlags_.last() &= ~LastOfParagraph;
 }
 
@@ -313,9 +371,9 @@ double TbwkDrawText::LinePitch() const {
 }
 
 double TbwkDrawText::TextHeight() const {
-    if (wrapped_.isEmpty())
+    if (lineCount_ == 0)
         return 0;
-    double height = LinePitch() * wrapped_.size();
+    double height = LinePitch() * double(lineCount_);
     if (lineSpacing_ < 0)
         height -= lineSpacing_;
     return height;
@@ -340,6 +398,7 @@ double TbwkDrawText::layoutLineWidth(int line) const {
 }
 
 double TbwkDrawText::TextWidth() const {
+    Q_ASSERT(keep_ == Keep::Lines && firstKept_ == 0);
     double widest = 0;
     for (int i = 0; i < wrapped_.size(); ++i) {
         double width = layoutLineWidth(i) + roundedInt(wrapped_.at(i).size() * charSpacing_ * k);
@@ -362,20 +421,27 @@ double TbwkDrawText::SpareHeight() const {
     return std::fabs(spare) < 1e-9 ? 0.0001 : spare;
 }
 
+qsizetype TbwkDrawText::fittingLines() const {
+    const double pitch = LinePitch();
+    if (pitch <= 0)
+        return std::numeric_limits<qsizetype>::max();
+    const double lines = std::max(0.0, std::trunc((bounds_.height() + 1) / pitch));
+    return lines >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<qsizetype>::max()
+                                                            : qsizetype(lines);
+}
+
 TbwkDrawText::Overflow TbwkDrawText::TakeOverflow() {
+    Q_ASSERT(keep_ == Keep::Lines && firstKept_ == 0);
     Overflow result;
     const qsizetype n = wrapped_.size();
-    const double pitch = LinePitch();
-    const qsizetype fit =
-        pitch <= 0 ? n
-                   : std::min<qsizetype>(
-                         n, qsizetype(std::max(0.0, std::trunc((bounds_.height() + 1) / pitch))));
+    const qsizetype fit = std::min(n, fittingLines());
     if (fit >= n)
         return result;
     const CharFormat first = formats_[size_t(fit)].first();
     result.lastParaBreak = fit > 0 && !(lineFlags_.at(fit - 1) & LastOfParagraph);
     const bool lastEndsWithHyphen = fit > 0 && wrapped_.at(fit - 1).endsWith(u'-');
     wrapped_.erase(wrapped_.begin() + fit, wrapped_.end());
+    lineCount_ = fit;
     lineFlags_.erase(lineFlags_.begin() + fit, lineFlags_.end());
     formats_.erase(formats_.begin() + fit, formats_.end());
     const qsizetype cut = std::clamp<qsizetype>(first.sourcePos - 1, 0, sourceText_.size());
@@ -469,8 +535,12 @@ TbwkDrawText::Placement TbwkDrawText::placeBlock(const bw::platform::Canvas& can
         }
         place.origin = box.topLeft() - QPointF(minX, minY);
     }
-    const double free = place.depth - place.pitch * n;
-    place.top = vAlign == vaBottom ? free : vAlign == vaCenter ? free / 2 : 0;
+    // A text laid out for what shows keeps only some of its lines: they align as part of all.
+    const double free = place.depth - place.pitch * double(lineCount_);
+    place.top = (vAlign == vaBottom   ? free
+                 : vAlign == vaCenter ? free / 2
+                                      : 0) +
+                place.pitch * double(firstKept_);
     return place;
 }
 

@@ -61,6 +61,17 @@ public:
     void UseGeometry(const QRectF& bounds, const QRect& deviceRect, double printScale,
                      double scaleX, double scaleY);
     void LoadText(const QStringList& lines);
+    // Lays out lines[first...] until the laid-out lines are one more than the bounds' height
+    // holds (or the lines run out), which is all TakeOverflow needs to cut a part; returns the
+    // index of the first line not laid out. The cost follows what one part shows, not the text.
+    qsizetype LoadFittingText(const QStringList& lines, qsizetype first);
+    // Counts the wrapped lines without keeping them, for TextHeight alone: a long text costs
+    // no memory for its lines and formats. WrappedLines is empty afterwards.
+    void MeasureText(const QStringList& lines);
+    // For drawing an unrotated, clipped text: lays out what shows in the bounds' height with
+    // the alignment (the whole text when it fits) and only counts the lines around it, so a
+    // long text costs what a box of it shows. Render then draws what LoadText's layout would.
+    void LoadVisibleText(const QStringList& lines, TbwkVAlign vAlign);
     void MarkParagraphEnds(bool firstParaBreak, bool lastParaBreak);
 
     const QStringList& WrappedLines() const { return wrapped_; }
@@ -71,6 +82,8 @@ public:
     const QString& MissingFace() const { return font_.missingFace(); }
 
     double LinePitch() const;
+    // The whole text's height and widest line: after LoadText, and the height after
+    // MeasureText and LoadVisibleText too.
     double TextHeight() const;
     double TextWidth() const;
     double SpareHeight() const;
@@ -133,8 +146,18 @@ private:
 
     // The line with tags removed, and one format per remaining character.
     QString parseTags(const QString& line, QList<CharFormat>& formats);
-    void breakLine(const QString& line, int width, int charSpacing, int firstWidth);
-    void addWrapped(const QString& text, const QList<CharFormat>& formats);
+    // Adds the wrapped lines of one source line; false when a full load stopped it early.
+    bool breakLine(const QString& line, int width, int charSpacing, int firstWidth);
+    // What a load keeps of the wrapped lines: those from keepFrom on, or only their count.
+    enum class Keep { Lines, Count };
+    void loadLines(const QStringList& lines, qsizetype first, Keep keep, qsizetype keepFrom,
+                   qsizetype stopAfter);
+    // Adds text[start, start + length) as a wrapped line (counts it when only counting).
+    void addWrapped(const QString& text, const QList<CharFormat>& formats, qsizetype start,
+                    qsizetype length);
+    bool full() const { return lineCount_ > stopAfter_; }
+    // How many lines of the line pitch the bounds' height holds.
+    qsizetype fittingLines() const;
     double layoutLineWidth(int line) const;
     double layoutFontHeight() const { return layoutPixelSize_; }
     bw::platform::LayoutFont fontFor(const CharFormat& format, double pixelsPerPoint) const;
@@ -157,8 +180,13 @@ private:
     QString sourceText_;
     QStringList wrapped_;
     QList<int> lineFlags_;
+    qsizetype lineCount_ = 0; // wrapped lines, kept or counted
+    qsizetype firstKept_ = 0; // the wrapped line wrapped_[0] is
+    qsizetype stopAfter_ = 0; // a load stops once it has more wrapped lines than this
+    bool complete_ = true;    // the load reached the end of the text
+    Keep keep_ = Keep::Lines;
     std::vector<QList<CharFormat>> formats_;
-    int sourceLineGroups_ = 0;
+    qsizetype sourceLineGroups_ = 0;
     TagState tags_;
     mutable std::vector<qreal> scratch_;
 };

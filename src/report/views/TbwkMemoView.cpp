@@ -18,6 +18,7 @@
 
 #include <QMutexLocker>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace bw::report {
 
@@ -323,7 +324,7 @@ void TbwkCustomMemoView::GetData() {
         // This memo keeps what fits; the rest goes on in the target, as typed.
         StartParts();
         NextPart();
-        target->SetObjectText(RemainingText);
+        target->SetObjectText(RemainingText());
         target->AllowExpressions = false;
     }
 }
@@ -406,7 +407,7 @@ double TbwkCustomMemoView::CalcHeight() {
         AutoWidth ? QRectF(0, 0, 10000, 10000)
                   : unitRect(textAreaOf(DeviceBoxAt(1, 1, 0, 0), Frame(), 1, 1, GapX, GapY));
     layout.UseGeometry(bounds, bounds.toRect(), 1, 1, 1);
-    layout.LoadText(Memo);
+    layout.MeasureText(Memo);
     return double(bw::numbers::roundHalfEven(layout.TextHeight() + verticalExtra()));
 }
 
@@ -421,22 +422,39 @@ double TbwkCustomMemoView::CalcWidth() {
 }
 
 void TbwkCustomMemoView::StartParts() {
-    RemainingText = ObjectText();
+    // Shares the lines unless one holds a break (a script may add such a line): then the text
+    // is split as it would be stored.
+    const bool plain = std::none_of(Memo.cbegin(), Memo.cend(),
+                                    [](const QString& line) { return HasLineBreak(line); });
+    pendingLines_ = plain ? Memo : SplitTextLines(ObjectText());
+    pendingLine_ = 0;
     FirstParaBreak = false;
     LastParaBreak = false;
+}
+
+QString TbwkCustomMemoView::RemainingText() const {
+    return joinedText(pendingLines_.mid(pendingLine_));
 }
 
 double TbwkCustomMemoView::NextPart() {
     QMutexLocker lock(&TbwkDrawText::Mutex());
     const QScopedValueRollback keepColor(Color);
     TbwkDrawText& layout = SharedTextLayout();
-    Memo = SplitTextLines(RemainingText);
     setUpLayout(layout);
     const QRectF bounds = unitRect(textAreaOf(DeviceBoxAt(1, 1, 0, 0), Frame(), 1, 1, GapX, GapY));
     layout.UseGeometry(bounds, bounds.toRect(), 1, 1, 1);
-    layout.LoadText(Memo);
+    const qsizetype end = layout.LoadFittingText(pendingLines_, pendingLine_);
     const TbwkDrawText::Overflow rest = layout.TakeOverflow();
-    RemainingText = rest.text;
+    // What did not fit is the tail of the lines laid out (its first line cut, and opened with
+    // the tags that keep its style): it takes their place at the end of that range.
+    const QStringList restLines = SplitTextLines(rest.text);
+    Q_ASSERT(restLines.size() <= end - pendingLine_);
+    pendingLine_ = end - restLines.size();
+    std::copy(restLines.begin(), restLines.end(), pendingLines_.begin() + pendingLine_);
+    if (pendingLine_ == pendingLines_.size()) {
+        pendingLines_.clear();
+        pendingLine_ = 0;
+    }
     Memo = SplitTextLines(layout.FittingText());
     LastParaBreak = rest.lastParaBreak;
     if (layout.WrappedLines().isEmpty())
@@ -491,7 +509,10 @@ void TbwkCustomMemoView::Draw(bw::platform::Canvas& canvas, double scaleX, doubl
     PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     const QRectF bounds = unitRect(textAreaOf(DeviceBoxAt(1, 1, 0, 0), Frame(), 1, 1, GapX, GapY));
     layout.UseGeometry(bounds, textArea_, canvas.isPrinter() ? PrintScale : 1, scaleX, scaleY);
-    layout.LoadText(lines);
+    if (Clipped && rotation_ == 0)
+        layout.LoadVisibleText(lines, VAlign);
+    else
+        layout.LoadText(lines);
     layout.MarkParagraphEnds(FirstParaBreak, LastParaBreak);
 
     PaintBackground();

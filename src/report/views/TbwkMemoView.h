@@ -55,11 +55,10 @@ public:
     TbwkCustomMemoView* FlowTo() const;
     void SetFlowTo(TbwkCustomMemoView* target);
 
-    // Run-time state: the last value calculated or fetched, the text still to print of a
-    // split memo, the last printed text for SuppressRepeated, the page count and copy number
-    // for [TotalPages#] and [CopyName#] at drawing time.
+    // Run-time state: the last value calculated or fetched, the last printed text for
+    // SuppressRepeated, the page count and copy number for [TotalPages#] and [CopyName#] at
+    // drawing time.
     ScriptValue Value;
-    QString RemainingText;
     std::optional<QString> LastMemoValue;
     int TotalPages = 0;
     int CopyNo = 0;
@@ -73,8 +72,12 @@ public:
     void AfterPrint() override;
     double CalcHeight() override;
     virtual double CalcWidth();
+    // Splitting: StartParts takes the whole text, each NextPart the lines that fit the height
+    // (into Memo), until no text remains.
     void StartParts() override;
     double NextPart() override;
+    // The text still to print of a split memo, lines joined with CR LF after each.
+    QString RemainingText() const;
     void PrepareDraw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
                      double offsetY) override;
     void Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
@@ -121,6 +124,11 @@ private:
     int rotation_ = 0;
     QStringList savedMemo_;
     QRect textArea_;
+    // The lines of a split memo still to print: pendingLines_ from pendingLine_ on. Each part
+    // lays out only what it shows and moves pendingLine_ on, so splitting costs time in
+    // proportion to the text.
+    QStringList pendingLines_;
+    qsizetype pendingLine_ = 0;
 };
 
 class TbwkMemoView : public TbwkCustomMemoView {

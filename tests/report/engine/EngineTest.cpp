@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <new>
 
 using namespace bw::report;
 using bw::test::band;
@@ -290,6 +291,29 @@ TEST_F(EngineFixture, BandsOutOfPlaceAreStructureErrorsAndNothingIsPrepared) {
     EXPECT_TRUE(errors.contains(QString::fromUtf8("没有群组表尾er for GroupFooter1")));
     EXPECT_TRUE(errors.contains(QString::fromUtf8("未连接至表首 Header1")));
     EXPECT_EQ(PreparedPages(report).Count(), 0);
+}
+
+namespace {
+
+// A memo whose data does not fit in memory.
+class MemoOutOfMemory : public TbwkMemoView {
+public:
+    using TbwkMemoView::TbwkMemoView;
+    void GetData() override { throw std::bad_alloc(); }
+};
+
+} // namespace
+
+// Memory running out fails the run with the one out-of-memory text, not the library's own.
+TEST_F(EngineFixture, RunningOutOfMemoryFailsTheRunWithItsMessage) {
+    TbwkReport report;
+    loadTemplate(report,
+                 pageTemplate(band("TbwkMasterData", "Master1", 10, 20, " RowCount=\"1\"")));
+    auto* memo = new MemoOutOfMemory(&report);
+    memo->SetParent(report.FindObject("Master1"));
+    memo->SetName("Memo1");
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_EQ(report.Errors(), QStringList({"Out of memory"}));
 }
 
 TEST_F(EngineFixture, TwoPassesKnowTheTotalPageCount) {

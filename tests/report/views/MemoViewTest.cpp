@@ -145,7 +145,40 @@ TEST_F(MemoFixture, HeightWidthAndSplitting) {
     memo->NextPart();
     EXPECT_EQ(memo->Memo.size(), 6);
     EXPECT_EQ(memo->Memo.first(), "line 5");
-    EXPECT_TRUE(memo->RemainingText.isEmpty());
+    EXPECT_TRUE(memo->RemainingText().isEmpty());
+}
+
+// Splitting carries on from where the last part ended: every part is the one a fresh split of
+// the text still to print gives, with the same paragraph break at its end.
+TEST_F(MemoFixture, EachPartIsWhatAFreshSplitOfTheRestGives) {
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << (i % 7 == 3 ? QString()
+                             : QStringLiteral("<b>line</b> %1 <font color=\"#FF0000\">红色 的 文字 "
+                                              "and <i>more words</i> to wrap</font> %1")
+                                   .arg(i));
+    memo->AllowHTMLTags = true;
+    memo->SetObjectText(lines.join("\r\n"));
+    memo->SetHeight(90);
+    TbwkMemoView fresh(&report);
+    fresh.AllowHTMLTags = true;
+    fresh.SetBounds(0, 0, memo->Width(), memo->Height());
+
+    memo->StartParts();
+    QString rest = memo->ObjectText();
+    int parts = 0;
+    while (!rest.isEmpty()) {
+        ASSERT_LT(++parts, 1000);
+        fresh.SetObjectText(rest);
+        fresh.StartParts();
+        fresh.NextPart();
+        memo->NextPart();
+        ASSERT_EQ(memo->Memo, fresh.Memo) << "part " << parts;
+        EXPECT_EQ(memo->LastParaBreak, fresh.LastParaBreak) << "part " << parts;
+        rest = fresh.RemainingText();
+        ASSERT_EQ(memo->RemainingText(), rest) << "part " << parts;
+    }
+    EXPECT_GT(parts, 50);
 }
 
 TEST_F(MemoFixture, TemplatesCarryTheTextAndTheOptions) {

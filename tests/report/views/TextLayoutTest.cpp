@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace bw::report;
 
@@ -230,6 +231,45 @@ TEST(TextLayout, RenderingJustifiesAllButAParagraphsLastLine) {
         for (int x = 0; x < 40 && !sawRed; ++x)
             sawRed = redImage.pixelColor(x, y) == QColor(255, 0, 0);
     EXPECT_TRUE(sawRed);
+}
+
+// A long text in a small box is laid out only around what shows, and draws as if all of it was.
+TEST(TextLayout, ALongClippedTextDrawsTheSameFromTheLinesInView) {
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("<b>%1</b> 商品 and words enough to wrap the line once").arg(i);
+    const double width = 150, height = 100, scale = 1.5;
+    const auto draw = [&](TbwkVAlign vAlign, bool visibleOnly) {
+        Layout layout(width, height, true, scale);
+        if (visibleOnly)
+            layout.text.LoadVisibleText(lines, vAlign);
+        else
+            layout.load(lines);
+        layout.text.MarkParagraphEnds(true, true);
+        QImage image(int(width * scale), int(height * scale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+        layout.text.Render(canvas, haBlock, vAlign);
+        return std::make_tuple(image, layout.text.WrappedLines().size(), layout.text.TextHeight());
+    };
+    for (TbwkVAlign vAlign : {vaTop, vaCenter, vaBottom}) {
+        const auto [all, allLines, allHeight] = draw(vAlign, false);
+        const auto [shown, shownLines, shownHeight] = draw(vAlign, true);
+        EXPECT_TRUE(all == shown) << "alignment " << vAlign;
+        EXPECT_LT(shownLines, 20) << "alignment " << vAlign;
+        if (vAlign != vaTop) {
+            EXPECT_EQ(shownHeight, allHeight) << "alignment " << vAlign;
+        }
+    }
+
+    // Measuring counts the lines without keeping them.
+    Layout measured(width, height);
+    measured.text.MeasureText(lines);
+    Layout loaded(width, height);
+    loaded.load(lines);
+    EXPECT_EQ(measured.text.TextHeight(), loaded.text.TextHeight());
+    EXPECT_TRUE(measured.text.WrappedLines().isEmpty());
 }
 
 TEST(TextLayout, RotatedTextStaysInsideItsRectangle) {

@@ -263,8 +263,9 @@ TEST_F(ViewDiff, ReferenceTextAndListRebuildTheChangedObject) {
                       memo->Highlight().Active);
             EXPECT_EQ(rebuilt->ObjectText(), memo->ObjectText());
         }
-        if (auto* picture = dynamic_cast<TbwkPictureView*>(copy))
+        if (auto* picture = dynamic_cast<TbwkPictureView*>(copy)) {
             EXPECT_EQ(dynamic_cast<TbwkPictureView*>(rebuilt)->ImageIndex, picture->ImageIndex);
+        }
 
         // Without a reference the list alone rebuilds an object changed in what it lists.
         if (!c.setUpReference) {
