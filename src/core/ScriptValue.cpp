@@ -102,9 +102,7 @@ namespace {
 constexpr int64_t currencyScale = 10000;
 const QDate dateOrigin(1899, 12, 30);
 
-bool fitsInt32(int64_t v) {
-    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-}
+using arithmetic::fitsInt32;
 
 bool isIntegerKind(ValueKind k) {
     switch (k) {
@@ -188,12 +186,14 @@ QString formatCurrency(int64_t scaled) {
 }
 
 ScriptValue integerResult(int64_t v, bool wide) {
-    if (!wide && fitsInt32(v))
-        return ScriptValue(int32_t(v));
-    return ScriptValue(v);
+    return ScriptValue(arithmetic::integerNumber(v, wide));
 }
 
-enum class Op { Add, Subtract, Multiply };
+using Op = arithmetic::Operation;
+
+ValueOperationError divisionByZero() {
+    return ValueOperationError(QStringLiteral("Division by zero"));
+}
 
 } // namespace
 
@@ -679,22 +679,11 @@ bool isFloatLike(const ScriptValue& v) {
     return v.kind() == ValueKind::Single || v.kind() == ValueKind::Double || isDate(v);
 }
 
-ScriptValue arithmetic(Op op, const ScriptValue& a, const ScriptValue& b,
-                       ScriptValue (*toNumber)(const ScriptValue&)) {
-    const ScriptValue x = toNumber(a), y = toNumber(b);
-    auto floatResult = [&](double l, double r) {
-        switch (op) {
-        case Op::Add:
-            return l + r;
-        case Op::Subtract:
-            return l - r;
-        case Op::Multiply:
-            return l * r;
-        }
-        return 0.0;
-    };
+// + - * of two numeric operands: floats and dates in doubles, currency in its scaled integers,
+// integers by the arithmetic rules.
+ScriptValue numericOperation(Op op, const ScriptValue& x, const ScriptValue& y) {
     if (isFloatLike(x) || isFloatLike(y)) {
-        const double r = floatResult(x.toDouble(), y.toDouble());
+        const double r = arithmetic::realResult(op, x.toDouble(), y.toDouble());
         // A date moved by a number stays a date; the distance of two dates is a number.
         if (op != Op::Multiply && (isDate(x) != isDate(y) || (op == Op::Add && isDate(x))))
             return ScriptValue::date(r);
@@ -714,27 +703,11 @@ ScriptValue arithmetic(Op op, const ScriptValue& a, const ScriptValue& b,
                                      : __builtin_sub_overflow(l, r, &result);
         }
         if (overflow)
-            return ScriptValue(floatResult(x.toDouble(), y.toDouble()));
+            return ScriptValue(arithmetic::realResult(op, x.toDouble(), y.toDouble()));
         return ScriptValue::currency(result);
     }
-    const int64_t l = x.toInt64(), r = y.toInt64();
-    int64_t result;
-    bool overflow = false;
-    switch (op) {
-    case Op::Add:
-        overflow = __builtin_add_overflow(l, r, &result);
-        break;
-    case Op::Subtract:
-        overflow = __builtin_sub_overflow(l, r, &result);
-        break;
-    case Op::Multiply:
-        overflow = __builtin_mul_overflow(l, r, &result);
-        break;
-    }
-    if (overflow)
-        return ScriptValue(floatResult(double(l), double(r)));
     const bool wide = x.kind() == ValueKind::Int64 || y.kind() == ValueKind::Int64;
-    return integerResult(result, wide);
+    return ScriptValue(arithmetic::integerResult(op, x.toInt64(), y.toInt64(), wide));
 }
 
 } // namespace
@@ -745,52 +718,53 @@ ScriptValue ScriptValue::add(const ScriptValue& a, const ScriptValue& b) {
     // Two strings join; Empty meeting a string reads as the empty string.
     if ((a.isString() && (b.isString() || b.isEmpty())) || (a.isEmpty() && b.isString()))
         return concat(a, b);
-    return arithmetic(Op::Add, a, b, [](const ScriptValue& v) { return v.numericOperand(); });
+    const ScriptValue x = a.numericOperand(), y = b.numericOperand(); // left first
+    return numericOperation(Op::Add, x, y);
 }
 
 ScriptValue ScriptValue::subtract(const ScriptValue& a, const ScriptValue& b) {
     if (a.isNull() || b.isNull())
         return null();
-    return arithmetic(Op::Subtract, a, b, [](const ScriptValue& v) { return v.numericOperand(); });
+    const ScriptValue x = a.numericOperand(), y = b.numericOperand(); // left first
+    return numericOperation(Op::Subtract, x, y);
 }
 
 ScriptValue ScriptValue::multiply(const ScriptValue& a, const ScriptValue& b) {
     if (a.isNull() || b.isNull())
         return null();
-    return arithmetic(Op::Multiply, a, b, [](const ScriptValue& v) { return v.numericOperand(); });
+    const ScriptValue x = a.numericOperand(), y = b.numericOperand(); // left first
+    return numericOperation(Op::Multiply, x, y);
 }
 
 ScriptValue ScriptValue::divide(const ScriptValue& a, const ScriptValue& b) {
     if (a.isNull() || b.isNull())
         return null();
     const double r = b.toDouble();
-    if (r == 0)
-        throw ValueOperationError(QStringLiteral("Division by zero"));
+    if (arithmetic::isZeroDivisor(r))
+        throw divisionByZero();
     return ScriptValue(a.toDouble() / r);
 }
 
 ScriptValue ScriptValue::intDivide(const ScriptValue& a, const ScriptValue& b) {
     if (a.isNull() || b.isNull())
         return null();
-    const int64_t l = a.toInt64(), r = b.toInt64();
-    if (r == 0)
-        throw ValueOperationError(QStringLiteral("Division by zero"));
-    if (r == -1 && l == std::numeric_limits<int64_t>::min())
-        return ScriptValue(-double(l));
+    const int64_t l = a.toInt64(), r = b.toInt64(); // left first
     const bool wide = a.kind() == ValueKind::Int64 || b.kind() == ValueKind::Int64;
-    return integerResult(l / r, wide);
+    arithmetic::Number result;
+    if (!arithmetic::integerQuotient(l, r, wide, result))
+        throw divisionByZero();
+    return ScriptValue(result);
 }
 
 ScriptValue ScriptValue::modulo(const ScriptValue& a, const ScriptValue& b) {
     if (a.isNull() || b.isNull())
         return null();
-    const int64_t l = a.toInt64(), r = b.toInt64();
-    if (r == 0)
-        throw ValueOperationError(QStringLiteral("Division by zero"));
-    if (r == -1)
-        return integerResult(0, false);
+    const int64_t l = a.toInt64(), r = b.toInt64(); // left first
     const bool wide = a.kind() == ValueKind::Int64 || b.kind() == ValueKind::Int64;
-    return integerResult(l % r, wide);
+    arithmetic::Number result;
+    if (!arithmetic::integerRemainder(l, r, wide, result))
+        throw divisionByZero();
+    return ScriptValue(result);
 }
 
 ScriptValue ScriptValue::shiftLeft(const ScriptValue& a, const ScriptValue& b) {
@@ -869,10 +843,7 @@ ScriptValue ScriptValue::negate(const ScriptValue& a) {
             return ScriptValue(-n.toDouble());
         return currency(-n.intData());
     default: {
-        const int64_t v = n.toInt64();
-        if (v == std::numeric_limits<int64_t>::min())
-            return ScriptValue(-double(v));
-        return integerResult(-v, n.kind() == ValueKind::Int64);
+        return ScriptValue(arithmetic::integerNegation(n.toInt64(), n.kind() == ValueKind::Int64));
     }
     }
 }
