@@ -51,6 +51,20 @@ QString res(const char* name) {
     return Resources().Get(QString::fromLatin1(name));
 }
 
+// Locks the inspector and the workspace while the report tree is replaced. Should the work in
+// between fail, the guard rebuilds the designer from whatever tree there is, so that it never
+// stays locked; the normal path dismisses it and unlocks by its own rebuild.
+[[nodiscard]] auto lockWhileReplacing(TbwkDesignerForm& form) {
+    form.Lock();
+    return qScopeGuard([&form] {
+        try {
+            form.ReloadReport();
+        } catch (...) {
+            // Already leaving with the first failure: that one is reported.
+        }
+    });
+}
+
 bool isBandLike(const TbwkComponent* c) {
     return dynamic_cast<const TbwkBand*>(c) != nullptr;
 }
@@ -77,7 +91,7 @@ bool TbwkDesignerForm::SaveChangesFirst() {
 void TbwkDesignerForm::NewReport() {
     if (restricted(int(R::drDontCreateReport)) || !SaveChangesFirst())
         return;
-    Lock();
+    auto unlock = lockWhileReplacing(*this);
     report_.Clear();
     report_.FileName.clear();
     report_.ScriptLanguage = designer_.DefaultScriptLanguage;
@@ -104,6 +118,7 @@ void TbwkDesignerForm::NewReport() {
     memo->SetName(QStringLiteral("Memo1"));
     memo->SetBounds(width - 100, 0, 100, 18.89765);
     memo->SetObjectText(QStringLiteral("[Page#]"));
+    unlock.dismiss();
     ReloadReport();
 }
 
@@ -138,11 +153,9 @@ void TbwkDesignerForm::Open() {
     if (designer_.OnLoadReport) {
         if (!SaveChangesFirst())
             return;
-        Lock();
-        if (designer_.OnLoadReport(*this)) {
-            ReloadReport();
-            return;
-        }
+        auto unlock = lockWhileReplacing(*this);
+        designer_.OnLoadReport(*this); // loaded or not, the designer shows the tree there is
+        unlock.dismiss();
         ReloadReport();
         return;
     }
@@ -157,7 +170,7 @@ void TbwkDesignerForm::Open() {
 bool TbwkDesignerForm::OpenFile(const QString& fileName) {
     if (restricted(int(R::drDontLoadReport)) || !SaveChangesFirst())
         return false;
-    Lock();
+    auto unlock = lockWhileReplacing(*this);
     const TbwkSilentMode silent = report_.EngineOptions.NewSilentMode;
     report_.EngineOptions.NewSilentMode = simSilent;
     const auto restoreSilent = qScopeGuard([&] { report_.EngineOptions.NewSilentMode = silent; });
@@ -172,6 +185,7 @@ bool TbwkDesignerForm::OpenFile(const QString& fileName) {
         report_.Clear();
         report_.FileName.clear();
     }
+    unlock.dismiss();
     ReloadReport();
     return loaded;
 }
@@ -338,7 +352,7 @@ void TbwkDesignerForm::Preview() {
     report_.PreviewOptions.Modal = true;
     report_.PreviewOptions.MDIChild = false;
     report_.SetPreview(nullptr);
-    Lock();
+    auto unlock = lockWhileReplacing(*this);
     try {
         report_.ShowReport();
     } catch (const std::exception&) {
@@ -352,6 +366,7 @@ void TbwkDesignerForm::Preview() {
     report_.PreviewOptions.Modal = modal;
     report_.PreviewOptions.MDIChild = mdi;
     report_.SetPreview(control);
+    unlock.dismiss();
     showReloadedPage(pageIndex, selected);
     scrollBox_->horizontalScrollBar()->setValue(scroll.x());
     scrollBox_->verticalScrollBar()->setValue(scroll.y());
@@ -371,7 +386,7 @@ void TbwkDesignerForm::Undo() {
     const QStringList selected = selectedNames();
     const QPoint scroll(scrollBox_->horizontalScrollBar()->value(),
                         scrollBox_->verticalScrollBar()->value());
-    Lock();
+    auto unlock = lockWhileReplacing(*this);
     if (target_ == TbwkDesignTarget::PreparedPage) {
         undo_->AddRedo(undoTarget());
         undo_->GetUndo(*replacePreparedPage());
@@ -379,6 +394,7 @@ void TbwkDesignerForm::Undo() {
         undo_->AddRedo(report_);
         undo_->GetUndo(report_);
     }
+    unlock.dismiss();
     showRestoredState(pageIndex, selected);
     scrollBox_->horizontalScrollBar()->setValue(scroll.x());
     scrollBox_->verticalScrollBar()->setValue(scroll.y());
@@ -435,7 +451,7 @@ void TbwkDesignerForm::Redo() {
     takeScript();
     const int pageIndex = int(report_.Objects().indexOf(currentPage_));
     const QStringList selected = selectedNames();
-    Lock();
+    auto unlock = lockWhileReplacing(*this);
     if (target_ == TbwkDesignTarget::PreparedPage) {
         TbwkPage* fresh = replacePreparedPage();
         undo_->GetRedo(*fresh);
@@ -444,6 +460,7 @@ void TbwkDesignerForm::Redo() {
         undo_->GetRedo(report_);
         undo_->AddUndo(report_);
     }
+    unlock.dismiss();
     showRestoredState(pageIndex, selected);
 }
 
@@ -501,7 +518,7 @@ void TbwkDesignerForm::DeletePage() {
         currentPage_->classInfo()->HasFlag(kClassDataPage))
         return;
     TbwkPage* page = currentPage_;
-    Lock();
+    auto unlock = lockWhileReplacing(*this);
     if (auto* reportPage = dynamic_cast<TbwkReportPage*>(page))
         delete reportPage->Subreport();
     delete page;
@@ -515,6 +532,7 @@ void TbwkDesignerForm::DeletePage() {
         }
     }
     SetCurrentPage(next);
+    unlock.dismiss();
     workspace_->Unlock();
     SetModified(true);
 }
