@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Arithmetic.h"
 #include "core/Error.h"
 
 #include <QByteArray>
@@ -85,6 +86,23 @@ public:
     ScriptValue(int64_t value) noexcept : tag_(tagOf(ValueKind::Int64)), bits_(uint64_t(value)) {}
     ScriptValue(double value) noexcept
         : tag_(tagOf(ValueKind::Double)), bits_(std::bit_cast<uint64_t>(value)) {}
+    // An Integer, Int64 or Double computed by the arithmetic rules.
+    explicit ScriptValue(const arithmetic::Number& number) noexcept {
+        switch (number.kind) {
+        case arithmetic::Number::Kind::Int32:
+            tag_ = tagOf(ValueKind::Integer);
+            bits_ = uint64_t(number.integer);
+            return;
+        case arithmetic::Number::Kind::Int64:
+            tag_ = tagOf(ValueKind::Int64);
+            bits_ = uint64_t(number.integer);
+            return;
+        case arithmetic::Number::Kind::Double:
+            break;
+        }
+        tag_ = tagOf(ValueKind::Double);
+        bits_ = std::bit_cast<uint64_t>(number.real);
+    }
     ScriptValue(const QByteArray& bytes);
     ScriptValue(const char* bytes) : ScriptValue(QByteArray(bytes)) {}
     ScriptValue(const QString& text);
@@ -173,6 +191,22 @@ public:
     double plainDouble() const { return std::bit_cast<double>(bits_); }
     bool isPlainInt64() const { return tag_ == tagOf(ValueKind::Int64); }
     int64_t plainInt64() const { return int64_t(bits_); }
+    // The number of a plain Integer, Int64 or Double; false for any other value.
+    bool toPlainNumber(arithmetic::Number& out) const {
+        if (isPlainInt32()) {
+            out.kind = arithmetic::Number::Kind::Int32;
+            out.integer = plainInt32();
+        } else if (isPlainDouble()) {
+            out.kind = arithmetic::Number::Kind::Double;
+            out.real = plainDouble();
+        } else if (isPlainInt64()) {
+            out.kind = arithmetic::Number::Kind::Int64;
+            out.integer = plainInt64();
+        } else {
+            return false;
+        }
+        return true;
+    }
 
     // Conversions; each throws ConvertError when the value has no such form.
     bool toBool() const;

@@ -362,7 +362,7 @@ ScriptValue TktExpression::evaluate(const TktExpressionNode* node) const {
         if (node->numeric) {
             TktNumber n;
             if (node->numeric->run(n))
-                return n.toValue();
+                return ScriptValue(n);
         }
         return evaluateOperator(node);
     }

@@ -41,20 +41,52 @@ enum class TktOperator : int {
     Is = 23,
 };
 
-// An integer result as the variant rules give it: 32-bit when it fits, else 64-bit.
-inline bool tktIntegerResult(int64_t v, ScriptValue& out) {
-    out = v >= INT32_MIN && v <= INT32_MAX ? ScriptValue(int32_t(v)) : ScriptValue(v);
-    return true;
+// The arithmetic operation of an operator code; only + - * / div mod have one.
+constexpr arithmetic::Operation tktArithmeticOperation(TktOperator op) {
+    switch (op) {
+    case TktOperator::Minus:
+        return arithmetic::Operation::Subtract;
+    case TktOperator::Mul:
+        return arithmetic::Operation::Multiply;
+    case TktOperator::DivFloat:
+        return arithmetic::Operation::Divide;
+    case TktOperator::DivInt:
+        return arithmetic::Operation::IntDivide;
+    case TktOperator::Mod:
+        return arithmetic::Operation::Modulo;
+    default:
+        break;
+    }
+    return arithmetic::Operation::Add;
 }
 
-// l div r and l mod r of 32-bit integers (r not 0) by 32-bit division, which many processors
-// do several times faster than 64-bit. The one quotient out of the 32-bit range, the smallest
-// integer div -1, is worked out in 64 bits; its remainder is 0.
-inline int64_t tktInt32Quotient(int32_t l, int32_t r) {
-    return r == -1 ? -int64_t(l) : l / r;
-}
-inline int32_t tktInt32Remainder(int32_t l, int32_t r) {
-    return r == -1 ? 0 : l % r;
+// out := l op r of two Integers by the arithmetic rules; false for a zero divisor.
+[[gnu::always_inline]] inline bool tktInt32Arithmetic(arithmetic::Operation op, int32_t l,
+                                                      int32_t r, ScriptValue& out) {
+    using Operation = arithmetic::Operation;
+    switch (op) {
+    case Operation::Add:
+    case Operation::Subtract:
+    case Operation::Multiply:
+        out = ScriptValue(arithmetic::integerNumber(arithmetic::int32Result(op, l, r), false));
+        return true;
+    case Operation::IntDivide:
+        if (r == 0)
+            return false;
+        out = ScriptValue(arithmetic::integerNumber(arithmetic::int32Quotient(l, r), false));
+        return true;
+    case Operation::Modulo:
+        if (r == 0)
+            return false;
+        out = ScriptValue(arithmetic::int32Remainder(l, r));
+        return true;
+    case Operation::Divide:
+        break;
+    }
+    if (r == 0)
+        return false;
+    out = ScriptValue(double(l) / double(r));
+    return true;
 }
 
 // Combines two plain 32-bit integers or doubles without the general variant rules (same
@@ -78,23 +110,13 @@ inline int32_t tktInt32Remainder(int32_t l, int32_t r) {
         case TktOperator::Eq:
             return out = ScriptValue(l == r), true;
         case TktOperator::Plus:
-            return tktIntegerResult(l + r, out);
         case TktOperator::Minus:
-            return tktIntegerResult(l - r, out);
         case TktOperator::Mul:
-            return tktIntegerResult(l * r, out);
         case TktOperator::DivInt:
-            if (r == 0)
-                return false; // the general path raises the error
-            return tktIntegerResult(tktInt32Quotient(int32_t(l), int32_t(r)), out);
         case TktOperator::Mod:
-            if (r == 0)
-                return false;
-            return out = ScriptValue(tktInt32Remainder(int32_t(l), int32_t(r))), true;
         case TktOperator::DivFloat:
-            if (r == 0)
-                return false;
-            return out = ScriptValue(double(l) / double(r)), true;
+            // A zero divisor gives false: the general path raises the error.
+            return tktInt32Arithmetic(tktArithmeticOperation(op), int32_t(l), int32_t(r), out);
         default:
             return false;
         }
@@ -112,16 +134,15 @@ inline int32_t tktInt32Remainder(int32_t l, int32_t r) {
             return out = ScriptValue(l <= r), true;
         case TktOperator::GreatEq:
             return out = ScriptValue(l >= r), true;
-        case TktOperator::Plus:
-            return out = ScriptValue(l + r), true;
-        case TktOperator::Minus:
-            return out = ScriptValue(l - r), true;
-        case TktOperator::Mul:
-            return out = ScriptValue(l * r), true;
         case TktOperator::DivFloat:
-            if (r == 0)
+            if (arithmetic::isZeroDivisor(r))
                 return false;
-            return out = ScriptValue(l / r), true;
+            [[fallthrough]];
+        case TktOperator::Plus:
+        case TktOperator::Minus:
+        case TktOperator::Mul:
+            return out = ScriptValue(arithmetic::realResult(tktArithmeticOperation(op), l, r)),
+                   true;
         default:
             return false;
         }

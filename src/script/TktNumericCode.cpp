@@ -3,7 +3,6 @@
 #include "script/TktExpression.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace bw::script {
 
@@ -11,117 +10,6 @@ namespace {
 
 // Registers on the C++ stack; deeper subtrees keep the general rules.
 constexpr int maxRegisters = 16;
-
-using Kind = TktNumber::Kind;
-
-bool numberOf(const ScriptValue& v, TktNumber& out) {
-    if (v.isPlainInt32()) {
-        out.kind = Kind::Int32;
-        out.integer = v.plainInt32();
-    } else if (v.isPlainDouble()) {
-        out.kind = Kind::Double;
-        out.real = v.plainDouble();
-    } else if (v.isPlainInt64()) {
-        out.kind = Kind::Int64;
-        out.integer = v.plainInt64();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-double realOf(const TktNumber& n) {
-    return n.kind == Kind::Double ? n.real : double(n.integer);
-}
-
-// An integer result: 32-bit when both operands were and it fits, else Int64.
-void integerResult(TktNumber& a, int64_t v, bool wide) {
-    a.kind = !wide && v >= INT32_MIN && v <= INT32_MAX ? Kind::Int32 : Kind::Int64;
-    a.integer = v;
-}
-
-// a := a op b by the variant rules; false when the general path must decide.
-inline bool apply(TktOperator op, TktNumber& a, const TktNumber& b) {
-    if (a.kind == Kind::Int32 && b.kind == Kind::Int32) {
-        const int64_t l = a.integer, r = b.integer;
-        switch (op) {
-        case TktOperator::Plus:
-            return integerResult(a, l + r, false), true;
-        case TktOperator::Minus:
-            return integerResult(a, l - r, false), true;
-        case TktOperator::Mul:
-            return integerResult(a, l * r, false), true;
-        case TktOperator::DivInt:
-            if (r == 0)
-                return false;
-            return integerResult(a, tktInt32Quotient(int32_t(l), int32_t(r)), false), true;
-        case TktOperator::Mod:
-            if (r == 0)
-                return false;
-            a.integer = tktInt32Remainder(int32_t(l), int32_t(r)); // a stays Int32
-            return true;
-        case TktOperator::DivFloat:
-            if (r == 0)
-                return false;
-            a.kind = Kind::Double;
-            a.real = double(l) / double(r);
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (a.kind == Kind::Double || b.kind == Kind::Double) {
-        const double l = realOf(a), r = realOf(b);
-        a.kind = Kind::Double;
-        switch (op) {
-        case TktOperator::Plus:
-            return a.real = l + r, true;
-        case TktOperator::Minus:
-            return a.real = l - r, true;
-        case TktOperator::Mul:
-            return a.real = l * r, true;
-        case TktOperator::DivFloat:
-            if (r == 0)
-                return false;
-            return a.real = l / r, true;
-        default:
-            return false; // div and mod round a Double first: the general rules do that
-        }
-    }
-    // Int64 with Int32 or Int64: the result stays Int64; a 64-bit overflow gives a Double.
-    const int64_t l = a.integer, r = b.integer;
-    int64_t v;
-    switch (op) {
-    case TktOperator::Plus:
-    case TktOperator::Minus:
-    case TktOperator::Mul: {
-        const bool overflow = op == TktOperator::Plus    ? __builtin_add_overflow(l, r, &v)
-                              : op == TktOperator::Minus ? __builtin_sub_overflow(l, r, &v)
-                                                         : __builtin_mul_overflow(l, r, &v);
-        if (overflow)
-            return false;
-        return integerResult(a, v, true), true;
-    }
-    case TktOperator::DivInt:
-        if (r == 0 || (r == -1 && l == std::numeric_limits<int64_t>::min()))
-            return false;
-        return integerResult(a, l / r, true), true;
-    case TktOperator::Mod:
-        if (r == 0)
-            return false;
-        if (r == -1)
-            return integerResult(a, 0, false), true;
-        return integerResult(a, l % r, true), true;
-    case TktOperator::DivFloat:
-        if (r == 0)
-            return false;
-        a.kind = Kind::Double;
-        a.real = double(l) / double(r);
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isNumericOperator(const TktExpressionNode* n) {
     switch (n->op) {
@@ -145,7 +33,7 @@ int registersFor(const TktExpressionNode* n) {
     switch (n->kind) {
     case TktExpressionNode::Kind::Operand: {
         TktNumber unused;
-        return numberOf(n->constant, unused) ? 1 : maxRegisters + 1;
+        return n->constant.toPlainNumber(unused) ? 1 : maxRegisters + 1;
     }
     case TktExpressionNode::Kind::Designator:
         return n->variable ? 1 : maxRegisters + 1;
@@ -176,7 +64,7 @@ TktNumericCode::Instruction TktNumericCode::operandOf(const TktExpressionNode* n
     Instruction in;
     if (node->kind == TktExpressionNode::Kind::Operand) {
         in.operand = Operand::Constant;
-        numberOf(node->constant, in.constant);
+        node->constant.toPlainNumber(in.constant);
     } else if (node->kind == TktExpressionNode::Kind::Designator) {
         in.operand = Operand::Variable;
         in.variable = node->variable;
@@ -191,7 +79,7 @@ inline bool TktNumericCode::fetch(const Instruction& in, TktNumber*& next, TktNu
         return true;
     } else if constexpr (operand == Operand::Variable) {
         const TktCustomVariable* v = in.variable;
-        return !(v->onGetVarValue && *v->onGetVarValue) && numberOf(v->storedValue, out);
+        return !(v->onGetVarValue && *v->onGetVarValue) && v->storedValue.toPlainNumber(out);
     } else {
         out = *--next;
         return true;
@@ -210,7 +98,8 @@ TktNumber* TktNumericCode::combine(const Instruction& in, TktNumber* next) {
     TktNumber x;
     if (!fetch<operand>(in, next, x))
         return nullptr;
-    return apply(op, next[-1], x) ? next : nullptr; // apply inlined for this one operator
+    // The rules inlined for this one operator.
+    return arithmetic::combine(tktArithmeticOperation(op), next[-1], x) ? next : nullptr;
 }
 
 template <TktOperator op> TktNumericCode::Step TktNumericCode::combineFor(Operand operand) {

@@ -3,56 +3,18 @@
 #include "core/ScriptValue.h"
 #include "script/TktExpression.h"
 
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace bw::script {
 
 // A number held in a register while numeric code runs: the three kinds that + - * / div mod
-// give on plain numbers. Left uninitialised when made (registers are written before they are
-// read).
-struct TktNumber {
-    enum class Kind : uint8_t { Int32, Int64, Double };
-    Kind kind;
-    union {
-        int64_t integer; // Int32 and Int64
-        double real;
-    };
-
-    TktNumber() = default;
-    // Copied field by field, as registers are written: one wide load of a register just
-    // written by two narrower stores would wait for both to drain.
-    TktNumber(const TktNumber& other) noexcept : kind(other.kind) { copyPayload(other); }
-    TktNumber& operator=(const TktNumber& other) noexcept {
-        kind = other.kind;
-        copyPayload(other);
-        return *this;
-    }
-
-    ScriptValue toValue() const {
-        switch (kind) {
-        case Kind::Int32:
-            return ScriptValue(int32_t(integer));
-        case Kind::Int64:
-            return ScriptValue(integer);
-        case Kind::Double:
-            break;
-        }
-        return ScriptValue(real);
-    }
-
-private:
-    void copyPayload(const TktNumber& other) {
-        std::memcpy(&integer, &other.integer, sizeof integer);
-    }
-};
+// give on plain numbers.
+using TktNumber = arithmetic::Number;
 
 // A subtree of constants, plain variables and + - * / div mod flattened into postfix steps that
-// run on registers instead of building a value at every node. The results are those of the
-// variant rules: 32-bit integers widen to Int64 and Int64 to Double on overflow, "/" gives a
-// Double. Anything else (an operand that is no plain Integer, Int64 or Double, such as Null, a
-// string or Empty; a variable a host handler answers for; a zero divisor; div or mod of a
+// run on registers instead of building a value at every node, by the arithmetic rules of
+// core/Arithmetic.h. Anything else (an operand that is no plain Integer, Int64 or Double, such as
+// Null, a string or Empty; a variable a host handler answers for; a zero divisor; div or mod of a
 // Double) makes run() give up, having changed nothing, and the caller evaluates the subtree by
 // the general rules, which raise the same errors and read the same values: reading the
 // subtree's operands has no effect of its own.
@@ -69,7 +31,7 @@ public:
         TktNumber n;
         if (!run(n))
             return false;
-        out = n.toValue();
+        out = ScriptValue(n);
         return true;
     }
 

@@ -50,7 +50,7 @@ void TktAssignmentStmt::resolve() {
     if (sourceCode_) {
         TktNumber n;
         if (sourceCode_->run(n))
-            return n.toValue();
+            return ScriptValue(n);
     }
     return expression->readValue();
 }

@@ -7,6 +7,7 @@
 #include "platform/UiServices.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
+#include "support/RecordingUiServices.h"
 
 #include "support/StreamBytes.h"
 #include "support/TemplateXml.h"

@@ -17,6 +17,7 @@
 #include "report/model/TbwkBand.h"
 #include "report/views/TbwkMemoView.h"
 
+#include "support/RecordingUiServices.h"
 #include "support/TempDir.h"
 
 #include <QAction>

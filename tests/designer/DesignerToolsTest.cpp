@@ -12,6 +12,7 @@
 #include "report/model/TbwkDBDataset.h"
 #include "report/views/TbwkMemoView.h"
 
+#include "support/RecordingUiServices.h"
 #include "support/TempDir.h"
 
 #include <QMimeData>

@@ -2,6 +2,7 @@
 #include "core/Error.h"
 #include "platform/UiServices.h"
 #include "support/FailedSaves.h"
+#include "support/RecordingUiServices.h"
 #include "support/TempDir.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 // entries and other schemes are refused with a message, and nothing reaches the platform.
 #include "platform/SafeLinks.h"
 #include "platform/UiServices.h"
+#include "support/RecordingUiServices.h"
 
 #include "support/TempDir.h"
 

@@ -5,6 +5,7 @@
 // (a physical printer cannot run here).
 #include "platform/UiServices.h"
 #include "report/output/TbwkPrinters.h"
+#include "support/RecordingUiServices.h"
 
 #include <QApplication>
 #include <QTimer>

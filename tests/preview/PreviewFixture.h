@@ -15,6 +15,7 @@
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/TbwkPreviewPages.h"
+#include "support/RecordingUiServices.h"
 
 #include "support/TempDir.h"
 #include "support/TemplateXml.h"

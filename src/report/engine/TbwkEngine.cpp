@@ -159,7 +159,9 @@ bool TbwkEngine::Run() {
                                const ScriptValue& band, int flags) {
         return AggregateResult(function, expression, band, flags);
     };
-    keepOpen_ = false;
+    // Nothing of a run that failed half-way carries into this one.
+    keep_ = KeepState{};
+    drillPath_.clear();
     CurVColumn = 0;
     aggregates_->Clear();
     // The picture cache starts empty with the prepared pages: pictures a view stored in an
@@ -400,8 +402,8 @@ void TbwkEngine::runDataLoop(TbwkComponent& owner) {
             if (hasData(*band, band->PrintIfDetailEmpty)) {
                 if (first) {
                     if (band->KeepHeader && band->HeaderBand && !noRecordYet_) {
-                        headerKept_ = true;
                         openKeep(*band, 0);
+                        keep_.headerKept = true;
                     }
                     rememberHeader(band->HeaderBand);
                     ShowBand(band->HeaderBand);
@@ -426,14 +428,15 @@ void TbwkEngine::runDataLoop(TbwkComponent& owner) {
                 ShowBand(band);
                 if (first && band->KeepHeader && band->HeaderBand)
                     closeKeep(*band);
+                // The record's place in the drill path while its details run, however they end.
                 drillPath_.append({band->Name(), band->RecordNoThrough});
+                const auto leaveRecord = qScopeGuard([this] { drillPath_.removeLast(); });
                 ++band->RecordNo;
                 ++band->RecordNoThrough;
                 y0 = yBefore;
                 advanceDataColumn(*band, rowPos, y0);
                 outlineBand(*band);
                 runDataLoop(*band);
-                drillPath_.removeLast();
                 if (!band->OutlineText.isEmpty())
                     pages_.Outline().LevelUp();
                 first = false;
@@ -457,7 +460,7 @@ void TbwkEngine::runDataLoop(TbwkComponent& owner) {
                 if (band->KeepFooter)
                     openKeep(*band, footerPos);
                 {
-                    const QScopedValueRollback footerOutput(keepFooterOutput_, true);
+                    const QScopedValueRollback footerOutput(keep_.footerOutput, true);
                     ShowBand(band->FooterBand);
                 }
                 if (band->KeepFooter)

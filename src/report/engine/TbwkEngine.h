@@ -109,6 +109,24 @@ public:
     static constexpr int kMaxSplitParts = 100000;
 
 private:
+    // The block being kept together: opened by a band (openKeep), taken to the next page or
+    // column as a whole when a break comes inside it (cutKeptBlock, moveKeptBlock), closed by
+    // the band that opened it (closeKeep).
+    struct KeepState {
+        bool open = false;
+        TbwkBand* owner = nullptr; // the band that opened the block
+        double startY = 0;         // where the block starts on the page
+        // Where the block starts in the prepared objects, the outline and the anchors.
+        int objectMark = 0;
+        TbwkXMLItem* outlineMark = nullptr;
+        int anchorMark = -1;
+        // A group header kept with its first record; the footer printed inside the block.
+        bool headerKept = false;
+        bool footerOutput = false;
+
+        // An open block knows its band and where it starts.
+        bool consistent() const { return !open || (owner && objectMark >= 0); }
+    };
     struct HeaderItem {
         TbwkBand* band = nullptr;
         double x = 0;
@@ -137,7 +155,15 @@ private:
     void prepareBand(TbwkBand& band);
     void restoreBand(TbwkBand& band);
     void shiftObjects(TbwkReportComponent& parent, double dy);
+    // A band taller than the space left is printed in parts, each in three steps: choose what
+    // fits (chooseSplitPart), print it and break (emitSplitPart), move the rest up to start the
+    // next part (carrySplitRest).
+    struct SplitPiece;
     void splitBand(TbwkBand& band);
+    QList<TbwkComponent*> chooseSplitPart(std::vector<SplitPiece>& rest, double free,
+                                          bool& partial);
+    void emitSplitPart(TbwkBand& band, const QList<TbwkComponent*>& part, bool last);
+    void carrySplitRest(std::vector<SplitPiece>& rest, double free, bool partial, bool noneLeftYet);
     void restartRepeatedValues(TbwkBand& band);
     void printSubreports(TbwkBand& band);
     void printInlineSubreports(TbwkBand& band);
@@ -184,16 +210,11 @@ private:
     double areaX_ = 0, columnTopY_ = 0;
     bool onFirstPage_ = false, onLastPage_ = false, noRecordYet_ = true;
     bool firstPageOfReport_ = false, inPageStart_ = false, inPageFinish_ = false;
-    bool inPageHeader_ = false, suppressHeaders_ = false, headerKept_ = false;
-    bool keepFooterOutput_ = false, keepOpen_ = false;
+    bool inPageHeader_ = false, suppressHeaders_ = false;
     TbwkBand* activeBand_ = nullptr;
     TbwkBand* breakBand_ = nullptr;
     TbwkBand* pageBreakBand_ = nullptr;
-    TbwkBand* keepOwner_ = nullptr;
-    double keepStartY_ = 0;
-    int keepObjectMark_ = 0;
-    TbwkXMLItem* keepOutlineMark_ = nullptr;
-    int keepAnchorMark_ = -1;
+    KeepState keep_;
     double carriedFooterHeight_ = 0;
     // Vertical bands: the horizontal band being filled, its reprinted vertical headers, and the
     // object counts at which its columns continue on the next page to the right.

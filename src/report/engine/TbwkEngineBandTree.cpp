@@ -3,6 +3,7 @@
 #include "report/engine/TbwkEngine.h"
 
 #include "core/Numbers.h"
+#include "report/engine/EngineGeometry.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkPage.h"
@@ -173,9 +174,8 @@ void TbwkEngine::buildBandTree(TbwkReportPage& page, bool vertical) {
                 const QList<TbwkComponent*> objects = band->Objects();
                 for (TbwkComponent* object : objects) {
                     auto* view = dynamic_cast<TbwkReportComponent*>(object);
-                    if (!view || object->Left() < column->Left() - 0.0001 ||
-                        object->Left() + object->Width() >
-                            column->Left() + column->Width() + 0.0001)
+                    if (!view || !engine::liesHorizontallyWithin(engine::localSpanOf(*object),
+                                                                 engine::localSpanOf(*column)))
                         continue;
                     object->SetParent(column);
                     object->SetLeft(object->Left() - column->Left());
@@ -209,26 +209,10 @@ void TbwkEngine::buildBandTree(TbwkReportPage& page, bool vertical) {
 
 // ---- shift children --------------------------------------------------------------------------
 
-namespace {
-
-struct Span {
-    double left, top, right, bottom;
-};
-
-Span spanOf(const TbwkComponent& object) {
-    return {object.AbsLeft(), object.AbsTop(), object.AbsLeft() + object.Width(),
-            object.AbsTop() + object.Height()};
-}
-
-bool overlapsHorizontally(const Span& a, const Span& b) {
-    return b.left < a.right - 0.0001 && b.right > a.left + 0.0001;
-}
-
-bool overlapsVertically(const Span& a, const Span& b) {
-    return b.top < a.bottom - 0.0001 && b.bottom > a.top + 0.0001;
-}
-
-} // namespace
+using engine::overlapsHorizontally;
+using engine::overlapsVertically;
+using engine::Span;
+using engine::spanOf;
 
 void TbwkEngine::computeShiftChildren(TbwkBand& band) {
     if (!band.ObjectsBelow.isEmpty())

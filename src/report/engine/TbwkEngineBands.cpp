@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/Numbers.h"
+#include "report/engine/EngineGeometry.h"
 #include "report/engine/TbwkAggregateList.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkBand.h"
@@ -127,17 +128,17 @@ void TbwkEngine::outputBand(TbwkBand& band) {
     if (band.Visible() && !multiColumn && !dynamic_cast<TbwkOverlay*>(&band) && !nullBand &&
         !captureBand_ && FreeSpace() < band.Height()) {
         const bool tallerThanAPage = band.Height() > PageHeight - FooterReserve();
-        if ((band.AllowSplit && !keepOpen_) || (tallerThanAPage && !band.CrossedByVBands)) {
+        if ((band.AllowSplit && !keep_.open) || (tallerThanAPage && !band.CrossedByVBands)) {
             if (!band.AllowSplit && band.RecordNoThrough > 1 && !band.StartNewPage) {
                 activeBand_ = &band;
                 NewColumn();
             }
-            if (keepOpen_ && keepOwner_)
-                closeKeep(*keepOwner_);
+            if (keep_.open && keep_.owner)
+                closeKeep(*keep_.owner);
             splitBand(band);
             split = true;
         } else {
-            if (!keepOpen_)
+            if (!keep_.open)
                 restartRepeatedValues(band);
             if (!inPageHeader_)
                 NewColumn();
@@ -305,20 +306,22 @@ void TbwkEngine::restartRepeatedValues(TbwkBand& band) {
 
 // ---- splitting -------------------------------------------------------------------------------
 
+// An object of a band being split, with what it keeps between the parts.
+struct TbwkEngine::SplitPiece {
+    TbwkComponent* object;
+    double savedHeight;   // the height the rest of a stretching object needs
+    double rememberedTop; // a stretching object's top before the part was chosen
+};
+
 void TbwkEngine::splitBand(TbwkBand& band) {
     const QList<TbwkComponent*> all = band.Objects();
-    struct Part {
-        TbwkComponent* object;
-        double savedHeight;
-        double rememberedTop;
-    };
-    std::vector<Part> work;
+    std::vector<SplitPiece> rest;
     for (TbwkComponent* object : all) {
         if (dynamic_cast<TbwkSubreport*>(object))
             continue;
         if (auto* s = dynamic_cast<TbwkStretcheable*>(object))
             s->StartParts();
-        work.push_back({object, object->Height(), object->Top()});
+        rest.push_back({object, object->Height(), object->Top()});
     }
     // The band's children are handed out part by part; the full list comes back at the end.
     for (TbwkComponent* object : all)
@@ -327,11 +330,10 @@ void TbwkEngine::splitBand(TbwkBand& band) {
         for (TbwkComponent* object : all)
             object->SetParent(&band);
     });
-    const size_t originalCount = work.size();
-    double free = FreeSpace();
+    const size_t originalCount = rest.size();
     bool partial = false;
     int parts = 0, emptyParts = 0;
-    while (!work.empty()) {
+    while (!rest.empty()) {
         ReportWindows().ProcessEvents();
         if (report_.Terminated())
             return;
@@ -339,100 +341,119 @@ void TbwkEngine::splitBand(TbwkBand& band) {
             throw bw::Exception(QStringLiteral("The band %1 cannot be split into parts that fit "
                                                "on a page")
                                     .arg(band.Name()));
-        std::vector<TbwkComponent*> shifted;
-        // Moves the objects below o (overlapping it horizontally) down by dy, once per part.
-        const auto shiftBelow = [&](TbwkComponent* o, double dy) {
-            for (Part& other : work) {
-                TbwkComponent* below = other.object;
-                if (below == o || below->Top() < o->Top() ||
-                    std::find(shifted.begin(), shifted.end(), below) != shifted.end())
-                    continue;
-                if (below->Left() < o->Left() + o->Width() - 0.0001 &&
-                    below->Left() + below->Width() > o->Left() + 0.0001) {
-                    below->SetTop(below->Top() + dy);
-                    shifted.push_back(below);
-                }
-            }
-        };
-        QList<TbwkComponent*> inPart;
-        for (size_t i = 0; i < work.size();) {
-            Part& part = work[i];
-            TbwkComponent* o = part.object;
-            auto* stretching = dynamic_cast<TbwkStretcheable*>(o);
-            if (free >= o->Top() + o->Height()) {
-                inPart.append(o);
-                if (stretching)
-                    stretching->NextPart();
-                work.erase(work.begin() + std::ptrdiff_t(i));
-                continue;
-            }
-            if (stretching) {
-                part.rememberedTop = o->Top();
-                if (o->Top() < free) {
-                    o->SetHeight(free - o->Top());
-                    const double unused = stretching->NextPart();
-                    shiftBelow(o, unused);
-                    if (std::abs(unused - o->Height()) < 0.0001) {
-                        o->SetTop(free);
-                        o->SetHeight(part.savedHeight);
-                    } else {
-                        inPart.append(o);
-                        part.savedHeight = part.savedHeight - o->Height() + unused;
-                        partial = true;
-                    }
-                }
-            } else if (o->Height() > PageHeight - FooterReserve()) {
-                inPart.append(o);
-                work.erase(work.begin() + std::ptrdiff_t(i));
-                continue;
-            } else if (o->Top() < free) {
-                shiftBelow(o, free - o->Top());
-                o->SetTop(free);
-            }
-            ++i;
-        }
+        const double free = FreeSpace();
+        const QList<TbwkComponent*> part = chooseSplitPart(rest, free, partial);
         // A fresh page that takes nothing of what is left never will.
-        emptyParts = inPart.isEmpty() ? emptyParts + 1 : 0;
+        emptyParts = part.isEmpty() ? emptyParts + 1 : 0;
         if (emptyParts > 1)
             throw bw::Exception(QStringLiteral("The band %1 cannot be printed: what is left of it "
                                                "does not fit on a page")
                                     .arg(band.Name()));
-        for (TbwkComponent* o : inPart)
-            o->SetParent(&band);
-        double bottom = 0;
-        for (TbwkComponent* o : inPart)
-            bottom = std::max(bottom, o->Top() + o->Height());
-        band.SetHeight(bottom);
-        if (work.empty())
-            for (TbwkComponent* o : inPart) {
-                const auto* view = dynamic_cast<const TbwkView*>(o);
-                if (view && view->Align == baBottom)
-                    o->SetTop(bottom - o->Height());
-                const auto* s = dynamic_cast<const TbwkStretcheable*>(o);
-                if (s && s->StretchMode == smMaxHeight)
-                    o->SetHeight(bottom - o->Top());
-            }
-        band.SetLeft(CurX);
-        band.SetTop(CurY());
-        pages_.AddObject(band);
-        SetCurY(CurY() + band.Height());
-        activeBand_ = &band;
-        if (!work.empty())
-            NewColumn();
-        for (TbwkComponent* o : inPart)
-            o->SetParent(nullptr);
-        const bool noneLeftYet = work.size() == originalCount;
-        for (Part& part : work) {
-            TbwkComponent* o = part.object;
-            if (dynamic_cast<TbwkStretcheable*>(o)) {
-                const double top = !partial && noneLeftYet ? part.rememberedTop : o->Top() - free;
-                o->SetTop(std::max(0.0, top));
-                o->SetHeight(part.savedHeight);
-            } else {
-                o->SetTop(std::max(0.0, o->Top() - free));
+        emitSplitPart(band, part, rest.empty());
+        carrySplitRest(rest, free, partial, rest.size() == originalCount);
+    }
+}
+
+QList<TbwkComponent*> TbwkEngine::chooseSplitPart(std::vector<SplitPiece>& rest, double free,
+                                                  bool& partial) {
+    std::vector<TbwkComponent*> shifted;
+    // Moves the objects below o (overlapping it horizontally) down by dy, once per part.
+    const auto shiftBelow = [&](TbwkComponent* o, double dy) {
+        for (SplitPiece& other : rest) {
+            TbwkComponent* below = other.object;
+            if (below == o || below->Top() < o->Top() ||
+                std::find(shifted.begin(), shifted.end(), below) != shifted.end())
+                continue;
+            if (engine::overlapsHorizontally(engine::localSpanOf(*o),
+                                             engine::localSpanOf(*below))) {
+                below->SetTop(below->Top() + dy);
+                shifted.push_back(below);
             }
         }
-        free = FreeSpace();
+    };
+    QList<TbwkComponent*> part;
+    for (size_t i = 0; i < rest.size();) {
+        SplitPiece& piece = rest[i];
+        TbwkComponent* o = piece.object;
+        auto* stretching = dynamic_cast<TbwkStretcheable*>(o);
+        if (free >= o->Top() + o->Height()) {
+            // Fits whole: its last part goes now.
+            part.append(o);
+            if (stretching)
+                stretching->NextPart();
+            rest.erase(rest.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (stretching) {
+            piece.rememberedTop = o->Top();
+            if (o->Top() < free) {
+                // Starts in the free space: as much of it as fits.
+                o->SetHeight(free - o->Top());
+                const double unused = stretching->NextPart();
+                shiftBelow(o, unused);
+                if (std::abs(unused - o->Height()) < numbers::lengthTolerance) {
+                    o->SetTop(free); // nothing of it fitted
+                    o->SetHeight(piece.savedHeight);
+                } else {
+                    part.append(o);
+                    piece.savedHeight = piece.savedHeight - o->Height() + unused;
+                    partial = true;
+                }
+            }
+        } else if (o->Height() > PageHeight - FooterReserve()) {
+            // Taller than any page: printed as it is, cut at the page's end.
+            part.append(o);
+            rest.erase(rest.begin() + std::ptrdiff_t(i));
+            continue;
+        } else if (o->Top() < free) {
+            // Does not fit and cannot be cut: it moves to the next part.
+            shiftBelow(o, free - o->Top());
+            o->SetTop(free);
+        }
+        ++i;
+    }
+    return part;
+}
+
+void TbwkEngine::emitSplitPart(TbwkBand& band, const QList<TbwkComponent*>& part, bool last) {
+    for (TbwkComponent* o : part)
+        o->SetParent(&band);
+    double bottom = 0;
+    for (TbwkComponent* o : part)
+        bottom = std::max(bottom, o->Top() + o->Height());
+    band.SetHeight(bottom);
+    if (last)
+        for (TbwkComponent* o : part) {
+            const auto* view = dynamic_cast<const TbwkView*>(o);
+            if (view && view->Align == baBottom)
+                o->SetTop(bottom - o->Height());
+            const auto* s = dynamic_cast<const TbwkStretcheable*>(o);
+            if (s && s->StretchMode == smMaxHeight)
+                o->SetHeight(bottom - o->Top());
+        }
+    band.SetLeft(CurX);
+    band.SetTop(CurY());
+    pages_.AddObject(band);
+    SetCurY(CurY() + band.Height());
+    activeBand_ = &band;
+    if (!last)
+        NewColumn();
+    for (TbwkComponent* o : part)
+        o->SetParent(nullptr);
+}
+
+void TbwkEngine::carrySplitRest(std::vector<SplitPiece>& rest, double free, bool partial,
+                                bool noneLeftYet) {
+    // What is left moves up by the part's height, to start the next part at its top.
+    for (SplitPiece& piece : rest) {
+        TbwkComponent* o = piece.object;
+        if (dynamic_cast<TbwkStretcheable*>(o)) {
+            const double top = !partial && noneLeftYet ? piece.rememberedTop : o->Top() - free;
+            o->SetTop(std::max(0.0, top));
+            o->SetHeight(piece.savedHeight);
+        } else {
+            o->SetTop(std::max(0.0, o->Top() - free));
+        }
     }
 }
 

@@ -133,7 +133,7 @@ void TbwkEngine::printPageHeaders() {
             }
         }
         if (band->BandNumber() == 4 &&
-            (((headerKept_ || headers_[i].addedWhileKeeping) && !keepFooterOutput_) ||
+            (((keep_.headerKept || headers_[i].addedWhileKeeping) && !keep_.footerOutput) ||
              suppressHeaders_ || band == breakBand_))
             continue;
         const QScopedValueRollback overflow(band->Overflow, true);
@@ -238,31 +238,33 @@ void TbwkEngine::printColumnFooter() {
 // Takes the block kept since KeepObjectMark off the page before a break (its last record's
 // totals too, when the footer is being kept with it).
 void TbwkEngine::cutKeptBlock() {
-    if (!keepOpen_)
+    if (!keep_.open)
         return;
-    if (keepFooterOutput_ && keepOwner_)
-        aggregates_->UndoValue(*keepOwner_);
-    pages_.CutTail(keepObjectMark_);
+    Q_ASSERT(keep_.consistent());
+    if (keep_.footerOutput && keep_.owner)
+        aggregates_->UndoValue(*keep_.owner);
+    pages_.CutTail(keep_.objectMark);
     SetCurY(pages_.LowestY(0));
 }
 
 // Moves the block kept since KeepObjectMark to the new page or column, at x.
 void TbwkEngine::moveKeptBlock(double x, bool sameColumn) {
+    Q_ASSERT(keep_.open && keep_.consistent());
     aggregates_->CloseKeep();
     pages_.PasteTail(x, CurY());
     const int top = int(bw::numbers::roundHalfEven(CurY()));
-    pages_.Outline().MoveItems(keepOutlineMark_, top);
-    pages_.MoveAnchors(keepAnchorMark_, top);
+    pages_.Outline().MoveItems(keep_.outlineMark, top);
+    pages_.MoveAnchors(keep_.anchorMark, top);
     SetCurY(pages_.LowestY(sameColumn ? CurX : 0));
-    if (keepFooterOutput_ && keepOwner_)
-        aggregates_->Accumulate(*keepOwner_, 0);
+    if (keep_.footerOutput && keep_.owner)
+        aggregates_->Accumulate(*keep_.owner, 0);
 }
 
 void TbwkEngine::NewPage() {
-    if (keepOpen_ && keepOwner_ &&
-        CurY() - keepStartY_ + keepOwner_->Height() > PageHeight - FooterReserve()) {
+    if (keep_.open && keep_.owner &&
+        CurY() - keep_.startY + keep_.owner->Height() > PageHeight - FooterReserve()) {
         // Taller than a page: it cannot be kept together.
-        keepOpen_ = false;
+        keep_.open = false;
         aggregates_->CloseKeep();
     }
     cutKeptBlock();
@@ -270,11 +272,11 @@ void TbwkEngine::NewPage() {
     FinishPage();
     openPreparedPage();
     breakBand_ = nullptr;
-    if (keepOpen_)
+    if (keep_.open)
         moveKeptBlock(0, false);
-    keepOpen_ = false;
-    headerKept_ = false;
-    keepStartY_ = 0;
+    keep_.open = false;
+    keep_.headerKept = false;
+    keep_.startY = 0;
     outlinePage();
 }
 
@@ -288,10 +290,10 @@ void TbwkEngine::NewColumn() {
     printColumnFooter();
     advanceColumn();
     breakBand_ = nullptr;
-    if (keepOpen_)
+    if (keep_.open)
         moveKeptBlock(CurX, true);
-    keepOpen_ = false;
-    headerKept_ = false;
+    keep_.open = false;
+    keep_.headerKept = false;
 }
 
 void TbwkEngine::advanceColumn() {
@@ -304,7 +306,7 @@ void TbwkEngine::advanceColumn() {
     SetCurY(columnTopY_);
     for (const HeaderItem& item : std::vector<HeaderItem>(headers_)) {
         if (!item.band || dynamic_cast<TbwkPageHeader*>(item.band) || item.band == breakBand_ ||
-            item.addedWhileKeeping || headerKept_)
+            item.addedWhileKeeping || keep_.headerKept)
             continue;
         CurX = item.x + x;
         repeatBand(*item.band);
@@ -325,7 +327,7 @@ void TbwkEngine::rememberHeader(TbwkBand* band) {
         (band->BandNumber() == 4 || dynamic_cast<TbwkGroupHeader*>(band)) && band->ReprintOnNewPage;
     if (!reprints)
         return;
-    headers_.push_back({band, areaX_, keepOpen_ && band->BandNumber() != 4});
+    headers_.push_back({band, areaX_, keep_.open && band->BandNumber() != 4});
 }
 
 void TbwkEngine::forgetHeader(TbwkBand* band) {
@@ -363,25 +365,28 @@ void TbwkEngine::repeatBand(TbwkBand& first) {
 // ---- keeping together ------------------------------------------------------------------------
 
 void TbwkEngine::openKeep(TbwkBand& band, int position) {
-    if (keepOpen_ || noRecordYet_)
+    Q_ASSERT(keep_.consistent());
+    if (keep_.open || noRecordYet_)
         return;
-    keepStartY_ = CurY();
-    keepOpen_ = true;
-    keepOwner_ = &band;
-    keepObjectMark_ = position != 0 ? position : pages_.CurrentMark();
-    keepOutlineMark_ = pages_.Outline().CurrentMark();
-    keepAnchorMark_ = pages_.AnchorMark();
+    keep_.startY = CurY();
+    keep_.open = true;
+    keep_.owner = &band;
+    keep_.objectMark = position != 0 ? position : pages_.CurrentMark();
+    keep_.outlineMark = pages_.Outline().CurrentMark();
+    keep_.anchorMark = pages_.AnchorMark();
     aggregates_->OpenKeep();
+    Q_ASSERT(keep_.consistent());
 }
 
 void TbwkEngine::closeKeep(TbwkBand& band) {
-    if (keepOwner_ != &band)
+    Q_ASSERT(keep_.consistent());
+    if (keep_.owner != &band)
         return;
-    keepStartY_ = 0;
-    keepOpen_ = false;
-    keepOwner_ = nullptr;
+    // The footer's output scope restores its own flag.
+    const bool footerOutput = keep_.footerOutput;
+    keep_ = KeepState{};
+    keep_.footerOutput = footerOutput;
     aggregates_->CloseKeep();
-    headerKept_ = false;
 }
 
 // ---- columns of a data band ------------------------------------------------------------------
@@ -398,7 +403,7 @@ void TbwkEngine::advanceDataColumn(TbwkDataBand& band, int rowPos, double y0) {
         SetCurY(y0); // the next record goes beside this one
     } else if (band.RowBottom <= PageHeight - FooterReserve() || page_->EndlessHeight) {
         SetCurY(band.RowBottom);
-    } else if (keepOpen_) {
+    } else if (keep_.open) {
         NewColumn();
     } else {
         // The row crossed the page bottom: it moves as a whole.

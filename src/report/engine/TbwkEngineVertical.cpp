@@ -3,6 +3,7 @@
 // narrow.
 #include "report/engine/TbwkEngine.h"
 
+#include "core/Numbers.h"
 #include "core/PropertyRegistry.h"
 #include "report/engine/TbwkAggregateList.h"
 #include "report/model/ReportServices.h"
@@ -112,7 +113,7 @@ void TbwkEngine::outputVerticalBand(TbwkBand& column) {
     });
     if (!column.Visible())
         return;
-    if (areaX_ + column.Width() > PageWidth + 0.0001) {
+    if (areaX_ + column.Width() > PageWidth + numbers::lengthTolerance) {
         if (page_->EndlessWidth) {
             PageWidth += column.Width();
         } else {

@@ -16,6 +16,7 @@
 #include "script/builtins/TktBuiltIns.h"
 #include "script/standard/TktRTTIModule.h"
 
+#include <QScopedValueRollback>
 #include <mutex>
 
 namespace bw::report {
@@ -40,18 +41,6 @@ QString macroText(const TktCallArguments& call, size_t index) {
     return v.kind() == bw::ValueKind::String ? codec::decode936(v.toByteString())
                                              : v.toWideString();
 }
-
-// Counts a run of the report's script (its main block or an event procedure) while it lasts.
-class ScriptRunScope {
-public:
-    explicit ScriptRunScope(int& depth) : depth_(depth) { ++depth_; }
-    ~ScriptRunScope() { --depth_; }
-    ScriptRunScope(const ScriptRunScope&) = delete;
-    ScriptRunScope& operator=(const ScriptRunScope&) = delete;
-
-private:
-    int& depth_;
-};
 
 // The error-line hook of the data sources: the object being evaluated in that report.
 void installCurrentObjectHook() {
@@ -381,7 +370,7 @@ ScriptValue TbwkCalcContext::aggregate(const QString& function, const QString& e
 
 void TbwkCalcContext::RunMainBlock() {
     TktScript& script = Script();
-    const ScriptRunScope running(scriptDepth_);
+    const QScopedValueRollback running(scriptDepth_, scriptDepth_ + 1);
     script.runProgram();
 }
 
@@ -428,7 +417,7 @@ void TbwkCalcContext::DoParamEvent(const QString& eventName, QList<ScriptValue>&
     }
     // The name now: the procedure may free its object (Sender.Free) before it fails.
     const QString objectName = object ? object->Name() : QString();
-    const ScriptRunScope running(scriptDepth_);
+    const QScopedValueRollback running(scriptDepth_, scriptDepth_ + 1);
     try {
         script.callScriptFunctionVar(name, args);
     } catch (const TbwkCalcError&) {

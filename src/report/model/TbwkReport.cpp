@@ -1,5 +1,7 @@
 #include "report/model/TbwkReport.h"
 
+#include "report/model/TbwkReportTestSeam.h"
+
 #include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/IniFile.h"
@@ -101,22 +103,26 @@ const ClassInfo& TbwkReport::staticClassInfo() {
     return info;
 }
 
-void TbwkReport::SetDataPageClass(const ClassInfo* cls) {
+namespace testseam {
+
+void SetDataPageClass(const ClassInfo* cls) {
     g_dataPageClass = cls;
     g_dataPageClassSet = true;
 }
 
-void TbwkReport::ResetDataPageClass() {
+void ResetDataPageClass() {
     g_dataPageClass = nullptr;
     g_dataPageClassSet = false;
 }
 
+} // namespace testseam
+
 TbwkReport::TbwkReport(bw::Component* AOwner)
     : TbwkComponent(AOwner), calc_(std::make_unique<TbwkCalcContext>(*this)) {
-    timer_ = new QTimer();
+    timer_ = std::make_unique<QTimer>();
     timer_->setSingleShot(true);
     timer_->setInterval(50);
-    QObject::connect(timer_, &QTimer::timeout, [this] {
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
         // Inside the preview's message loop nobody can catch an exception (simReThrow): it is
         // shown as the platform's error instead of ending the program.
         bw::platform::Guarded([this] { PrepareReport(false); });
@@ -125,8 +131,7 @@ TbwkReport::TbwkReport(bw::Component* AOwner)
 }
 
 TbwkReport::~TbwkReport() {
-    delete timer_;
-    timer_ = nullptr;
+    timer_.reset();    // first: no preparation starts while the report is taken apart
     runState_.reset(); // the engine's and the script's state may point into the tree
     calc_.reset();
     if (previewWindow_)

@@ -219,12 +219,6 @@ public:
     AncestorLookupFn AncestorLookup() const override;
     void DefineProperties(PropDataFiler& filer) override;
 
-    // The class the report creates its data page from (registered as "TbwkDataPage"); tests
-    // and programs without pages may set another.
-    static void SetDataPageClass(const ClassInfo* cls);
-    // Back to the registered "TbwkDataPage".
-    static void ResetDataPageClass();
-
 private:
     // Normal: a user's load (asks for the password, reports errors). Reload: the report's own
     // snapshot back. Ancestor: an ancestor template read into this report. Copy: a snapshot
@@ -260,7 +254,7 @@ private:
     QStringList ancestorChain_;
     LoadKind loadKind_ = LoadKind::Normal;
     QList<TbwkXMLSerializer*> loadingSerializers_;
-    QTimer* timer_ = nullptr;
+    std::unique_ptr<QTimer> timer_;
 };
 
 } // namespace bw::report

@@ -4,6 +4,7 @@
 #include "report/persist/Resources.h"
 
 #include <QIODevice>
+#include <QScopeGuard>
 #include <zlib.h>
 
 namespace bw::report {
@@ -55,10 +56,7 @@ void InflateGzip(QIODevice& in, QIODevice& out, qint64 maxSize) {
     // 16 + MAX_WBITS: a gzip header (with or without a stored file name) before the data.
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
         failDecompress();
-    struct End {
-        z_stream& zs;
-        ~End() { inflateEnd(&zs); }
-    } end{zs};
+    const auto end = qScopeGuard([&zs] { inflateEnd(&zs); });
     QByteArray input(kChunk, Qt::Uninitialized), output(kChunk, Qt::Uninitialized);
     qint64 written = 0;
     int rc = Z_OK;
@@ -91,10 +89,7 @@ void DeflateGzip(QIODevice& in, QIODevice& out) {
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
                      Z_DEFAULT_STRATEGY) != Z_OK)
         throw bw::Exception(QStringLiteral("Cannot start compressing"));
-    struct End {
-        z_stream& zs;
-        ~End() { deflateEnd(&zs); }
-    } end{zs};
+    const auto end = qScopeGuard([&zs] { deflateEnd(&zs); });
     QByteArray input(kChunk, Qt::Uninitialized), output(kChunk, Qt::Uninitialized);
     int flush = Z_NO_FLUSH;
     do {

@@ -1,6 +1,7 @@
 #include "report/persist/XMLStream.h"
 
 #include <cstring>
+#include <memory>
 
 namespace bw::report {
 
@@ -200,24 +201,16 @@ bool TbwkXMLReader::readItem(TbwkXMLItem& item, XMLUnloadMode mode, int depth, b
 
     if (!empty) {
         for (;;) {
-            auto* child = new TbwkXMLItem;
-            bool closing = false;
-            try {
-                closing = readItem(*child, mode, depth + 1, false);
-            } catch (...) {
-                delete child;
-                throw;
-            }
-            if (closing) {
-                const QByteArray closingName = child->Name;
-                delete child;
+            auto child = std::make_unique<TbwkXMLItem>();
+            if (readItem(*child, mode, depth + 1, false)) {
+                const QByteArray& closingName = child->Name;
                 if (closingName.size() != name.size() + 1 ||
                     qstrnicmp(closingName.constData() + 1, name.constData(), name.size()) != 0)
                     invalidFormat();
                 break;
             }
             child->parent_ = &item;
-            item.items_.push_back(child);
+            item.items_.push_back(child.release()); // the item owns its children
         }
     }
 

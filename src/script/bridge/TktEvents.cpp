@@ -3,6 +3,8 @@
 #include "core/Persistent.h"
 #include "script/TktScript.h"
 
+#include <QScopedValueRollback>
+
 namespace bw::script {
 
 TktCustomEvent::TktCustomEvent(Persistent* object, TktProcVariable& handler)
@@ -13,11 +15,7 @@ TktCustomEvent::~TktCustomEvent() = default;
 bool TktCustomEvent::call(QList<ScriptValue>& args) {
     if (running_)
         return false;
-    running_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{running_};
+    const QScopedValueRollback running(running_, true);
     callProcedure(*handler_, args, &args);
     return true;
 }

@@ -20,6 +20,7 @@
 #include "report/output/TbwkPrinters.h"
 #include "report/views/TbwkMemoView.h"
 #include "support/CupsScheduler.h"
+#include "support/RecordingUiServices.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 

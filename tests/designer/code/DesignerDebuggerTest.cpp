@@ -13,6 +13,7 @@
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkReport.h"
 #include "script/TktScript.h"
+#include "support/RecordingUiServices.h"
 
 #include "support/StreamBytes.h"
 #include "support/TempDir.h"

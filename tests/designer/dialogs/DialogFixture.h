@@ -10,6 +10,7 @@
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
+#include "support/RecordingUiServices.h"
 
 #include "support/TempDir.h"
 

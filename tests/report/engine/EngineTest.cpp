@@ -676,3 +676,39 @@ TEST_F(EngineFixture, BandsAreOrderedByTheirExactTopsAndNoneIsDropped) {
         EXPECT_EQ(bandNames(report).join('|').toStdString(), c.printed);
     }
 }
+
+TEST_F(EngineFixture, ARunAfterAFailedRunStartsWithACleanDrillPath) {
+    bw::test::TempDir dir;
+    TableSource data(dir, "Data", "create table t (id varchar(5), kind varchar(5))",
+                     {"insert into t values ('1', 'A')", "insert into t values ('2', 'B')"},
+                     "select * from t");
+    TbwkReport report;
+    loadTemplate(
+        report,
+        pageTemplate(band("TbwkGroupHeader", "Group1", 10, 20,
+                          " Condition=\"Data.&#34;kind&#34;\" DrillDown=\"True\"") +
+                         band("TbwkMasterData", "Master1", 40, 20, " DataSetName=\"Data\"") +
+                         band("TbwkDetailData", "Detail1", 70, 20,
+                              " RowCount=\"1\" OnBeforePrint=\"DetailOnBeforePrint\""),
+                     " ScriptText.Text=\"procedure DetailOnBeforePrint(Sender: "
+                     "TbwkComponent);&#13;&#10;var i: Integer;&#13;&#10;begin&#13;&#10;"
+                     "  i := 0;&#13;&#10;  i := 10 div i;&#13;&#10;end;&#13;&#10;"
+                     "begin&#13;&#10;end.\""));
+    data.addTo(report);
+    // The first run fails inside the details of the first record.
+    EXPECT_FALSE(report.PrepareReport());
+    auto* detail = dynamic_cast<TbwkReportComponent*>(report.FindObject("Detail1"));
+    ASSERT_TRUE(detail);
+    detail->OnBeforePrint.clear();
+    report.ClearErrors();
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+    // The headers' names on the page, with nothing of the failed run's path before them.
+    QStringList names;
+    TbwkPreviewPages& pages = PreparedPages(report);
+    for (int p = 0; p < pages.Count(); ++p)
+        if (TbwkReportPage* page = pages.GetPage(p))
+            for (TbwkComponent* object : page->AllObjects())
+                if (auto* header = dynamic_cast<TbwkGroupHeader*>(object))
+                    names << header->DrillName;
+    EXPECT_EQ(names, QStringList({"Group1.1", "Group1.2"}));
+}

@@ -1,6 +1,8 @@
 #include "ReportDocumentSupport.h"
 
+#include "report/model/TbwkReportTestSeam.h"
 #include "report/persist/ReportClasses.h"
+#include "support/RecordingUiServices.h"
 
 namespace bw::report::test {
 
@@ -120,7 +122,7 @@ void ReportDocumentTest::SetUp() {
          {&TestDataPage::staticClassInfo(), &TestStyledMemo::staticClassInfo(),
           &TestDialogComponent::staticClassInfo()})
         RegisterReportClass(*info);
-    TbwkReport::SetDataPageClass(&TestDataPage::staticClassInfo());
+    bw::report::testseam::SetDataPageClass(&TestDataPage::staticClassInfo());
     auto r = std::make_unique<FakeRunner>();
     runner = r.get();
     savedRunner_ = SetReportRunner(std::move(r));
@@ -134,7 +136,7 @@ void ReportDocumentTest::SetUp() {
 }
 
 void ReportDocumentTest::TearDown() {
-    TbwkReport::ResetDataPageClass();
+    bw::report::testseam::ResetDataPageClass();
     SetReportRunner(std::move(savedRunner_));
     SetReportWindows(std::move(savedWindows_));
     bw::platform::setUi(std::move(savedUi_));

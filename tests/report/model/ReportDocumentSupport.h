@@ -10,6 +10,7 @@
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkDialogComponent.h"
 #include "report/model/TbwkReport.h"
+#include "support/RecordingUiServices.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "report/model/UiScriptDialogs.h"
 #include "platform/UiServices.h"
 #include "script/TktScript.h"
+#include "support/RecordingUiServices.h"
 
 #include <gtest/gtest.h>
 

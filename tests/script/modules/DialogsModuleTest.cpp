@@ -1,5 +1,6 @@
 #include "platform/UiServices.h"
 #include "script/modules/GuiModulesTestSupport.h"
+#include "support/RecordingUiServices.h"
 
 using namespace bw::script::test;
 using namespace bw::platform;
