@@ -14,42 +14,6 @@ namespace bw::platform {
 
 namespace {
 
-// The platform's dash patterns of 1-pixel pens, in pixels (dash, gap, ...), as the painter
-// engine draws them.
-std::vector<double> dashPattern(PenStyle style) {
-    switch (style) {
-    case PenStyle::Dash:
-        return {18, 6};
-    case PenStyle::Dot:
-        return {3, 3};
-    case PenStyle::DashDot:
-        return {9, 6, 3, 6};
-    case PenStyle::DashDotDot:
-        return {9, 3, 3, 3, 3, 3};
-    default:
-        return {};
-    }
-}
-
-Qt::BrushStyle hatchStyle(BrushStyle style) {
-    switch (style) {
-    case BrushStyle::Horizontal:
-        return Qt::HorPattern;
-    case BrushStyle::Vertical:
-        return Qt::VerPattern;
-    case BrushStyle::FDiagonal:
-        return Qt::FDiagPattern;
-    case BrushStyle::BDiagonal:
-        return Qt::BDiagPattern;
-    case BrushStyle::Cross:
-        return Qt::CrossPattern;
-    case BrushStyle::DiagCross:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::SolidPattern;
-    }
-}
-
 void setSource(cairo_t* cr, const QColor& color) {
     cairo_set_source_rgba(cr, color.redF(), color.greenF(), color.blueF(), color.alphaF());
 }
@@ -189,7 +153,7 @@ private:
     };
 
     bool dashed() const {
-        return pen_.geometric ? pen_.pattern.size() >= 2 : !dashPattern(pen_.style).empty();
+        return pen_.geometric ? pen_.pattern.size() >= 2 : !DashPattern(pen_.style).empty();
     }
     template <typename Path> void stroke(const Path& path);
     template <typename Path> void fillWithBrush(const Path& path);
@@ -223,7 +187,7 @@ template <typename Path> void CairoCanvasEngine::stroke(const Path& path) {
         for (qreal length : pen_.pattern)
             dashes.push_back(std::max<qreal>(length, 0));
     } else {
-        dashes = dashPattern(pen_.style);
+        dashes = DashPattern(pen_.style);
     }
     double total = 0;
     for (double d : dashes)
@@ -276,7 +240,7 @@ cairo_surface_t* CairoCanvasEngine::hatch(QColor color, BrushStyle style) {
     tile.fill(Qt::transparent);
     {
         QPainter painter(&tile);
-        painter.fillRect(tile.rect(), QBrush(color, hatchStyle(style)));
+        painter.fillRect(tile.rect(), QBrush(color, QtBrushStyle(style)));
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     cairo_surface_flush(surface);

@@ -2,9 +2,18 @@
 
 #include "platform/Canvas.h"
 
+#include <vector>
+
 typedef struct _cairo cairo_t;
 
 namespace bw::platform {
+
+// The platform's dash patterns of 1-pixel pens, in pixels (dash, gap, ...): every engine draws
+// these.
+std::vector<double> DashPattern(PenStyle style);
+// The fill pattern of a brush style as Qt draws it; the hatches are also the tiles the cairo
+// engine paints.
+Qt::BrushStyle QtBrushStyle(BrushStyle style);
 
 // What draws a Canvas's operations on one kind of surface. The canvas keeps the rules shared by
 // every surface (which lines are drawn, pen widths, empty shapes); an engine turns each

@@ -11,44 +11,6 @@ namespace bw::platform {
 
 namespace {
 
-// The platform's dash patterns of 1-pixel pens, in pixels (dash, gap, ...).
-QVector<qreal> dashPattern(PenStyle style) {
-    switch (style) {
-    case PenStyle::Dash:
-        return {18, 6};
-    case PenStyle::Dot:
-        return {3, 3};
-    case PenStyle::DashDot:
-        return {9, 6, 3, 6};
-    case PenStyle::DashDotDot:
-        return {9, 3, 3, 3, 3, 3};
-    default:
-        return {};
-    }
-}
-
-Qt::BrushStyle qtBrushStyle(BrushStyle style) {
-    switch (style) {
-    case BrushStyle::Solid:
-        return Qt::SolidPattern;
-    case BrushStyle::Clear:
-        return Qt::NoBrush;
-    case BrushStyle::Horizontal:
-        return Qt::HorPattern;
-    case BrushStyle::Vertical:
-        return Qt::VerPattern;
-    case BrushStyle::FDiagonal:
-        return Qt::FDiagPattern;
-    case BrushStyle::BDiagonal:
-        return Qt::BDiagPattern;
-    case BrushStyle::Cross:
-        return Qt::CrossPattern;
-    case BrushStyle::DiagCross:
-        return Qt::DiagCrossPattern;
-    }
-    return Qt::SolidPattern;
-}
-
 class PainterCanvasEngine final : public CanvasEngine {
 public:
     explicit PainterCanvasEngine(QPainter& painter) : painter_(painter) {
@@ -67,7 +29,7 @@ public:
     void setPen(const CanvasPen& pen) override;
     void setBrush(QColor color, BrushStyle style) override {
         painter_.setBrush(style == BrushStyle::Clear ? QBrush(Qt::NoBrush)
-                                                     : QBrush(color, qtBrushStyle(style)));
+                                                     : QBrush(color, QtBrushStyle(style)));
     }
     void setBackground(QColor color) override {
         if (color.isValid()) {
@@ -171,10 +133,10 @@ void PainterCanvasEngine::setPen(const CanvasPen& state) {
     } else {
         // A flat end stops 1-pixel lines one pixel before their end point.
         pen.setCapStyle(Qt::FlatCap);
-        const QVector<qreal> dashes = dashPattern(state.style);
-        if (!dashes.isEmpty()) {
+        const std::vector<double> dashes = DashPattern(state.style);
+        if (!dashes.empty()) {
             QVector<qreal> scaled;
-            for (qreal length : dashes)
+            for (double length : dashes)
                 scaled << length / state.width;
             pen.setDashPattern(scaled);
         }
