@@ -5,6 +5,7 @@
 #include "platform/UiServices.h"
 
 #include "support/FailureCases.h"
+#include "support/RecordingUiServices.h"
 
 #include <gtest/gtest.h>
 

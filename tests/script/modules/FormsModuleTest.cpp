@@ -1,6 +1,7 @@
 #include "script/modules/GuiModulesTestSupport.h"
 
 #include "platform/UiServices.h"
+#include "support/RecordingUiServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
