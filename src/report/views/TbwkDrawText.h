@@ -37,8 +37,9 @@ enum TbwkVAlign : int { vaTop, vaBottom, vaCenter };
 // where the width runs out, which is also how Chinese text without blanks breaks: at a
 // character boundary, never inside a surrogate pair or before a combining mark.
 //
-// Calling order: Lock (TbwkDrawText::Mutex), UseFont, UseOptions, UseGaps, UseGeometry,
-// LoadText, then the measures, TakeOverflow or Render.
+// Calling order: Lock (TbwkDrawText::Mutex), UseFont, UseOptions, UseGaps, UseGeometry, one of
+// the loads (LoadText, LoadFittingText, MeasureText, LoadVisibleText), then the measures,
+// TakeOverflow or Render as each load's comment allows.
 class TbwkDrawText {
 public:
     // Every use of any layout object happens under this one lock (recursive: a layout used
