@@ -1,9 +1,11 @@
 // bwreport render to a spreadsheet, CSV and a web page, read back by other programs: openpyxl
 // reads the workbook, Python's csv module the CSV, and a headless Chromium shows the web page
-// with the texts where the PNG export has them.
+// with the texts where the PNG export has them and the rest drawn as that export draws it.
 
+#include "core/Numbers.h"
 #include "platform/SqlDataset.h"
 #include "support/TempDir.h"
+#include "support/TemplateXml.h"
 #include "support/ToolRun.h"
 
 #include <QFile>
@@ -72,8 +74,29 @@ protected:
         return QJsonDocument::fromJson(r.out.toUtf8()).object().value("result");
     }
 
+    static QString chromium() { return QStandardPaths::findExecutable("chromium"); }
+
+    // The first page of a web page as headless Chromium shows it at one pixel per CSS pixel in
+    // a window of the paper's size (the page sits at the window's corner).
+    QImage shownByChromium(const QString& html, QSize paper) {
+        const ToolRun shot = bw::test::runTool(
+            chromium(),
+            {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+             "--force-device-scale-factor=1",
+             QString("--window-size=%1,%2").arg(paper.width()).arg(paper.height()),
+             "--user-data-dir=" + dir.file("profile"), "--screenshot=" + dir.file("shot.png"),
+             QUrl::fromLocalFile(html).toString()},
+            120000);
+        const QImage shown(dir.file("shot.png"));
+        EXPECT_FALSE(shown.isNull()) << shot.err.toStdString();
+        return shown;
+    }
+
     bw::test::TempDir dir;
 };
+
+const char* const kNoChromium =
+    "chromium is not installed (Debian package chromium): the web page cannot be shown";
 
 // Every cell with a value: coordinate, value, type, number format, font, borders, fill; and
 // the merged ranges.
@@ -248,24 +271,14 @@ QRect inkBox(const QImage& image, const QRect& area) {
 } // namespace
 
 TEST_F(BwreportExport, TheWebPageShowsTheTextsWhereTheImageExportHasThem) {
-    const QString chromium = QStandardPaths::findExecutable("chromium");
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "chromium is not installed (Debian package chromium): the web page "
-                        "cannot be shown";
+    if (chromium().isEmpty())
+        GTEST_SKIP() << kNoChromium;
     ASSERT_EQ(renderVouchers({"--html", dir.file("vouchers.html")}).exitCode, 0);
     ASSERT_EQ(renderVouchers({"--png", dir.file("png")}).exitCode, 0);
     const QImage drawn(dir.file("png/0001.png"));
     ASSERT_EQ(drawn.size(), QSize(1056, 816));
-    // The first page sits at the web page's corner.
-    const ToolRun shot = bw::test::runTool(
-        chromium,
-        {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-         "--force-device-scale-factor=1", "--window-size=1056,816",
-         "--user-data-dir=" + dir.file("profile"), "--screenshot=" + dir.file("shot.png"),
-         QUrl::fromLocalFile(dir.file("vouchers.html")).toString()},
-        120000);
-    const QImage shown(dir.file("shot.png"));
-    ASSERT_FALSE(shown.isNull()) << shot.err.toStdString();
+    const QImage shown = shownByChromium(dir.file("vouchers.html"), drawn.size());
+    ASSERT_FALSE(shown.isNull());
 
     // Each text box of the first page: the ink inside it lies where the image has it.
     QFile html(dir.file("vouchers.html"));
@@ -295,6 +308,69 @@ TEST_F(BwreportExport, TheWebPageShowsTheTextsWhereTheImageExportHasThem) {
         ++compared;
     }
     EXPECT_GE(compared, 12) << "each voucher's number and notice";
+}
+
+// What the web page cannot give as text it draws as the paper has it: the page's colour, a
+// turned memo, ruled lines, and the page count known only when the pages go out.
+TEST_F(BwreportExport, TheWebPageDrawsPageColourTurnedTextRulesAndPageCountAsTheImageDoes) {
+    if (chromium().isEmpty())
+        GTEST_SKIP() << kNoChromium;
+    using bw::test::memo;
+    struct Box {
+        const char* what;
+        QRectF rect; // on the paper, in pixels at 96 per inch
+        QString xml;
+    };
+    const double margin = 10 * bw::numbers::bw01cm;
+    const Box boxes[] = {
+        {"turned memo",
+         {margin + 20, margin + 20, 40, 200},
+         memo("Turned", "竖排的文字", 200, " Rotation=\"90\"")
+             .replace("Left=\"0\" Top=\"0\" Width=\"300\"", "Left=\"20\" Top=\"20\" Width=\"40\"")},
+        {"ruled memo",
+         {margin + 100, margin + 20, 300, 100},
+         memo("Ruled", "第一行|第二行", 100, " Underlines=\"True\"")
+             .replace("Left=\"0\" Top=\"0\"", "Left=\"100\" Top=\"20\"")
+             .replace("|", "&#13;&#10;")},
+        {"page count",
+         {margin + 450, margin + 20, 200, 20},
+         memo("Pages", "共[TotalPages#]页")
+             .replace("Left=\"0\" Top=\"0\" Width=\"300\"",
+                      "Left=\"450\" Top=\"20\" Width=\"200\"")},
+    };
+    QString objects;
+    for (const Box& box : boxes)
+        objects += box.xml;
+    dir.write("decorated.bwt", bw::test::pageTemplate(
+                                   bw::test::band("TbwkReportTitle", "Title", 0, 240, {}, objects),
+                                   {}, " Color=\"14745599\""));
+    const auto render = [&](const QStringList& output) {
+        return bw::test::runTool(bwreportPath(),
+                                 QStringList{"render", dir.file("decorated.bwt")} + output);
+    };
+    ASSERT_EQ(render({"--html", dir.file("decorated.html")}).exitCode, 0);
+    ASSERT_EQ(render({"--png", dir.file("png")}).exitCode, 0);
+    const QImage drawn(dir.file("png/0001.png"));
+    ASSERT_EQ(drawn.size(), QSize(794, 1123));
+    const QImage shown = shownByChromium(dir.file("decorated.html"), drawn.size());
+    ASSERT_FALSE(shown.isNull());
+
+    const QPoint blank(400, 700);
+    EXPECT_NE(drawn.pixel(blank), qRgb(255, 255, 255)) << "the page has its colour";
+    EXPECT_NEAR(qRed(shown.pixel(blank)), qRed(drawn.pixel(blank)), 3);
+    EXPECT_NEAR(qGreen(shown.pixel(blank)), qGreen(drawn.pixel(blank)), 3);
+    EXPECT_NEAR(qBlue(shown.pixel(blank)), qBlue(drawn.pixel(blank)), 3);
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.what);
+        const QRect area = box.rect.toRect().adjusted(-3, -3, 3, 3);
+        const QRect expected = inkBox(drawn, area), actual = inkBox(shown, area);
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_FALSE(actual.isNull());
+        EXPECT_NEAR(actual.left(), expected.left(), 4);
+        EXPECT_NEAR(actual.top(), expected.top(), 4);
+        EXPECT_NEAR(actual.right(), expected.right(), 4);
+        EXPECT_NEAR(actual.bottom(), expected.bottom(), 4);
+    }
 }
 
 TEST_F(BwreportExport, ScriptsExportThroughTheFilterClasses) {

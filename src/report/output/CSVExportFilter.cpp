@@ -34,7 +34,7 @@ void TbwkCSVExport::Start(int) {
 
 void TbwkCSVExport::ExportPage(const TbwkExportedPage& page) {
     Q_ASSERT(file_ && page.Page);
-    std::vector<TbwkGridText> texts = GridTextsOf(*page.Page, TbwkGridTexts::WithText);
+    std::vector<TbwkGridText> texts = GridTextsOf(page, TbwkGridTexts::WithText);
     std::vector<QRectF> rects;
     rects.reserve(texts.size());
     for (const TbwkGridText& text : texts)

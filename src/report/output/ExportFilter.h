@@ -37,6 +37,9 @@ struct TbwkExportedPage {
     int Index = 0;    // 0-based page index in the prepared report
     QSizeF PaperSize; // the paper in pixels at 96 per inch
     bool Landscape = false;
+    // The corner of the page's margins in paper pixels, where its objects are placed from (the
+    // margins of every second page swap sides when the page mirrors them).
+    QPointF MarginCorner;
     // Draws the page with its paper corner at the canvas's origin, scaled from 96 per inch.
     std::function<void(bw::platform::Canvas& canvas, double scaleX, double scaleY)> Draw;
     // The page's links; filled only for filters that want navigation.

@@ -1,7 +1,7 @@
 #include "report/output/ExportGrid.h"
 
-#include "core/Numbers.h"
 #include "report/model/TbwkPage.h"
+#include "report/output/ExportFilter.h"
 #include "report/views/TbwkMemoView.h"
 
 #include <algorithm>
@@ -9,17 +9,16 @@
 
 namespace bw::report {
 
-using bw::numbers::bw01cm;
-
-std::vector<TbwkGridText> GridTextsOf(const TbwkReportPage& page, TbwkGridTexts which) {
+std::vector<TbwkGridText> GridTextsOf(const TbwkExportedPage& page, TbwkGridTexts which) {
+    Q_ASSERT(page.Page);
     std::vector<TbwkGridText> texts;
-    const QPointF origin(page.LeftMargin * bw01cm, page.TopMargin * bw01cm);
+    const QPointF origin = page.MarginCorner;
     // The objects the page draws, as it draws them.
-    for (const TbwkComponent* object : page.AllObjects()) {
+    for (const TbwkComponent* object : page.Page->AllObjects()) {
         const auto* memo = dynamic_cast<const TbwkCustomMemoView*>(object);
         if (!memo || !memo->Visible())
             continue;
-        QString text = memo->Memo.join(QLatin1Char('\n'));
+        QString text = memo->PrintedLines().join(QLatin1Char('\n'));
         if (which == TbwkGridTexts::WithText && text.trimmed().isEmpty())
             continue;
         texts.push_back({memo,

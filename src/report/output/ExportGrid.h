@@ -8,7 +8,7 @@
 namespace bw::report {
 
 class TbwkCustomMemoView;
-class TbwkReportPage;
+struct TbwkExportedPage;
 
 // A text object of a prepared page as the table exports see it: the memo and its box on the
 // paper, in pixels at 96 per inch from the paper's corner.
@@ -19,10 +19,11 @@ struct TbwkGridText {
     QString Text;
 };
 
-// The visible text objects of a page in tree order: those with text (not blanks alone), or all (the
+// The visible text objects of an exported page in tree order, with their printed text and
+// their place on the paper: those with text (not blanks alone), or all (the
 // frames and fills of empty ones still matter to a spreadsheet).
 enum class TbwkGridTexts { WithText, All };
-std::vector<TbwkGridText> GridTextsOf(const TbwkReportPage& page, TbwkGridTexts which);
+std::vector<TbwkGridText> GridTextsOf(const TbwkExportedPage& page, TbwkGridTexts which);
 
 // The positions of a grid's lines along one axis: the distinct edges of the objects, where
 // edges closer than kTolerance count as one (a layout's "same" edge often differs by a hair).

@@ -1,15 +1,16 @@
 #include "report/output/HTMLExportFilter.h"
 
 #include "core/FileIO.h"
-#include "core/Numbers.h"
 #include "platform/Fonts.h"
 #include "platform/SystemColors.h"
 #include "report/model/TbwkPage.h"
 #include "report/output/ExportPictures.h"
 #include "report/output/TbwkDMPCommand.h"
+#include "report/views/PageDrawing.h"
 #include "report/views/TbwkDrawText.h"
 #include "report/views/TbwkLineView.h"
 #include "report/views/TbwkMemoView.h"
+#include "report/views/TbwkPictureView.h"
 #include "report/views/TbwkSubreport.h"
 
 #include <QIODevice>
@@ -19,8 +20,6 @@
 namespace bw::report {
 
 namespace {
-
-using bw::numbers::bw01cm;
 
 constexpr int kTransparent = 0x1FFFFFFF;
 
@@ -118,6 +117,22 @@ QString memoBackground(const TbwkCustomMemoView& memo, const QRectF& rect) {
     return QStringLiteral("<div class=\"f\" style=\"%1\"></div>\n").arg(style);
 }
 
+// The memo's underlines: a rule across its box under each line pitch, as drawing rules them
+// with the frame's colour and width.
+QString memoUnderlines(const TbwkCustomMemoView& memo, const QRectF& rect, double pitch) {
+    if (!memo.Underlines || pitch <= 0)
+        return {};
+    const QString rule =
+        QStringLiteral("border-top:%1 solid %2")
+            .arg(px(std::max(1.0, memo.Frame().Width())), cssColor(memo.Frame().Color()));
+    QString out;
+    for (double y = rect.top() + pitch + (memo.GapY - memo.LineSpacing + 1); y < rect.bottom();
+         y += pitch)
+        out += QStringLiteral("<div class=\"f\" style=\"%1;%2\"></div>\n")
+                   .arg(boxStyle(QRectF(rect.left(), y, rect.width(), 0)), rule);
+    return out;
+}
+
 // The memo's lines where drawing puts them, inside a box over its bounds that clips them when
 // the memo clips.
 QString memoText(const TbwkCustomMemoView& memo, const QRectF& rect, const QPointF& origin) {
@@ -132,6 +147,7 @@ QString memoText(const TbwkCustomMemoView& memo, const QRectF& rect, const QPoin
                            memo.Clipped ? QStringLiteral(";overflow:hidden") : QString());
     const QRectF area = laid.Area.translated(origin - rect.topLeft());
     const double pitch = laid.LinePitch;
+    out.prepend(memoUnderlines(memo, rect, pitch));
     const double free = area.height() - pitch * laid.Lines.size();
     double top = area.top() + (memo.VAlign == vaBottom   ? free
                                : memo.VAlign == vaCenter ? free / 2
@@ -157,6 +173,15 @@ QString escapedAttribute(const QString& text) {
 
 TbwkHTMLExport::TbwkHTMLExport(QString fileName) : FileName(std::move(fileName)) {}
 
+QString TbwkHTMLExport::imageBlock(const TbwkView& view, const QRectF& rect, double margin) {
+    const QImage image = ViewImage(view, PictureScale, margin);
+    if (image.isNull())
+        return {};
+    return QStringLiteral("<div class=\"i %1\" style=\"%2\"></div>\n")
+        .arg(imageClass(PngBytes(image)),
+             boxStyle(rect.adjusted(-margin, -margin, margin, margin)));
+}
+
 QString TbwkHTMLExport::imageClass(const QByteArray& png) {
     if (const auto found = imageClasses_.constFind(png); found != imageClasses_.constEnd())
         return found.value();
@@ -176,10 +201,14 @@ void TbwkHTMLExport::Start(int) {
 void TbwkHTMLExport::ExportPage(const TbwkExportedPage& page) {
     Q_ASSERT(page.Page);
     const TbwkReportPage& paper = *page.Page;
-    const QPointF origin(paper.LeftMargin * bw01cm, paper.TopMargin * bw01cm);
+    const QPointF origin = page.MarginCorner;
     QString out = QStringLiteral("<div class=\"page\" id=\"p%1\" style=\"width:%2;height:%3\">\n")
                       .arg(page.Index + 1)
                       .arg(px(page.PaperSize.width()), px(page.PaperSize.height()));
+    if (const auto background = PageBackgroundView(paper, TbwkPageOutput::Paper)) {
+        const QRectF rect(origin, QSizeF(background->Width(), background->Height()));
+        out += imageBlock(*background, rect, std::max(0.0, background->Frame().Width()) + 2);
+    }
     for (const TbwkComponent* object : paper.AllObjects()) {
         const auto* view = dynamic_cast<const TbwkView*>(object);
         if (!view || !view->Visible() || dynamic_cast<const TbwkSubreport*>(view) ||
@@ -187,7 +216,9 @@ void TbwkHTMLExport::ExportPage(const TbwkExportedPage& page) {
             continue;
         const QRectF rect(origin + QPointF(view->AbsLeft(), view->AbsTop()),
                           QSizeF(view->Width(), view->Height()));
-        if (const auto* memo = dynamic_cast<const TbwkCustomMemoView*>(view)) {
+        // A turned memo goes as the image of its drawing, which turns it.
+        const auto* memo = dynamic_cast<const TbwkCustomMemoView*>(view);
+        if (memo && memo->Rotation() == 0) {
             out += memoBackground(*memo, rect);
             out += memoText(*memo, rect, origin);
             continue;
@@ -197,12 +228,7 @@ void TbwkHTMLExport::ExportPage(const TbwkExportedPage& page) {
         double margin = std::max(0.0, view->Frame().Width()) + 2;
         if (const auto* line = dynamic_cast<const TbwkCustomLineView*>(view))
             margin += std::max(line->ArrowWidth, 0);
-        const QImage image = ViewImage(*view, PictureScale, margin);
-        if (image.isNull())
-            continue;
-        out += QStringLiteral("<div class=\"i %1\" style=\"%2\"></div>\n")
-                   .arg(imageClass(PngBytes(image)),
-                        boxStyle(rect.adjusted(-margin, -margin, margin, margin)));
+        out += imageBlock(*view, rect, margin);
     }
     for (const TbwkPageLink& link : page.Links) {
         QString href = link.Url;

@@ -8,6 +8,8 @@
 
 namespace bw::report {
 
+class TbwkView;
+
 // Exports the pages as one self-contained web page that needs no scripts: each page a block of
 // its paper size, and on it every text object's lines where drawing places them (the same
 // line breaks, in the object's font, colour and alignment), with its fill and frame sides;
@@ -33,6 +35,9 @@ public:
 private:
     // The CSS class of an embedded image; identical images share one.
     QString imageClass(const QByteArray& png);
+    // A view drawn as an embedded image over its box widened by margin on every side; empty
+    // when the image would be too large.
+    QString imageBlock(const TbwkView& view, const QRectF& rect, double margin);
 
     QByteArray body_;
     QByteArray imageStyles_;

@@ -531,6 +531,12 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         exported.PaperSize = QSizeF(page->PaperWidth() * bw01cm, page->PaperHeight() * bw01cm);
         exported.Landscape = page->Orientation() == poLandscape;
         exported.Page = page;
+        exported.MarginCorner = marginCorner(*page, index);
+        for (TbwkComponent* object : page->AllObjects())
+            if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object)) {
+                memo->TotalPages = Count();
+                memo->CopyNo = CopyNo;
+            }
         exported.Draw = [this, index](bw::platform::Canvas& canvas, double scaleX, double scaleY) {
             DrawPage(index, canvas, scaleX, scaleY, 0, 0);
         };

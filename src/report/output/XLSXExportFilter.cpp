@@ -244,7 +244,7 @@ void TbwkXLSXExport::Book::store(const TbwkExportedPage& page, bool withPictures
     stored.Index = page.Index;
     stored.Height = page.PaperSize.height();
     stored.Landscape = page.Landscape;
-    std::vector<TbwkGridText> texts = GridTextsOf(*page.Page, TbwkGridTexts::All);
+    std::vector<TbwkGridText> texts = GridTextsOf(page, TbwkGridTexts::All);
     stored.Texts.reserve(texts.size());
     for (TbwkGridText& text : texts) {
         StoredText cell;

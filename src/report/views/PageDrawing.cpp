@@ -2,25 +2,37 @@
 
 #include "core/Numbers.h"
 #include "platform/Canvas.h"
+#include "report/model/ReportConstants.h"
 #include "report/model/TbwkPage.h"
 #include "report/views/DeviceGeometry.h"
 #include "report/views/TbwkPictureView.h"
 
 namespace bw::report {
 
+std::unique_ptr<TbwkPictureView> PageBackgroundView(const TbwkReportPage& page,
+                                                    TbwkPageOutput output) {
+    using bw::numbers::bw01cm;
+    const bool picture = page.BackPictureVisible &&
+                         (output == TbwkPageOutput::Screen || page.BackPicturePrintable) &&
+                         !page.BackPicture().IsEmpty();
+    if (!picture && page.Color == clTransparent && !page.Frame().Typ)
+        return nullptr;
+    auto background = std::make_unique<TbwkPictureView>();
+    background->Color = page.Color;
+    background->KeepAspectRatio = false;
+    background->Frame().Assign(page.Frame());
+    if (picture)
+        background->Picture().SetData(page.BackPicture().Data());
+    background->SetBounds(page.LeftMargin * bw01cm, page.TopMargin * bw01cm,
+                          (page.PaperWidth() - page.LeftMargin - page.RightMargin) * bw01cm,
+                          (page.PaperHeight() - page.TopMargin - page.BottomMargin) * bw01cm);
+    return background;
+}
+
 void DrawPageBackground(bw::platform::Canvas& canvas, const TbwkReportPage& page, double scaleX,
                         double scaleY, double offsetX, double offsetY, TbwkPageOutput output) {
-    using bw::numbers::bw01cm;
-    TbwkPictureView background;
-    background.Color = page.Color;
-    background.KeepAspectRatio = false;
-    background.Frame().Assign(page.Frame());
-    if (page.BackPictureVisible && (output == TbwkPageOutput::Screen || page.BackPicturePrintable))
-        background.Picture().SetData(page.BackPicture().Data());
-    background.SetBounds(page.LeftMargin * bw01cm, page.TopMargin * bw01cm,
-                         (page.PaperWidth() - page.LeftMargin - page.RightMargin) * bw01cm,
-                         (page.PaperHeight() - page.TopMargin - page.BottomMargin) * bw01cm);
-    background.Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    if (const auto background = PageBackgroundView(page, output))
+        background->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
 }
 
 namespace {

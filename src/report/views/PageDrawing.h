@@ -1,20 +1,27 @@
 #pragma once
 
+#include <memory>
+
 namespace bw::platform {
 class Canvas;
 }
 
 namespace bw::report {
 
+class TbwkPictureView;
 class TbwkReportPage;
 
 // Whether a page is drawn for paper: the background picture then shows only when the page
 // lets it print.
 enum class TbwkPageOutput { Screen, Paper };
 
-// The page's background as an object of its own would draw it: the page's colour, its
-// background picture stretched over the printable area (aspect ratio not kept) and its frame
-// around that area, at offset + scale × position.
+// The page's background as an object of its own: a picture view over the printable area with
+// the page's colour, its background picture stretched (aspect ratio not kept) and its frame;
+// null when there is nothing to draw.
+std::unique_ptr<TbwkPictureView> PageBackgroundView(const TbwkReportPage& page,
+                                                    TbwkPageOutput output);
+
+// Draws the page's background view at offset + scale × position.
 void DrawPageBackground(bw::platform::Canvas& canvas, const TbwkReportPage& page, double scaleX,
                         double scaleY, double offsetX, double offsetY, TbwkPageOutput output);
 

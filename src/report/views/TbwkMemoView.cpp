@@ -389,13 +389,27 @@ QRectF unitRect(const QRect& area) {
 
 } // namespace
 
+QStringList TbwkCustomMemoView::PrintedLines() const {
+    if (!AllowExpressions)
+        return Memo;
+    QString text = joinedText(Memo);
+    replaceFirst(text, QLatin1StringView("[TOTALPAGES#]"), QString::number(TotalPages));
+    if (text.contains(QLatin1StringView("[COPYNAME#]"), Qt::CaseInsensitive)) {
+        const QVariant copyName = GlobalVariables().Variable(QStringLiteral("CopyName"));
+        replaceFirst(text, QLatin1StringView("[COPYNAME#]"),
+                     copyName.isValid() ? copyName.toString() + QString::number(CopyNo)
+                                        : QString());
+    }
+    return SplitTextLines(text);
+}
+
 TbwkCustomMemoView::LaidOutText TbwkCustomMemoView::LayOutText() const {
     QMutexLocker lock(&TbwkDrawText::Mutex());
     TbwkDrawText& layout = SharedTextLayout();
     setUpLayout(layout);
     const QRectF bounds = unitRect(textAreaOf(DeviceBoxAt(1, 1, 0, 0), Frame(), 1, 1, GapX, GapY));
     layout.UseGeometry(bounds, bounds.toRect(), 1, 1, 1);
-    layout.LoadText(Memo);
+    layout.LoadText(PrintedLines());
     return {layout.WrappedLines(), bounds, layout.LinePitch()};
 }
 
@@ -473,20 +487,9 @@ void TbwkCustomMemoView::PrepareDraw(bw::platform::Canvas& canvas, double scaleX
 void TbwkCustomMemoView::Draw(bw::platform::Canvas& canvas, double scaleX, double scaleY,
                               double offsetX, double offsetY) {
     const bool designing = HasState(csDesigning);
-    QStringList lines = Memo;
-    if (!designing && AllowExpressions) {
-        QString text = joinedText(lines);
-        replaceFirst(text, QLatin1StringView("[TOTALPAGES#]"), QString::number(TotalPages));
-        if (text.contains(QLatin1StringView("[COPYNAME#]"), Qt::CaseInsensitive)) {
-            const QVariant copyName = GlobalVariables().Variable(QStringLiteral("CopyName"));
-            replaceFirst(text, QLatin1StringView("[COPYNAME#]"),
-                         copyName.isValid() ? copyName.toString() + QString::number(CopyNo)
-                                            : QString());
-        }
-        lines = SplitTextLines(text);
-    } else if (designing && BoundToField()) {
+    QStringList lines = designing ? Memo : PrintedLines();
+    if (designing && BoundToField())
         lines = {QStringLiteral("[%1.\"%2\"]").arg(DataSetName(), DataField)};
-    }
 
     QMutexLocker lock(&TbwkDrawText::Mutex());
     const QScopedValueRollback keepColor(Color);

@@ -96,8 +96,8 @@ public:
     // The text rectangle of the last PrepareDraw, inside the frame and gaps.
     const QRect& TextArea() const { return textArea_; }
 
-    // The memo's text as drawing lays it out at scale 1, for exports that place the lines
-    // themselves: the wrapped lines, the text rectangle inside the frame and gaps (report
+    // The memo's printed text as drawing lays it out at scale 1, for exports that place the
+    // lines themselves: the wrapped lines, the text rectangle inside the frame and gaps (report
     // pixels, as DeviceBoxAt(1, 1, 0, 0) places the object) and the distance between lines.
     struct LaidOutText {
         QStringList Lines;
@@ -105,6 +105,9 @@ public:
         double LinePitch = 0;
     };
     LaidOutText LayOutText() const;
+    // The lines as the page shows them: [TotalPages#] and [CopyName#], known only once the
+    // page is drawn or exported, put in when the memo takes expressions.
+    QStringList PrintedLines() const;
 
 protected:
     // An expression's text with its " #F" format suffix, evaluated and formatted.

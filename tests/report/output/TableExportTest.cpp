@@ -1,6 +1,7 @@
 // The table exports' shared rules (the grid of object edges, numbers and dates read back from
 // their display format) and their saves: a full disk or a bad path leaves no partial file.
 #include "core/Error.h"
+#include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkReport.h"
@@ -11,6 +12,7 @@
 #include "report/output/TbwkPreviewPages.h"
 #include "report/output/XLSXExportFilter.h"
 #include "report/views/TbwkMemoFormats.h"
+#include "report/views/TbwkMemoView.h"
 
 #include "support/FailedSaves.h"
 #include "support/TempDir.h"
@@ -236,4 +238,52 @@ TEST_F(PreparedRows, CsvQuotesAndEncodesAsAsked) {
     EXPECT_EQ(TbwkCSVExport::QuotedField("say \"hi\"", u','), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(TbwkCSVExport::QuotedField("two\nlines", u','), "\"two\nlines\"");
     EXPECT_EQ(TbwkCSVExport::QuotedField("plain", u','), "plain");
+}
+
+namespace {
+
+// Keeps what the table exports see of each page: its texts where they lie on the paper.
+class RecordedGridTexts : public TbwkExportFilter {
+public:
+    void ExportPage(const TbwkExportedPage& page) override {
+        pages.push_back(GridTextsOf(page, TbwkGridTexts::WithText));
+    }
+    std::vector<std::vector<TbwkGridText>> pages;
+};
+
+} // namespace
+
+// The page count and the mirrored margins are known only when the pages go out: the table
+// exports print them as the paper does.
+TEST(TableExports, PageCountAndMirroredMarginsComeOutAsPrinted) {
+    RegisterReportEngine();
+    QByteArray xml = bw::test::pageTemplate(
+        bw::test::band("TbwkPageFooter", "Footer", 1000, 20, {},
+                       bw::test::memo("PageNo", "第[Page#]页 共[TotalPages#]页")) +
+            bw::test::band("TbwkMasterData", "Master1", 40, 40, " RowCount=\"40\"",
+                           bw::test::memo("Row", "[Line]")),
+        {}, " MirrorMargins=\"True\"");
+    xml.replace("LeftMargin=\"10\"", "LeftMargin=\"30\"");
+    QBuffer buffer(&xml);
+    buffer.open(QIODevice::ReadOnly);
+    TbwkReport report;
+    report.LoadFromStream(buffer);
+    ASSERT_TRUE(report.Errors().isEmpty()) << report.Errors().join('\n').toStdString();
+    report.EngineOptions.NewSilentMode = simSilent;
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors().join('\n').toStdString();
+
+    RecordedGridTexts recorded;
+    PreparedPages(report).Export(recorded);
+    ASSERT_GE(recorded.pages.size(), 2u);
+    const int total = int(recorded.pages.size());
+    std::vector<double> footerLefts;
+    for (int i = 0; i < total; ++i)
+        for (const TbwkGridText& text : recorded.pages[i])
+            if (text.Memo->Name() == "PageNo") {
+                EXPECT_EQ(text.Text, QStringLiteral("第%1页 共%2页").arg(i + 1).arg(total));
+                footerLefts.push_back(text.Rect.left());
+            }
+    ASSERT_EQ(footerLefts.size(), size_t(total));
+    // 30 mm on the left of odd pages, 10 mm on the left of even ones.
+    EXPECT_NEAR(footerLefts[0] - footerLefts[1], 20 * bw::numbers::bw01cm, 0.01);
 }
