@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "support/TemplateXml.h"
 #include "support/ToolRun.h"
+#include "support/VoucherTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,17 +33,13 @@ protected:
     void SetUp() override {
         if (bwreportPath().isEmpty())
             GTEST_SKIP() << "bwreport is not built in this build folder";
+        bw::test::writeVoucherTable(dir.file("data.db"), 7, bw::test::VoucherSample::Included);
         bw::platform::SqlConnection c;
         c.database = dir.file("data.db");
-        c.createFile = true;
-        bw::platform::SqlDataset vouchers(c, "select * from danwei");
-        vouchers.execute("create table danwei (\"单位名称\" varchar(255), \"姓名\" varchar(255))");
-        for (int i = 1; i <= 7; ++i)
-            vouchers.execute(QString("insert into danwei values ('A%1', '')").arg(i));
-        vouchers.execute(QString::fromUtf8("insert into danwei values ('A0000', '(样票)')"));
-        vouchers.execute("create table sales (\"区域\" text, \"商品\" text, \"数量\" integer, "
-                         "\"金额\" real, \"日期\" text)");
-        vouchers.execute(QString::fromUtf8(
+        bw::platform::SqlDataset sales(c, "select * from sales");
+        sales.execute("create table sales (\"区域\" text, \"商品\" text, \"数量\" integer, "
+                      "\"金额\" real, \"日期\" text)");
+        sales.execute(QString::fromUtf8(
             "insert into sales values ('华北', '苹果, \"红富士\"', 3, 1234.5, '2026-01-05'), "
             "('华北', '梨', 10, 88, '2026-01-06'), ('华南', '香蕉', 7, 21.25, '2026-02-01')"));
     }

@@ -2,11 +2,11 @@
 // report, as images and as PDF, and printed through a real printing scheduler of the test's
 // own; errors leave nothing written.
 
-#include "platform/SqlDataset.h"
 #include "support/CupsScheduler.h"
 #include "support/TempDir.h"
 #include "support/TemplateXml.h"
 #include "support/ToolRun.h"
+#include "support/VoucherTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,14 +32,7 @@ protected:
     void SetUp() override {
         if (bwreportPath().isEmpty())
             GTEST_SKIP() << "bwreport is not built in this build folder";
-        bw::platform::SqlConnection c;
-        c.database = dir.file("data.db");
-        c.createFile = true;
-        bw::platform::SqlDataset table(c, "select * from danwei");
-        table.execute("create table danwei (\"单位名称\" varchar(255), \"姓名\" varchar(255))");
-        for (int i = 1; i <= 22; ++i)
-            table.execute(QString("insert into danwei values ('A%1', '')").arg(i));
-        table.execute(QString::fromUtf8("insert into danwei values ('A0000', '(样票)')"));
+        bw::test::writeVoucherTable(dir.file("data.db"), 22, bw::test::VoucherSample::Included);
     }
 
     ToolRun render(const QString& file, const QStringList& output) {

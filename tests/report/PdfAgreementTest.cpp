@@ -3,9 +3,9 @@
 // (QPainter), up to antialiasing; text goes out in embedded, subset-tagged fonts at the
 // positions the layout gave it.
 
-#include "platform/SqlDataset.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
+#include "support/VoucherTable.h"
 
 #include <QDir>
 #include <QImage>
@@ -273,15 +273,7 @@ TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
 }
 
 TEST_F(PdfAgreement, TheVoucherPageLooksAsInTheImage) {
-    bw::platform::SqlConnection c;
-    c.database = dir.file("data.db");
-    c.createFile = true;
-    {
-        bw::platform::SqlDataset table(c, "select * from danwei");
-        table.execute("create table danwei (\"单位名称\" varchar(255), \"姓名\" varchar(255))");
-        for (int i = 1; i <= 6; ++i)
-            table.execute(QString("insert into danwei values ('A%1', '')").arg(i));
-    }
+    bw::test::writeVoucherTable(dir.file("data.db"), 6, bw::test::VoucherSample::Omitted);
     const QString voucher = qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt";
     const auto [pdf, png] = bothWays(
         voucher, {"--db", dir.file("data.db"), "--dataset", "bwkDBDataset1=select * from danwei"});
