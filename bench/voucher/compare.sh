@@ -8,21 +8,7 @@
 #   bash bench/voucher/compare.sh BUILD_DIR [N] [RUNS]     (BUILD_DIR: a Release build)
 # Needs python3-reportlab, fonts-arphic-uming, fonts-liberation2, bc and time (Debian packages).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:?a Release build folder}"
-count="${2:-100000}"
-runs="${3:-3}"
-bwreport="$build/src/app/bwreport/bwreport"
-python=/usr/bin/python3
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-goods="可口可乐 2瓶|雪碧 2瓶|芬达 2瓶|矿泉水 4瓶|方便面 2包|饼干 1盒|糖果 1袋"
-validity="2026年12月31日"
-"$python" "$root/bench/voucher/make_records.py" "$work/data.db" "$count"
-# The template as the voucher window fills it: the goods list and the validity line.
-"$python" "$root/bench/voucher/fill_template.py" "$root/data/voucher/A416.bwt" "$work/A416.bwt" \
-    "$goods" "$validity"
+source "$(dirname "$0")/voucher-job.sh"
 
 # $1: the engine's file cache: a memory limit in MB, or "off"; $2: the output, bwp or pdf.
 ours() {
@@ -35,7 +21,6 @@ reference() {
     "$python" "$root/bench/voucher/reportlab_vouchers.py" "$work/data.db" "$work/out.pdf" \
         "$goods" "$validity"
 }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # Runs a command and prints "CPU-seconds peak-KB" (user + system time, maximum resident size).
 measure() {
     local out

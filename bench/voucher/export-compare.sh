@@ -8,19 +8,7 @@
 #   bash bench/voucher/export-compare.sh BUILD_DIR [N] [RUNS]     (BUILD_DIR: a Release build)
 # Needs fonts-arphic-uming, fonts-liberation2, bc and time (Debian packages).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:?a Release build folder}"
-count="${2:-100000}"
-runs="${3:-3}"
-bwreport="$build/src/app/bwreport/bwreport"
-python=/usr/bin/python3
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-"$python" "$root/bench/voucher/make_records.py" "$work/data.db" "$count"
-# The vouchers as the window fills them (the same goods and validity as compare.sh).
-"$python" "$root/bench/voucher/fill_template.py" "$root/data/voucher/A416.bwt" "$work/A416.bwt" \
-    "可口可乐 2瓶|雪碧 2瓶|芬达 2瓶|矿泉水 4瓶|方便面 2包|饼干 1盒|糖果 1袋" "2026年12月31日"
+source "$(dirname "$0")/voucher-job.sh"
 
 # $1: the output option (bwp, pdf, xlsx, csv). Prints "CPU-seconds peak-KB".
 run() {
@@ -30,7 +18,6 @@ run() {
     read -r user system peak <"$work/time"
     echo "$(echo "$user + $system" | bc -l) $peak"
 }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 echo "records: $count (+1 sample), runs: $runs"
 declare -A cpu
