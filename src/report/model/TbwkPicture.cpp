@@ -83,15 +83,41 @@ QByteArray TbwkPicture::FileBytes() const {
     return data_.Stored;
 }
 
+QString TbwkPicture::DecodeProblem() const {
+    Image();
+    return decodeProblem_;
+}
+
 QImage TbwkPicture::decode() const {
-    if (IsEmpty() || IsMetafile())
+    decodeProblem_.clear();
+    if (IsEmpty())
         return {};
+    if (IsMetafile()) {
+        decodeProblem_ = QStringLiteral(
+            "The picture is a Windows metafile, which cannot be drawn here; it is kept in the "
+            "template");
+        return {};
+    }
     QByteArray file = FileBytes();
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(kDecodeLimitMiB); // a header that lies about the size is refused
-    return reader.read();
+    const QSize size = reader.size();
+    QImage image = reader.read();
+    if (image.isNull()) {
+        const double mib = double(size.width()) * size.height() * 4 / (1 << 20);
+        decodeProblem_ =
+            size.isValid() && mib > kDecodeLimitMiB
+                ? QStringLiteral("The picture of %1 × %2 pixels would take more than %3 MB of "
+                                 "memory and is not drawn")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(kDecodeLimitMiB)
+                : QStringLiteral("The picture cannot be read (%1) and is not drawn")
+                      .arg(reader.errorString());
+    }
+    return image;
 }
 
 void TbwkPicture::DefineProperties(PropDataFiler& filer) {

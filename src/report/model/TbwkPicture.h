@@ -30,6 +30,9 @@ public:
     // The graphic as a file of its format (the stored form without its length in front where
     // the format stores one); empty when empty or when the stored form is broken.
     QByteArray FileBytes() const;
+    // Why Image() is null for a picture that is not empty (a metafile, a damaged file, an image
+    // too large to decode), in words for the report's errors; empty when the image decodes.
+    QString DecodeProblem() const;
     // A Windows metafile (placeable WMF or EMF): kept byte for byte, not drawn.
     bool IsMetafile() const { return data_.GraphicClass == "TMetafile"; }
 
@@ -45,6 +48,7 @@ private:
 
     TbwkPictureData data_;
     mutable QImage image_;
+    mutable QString decodeProblem_;
     mutable bool decoded_ = false;
 };
 

@@ -151,10 +151,9 @@ void TbwkPictureView::Draw(bw::platform::Canvas& canvas, double scaleX, double s
     PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     PaintBackground();
     const QImage image = picture_.Image();
-    if (picture_.IsMetafile() && !metafileReported_) {
-        metafileReported_ = true;
-        addError(QStringLiteral("The picture is a Windows metafile, which cannot be drawn here; "
-                                "it is kept in the template"));
+    if (image.isNull() && !picture_.IsEmpty() && !problemReported_) {
+        problemReported_ = true;
+        addError(picture_.DecodeProblem());
     }
     if (!image.isNull() && image.width() > 0 && image.height() > 0) {
         const int devWidth = box_.width(), devHeight = box_.height();

@@ -65,7 +65,8 @@ private:
     void addError(const QString& message) const;
 
     TbwkPicture picture_;
-    mutable bool metafileReported_ = false;
+    // A picture that cannot be drawn is reported once per view, not for every page or record.
+    mutable bool problemReported_ = false;
 };
 
 } // namespace bw::report

@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <memory>
+#include <zlib.h>
 
 using namespace bw::report;
 
@@ -394,22 +396,61 @@ TEST(PictureCache, DamagedXmlStopsWithAnErrorAndKeepsThePicturesBefore) {
     }
 }
 
-TEST(ViewDrawing, AMetafileIsKeptByteForByteAndItsDrawingSaysWhyNothingShows) {
-    TbwkReport report;
-    report.EngineOptions.NewSilentMode = simSilent;
-    auto* view = new TbwkPictureView(&report);
-    view->SetParent(&report);
-    view->SetName("Logo");
+namespace {
+
+// A PNG file whose header says width × height pixels, with a tiny image's pixel data after it.
+QByteArray pngClaiming(quint32 width, quint32 height) {
+    QImage tiny(2, 2, QImage::Format_RGB32);
+    tiny.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tiny.save(&buffer, "PNG");
+    // The IHDR chunk: length (4), type (4), width and height (8) from byte 8, its CRC after
+    // its 13 data bytes.
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    const auto* chunk = reinterpret_cast<const Bytef*>(png.constData() + 12);
+    qToBigEndian(quint32(crc32(0, chunk, 17)), png.data() + 29);
+    return png;
+}
+
+} // namespace
+
+// A picture that cannot be drawn is kept as it was and says why once, however often it is
+// drawn: a metafile, a header claiming more pixels than memory should hold, damaged data.
+TEST(ViewDrawing, APictureThatCannotBeDrawnIsKeptAndItsDrawingSaysWhyOnce) {
     QByteArray wmf("\xD7\xCD\xC6\x9A", 4);
     wmf.append(QByteArray(60, '\x01'));
-    QBuffer stream(&wmf);
-    stream.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(view->ReadPicture(stream, true));
-    EXPECT_TRUE(view->Picture().IsMetafile());
-    EXPECT_EQ(view->Picture().FileBytes(), wmf);
-    Sheet sheet;
-    sheet.draw(*view, 1);
-    sheet.draw(*view, 2);
-    ASSERT_EQ(report.Errors().size(), 1); // said once, not at every drawing
-    EXPECT_TRUE(report.Errors().first().contains("metafile"));
+    QByteArray damaged = pngClaiming(2, 2);
+    damaged.truncate(40);
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* reason;
+    } cases[] = {
+        {"a metafile", wmf, "metafile"},
+        {"40000 × 40000 pixels", pngClaiming(40000, 40000), "40000 × 40000 pixels"},
+        {"a damaged PNG", damaged, "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TbwkReport report;
+        report.EngineOptions.NewSilentMode = simSilent;
+        auto* view = new TbwkPictureView(&report);
+        view->SetParent(&report);
+        view->SetName("Logo");
+        QByteArray file = c.file;
+        QBuffer stream(&file);
+        stream.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(view->ReadPicture(stream, true));
+        EXPECT_EQ(view->Picture().FileBytes(), c.file);
+        Sheet sheet;
+        sheet.draw(*view, 1);
+        sheet.draw(*view, 2);
+        ASSERT_EQ(report.Errors().size(), 1);
+        EXPECT_TRUE(report.Errors().first().startsWith("Logo: "));
+        EXPECT_TRUE(report.Errors().first().contains(QString::fromUtf8(c.reason)))
+            << report.Errors().first().toStdString();
+    }
 }
