@@ -1,5 +1,6 @@
-// Qt's own dialogs in the program's words: with the Chinese translations loaded their texts
-// speak Chinese, and the program's file filters become the filters they offer.
+// Qt's own dialogs in the program's words: with the Chinese translations loaded, by default
+// whatever the system's locale, their texts speak Chinese, and the program's file filters become
+// the filters they offer.
 #include "platform/QtTranslations.h"
 #include "platform/QtUiServices.h"
 
@@ -16,7 +17,8 @@ TEST(QtTranslations, ChineseTranslationsTranslateQtsOwnTexts) {
     ASSERT_EQ(translated(), "All Files (*)");
     InstallQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(translated(), "All Files (*)");
-    ASSERT_TRUE(InstallQtTranslations(QLocale(QLocale::Chinese, QLocale::China)));
+    // The program's own default: Chinese, whatever the system's locale is (the tests run in C).
+    ASSERT_TRUE(InstallQtTranslations());
     EXPECT_EQ(translated(), "所有文件 (*)");
     // Other tests of this program expect Qt's English texts.
     for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
