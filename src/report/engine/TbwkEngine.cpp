@@ -2,6 +2,7 @@
 // master/detail/group loops over the bands' data sources.
 #include "report/engine/TbwkEngine.h"
 
+#include "core/ClassCast.h"
 #include "core/Error.h"
 #include "core/Numbers.h"
 #include "core/PropertyRegistry.h"
@@ -124,19 +125,19 @@ double dateValue(const QDate& date) {
 QList<TbwkReportPage*> reportPages(const TbwkReport& report) {
     QList<TbwkReportPage*> pages;
     for (int i = 0; i < report.PagesCount(); ++i)
-        if (auto* page = dynamic_cast<TbwkReportPage*>(report.Pages(i)))
+        if (auto* page = ClassCast<TbwkReportPage>(report.Pages(i)))
             pages.append(page);
     return pages;
 }
 
 TbwkDataSet* dataSetOf(const TbwkBand* band) {
-    const auto* data = dynamic_cast<const TbwkDataBand*>(band);
+    const auto* data = ClassCast<const TbwkDataBand>(band);
     return data ? data->DataSet() : nullptr;
 }
 
 void forgetRepeatedValues(TbwkBand& band) {
     for (TbwkComponent* object : band.Objects())
-        if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object))
+        if (auto* memo = ClassCast<TbwkCustomMemoView>(object))
             memo->LastMemoValue.reset();
 }
 
@@ -167,7 +168,7 @@ bool TbwkEngine::Run() {
     // The picture cache starts empty with the prepared pages: pictures a view stored in an
     // earlier run are stored again.
     for (TbwkComponent* object : report_.AllObjects())
-        if (auto* picture = dynamic_cast<TbwkPictureView*>(object))
+        if (auto* picture = ClassCast<TbwkPictureView>(object))
             picture->PictureChanged = true;
     bool dataSourcesBegun = false;
     const auto finish = qScopeGuard([&] {
@@ -247,7 +248,7 @@ bool TbwkEngine::runDialogs() {
     }
     // Only pages holding a control are shown: a page without one has nothing to ask.
     for (TbwkComponent* child : report_.Objects()) {
-        auto* page = dynamic_cast<TbwkDialogPage*>(child);
+        auto* page = ClassCast<TbwkDialogPage>(child);
         if (!page || !page->Visible() || !page->HoldsControls())
             continue;
         const int result = OnShowDialog ? OnShowDialog(page) : page->ShowWindowModal();
@@ -269,7 +270,7 @@ void TbwkEngine::produceAllPages() {
             firstPageOfReport_ = false;
         }
     };
-    if (auto* source = dynamic_cast<TbwkDataSet*>(report_.DataSet())) {
+    if (auto* source = ClassCast<TbwkDataSet>(report_.DataSet())) {
         source->First();
         while (!source->Eof() && !report_.Terminated()) {
             runAllPages();
@@ -335,7 +336,7 @@ void TbwkEngine::printPageObjects() {
     // take no vertical space.
     QList<TbwkComponent*> objects;
     for (TbwkComponent* child : page_->Objects())
-        if (!dynamic_cast<TbwkBand*>(child))
+        if (!ClassCast<TbwkBand>(child))
             objects.append(child);
     if (objects.isEmpty())
         return;
@@ -355,13 +356,13 @@ void TbwkEngine::printPageObjects() {
 bool TbwkEngine::hasData(TbwkComponent& owner, bool printIfEmpty) {
     if (printIfEmpty)
         return true;
-    const auto* page = dynamic_cast<TbwkReportPage*>(&owner);
+    const auto* page = ClassCast<TbwkReportPage>(&owner);
     const QList<TbwkBand*>& details =
         page ? page->DetailBands : dynamic_cast<TbwkBand&>(owner).DetailBands;
     if (details.isEmpty())
         return !page;
     for (TbwkBand* detail : details) {
-        auto* band = dynamic_cast<TbwkDataBand*>(detail);
+        auto* band = ClassCast<TbwkDataBand>(detail);
         TbwkDataSet* source = dataSetOf(detail);
         if (!band || !source)
             continue;
@@ -380,12 +381,12 @@ void TbwkEngine::runDataLoop(TbwkComponent& owner) {
     ReportWindows().ProcessEvents();
     if (report_.Terminated())
         return;
-    const auto* page = dynamic_cast<TbwkReportPage*>(&owner);
+    const auto* page = ClassCast<TbwkReportPage>(&owner);
     const QList<TbwkBand*> details =
         page ? page->DetailBands : dynamic_cast<TbwkBand&>(owner).DetailBands;
     TbwkEngineState& s = state();
     for (TbwkBand* detail : details) {
-        auto* band = dynamic_cast<TbwkDataBand*>(detail);
+        auto* band = ClassCast<TbwkDataBand>(detail);
         TbwkDataSet* source = dataSetOf(detail);
         if (!band || !source)
             continue;
@@ -543,7 +544,7 @@ void TbwkEngine::printGroupFooters(TbwkGroupHeader& group, int from, TbwkDataBan
     const QList<TbwkGroupHeader*>& chain = group.GroupChain;
     for (int i = int(chain.size()) - 1; i >= from; --i) {
         TbwkGroupHeader& header = *chain[i];
-        auto* footer = dynamic_cast<TbwkGroupFooter*>(header.FooterBand);
+        auto* footer = ClassCast<TbwkGroupFooter>(header.FooterBand);
         if (footer && footer->HideIfSingleDataRecord && band.RecordNo < 3)
             aggregates_->Restart(*footer);
         else

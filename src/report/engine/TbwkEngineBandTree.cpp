@@ -2,6 +2,7 @@
 // footer and groups belong to it, and which objects move down when another one grows.
 #include "report/engine/TbwkEngine.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "report/engine/EngineGeometry.h"
 #include "report/model/TbwkBand.h"
@@ -46,13 +47,13 @@ QString errorLine(const char* resource, const TbwkBand* band) {
 void connectGroups(QList<TbwkBand*>& list, TbwkReport& report) {
     // a. Each group header chain belongs to the data band below it.
     for (int i = 0; i < list.size(); ++i) {
-        auto* group = dynamic_cast<TbwkGroupHeader*>(list[i]);
+        auto* group = ClassCast<TbwkGroupHeader>(list[i]);
         if (!group)
             continue;
         group->GroupChain = {group};
         int j = i + 1;
         for (; j < list.size(); ++j) {
-            auto* nested = dynamic_cast<TbwkGroupHeader*>(list[j]);
+            auto* nested = ClassCast<TbwkGroupHeader>(list[j]);
             if (!nested)
                 break;
             group->GroupChain.append(nested);
@@ -67,10 +68,10 @@ void connectGroups(QList<TbwkBand*>& list, TbwkReport& report) {
     }
     // b. Each group footer closes the nearest group header above it.
     for (int i = 0; i < list.size(); ++i) {
-        if (!dynamic_cast<TbwkGroupFooter*>(list[i]))
+        if (!ClassCast<TbwkGroupFooter>(list[i]))
             continue;
         for (int j = i - 1; j >= 0; --j) {
-            if (dynamic_cast<TbwkGroupHeader*>(list[j])) {
+            if (ClassCast<TbwkGroupHeader>(list[j])) {
                 list[j]->FooterBand = list[i];
                 list.removeAt(i);
                 list.removeAt(j);
@@ -81,12 +82,12 @@ void connectGroups(QList<TbwkBand*>& list, TbwkReport& report) {
     }
     // c. What is left of groups is either connected already or unconnected.
     for (int i = int(list.size()) - 1; i >= 0; --i) {
-        if (dynamic_cast<TbwkGroupHeader*>(list[i])) {
+        if (ClassCast<TbwkGroupHeader>(list[i])) {
             list.removeAt(i);
         }
     }
     for (int i = int(list.size()) - 1; i >= 0; --i) {
-        if (dynamic_cast<TbwkGroupFooter*>(list[i])) {
+        if (ClassCast<TbwkGroupFooter>(list[i])) {
             report.AddError(errorLine("enUnconnGFooter", list[i]));
             list.removeAt(i);
         }
@@ -117,7 +118,7 @@ void connectHeaders(QList<TbwkBand*>& list, TbwkReport& report) {
 }
 
 bool hasDataSource(const TbwkBand* band) {
-    const auto* data = dynamic_cast<const TbwkDataBand*>(band);
+    const auto* data = ClassCast<const TbwkDataBand>(band);
     return data && data->DataSet();
 }
 
@@ -149,7 +150,7 @@ void TbwkEngine::buildBandTree(TbwkReportPage& page, bool vertical) {
     (vertical ? page.VDetailBands : page.DetailBands).clear();
     QList<TbwkBand*> bands, verticalBands;
     for (TbwkComponent* child : page.Objects()) {
-        auto* band = dynamic_cast<TbwkBand*>(child);
+        auto* band = ClassCast<TbwkBand>(child);
         if (!band)
             continue;
         if (band->Vertical)
@@ -165,15 +166,15 @@ void TbwkEngine::buildBandTree(TbwkReportPage& page, bool vertical) {
         band->HeaderBand = band->FooterBand = nullptr;
         band->GroupBand = nullptr;
         band->CrossedByVBands = false;
-        if (auto* data = dynamic_cast<TbwkDataBand*>(band);
+        if (auto* data = ClassCast<TbwkDataBand>(band);
             data && !data->DataSet() && data->RowCount() > 0)
             data->SetDataSet(data->VirtualDataSet());
-        if (!vertical && !dynamic_cast<TbwkOverlay*>(band)) {
+        if (!vertical && !ClassCast<TbwkOverlay>(band)) {
             // Objects inside a vertical band's column are printed with that column.
             for (TbwkBand* column : verticalBands) {
                 const QList<TbwkComponent*> objects = band->Objects();
                 for (TbwkComponent* object : objects) {
-                    auto* view = dynamic_cast<TbwkReportComponent*>(object);
+                    auto* view = ClassCast<TbwkReportComponent>(object);
                     if (!view || !engine::liesHorizontallyWithin(engine::localSpanOf(*object),
                                                                  engine::localSpanOf(*column)))
                         continue;
@@ -219,7 +220,7 @@ void TbwkEngine::computeShiftChildren(TbwkBand& band) {
         return;
     QList<TbwkReportComponent*> objects;
     for (TbwkComponent* child : band.Objects())
-        if (auto* object = dynamic_cast<TbwkReportComponent*>(child)) {
+        if (auto* object = ClassCast<TbwkReportComponent>(child)) {
             object->ObjectsBelow.clear();
             objects.append(object);
         }

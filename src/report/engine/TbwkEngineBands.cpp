@@ -2,6 +2,7 @@
 // splitting it over pages, and the subreports and outline entries it brings.
 #include "report/engine/TbwkEngine.h"
 
+#include "core/ClassCast.h"
 #include "core/Error.h"
 #include "core/Numbers.h"
 #include "report/engine/EngineGeometry.h"
@@ -30,12 +31,12 @@ using bw::numbers::bw1CharY;
 
 // A dot-matrix text object whose frame has a bottom line.
 bool framedAtBottom(const TbwkComponent* object) {
-    const auto* text = dynamic_cast<const TbwkDMPMemoView*>(object);
+    const auto* text = ClassCast<const TbwkDMPMemoView>(object);
     return text && (text->Frame().Typ & ftBottom);
 }
 
 bool isStretching(const TbwkComponent* object) {
-    const auto* s = dynamic_cast<const TbwkStretcheable*>(object);
+    const auto* s = ClassCast<const TbwkStretcheable>(object);
     return s && s->StretchMode != smDontStretch;
 }
 
@@ -59,7 +60,7 @@ void TbwkEngine::ShowBand(TbwkBand* band) {
         ShowBand(child);
     if (band->KeepChild)
         closeKeep(*band);
-    if (dynamic_cast<TbwkDataBand*>(band))
+    if (ClassCast<TbwkDataBand>(band))
         aggregates_->Accumulate(*band, 0);
 }
 
@@ -69,10 +70,10 @@ void TbwkEngine::ShowBand(const ClassInfo& bandClass) {
 
 void TbwkEngine::outputBand(TbwkBand& band) {
     const bool multiColumn = [&] {
-        const auto* data = dynamic_cast<const TbwkDataBand*>(&band);
+        const auto* data = ClassCast<const TbwkDataBand>(&band);
         return data && data->Columns > 1;
     }();
-    const bool nullBand = dynamic_cast<TbwkNullBand*>(&band) != nullptr;
+    const bool nullBand = ClassCast<TbwkNullBand>(&band) != nullptr;
 
     // A band crossed by vertical bands fills its columns first.
     const double savedX = CurX;
@@ -101,12 +102,11 @@ void TbwkEngine::outputBand(TbwkBand& band) {
 
     if (!inPageStart_ && band.Visible() && band.StartNewPage && !captureBand_) {
         const bool firstOfItsKind =
-            (dynamic_cast<TbwkDataBand*>(&band) || dynamic_cast<TbwkGroupHeader*>(&band)) &&
+            (ClassCast<TbwkDataBand>(&band) || ClassCast<TbwkGroupHeader>(&band)) &&
             band.RecordNo == 1;
         if (!firstOfItsKind) {
             pageBreakBand_ = &band;
-            if (auto* group = dynamic_cast<TbwkGroupHeader*>(&band);
-                group && group->ResetPageNumbers)
+            if (auto* group = ClassCast<TbwkGroupHeader>(&band); group && group->ResetPageNumbers)
                 pages_.RestartPageNumbering();
             NewPage();
             pageBreakBand_ = nullptr;
@@ -125,7 +125,7 @@ void TbwkEngine::outputBand(TbwkBand& band) {
     band.OutputHeight = band.Height();
 
     bool split = false;
-    if (band.Visible() && !multiColumn && !dynamic_cast<TbwkOverlay*>(&band) && !nullBand &&
+    if (band.Visible() && !multiColumn && !ClassCast<TbwkOverlay>(&band) && !nullBand &&
         !captureBand_ && FreeSpace() < band.Height()) {
         const bool tallerThanAPage = band.Height() > PageHeight - FooterReserve();
         if ((band.AllowSplit && !keep_.open) || (tallerThanAPage && !band.CrossedByVBands)) {
@@ -177,10 +177,10 @@ void TbwkEngine::prepareBand(TbwkBand& band) {
 
     bool grew = false, inlineSubreports = false;
     for (TbwkComponent* child : designObjects(band)) {
-        auto* object = dynamic_cast<TbwkReportComponent*>(child);
+        auto* object = ClassCast<TbwkReportComponent>(child);
         if (!object)
             continue;
-        if (auto* subreport = dynamic_cast<TbwkSubreport*>(object);
+        if (auto* subreport = ClassCast<TbwkSubreport>(object);
             subreport && subreport->PrintOnParent)
             inlineSubreports = true;
         report_.ActiveObjectName = object->Name();
@@ -226,7 +226,7 @@ void TbwkEngine::prepareBand(TbwkBand& band) {
     report_.ActiveObjectName = band.Name();
     report_.DoNotifyEvent(&band, band.OnAfterCalcHeight);
     for (TbwkComponent* object : designObjects(band)) {
-        const auto* s = dynamic_cast<const TbwkStretcheable*>(object);
+        const auto* s = ClassCast<const TbwkStretcheable>(object);
         if (s && s->StretchMode == smMaxHeight)
             object->SetHeight(bottom - object->Top() - (framedAtBottom(object) ? bw1CharY : 0));
     }
@@ -235,7 +235,7 @@ void TbwkEngine::prepareBand(TbwkBand& band) {
 void TbwkEngine::restoreBand(TbwkBand& band) {
     const QList<TbwkComponent*> objects = designObjects(band);
     for (TbwkComponent* child : objects) {
-        auto* object = dynamic_cast<TbwkReportComponent*>(child);
+        auto* object = ClassCast<TbwkReportComponent>(child);
         if (!object)
             continue;
         report_.ActiveObjectName = object->Name();
@@ -256,13 +256,13 @@ void TbwkEngine::restoreBand(TbwkBand& band) {
 }
 
 void TbwkEngine::shiftObjects(TbwkReportComponent& parent, double dy) {
-    const bool parentIsBand = dynamic_cast<TbwkBand*>(&parent) != nullptr;
+    const bool parentIsBand = ClassCast<TbwkBand>(&parent) != nullptr;
     const double parentBottom = parent.Top() + parent.Height();
     for (const Ref<TbwkReportComponent>& ref : parent.ObjectsBelow) {
         TbwkReportComponent* child = ref.get();
         if (!child)
             continue;
-        const auto* view = dynamic_cast<const TbwkView*>(child);
+        const auto* view = ClassCast<const TbwkView>(child);
         const TbwkShiftMode mode = view ? view->ShiftMode : smAlways;
         double childrenBy = child->Growth;
         switch (mode) {
@@ -289,8 +289,7 @@ void TbwkEngine::shiftObjects(TbwkReportComponent& parent, double dy) {
 void TbwkEngine::restartRepeatedValues(TbwkBand& band) {
     bool reset = false;
     for (TbwkComponent* object : band.Objects())
-        if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object);
-            memo && memo->SuppressRepeated) {
+        if (auto* memo = ClassCast<TbwkCustomMemoView>(object); memo && memo->SuppressRepeated) {
             memo->LastMemoValue = QString();
             reset = true;
         }
@@ -317,9 +316,9 @@ void TbwkEngine::splitBand(TbwkBand& band) {
     const QList<TbwkComponent*> all = band.Objects();
     std::vector<SplitPiece> rest;
     for (TbwkComponent* object : all) {
-        if (dynamic_cast<TbwkSubreport*>(object))
+        if (ClassCast<TbwkSubreport>(object))
             continue;
-        if (auto* s = dynamic_cast<TbwkStretcheable*>(object))
+        if (auto* s = ClassCast<TbwkStretcheable>(object))
             s->StartParts();
         rest.push_back({object, object->Height(), object->Top()});
     }
@@ -375,7 +374,7 @@ QList<TbwkComponent*> TbwkEngine::chooseSplitPart(std::vector<SplitPiece>& rest,
     for (size_t i = 0; i < rest.size();) {
         SplitPiece& piece = rest[i];
         TbwkComponent* o = piece.object;
-        auto* stretching = dynamic_cast<TbwkStretcheable*>(o);
+        auto* stretching = ClassCast<TbwkStretcheable>(o);
         if (free >= o->Top() + o->Height()) {
             // Fits whole: its last part goes now.
             part.append(o);
@@ -424,10 +423,10 @@ void TbwkEngine::emitSplitPart(TbwkBand& band, const QList<TbwkComponent*>& part
     band.SetHeight(bottom);
     if (last)
         for (TbwkComponent* o : part) {
-            const auto* view = dynamic_cast<const TbwkView*>(o);
+            const auto* view = ClassCast<const TbwkView>(o);
             if (view && view->Align == baBottom)
                 o->SetTop(bottom - o->Height());
-            const auto* s = dynamic_cast<const TbwkStretcheable*>(o);
+            const auto* s = ClassCast<const TbwkStretcheable>(o);
             if (s && s->StretchMode == smMaxHeight)
                 o->SetHeight(bottom - o->Top());
         }
@@ -447,7 +446,7 @@ void TbwkEngine::carrySplitRest(std::vector<SplitPiece>& rest, double free, bool
     // What is left moves up by the part's height, to start the next part at its top.
     for (SplitPiece& piece : rest) {
         TbwkComponent* o = piece.object;
-        if (dynamic_cast<TbwkStretcheable*>(o)) {
+        if (ClassCast<TbwkStretcheable>(o)) {
             const double top = !partial && noneLeftYet ? piece.rememberedTop : o->Top() - free;
             o->SetTop(std::max(0.0, top));
             o->SetHeight(piece.savedHeight);
@@ -462,7 +461,7 @@ void TbwkEngine::carrySplitRest(std::vector<SplitPiece>& rest, double free, bool
 void TbwkEngine::printSubreports(TbwkBand& band) {
     QList<TbwkSubreport*> subreports;
     for (TbwkComponent* object : band.Objects())
-        if (auto* s = dynamic_cast<TbwkSubreport*>(object);
+        if (auto* s = ClassCast<TbwkSubreport>(object);
             s && s->Visible() && !s->PrintOnParent && s->Page())
             subreports.append(s);
     if (subreports.isEmpty())
@@ -518,7 +517,7 @@ void TbwkEngine::printInlineSubreports(TbwkBand& band) {
         return;
     QList<TbwkSubreport*> subreports;
     for (TbwkComponent* object : band.Objects())
-        if (auto* s = dynamic_cast<TbwkSubreport*>(object);
+        if (auto* s = ClassCast<TbwkSubreport>(object);
             s && s->Visible() && s->PrintOnParent && s->Page())
             subreports.append(s);
     band.DesignObjectsCount = int(band.Objects().size());
@@ -543,15 +542,15 @@ void TbwkEngine::printInlineSubreports(TbwkBand& band) {
     // What the subreports printed becomes part of the band, where they printed it.
     for (TbwkComponent* copy : QList<TbwkComponent*>(captureBand_->Objects())) {
         for (TbwkComponent* object : QList<TbwkComponent*>(copy->Objects())) {
-            auto* view = dynamic_cast<TbwkView*>(object);
-            if (!view || dynamic_cast<TbwkSubreport*>(object))
+            auto* view = ClassCast<TbwkView>(object);
+            if (!view || ClassCast<TbwkSubreport>(object))
                 continue;
             const double left = copy->Left() + view->Left(), top = copy->Top() + view->Top();
             view->SetParent(&band);
             view->SetLeft(left);
             view->SetTop(top);
             view->SetParentFont(false);
-            if (auto* s = dynamic_cast<TbwkStretcheable*>(view))
+            if (auto* s = ClassCast<TbwkStretcheable>(view))
                 s->StretchMode = smDontStretch;
         }
     }

@@ -2,6 +2,7 @@
 // moving kept blocks and rows of columns to the next column or page.
 #include "report/engine/TbwkEngine.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "report/engine/TbwkAggregateList.h"
 #include "report/model/TbwkBand.h"
@@ -105,7 +106,7 @@ void TbwkEngine::addPreparedPage() {
     s.LogicalPageNo = pages_.LogicalPageNo();
     s.LogicalTotalPages = pages_.LogicalTotalPages();
     SetCurY(0);
-    if (auto* overlay = dynamic_cast<TbwkOverlay*>(pageBand(TbwkOverlay::staticClassInfo()));
+    if (auto* overlay = ClassCast<TbwkOverlay>(pageBand(TbwkOverlay::staticClassInfo()));
         overlay && !overlay->PrintOnTop)
         ShowBand(overlay);
     SetCurY(0);
@@ -123,7 +124,7 @@ void TbwkEngine::printPageHeaders() {
         if (!band || band == pageBreakBand_)
             continue;
         if (onFirstPage_) {
-            if (auto* header = dynamic_cast<TbwkPageHeader*>(band);
+            if (auto* header = ClassCast<TbwkPageHeader>(band);
                 header && !header->PrintOnFirstPage) {
                 if (!header->PrintChildIfInvisible)
                     continue;
@@ -141,13 +142,13 @@ void TbwkEngine::printPageHeaders() {
         const QScopedValueRollback lineThrough(s.DataLineThrough, band->RecordNoThrough);
         const QScopedValueRollback start(inPageStart_, true);
         const QScopedValueRollback pageHeader(inPageHeader_,
-                                              dynamic_cast<TbwkPageHeader*>(band) != nullptr);
-        const bool isTitle = dynamic_cast<TbwkReportTitle*>(band) != nullptr;
+                                              ClassCast<TbwkPageHeader>(band) != nullptr);
+        const bool isTitle = ClassCast<TbwkReportTitle>(band) != nullptr;
         if (isTitle)
             headers_[i].band = nullptr; // a title prints once
         const int page = pages_.PageCursor;
         ShowBand(band);
-        if (dynamic_cast<TbwkPageHeader*>(band))
+        if (ClassCast<TbwkPageHeader>(band))
             columnTopY_ = band->OutputHeight;
         if (isTitle)
             noRecordYet_ = false;
@@ -179,13 +180,13 @@ void TbwkEngine::FinishPage() {
                 page.LeftMargin * bw01cm + PageWidth + page.RightMargin * bw01cm);
         }
     }
-    if (auto* footer = dynamic_cast<TbwkPageFooter*>(pageBand(TbwkPageFooter::staticClassInfo()))) {
+    if (auto* footer = ClassCast<TbwkPageFooter>(pageBand(TbwkPageFooter::staticClassInfo()))) {
         SetCurY(PageHeight - footer->Height());
         carriedFooterHeight_ =
             onLastPage_ && footer->PrintOnLastPage && !inPageFinish_ ? footer->Height() : 0;
         printFixedBand(footer);
     }
-    if (auto* overlay = dynamic_cast<TbwkOverlay*>(pageBand(TbwkOverlay::staticClassInfo()));
+    if (auto* overlay = ClassCast<TbwkOverlay>(pageBand(TbwkOverlay::staticClassInfo()));
         overlay && overlay->PrintOnTop) {
         SetCurY(0);
         printFixedBand(overlay);
@@ -207,7 +208,7 @@ void TbwkEngine::printFixedBand(TbwkBand* band) {
     withPreparedBand(*band, [&] {
         band->SetLeft(0);
         band->SetTop(CurY());
-        if (auto* footer = dynamic_cast<TbwkPageFooter*>(band))
+        if (auto* footer = ClassCast<TbwkPageFooter>(band))
             suppressed = (onFirstPage_ && !footer->PrintOnFirstPage) ||
                          (onLastPage_ && !footer->PrintOnLastPage && !inPageFinish_);
         if (!suppressed) {
@@ -305,7 +306,7 @@ void TbwkEngine::advanceColumn() {
             : 0;
     SetCurY(columnTopY_);
     for (const HeaderItem& item : std::vector<HeaderItem>(headers_)) {
-        if (!item.band || dynamic_cast<TbwkPageHeader*>(item.band) || item.band == breakBand_ ||
+        if (!item.band || ClassCast<TbwkPageHeader>(item.band) || item.band == breakBand_ ||
             item.addedWhileKeeping || keep_.headerKept)
             continue;
         CurX = item.x + x;
@@ -324,7 +325,7 @@ void TbwkEngine::rememberHeader(TbwkBand* band) {
     }
     // Headers of data bands and of groups come again on a new page or column only when asked to.
     const bool reprints =
-        (band->BandNumber() == 4 || dynamic_cast<TbwkGroupHeader*>(band)) && band->ReprintOnNewPage;
+        (band->BandNumber() == 4 || ClassCast<TbwkGroupHeader>(band)) && band->ReprintOnNewPage;
     if (!reprints)
         return;
     headers_.push_back({band, areaX_, keep_.open && band->BandNumber() != 4});

@@ -3,6 +3,7 @@
 // narrow.
 #include "report/engine/TbwkEngine.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "core/PropertyRegistry.h"
 #include "report/engine/TbwkAggregateList.h"
@@ -33,7 +34,7 @@ void TbwkEngine::fillVerticalBands(TbwkBand& crossed) {
     double left = 0;
     bool any = false;
     for (TbwkComponent* child : page_->Objects())
-        if (auto* band = dynamic_cast<TbwkBand*>(child); band && band->Vertical) {
+        if (auto* band = ClassCast<TbwkBand>(child); band && band->Vertical) {
             left = any ? std::min(left, band->Left()) : band->Left();
             any = true;
         }
@@ -46,7 +47,7 @@ void TbwkEngine::fillVerticalBands(TbwkBand& crossed) {
 void TbwkEngine::runVerticalLoop(const QList<TbwkBand*>& bands) {
     TbwkEngineState& s = state();
     for (TbwkBand* detail : bands) {
-        auto* band = dynamic_cast<TbwkDataBand*>(detail);
+        auto* band = ClassCast<TbwkDataBand>(detail);
         TbwkDataSet* source = band ? band->DataSet() : nullptr;
         if (!source)
             continue;
@@ -97,9 +98,8 @@ void TbwkEngine::outputVerticalBand(TbwkBand& column) {
     TbwkBand* crossed = crossedBand_;
     if (!crossed)
         return; // a vertical band prints only inside the band it crosses
-    const bool dataBand = dynamic_cast<TbwkDataBand*>(&column) != nullptr;
-    const bool footer =
-        dynamic_cast<TbwkFooter*>(&column) || dynamic_cast<TbwkGroupFooter*>(&column);
+    const bool dataBand = ClassCast<TbwkDataBand>(&column) != nullptr;
+    const bool footer = ClassCast<TbwkFooter>(&column) || ClassCast<TbwkGroupFooter>(&column);
     if (dataBand)
         ++CurVColumn;
     activeBand_ = footer ? &column : crossed;
@@ -133,7 +133,7 @@ void TbwkEngine::outputVerticalBand(TbwkBand& column) {
         }
     }
     for (TbwkComponent* child : column.Objects()) {
-        auto* object = dynamic_cast<TbwkReportComponent*>(child);
+        auto* object = ClassCast<TbwkReportComponent>(child);
         if (!object || object->SourceBand.get() != crossed)
             continue;
         report_.ActiveObjectName = object->Name();

@@ -1,5 +1,6 @@
 #include "report/views/TbwkMemoView.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "platform/Canvas.h"
 #include "report/model/DiffList.h"
@@ -184,7 +185,7 @@ void TbwkCustomMemoView::SetObjectText(const QString& text) {
 
 void TbwkCustomMemoView::ApplyStyle(const QString& name) {
     Style = name;
-    auto* report = dynamic_cast<TbwkReport*>(Report());
+    auto* report = ClassCast<TbwkReport>(Report());
     if (!report)
         return;
     if (const TbwkStyleItem* style = report->Styles().Find(name)) {
@@ -198,7 +199,7 @@ void TbwkCustomMemoView::ApplyStyle(const QString& name) {
 
 QByteArray TbwkCustomMemoView::GetDiff(const TbwkComponent* reference) {
     const QByteArray view = TbwkStretcheable::GetDiff(reference);
-    const auto* r = dynamic_cast<const TbwkCustomMemoView*>(reference);
+    const auto* r = ClassCast<const TbwkCustomMemoView>(reference);
     Q_ASSERT(r || !reference); // a copy is compared with the object it was copied from
     // Without a reference every attribute is written, whatever it is compared with.
     const TbwkCustomMemoView& was = r ? *r : *this;
@@ -269,7 +270,7 @@ QString TbwkCustomMemoView::EvaluateAndFormat(const QString& text) {
         Value = ScriptValue(QStringLiteral("[TotalPages#]"));
     else if (name.compare(QLatin1String("COPYNAME#"), Qt::CaseInsensitive) == 0)
         Value = ScriptValue(QStringLiteral("[CopyName#]"));
-    else if (auto* report = dynamic_cast<TbwkReport*>(Report()))
+    else if (auto* report = ClassCast<TbwkReport>(Report()))
         Value = report->Calc(expression);
     else
         Value = ScriptValue(expression);
@@ -280,7 +281,7 @@ QString TbwkCustomMemoView::EvaluateAndFormat(const QString& text) {
 
 void TbwkCustomMemoView::GetData() {
     TbwkStretcheable::GetData();
-    auto* report = dynamic_cast<TbwkReport*>(Report());
+    auto* report = ClassCast<TbwkReport>(Report());
     // Expressions and conditions see this memo as Self.
     if (report)
         if (bw::script::TktCustomVariable* self = report->CalcContext().SelfVariable())
@@ -335,7 +336,7 @@ void TbwkCustomMemoView::setUpLayout(TbwkDrawText& layout) const {
     layout.UseFont(highlight_.Active ? *highlight_.Font() : *Font());
     // A font that is not installed is told once per report; the pinned CJK face stands in.
     if (!layout.MissingFace().isEmpty())
-        if (auto* report = dynamic_cast<TbwkReport*>(Report()))
+        if (auto* report = ClassCast<TbwkReport>(Report()))
             report->AddError(QStringLiteral("The font \"%1\" is not installed; the text is "
                                             "drawn with a font that is")
                                  .arg(layout.MissingFace()));

@@ -1,5 +1,6 @@
 #include "report/views/TbwkView.h"
 
+#include "core/ClassCast.h"
 #include "platform/Canvas.h"
 #include "report/model/DiffList.h"
 #include "report/model/ReportConstants.h"
@@ -121,7 +122,7 @@ void TbwkView::BeforePrint() {
     TbwkReportComponent::BeforePrint();
     savedTagStr_ = TagStr;
     savedURL_ = URL;
-    if (auto* report = dynamic_cast<TbwkReport*>(Report()))
+    if (auto* report = ClassCast<TbwkReport>(Report()))
         report->ActiveObjectName = Name();
 }
 
@@ -180,7 +181,7 @@ void appendFrameDiff(TbwkDiffList& diff, const TbwkFrame& frame, const TbwkFrame
 
 QByteArray TbwkView::GetDiff(const TbwkComponent* reference) {
     const QByteArray base = TbwkReportComponent::GetDiff(reference);
-    const auto* r = dynamic_cast<const TbwkView*>(reference);
+    const auto* r = ClassCast<const TbwkView>(reference);
     Q_ASSERT(r || !reference); // a copy is compared with the object it was copied from
     TbwkDiffList diff(r != nullptr);
     diff.Integer("BrushStyle", BrushStyle, r ? r->BrushStyle : 0);
@@ -195,7 +196,7 @@ QByteArray TbwkView::GetDiff(const TbwkComponent* reference) {
 }
 
 QString TbwkView::ExpandExpressions(const QString& text) const {
-    auto* report = dynamic_cast<TbwkReport*>(Report());
+    auto* report = ClassCast<TbwkReport>(Report());
     if (!report)
         return text;
     return ExpandDelimited(
