@@ -48,7 +48,7 @@ bool TbwkDesignerForm::SaveChangesFirst() {
 void TbwkDesignerForm::NewReport() {
     if (restricted(int(R::drDontCreateReport)) || !SaveChangesFirst())
         return;
-    Lock();
+    const DesignerLock lock(*this);
     report_.Clear();
     report_.FileName.clear();
     report_.ScriptLanguage = designer_.DefaultScriptLanguage;
@@ -84,7 +84,7 @@ void TbwkDesignerForm::Open() {
     if (designer_.OnLoadReport) {
         if (!SaveChangesFirst())
             return;
-        Lock();
+        const DesignerLock lock(*this);
         if (designer_.OnLoadReport(*this)) {
             ReloadReport();
             return;
@@ -103,7 +103,7 @@ void TbwkDesignerForm::Open() {
 bool TbwkDesignerForm::OpenFile(const QString& fileName) {
     if (restricted(int(R::drDontLoadReport)) || !SaveChangesFirst())
         return false;
-    Lock();
+    const DesignerLock lock(*this);
     const TbwkSilentMode silent = report_.EngineOptions.NewSilentMode;
     report_.EngineOptions.NewSilentMode = simSilent;
     const auto restoreSilent = qScopeGuard([&] { report_.EngineOptions.NewSilentMode = silent; });

@@ -693,6 +693,11 @@ void TbwkDesignerForm::Lock() {
     currentPage_ = nullptr;
 }
 
+void TbwkDesignerForm::Unlock() {
+    d_->workspace->Unlock();
+    d_->inspector->Unlock();
+}
+
 void TbwkDesignerForm::ReloadReport() {
     // Every report has its data page first and a page to edit.
     TbwkDataPage* dataPage = nullptr;
@@ -739,8 +744,7 @@ void TbwkDesignerForm::ReloadReport() {
         }
     }
     SetCurrentPage(first ? first : dataPage);
-    d_->workspace->Unlock();
-    d_->inspector->Unlock();
+    Unlock();
     SetModified(false);
 }
 

@@ -226,6 +226,7 @@ public:
     void StartInsertion(const bw::ClassInfo* cls, int flags = 0);
     // Before the report's tree is replaced as a whole, and the views brought back after.
     void Lock() override;
+    void Unlock() override;
     void ReloadReport() override;
     // The question about unsaved changes a close asks (none when nothing needs asking).
     TbwkCloseDecision QueryClose();
