@@ -1,7 +1,5 @@
 // The designer window's commands: preview, undo, the clipboard, bands, inserting, ordering and
 // the alignment palette.
-#include "designer/TbwkDesignerForm.h"
-
 #include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/Numbers.h"

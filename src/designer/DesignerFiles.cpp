@@ -1,10 +1,9 @@
 // The designer window's file lifecycle: a new report, opening and saving, the question about
 // unsaved changes, and showing and closing the window.
-#include "designer/TbwkDesignerForm.h"
+#include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/Numbers.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerFormPrivate.h"
 #include "designer/code/TbwkScriptDebugger.h"
 #include "designer/inspector/TbwkObjectInspector.h"
 #include "designer/workspace/TDesignerWorkspace.h"
