@@ -29,11 +29,6 @@ bool HandleTable::isDead(uint32_t handle) const {
     return handle != 0 && handle < next_ && !live_.contains(handle);
 }
 
-int HandleTable::liveCount() const {
-    QMutexLocker lock(&mutex_);
-    return int(live_.size());
-}
-
 void HandleTable::release(uint32_t handle) {
     QMutexLocker lock(&mutex_);
     live_.remove(handle);

@@ -26,7 +26,6 @@ public:
     Persistent* find(uint32_t handle) const;
     // Whether the handle was given out and its object is freed.
     bool isDead(uint32_t handle) const;
-    int liveCount() const;
 
 private:
     friend class Persistent;

@@ -16,26 +16,18 @@ bool PropertyInfo::IsOrdinal() const {
     }
 }
 
-bool PropertyInfo::IsReadOnly() const {
-    switch (Kind) {
-    case PropertyKind::Float:
-        return !SetFloat;
-    case PropertyKind::String:
-    case PropertyKind::Method:
-        return !SetString;
-    case PropertyKind::Variant:
-        return !SetVariant;
-    case PropertyKind::Reference:
-    case PropertyKind::SubObject:
-        return !SetObject;
-    case PropertyKind::StringList:
-    case PropertyKind::WideStringList:
-        return !SetLines;
-    case PropertyKind::Other:
-        return true;
-    default:
-        return !SetOrdinal;
-    }
+PropertyValue PropertyInfo::Read(const Persistent* object) const {
+    return read_ ? read_(object) : PropertyValue();
+}
+
+void PropertyInfo::Write(Persistent* object, const PropertyValue& value) const {
+    if (!write_)
+        throw Exception(QStringLiteral("Property %1 is read-only").arg(Name));
+    write_(object, value);
+}
+
+void PropertyValue::throwMismatch() {
+    throw Exception(invalidPropertyValueMessage());
 }
 
 bool PropertyInfo::IsStoredFor(const Persistent* object) const {
@@ -109,43 +101,20 @@ void CopyPublishedProperties(const Persistent& from, Persistent& to) {
     Q_ASSERT(from.classInfo() == to.classInfo());
     for (const PropertyInfo& p : from.classInfo()->Properties) {
         switch (p.Kind) {
-        case PropertyKind::Integer:
-        case PropertyKind::Int64:
-        case PropertyKind::Char:
-        case PropertyKind::WideChar:
-        case PropertyKind::Enumeration:
-        case PropertyKind::Set:
-            if (p.GetOrdinal && p.SetOrdinal)
-                p.SetOrdinal(&to, p.GetOrdinal(&from));
+        case PropertyKind::SubObject: {
+            const Persistent* source = p.Read(&from).object();
+            Persistent* target = p.Read(&to).object();
+            if (source && target && source->classInfo() == target->classInfo())
+                CopyPublishedProperties(*source, *target);
             break;
-        case PropertyKind::Float:
-            if (p.GetFloat && p.SetFloat)
-                p.SetFloat(&to, p.GetFloat(&from));
-            break;
-        case PropertyKind::String:
-        case PropertyKind::Method:
-            if (p.GetString && p.SetString)
-                p.SetString(&to, p.GetString(&from));
-            break;
-        case PropertyKind::Variant:
-            if (p.GetVariant && p.SetVariant)
-                p.SetVariant(&to, p.GetVariant(&from));
-            break;
-        case PropertyKind::SubObject:
-            if (p.GetObject) {
-                const Persistent* source = p.GetObject(&from);
-                Persistent* target = p.GetObject(&to);
-                if (source && target && source->classInfo() == target->classInfo())
-                    CopyPublishedProperties(*source, *target);
-            }
-            break;
-        case PropertyKind::StringList:
-        case PropertyKind::WideStringList:
-            if (p.GetLines && p.SetLines)
-                p.SetLines(&to, p.GetLines(&from));
-            break;
+        }
         case PropertyKind::Reference:
+        case PropertyKind::Method:
         case PropertyKind::Other:
+            break;
+        default:
+            if (!p.IsReadOnly())
+                p.Write(&to, p.Read(&from));
             break;
         }
     }

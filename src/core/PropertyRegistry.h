@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 // The published-property registry: one table per class with its parent class, factory, flags
@@ -38,11 +39,53 @@ enum class PropertyKind {
     Other,          // arrays, records, interfaces: never written
 };
 
-// One published property. Which accessor pair is set depends on Kind:
-// ordinal kinds (Integer, Int64, Char, WideChar, Enumeration, Set) use GetOrdinal/SetOrdinal,
-// Float GetFloat/SetFloat, String and Method GetString/SetString, Variant GetVariant/SetVariant,
-// Reference and SubObject GetObject/SetObject, the list kinds GetLines/SetLines.
-// A property without a setter is read-only (sub-objects have none: they are edited in place).
+// A property's value as its kind carries it: the ordinal kinds (Integer, Int64, Char,
+// WideChar, Enumeration, Set) an int64_t, Float a double, String a QString, Variant a QVariant,
+// Reference and SubObject an object (or none), StringList and WideStringList their lines.
+// Empty is what a property without a value (Method, Other) reads as. Asking for another
+// alternative than the one held throws bw::Exception ("Invalid property value").
+class PropertyValue {
+public:
+    PropertyValue() = default;
+    template <class I>
+    requires std::is_integral_v<I>
+    explicit PropertyValue(I ordinal) : value_(int64_t(ordinal)) {}
+    explicit PropertyValue(double number) : value_(number) {}
+    explicit PropertyValue(QString text) : value_(std::move(text)) {}
+    explicit PropertyValue(QVariant variant) : value_(std::move(variant)) {}
+    explicit PropertyValue(Persistent* object) : value_(object) {}
+    explicit PropertyValue(std::nullptr_t) : value_(static_cast<Persistent*>(nullptr)) {}
+    explicit PropertyValue(QStringList lines) : value_(std::move(lines)) {}
+
+    bool isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+    int64_t ordinal() const { return as<int64_t>(); }
+    double floating() const { return as<double>(); }
+    const QString& text() const { return as<QString>(); }
+    const QVariant& variant() const { return as<QVariant>(); }
+    Persistent* object() const { return as<Persistent*>(); }
+    const QStringList& lines() const { return as<QStringList>(); }
+    // One of the alternatives above by its type.
+    template <class V> const V& as() const {
+        if (const V* held = std::get_if<V>(&value_))
+            return *held;
+        throwMismatch();
+    }
+
+    bool operator==(const PropertyValue&) const = default;
+
+private:
+    [[noreturn]] static void throwMismatch();
+
+    std::variant<std::monostate, int64_t, double, QString, QVariant, Persistent*, QStringList>
+        value_;
+};
+
+template <class T> class ClassBuilder;
+
+// One published property. Read and Write carry its value in the alternative of its Kind (see
+// PropertyValue); the serializer, the script bridge and the inspector only convert it to and
+// from their own forms. A property without a setter is read-only (sub-objects have none: they
+// are edited in place).
 struct PropertyInfo {
     QString Name;
     PropertyKind Kind = PropertyKind::Integer;
@@ -53,27 +96,26 @@ struct PropertyInfo {
     std::function<bool(const Persistent*)> StoredTest; // when set, written only when true
     const ClassInfo* ObjectClass = nullptr; // the class of a SubObject (references: TypeName)
 
-    std::function<int64_t(const Persistent*)> GetOrdinal;
-    std::function<void(Persistent*, int64_t)> SetOrdinal;
-    std::function<double(const Persistent*)> GetFloat;
-    std::function<void(Persistent*, double)> SetFloat;
-    std::function<QString(const Persistent*)> GetString;
-    std::function<void(Persistent*, const QString&)> SetString;
-    std::function<QVariant(const Persistent*)> GetVariant;
-    std::function<void(Persistent*, const QVariant&)> SetVariant;
-    std::function<Persistent*(const Persistent*)> GetObject;
-    std::function<void(Persistent*, Persistent*)> SetObject;
-    std::function<QStringList(const Persistent*)> GetLines;
-    std::function<void(Persistent*, const QStringList&)> SetLines;
+    // The value of object's property through its getter; empty for Method and Other.
+    PropertyValue Read(const Persistent* object) const;
+    // Sets object's property through its setter, so the setter's checks and side effects apply;
+    // throws bw::Exception for a value the setter refuses, a value of another alternative than
+    // Kind's, or a read-only property.
+    void Write(Persistent* object, const PropertyValue& value) const;
 
     bool IsOrdinal() const;
-    bool IsReadOnly() const;
+    bool IsReadOnly() const { return !write_; }
     // Stored and, when there is a stored test, the test holds for object.
     bool IsStoredFor(const Persistent* object) const;
     // The element name of an enumeration value, or the number as text when out of range.
     QString EnumName(int64_t value) const;
     // The value of an element name (ignoring letter case), or nothing.
     std::optional<int64_t> EnumValue(const QString& name) const;
+
+private:
+    template <class T> friend class ClassBuilder;
+    std::function<PropertyValue(const Persistent*)> read_;
+    std::function<void(Persistent*, const PropertyValue&)> write_;
 };
 
 // Flags of a class, inherited by its subclasses unless the subclass sets its own. The low bits
@@ -141,28 +183,34 @@ template <class C, class R, class A> struct MemberArg<R (C::*)(A)> {
     using type = std::decay_t<A>;
 };
 
-template <class T, class Value, class Getter> auto makeGetter(Getter get) {
-    return [get](const Persistent* object) -> Value {
-        return static_cast<Value>(std::invoke(get, *static_cast<const T*>(object)));
+// A reader giving the getter's result as the Value alternative of a PropertyValue.
+template <class T, class Value, class Getter> auto makeReader(Getter get) {
+    return [get](const Persistent* object) {
+        return PropertyValue(static_cast<Value>(std::invoke(get, *static_cast<const T*>(object))));
     };
 }
 
+// Hands value to a setter: a member function, a data member or a callable taking the object.
+template <class T, class Setter, class V>
+void applySetter(const Setter& set, T& object, const V& value) {
+    if constexpr (std::is_member_function_pointer_v<Setter>) {
+        (object.*set)(static_cast<typename MemberArg<Setter>::type>(value));
+    } else if constexpr (std::is_member_object_pointer_v<Setter>) {
+        object.*set = static_cast<std::decay_t<decltype(object.*set)>>(value);
+    } else {
+        set(object, value);
+    }
+}
+
+// A writer handing the Value alternative of a PropertyValue to the setter; none for nullptr.
 template <class T, class Value, class Setter>
-std::function<void(Persistent*, Value)> makeSetter(Setter set) {
+std::function<void(Persistent*, const PropertyValue&)> makeWriter(Setter set) {
     if constexpr (std::is_same_v<Setter, std::nullptr_t>) {
         return {};
-    } else if constexpr (std::is_member_function_pointer_v<Setter>) {
-        using Arg = typename MemberArg<Setter>::type;
-        return [set](Persistent* object, Value value) {
-            (static_cast<T*>(object)->*set)(static_cast<Arg>(value));
-        };
-    } else if constexpr (std::is_member_object_pointer_v<Setter>) {
-        return [set](Persistent* object, Value value) {
-            using Field = std::decay_t<decltype(static_cast<T*>(object)->*set)>;
-            static_cast<T*>(object)->*set = static_cast<Field>(value);
-        };
     } else {
-        return [set](Persistent* object, Value value) { set(*static_cast<T*>(object), value); };
+        return [set](Persistent* object, const PropertyValue& value) {
+            applySetter(set, *static_cast<T*>(object), value.as<Value>());
+        };
     }
 }
 } // namespace detail
@@ -215,33 +263,23 @@ public:
 
     template <class G, class S>
     ClassBuilder& integer(const QString& name, G get, S set, const QString& type = "Integer") {
-        PropertyInfo& p = add(name, PropertyKind::Integer, type);
-        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
-        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
-        return *this;
+        return accessors<int64_t>(add(name, PropertyKind::Integer, type), get, set);
     }
     template <class G, class S> ClassBuilder& int64(const QString& name, G get, S set) {
-        PropertyInfo& p = add(name, PropertyKind::Int64, "Int64");
-        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
-        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
-        return *this;
+        return accessors<int64_t>(add(name, PropertyKind::Int64, "Int64"), get, set);
     }
     template <class G, class S>
     ClassBuilder& character(const QString& name, G get, S set, bool wide = false) {
-        PropertyInfo& p = add(name, wide ? PropertyKind::WideChar : PropertyKind::Char,
-                              wide ? "WideChar" : "Char");
-        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
-        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
-        return *this;
+        return accessors<int64_t>(add(name, wide ? PropertyKind::WideChar : PropertyKind::Char,
+                                      wide ? "WideChar" : "Char"),
+                                  get, set);
     }
     template <class G, class S>
     ClassBuilder& enumeration(const QString& name, const QString& type, const QStringList& names,
                               G get, S set) {
         PropertyInfo& p = add(name, PropertyKind::Enumeration, type);
         p.ElementNames = names;
-        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
-        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
-        return *this;
+        return accessors<int64_t>(p, get, set);
     }
     template <class G, class S> ClassBuilder& boolean(const QString& name, G get, S set) {
         return enumeration(name, "Boolean", {"False", "True"}, get, set);
@@ -251,31 +289,18 @@ public:
                       S set) {
         PropertyInfo& p = add(name, PropertyKind::Set, type);
         p.ElementNames = names;
-        p.GetOrdinal = detail::makeGetter<T, int64_t>(get);
-        p.SetOrdinal = detail::makeSetter<T, int64_t>(set);
-        return *this;
+        return accessors<int64_t>(p, get, set);
     }
     template <class G, class S>
     ClassBuilder& floating(const QString& name, G get, S set, const QString& type = "Extended") {
-        PropertyInfo& p = add(name, PropertyKind::Float, type);
-        p.GetFloat = detail::makeGetter<T, double>(get);
-        p.SetFloat = detail::makeSetter<T, double>(set);
-        return *this;
+        return accessors<double>(add(name, PropertyKind::Float, type), get, set);
     }
     template <class G, class S>
     ClassBuilder& string(const QString& name, G get, S set, const QString& type = "String") {
-        PropertyInfo& p = add(name, PropertyKind::String, type);
-        p.GetString = detail::makeGetter<T, QString>(get);
-        p.SetString = wrapString(detail::makeSetter<T, QString>(set));
-        return *this;
+        return accessors<QString>(add(name, PropertyKind::String, type), get, set);
     }
     template <class G, class S> ClassBuilder& variant(const QString& name, G get, S set) {
-        PropertyInfo& p = add(name, PropertyKind::Variant, "Variant");
-        p.GetVariant = detail::makeGetter<T, QVariant>(get);
-        auto setter = detail::makeSetter<T, QVariant>(set);
-        if (setter)
-            p.SetVariant = [setter](Persistent* o, const QVariant& v) { setter(o, v); };
-        return *this;
+        return accessors<QVariant>(add(name, PropertyKind::Variant, "Variant"), get, set);
     }
     // A reference to another object of class Target; the setter receives Target* (or none) and
     // a value of another class fails with "Invalid property value". The target class goes by
@@ -284,15 +309,16 @@ public:
     ClassBuilder& reference(const QString& name, G get, S set,
                             const QString& targetClass = QStringLiteral("TComponent")) {
         PropertyInfo& p = add(name, PropertyKind::Reference, targetClass);
-        p.GetObject = detail::makeGetter<T, Persistent*>(get);
-        auto setter = detail::makeSetter<T, Target*>(set);
-        if (setter)
-            p.SetObject = [setter](Persistent* o, Persistent* value) {
-                Target* typed = dynamic_cast<Target*>(value);
-                if (value && !typed)
+        p.read_ = detail::makeReader<T, Persistent*>(get);
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            p.write_ = [set](Persistent* o, const PropertyValue& value) {
+                Persistent* object = value.object();
+                Target* target = dynamic_cast<Target*>(object);
+                if (object && !target)
                     throw Exception(invalidPropertyValueMessage());
-                setter(o, typed);
+                detail::applySetter(set, *static_cast<T*>(o), target);
             };
+        }
         return *this;
     }
     // An owned sub-object (font, frame, options group): edited in place, written with a prefix.
@@ -301,24 +327,22 @@ public:
         PropertyInfo& p = add(name, PropertyKind::SubObject, objectClass->Name);
         p.ObjectClass = objectClass;
         // The getter may give a pointer or a reference (a sub-object held by value).
-        p.GetObject = [get](const Persistent* object) -> Persistent* {
+        p.read_ = [get](const Persistent* object) {
             decltype(auto) held = std::invoke(get, *static_cast<const T*>(object));
             if constexpr (std::is_pointer_v<std::decay_t<decltype(held)>>)
-                return const_cast<Persistent*>(static_cast<const Persistent*>(held));
+                return PropertyValue(const_cast<Persistent*>(static_cast<const Persistent*>(held)));
             else
-                return const_cast<Persistent*>(static_cast<const Persistent*>(&held));
+                return PropertyValue(
+                    const_cast<Persistent*>(static_cast<const Persistent*>(&held)));
         };
         return *this;
     }
     template <class G, class S>
     ClassBuilder& stringList(const QString& name, G get, S set, bool wide = false) {
-        PropertyInfo& p = add(name, wide ? PropertyKind::WideStringList : PropertyKind::StringList,
-                              wide ? "TWideStrings" : "TStrings");
-        p.GetLines = detail::makeGetter<T, QStringList>(get);
-        auto setter = detail::makeSetter<T, QStringList>(set);
-        if (setter)
-            p.SetLines = [setter](Persistent* o, const QStringList& v) { setter(o, v); };
-        return *this;
+        return accessors<QStringList>(
+            add(name, wide ? PropertyKind::WideStringList : PropertyKind::StringList,
+                wide ? "TWideStrings" : "TStrings"),
+            get, set);
     }
     // An event of the host program (a callback): listed for the inspector, never stored.
     ClassBuilder& method(const QString& name, const QString& type) {
@@ -366,11 +390,11 @@ private:
         return info_.Properties.back();
     }
     PropertyInfo& last() { return info_.Properties.at(last_); }
-    static std::function<void(Persistent*, const QString&)>
-    wrapString(std::function<void(Persistent*, QString)> setter) {
-        if (!setter)
-            return {};
-        return [setter](Persistent* o, const QString& v) { setter(o, v); };
+    template <class Value, class G, class S>
+    ClassBuilder& accessors(PropertyInfo& p, G get, S set) {
+        p.read_ = detail::makeReader<T, Value>(get);
+        p.write_ = detail::makeWriter<T, Value>(set);
+        return *this;
     }
 
     ClassInfo info_;

@@ -1,8 +1,6 @@
 // The designer window's code tab: the code editor, code completion, compile errors and the
 // script debugger with its watch window and evaluation dialog.
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
-
 #include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/TextCodec.h"

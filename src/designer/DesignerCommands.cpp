@@ -1,7 +1,5 @@
 // The designer window's commands: preview, undo, the clipboard, bands, inserting, ordering and
 // the alignment palette.
-#include "designer/TbwkDesignerForm.h"
-
 #include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/Numbers.h"
@@ -89,7 +87,7 @@ void TbwkDesignerForm::Preview() {
     report_.PreviewOptions.Modal = true;
     report_.PreviewOptions.MDIChild = false;
     report_.SetPreview(nullptr);
-    Lock();
+    const DesignerLock lock(*this);
     try {
         report_.ShowReport();
     } catch (const std::exception&) {
@@ -122,7 +120,7 @@ void TbwkDesignerForm::Undo() {
     const QStringList selected = selectedNames();
     const QPoint scroll(d_->scrollBox->horizontalScrollBar()->value(),
                         d_->scrollBox->verticalScrollBar()->value());
-    Lock();
+    const DesignerLock lock(*this);
     if (target_ == TbwkDesignTarget::PreparedPage) {
         undo_->AddRedo(undoTarget());
         undo_->GetUndo(*replacePreparedPage());
@@ -186,7 +184,7 @@ void TbwkDesignerForm::Redo() {
     takeScript();
     const int pageIndex = int(report_.Objects().indexOf(currentPage_));
     const QStringList selected = selectedNames();
-    Lock();
+    const DesignerLock lock(*this);
     if (target_ == TbwkDesignTarget::PreparedPage) {
         TbwkPage* fresh = replacePreparedPage();
         undo_->GetRedo(*fresh);
@@ -252,21 +250,22 @@ void TbwkDesignerForm::DeletePage() {
         currentPage_->classInfo()->HasFlag(kClassDataPage))
         return;
     TbwkPage* page = currentPage_;
-    Lock();
-    if (auto* reportPage = dynamic_cast<TbwkReportPage*>(page))
-        delete reportPage->Subreport();
-    delete page;
-    rebuildTabs();
-    TbwkPage* next = nullptr;
-    for (TbwkComponent* c : report_.Objects()) {
-        auto* p = dynamic_cast<TbwkPage*>(c);
-        if (p && !p->classInfo()->HasFlag(kClassDataPage)) {
-            next = p;
-            break;
+    {
+        const DesignerLock lock(*this);
+        if (auto* reportPage = dynamic_cast<TbwkReportPage*>(page))
+            delete reportPage->Subreport();
+        delete page;
+        rebuildTabs();
+        TbwkPage* next = nullptr;
+        for (TbwkComponent* c : report_.Objects()) {
+            auto* p = dynamic_cast<TbwkPage*>(c);
+            if (p && !p->classInfo()->HasFlag(kClassDataPage)) {
+                next = p;
+                break;
+            }
         }
+        SetCurrentPage(next);
     }
-    SetCurrentPage(next);
-    d_->workspace->Unlock();
     SetModified(true);
 }
 

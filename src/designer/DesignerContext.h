@@ -50,8 +50,10 @@ public:
     // Before a modified report is replaced: asks whether to save it first (Yes saves); false
     // when the user cancels or the save fails.
     virtual bool SaveChangesFirst() = 0;
-    // Before the report's tree is replaced as a whole, and the views brought back after.
+    // Before the report's tree is replaced as a whole, and the views brought back after
+    // (ReloadReport and showing a page unlock them too). DesignerLock pairs the two.
     virtual void Lock() = 0;
+    virtual void Unlock() = 0;
     virtual void ReloadReport() = 0;
     // Keeps a picture view's picture in the designer's picture cache (after it was edited).
     virtual void RememberPicture(report::TbwkPictureView& view) = 0;
@@ -68,6 +70,19 @@ public:
 
 protected:
     ~DesignerContext() = default;
+};
+
+// Locks the designer's views for a scope that replaces the report's tree, and unlocks them when
+// the scope ends however it ends: an exception half way must not leave the designer unusable.
+class DesignerLock {
+public:
+    explicit DesignerLock(DesignerContext& designer) : designer_(designer) { designer_.Lock(); }
+    ~DesignerLock() { designer_.Unlock(); }
+    DesignerLock(const DesignerLock&) = delete;
+    DesignerLock& operator=(const DesignerLock&) = delete;
+
+private:
+    DesignerContext& designer_;
 };
 
 } // namespace bw::designer

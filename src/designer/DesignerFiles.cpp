@@ -1,10 +1,9 @@
 // The designer window's file lifecycle: a new report, opening and saving, the question about
 // unsaved changes, and showing and closing the window.
-#include "designer/TbwkDesignerForm.h"
+#include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/Numbers.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerFormPrivate.h"
 #include "designer/code/TbwkScriptDebugger.h"
 #include "designer/inspector/TbwkObjectInspector.h"
 #include "designer/workspace/TDesignerWorkspace.h"
@@ -48,7 +47,7 @@ bool TbwkDesignerForm::SaveChangesFirst() {
 void TbwkDesignerForm::NewReport() {
     if (restricted(int(R::drDontCreateReport)) || !SaveChangesFirst())
         return;
-    Lock();
+    const DesignerLock lock(*this);
     report_.Clear();
     report_.FileName.clear();
     report_.ScriptLanguage = designer_.DefaultScriptLanguage;
@@ -84,7 +83,7 @@ void TbwkDesignerForm::Open() {
     if (designer_.OnLoadReport) {
         if (!SaveChangesFirst())
             return;
-        Lock();
+        const DesignerLock lock(*this);
         if (designer_.OnLoadReport(*this)) {
             ReloadReport();
             return;
@@ -103,7 +102,7 @@ void TbwkDesignerForm::Open() {
 bool TbwkDesignerForm::OpenFile(const QString& fileName) {
     if (restricted(int(R::drDontLoadReport)) || !SaveChangesFirst())
         return false;
-    Lock();
+    const DesignerLock lock(*this);
     const TbwkSilentMode silent = report_.EngineOptions.NewSilentMode;
     report_.EngineOptions.NewSilentMode = simSilent;
     const auto restoreSilent = qScopeGuard([&] { report_.EngineOptions.NewSilentMode = silent; });

@@ -1,8 +1,7 @@
 // The designer window's find and replace, on the page's text objects or in the script.
-#include "designer/TbwkDesignerForm.h"
+#include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/TextCodec.h"
-#include "designer/TbwkDesignerFormPrivate.h"
 #include "designer/code/TbwkSyntaxMemo.h"
 #include "designer/workspace/TDesignerWorkspace.h"
 #include "platform/UiServices.h"

@@ -1,7 +1,5 @@
 // The designer window's text and frame toolbars: they apply a font, alignment, frame or colour
 // to every selected object that has it, and show the values of a single selection.
-#include "designer/TbwkDesignerForm.h"
-
 #include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/IniFile.h"

@@ -1,8 +1,7 @@
 // The designer window's object inspector, context menu and component editors.
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
-
 #include "designer/TbwkDesignerFormPrivate.h"
+
 #include "designer/inspector/TbwkComponentEditor.h"
 #include "designer/inspector/TbwkInspectorGrid.h"
 #include "designer/inspector/TbwkObjectInspector.h"

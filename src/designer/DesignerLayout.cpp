@@ -1,10 +1,9 @@
 // The designer window's settings between runs: the designer options, the window's bounds and
 // the arrangement of its toolbars and tool windows.
-#include "designer/TbwkDesignerForm.h"
+#include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/IniFile.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerFormPrivate.h"
 #include "designer/TbwkDesignerOptionsForm.h"
 #include "designer/TbwkRuler.h"
 #include "designer/workspace/TDesignerWorkspace.h"

@@ -1,9 +1,8 @@
 // The designer window's page tabs: the report's pages, the page shown, new pages and dialogs.
-#include "designer/TbwkDesignerForm.h"
+#include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/Numbers.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerFormPrivate.h"
 #include "designer/inspector/TbwkObjectInspector.h"
 #include "designer/workspace/TDesignerWorkspace.h"
 #include "designer/workspace/TMarginsPanel.h"

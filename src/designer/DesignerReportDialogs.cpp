@@ -2,9 +2,8 @@
 // styles, report options) and its data and report trees.
 #include "designer/DesignerCaptions.h"
 #include "designer/TbwkDesigner.h"
-#include "designer/TbwkDesignerForm.h"
-
 #include "designer/TbwkDesignerFormPrivate.h"
+
 #include "designer/dialogs/TbwkConnectionsForm.h"
 #include "designer/dialogs/TbwkDataTreeForm.h"
 #include "designer/dialogs/TbwkPageEditorForm.h"

@@ -1,9 +1,8 @@
 // The designer window's Toolbars and Help menus, the command list and the about box.
 #include "core/MessageText.h"
 #include "designer/DesignerCaptions.h"
-#include "designer/TbwkDesignerForm.h"
-
 #include "designer/TbwkDesignerFormPrivate.h"
+
 #include "platform/UiServices.h"
 #include "report/model/TbwkReport.h"
 

@@ -1,9 +1,8 @@
 // The designer window's zoom, units and rulers, and the position shown in the status bar.
-#include "designer/TbwkDesignerForm.h"
+#include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/IniFile.h"
 #include "core/Numbers.h"
-#include "designer/TbwkDesignerFormPrivate.h"
 #include "designer/TbwkRuler.h"
 #include "designer/TbwkScrollBox.h"
 #include "designer/inspector/TbwkObjectInspector.h"

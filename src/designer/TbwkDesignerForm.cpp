@@ -1,8 +1,6 @@
 // The designer window's construction (the centre, commands, menus, toolbars, status bar and
 // tool window places), its state and commands' enabling, and the reload of the report's tree
 // after it was replaced.
-#include "designer/TbwkDesignerForm.h"
-
 #include "designer/TbwkDesignerFormPrivate.h"
 
 #include "core/IniFile.h"
@@ -151,14 +149,6 @@ QLabel& TbwkDesignerForm::FontPreview() const {
     return *d_->fontPreview;
 }
 
-TbwkRuler& TbwkDesignerForm::HorizontalRuler() const {
-    return *d_->hRuler;
-}
-
-TbwkRuler& TbwkDesignerForm::VerticalRuler() const {
-    return *d_->vRuler;
-}
-
 TbwkObjectInspector& TbwkDesignerForm::Inspector() const {
     return *d_->inspector;
 }
@@ -173,10 +163,6 @@ TbwkScriptDebugger& TbwkDesignerForm::Debugger() const {
 
 TbwkWatchWindow& TbwkDesignerForm::WatchWindow() const {
     return *d_->watches;
-}
-
-QTabBar& TbwkDesignerForm::PageTabs() const {
-    return *d_->tabs;
 }
 
 QComboBox& TbwkDesignerForm::ZoomBox() const {
@@ -693,6 +679,11 @@ void TbwkDesignerForm::Lock() {
     currentPage_ = nullptr;
 }
 
+void TbwkDesignerForm::Unlock() {
+    d_->workspace->Unlock();
+    d_->inspector->Unlock();
+}
+
 void TbwkDesignerForm::ReloadReport() {
     // Every report has its data page first and a page to edit.
     TbwkDataPage* dataPage = nullptr;
@@ -739,8 +730,7 @@ void TbwkDesignerForm::ReloadReport() {
         }
     }
     SetCurrentPage(first ? first : dataPage);
-    d_->workspace->Unlock();
-    d_->inspector->Unlock();
+    Unlock();
     SetModified(false);
 }
 

@@ -16,7 +16,6 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QStackedWidget;
-class QTabBar;
 class QTimer;
 class QToolBar;
 
@@ -47,7 +46,6 @@ class TbwkObjectInspector;
 enum class TbwkDesignerRestriction : int;
 enum class TbwkDebugState;
 class TbwkReportTreeForm;
-class TbwkRuler;
 class TbwkScrollBox;
 class TbwkUndoBuffer;
 struct TbwkDesignerFormPrivate;
@@ -101,15 +99,11 @@ public:
     TbwkDesignTarget Target() const override { return target_; }
     TbwkDesigner& Designer() const override { return designer_; }
     TDesignerWorkspace& Workspace() const override;
-    TbwkUndoBuffer& UndoBuffer() const { return *undo_; }
-    TbwkClipboard& Clipboard() const { return *clipboard_; }
     const TbwkDesignerSettings& Settings() const override { return settings_; }
     const TbwkRecentFonts& RecentFonts() const { return recentFonts_; }
     QComboBox& FontNameBox() const;
     QComboBox& FontSizeBox() const;
     QLabel& FontPreview() const;
-    TbwkRuler& HorizontalRuler() const;
-    TbwkRuler& VerticalRuler() const;
     TbwkObjectInspector& Inspector() const;
     TbwkSyntaxMemo& CodeEditor() const override;
     TbwkScriptDebugger& Debugger() const;
@@ -124,7 +118,6 @@ public:
     // Shows the code tab with the code editor focused and its caret at a line and column
     // (both counted from 0, clamped to the text).
     void ShowScriptPosition(int line, int column) override;
-    QTabBar& PageTabs() const;
     QComboBox& ZoomBox() const;
     QLabel& StatusPanel(int index) const;
     // The first tool window place of a side: the inspector's (left), the data tree's (right).
@@ -226,6 +219,7 @@ public:
     void StartInsertion(const bw::ClassInfo* cls, int flags = 0);
     // Before the report's tree is replaced as a whole, and the views brought back after.
     void Lock() override;
+    void Unlock() override;
     void ReloadReport() override;
     // The question about unsaved changes a close asks (none when nothing needs asking).
     TbwkCloseDecision QueryClose();

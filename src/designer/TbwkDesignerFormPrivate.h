@@ -1,42 +1,20 @@
 #pragma once
 
 // The designer window's own parts: its widgets, commands and the state of its searches and
-// debugger runs. Only the files of the window include this header.
+// debugger runs. Only the files of the window include this header, which includes the window's.
+#include "designer/TbwkDesignerForm.h"
+
 #include "designer/code/TbwkScriptDebugger.h"
 #include "report/persist/Resources.h"
 
-#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <memory>
 
-class QAction;
-class QComboBox;
-class QDockWidget;
-class QLabel;
-class QMenu;
-class QStackedWidget;
 class QTabBar;
-class QTimer;
-class QToolBar;
-class QWidget;
-
-namespace bw::report {
-class TbwkComponent;
-}
 
 namespace bw::designer {
 
-class TDesignerWorkspace;
-class TbwkDataTreeForm;
-class TbwkEvaluateForm;
-class TbwkObjectInspector;
-class TbwkReportTreeForm;
 class TbwkRuler;
-class TbwkScrollBox;
-class TbwkSyntaxMemo;
-class TbwkWatchWindow;
 
 struct TbwkDesignerFormPrivate {
     // The commands by name, and the menus and palette rebuilt as the report changes.

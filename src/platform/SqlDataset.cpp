@@ -99,12 +99,6 @@ void SqlDataset::connect() {
              db.lastError().text());
 }
 
-void SqlDataset::setSql(const QString& sql) {
-    if (active_)
-        close();
-    sql_ = sql;
-}
-
 void SqlDataset::execute(const QString& statement) {
     connect();
     QSqlQuery query(QSqlDatabase::database(connectionName_, false));

@@ -24,7 +24,6 @@ public:
 
     const SqlConnection& connection() const { return connection_; }
     const QString& sql() const { return sql_; }
-    void setSql(const QString& sql);
     // Executes a statement that returns no records on this dataset's connection (opening it).
     void execute(const QString& statement);
     bool editable() const { return !table_.isEmpty(); }

@@ -118,7 +118,6 @@ public:
 
     bool Running() const { return running_; }
     bool Locked() const { return locked_; }
-    bool Refreshing() const { return refreshing_; }
 
     // ---- search
     // Asks for the text (SearchDialog) and searches from the first or the current page.

@@ -44,7 +44,6 @@ public:
     void Close() override;
 
     TbwkPreview& Preview() const { return *preview_; }
-    QToolBar& ToolBar() const { return *toolBar_; }
     // The toolbar's buttons by their names (PrintB, ZoomPlusB, CancelB, ...); none when unknown.
     QAction* Button(const QString& name) const;
     QComboBox& ZoomBox() const { return *zoomBox_; }

@@ -60,17 +60,9 @@ public:
         invalidateCaches();
     }
     bool skipEol() const { return skipEol_; }
-    void setSkipEol(bool on) {
-        skipEol_ = on;
-        invalidateCaches();
-    }
-    bool autoSkip() const { return autoSkip_; }
     void setAutoSkip(bool on) { autoSkip_ = on; }
-    bool trackLines() const { return trackLines_; }
-    void setTrackLines(bool on) { trackLines_ = on; }
     // Adds bytes 128..255 to the identifier set (Chinese names of fields and variables).
     void allowHighCharIdentifiers();
-    bool isIdentChar(unsigned char c) const { return identChars_[c]; }
 
     void skipBlanks();
     bool readLineEnd();

@@ -186,7 +186,6 @@ public:
     ScriptValue defaultValue = ScriptValue::null();
     bool hasDefault = false;
     bool isByRef = false;
-    TktVariable* localVariable = nullptr; // the same parameter's entry in the local scope
 };
 
 // A procedure or function of a script, with its own local scope.

@@ -156,26 +156,32 @@ TEST(PropertyRegistry, AccessorsReachTheObjectAndSettersMayRefuse) {
     std::unique_ptr<Persistent> made(info.Create(nullptr));
     auto* s = dynamic_cast<Sample*>(made.get());
     ASSERT_NE(s, nullptr);
-    info.FindProperty(u"Count")->SetOrdinal(s, 9);
-    info.FindProperty(u"Shade")->SetOrdinal(s, 2);
-    info.FindProperty(u"Width")->SetFloat(s, 4.5);
-    info.FindProperty(u"Caption")->SetString(s, "x");
-    info.FindProperty(u"Lines")->SetLines(s, {"a", "b"});
+    auto property = [&](const char16_t* name) { return info.FindProperty(QStringView(name)); };
+    property(u"Count")->Write(s, PropertyValue(9));
+    property(u"Shade")->Write(s, PropertyValue(2));
+    property(u"Width")->Write(s, PropertyValue(4.5));
+    property(u"Caption")->Write(s, PropertyValue(QStringLiteral("x")));
+    property(u"Lines")->Write(s, PropertyValue(QStringList({"a", "b"})));
     EXPECT_EQ(s->count, 9);
     EXPECT_EQ(s->shade, Shade::Dim);
-    EXPECT_EQ(info.FindProperty(u"Width")->GetFloat(s), 4.5);
-    EXPECT_EQ(info.FindProperty(u"Caption")->GetString(s), "x");
-    EXPECT_EQ(info.FindProperty(u"Lines")->GetLines(s), QStringList({"a", "b"}));
-    EXPECT_THROW(info.FindProperty(u"Count")->SetOrdinal(s, -1), Exception);
+    EXPECT_EQ(property(u"Count")->Read(s), PropertyValue(9));
+    EXPECT_EQ(property(u"Width")->Read(s).floating(), 4.5);
+    EXPECT_EQ(property(u"Caption")->Read(s).text(), "x");
+    EXPECT_EQ(property(u"Lines")->Read(s).lines(), QStringList({"a", "b"}));
+    EXPECT_THROW(property(u"Count")->Write(s, PropertyValue(-1)), Exception);
+    // A value of another kind and a read-only property are refused, not misread.
+    EXPECT_THROW(property(u"Count")->Write(s, PropertyValue(2.5)), Exception);
+    EXPECT_THROW(property(u"Tag")->Write(s, PropertyValue(1)), Exception);
+    EXPECT_THROW(property(u"Width")->Read(s).ordinal(), Exception);
     EXPECT_EQ(s->count, 9);
 
     Component target;
     Other wrong;
-    const PropertyInfo* link = info.FindProperty(u"Link");
-    link->SetObject(s, &target);
-    EXPECT_EQ(link->GetObject(s), &target);
-    EXPECT_THROW(link->SetObject(s, &wrong), Exception); // not a component
-    EXPECT_EQ(link->GetObject(s), &target);
+    const PropertyInfo* link = property(u"Link");
+    link->Write(s, PropertyValue(&target));
+    EXPECT_EQ(link->Read(s).object(), &target);
+    EXPECT_THROW(link->Write(s, PropertyValue(&wrong)), Exception); // not a component
+    EXPECT_EQ(link->Read(s).object(), &target);
 }
 
 TEST(ClassRegistry, FindsByNameIgnoringCaseAndRefusesATakenName) {

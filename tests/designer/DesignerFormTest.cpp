@@ -9,6 +9,8 @@
 #include "designer/TbwkDesignerOptionsForm.h"
 #include "designer/TbwkUndoBuffer.h"
 #include "designer/code/TbwkSyntaxMemo.h"
+#include "designer/inspector/TbwkInspectorGrid.h"
+#include "designer/inspector/TbwkObjectInspector.h"
 #include "designer/workspace/TDesignerWorkspace.h"
 #include "preview/TbwkSearchDialog.h"
 #include "report/engine/TbwkEngineRunner.h"
@@ -246,6 +248,18 @@ TEST_F(DesignerFormTest, AFileThatCannotLoadGivesTheMessageAndAnEmptyReport) {
     ASSERT_FALSE(ui->texts().isEmpty());
     EXPECT_EQ(ui->texts().last(), QString::fromUtf8("无法载入文件"));
     EXPECT_NE(form->CurrentPage(), nullptr); // the empty report has its first page
+}
+
+// The views are locked while the report's tree is replaced; a failure half way must not leave
+// them locked (nothing could be selected or edited any more).
+TEST_F(DesignerFormTest, AFailureWhileTheTreeIsReplacedLeavesTheViewsUnlocked) {
+    open();
+    designer->OnLoadReport = [](TbwkDesignerForm&) -> bool {
+        throw bw::Exception(QStringLiteral("the host's load failed"));
+    };
+    EXPECT_THROW(form->Open(), bw::Exception);
+    EXPECT_FALSE(workspace().Locked());
+    EXPECT_FALSE(form->Inspector().Grid().Locked());
 }
 
 TEST_F(DesignerFormTest, NewReportHasTheDefaultBandsAndThePageNumberMemo) {

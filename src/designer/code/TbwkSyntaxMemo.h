@@ -120,7 +120,6 @@ public:
     void RemoveTemporaryBreakpoints();
     void SetRunLine(int line, bool on);
     bool IsRunLine(int line) const;
-    void ClearRunLines();
 
     // ---- events
     std::function<void()> OnChange; // the user changed the text

@@ -451,9 +451,4 @@ bool TbwkSyntaxMemo::IsRunLine(int line) const {
     return line >= 1 && line <= int(runLines_.size()) && runLines_[line - 1];
 }
 
-void TbwkSyntaxMemo::ClearRunLines() {
-    runLines_.clear();
-    viewport()->update();
-}
-
 } // namespace bw::designer

@@ -42,7 +42,7 @@ bool TbwkSwitchingEditor::Has(const TbwkMenuSwitch& item, TbwkComponent& object)
 int64_t TbwkSwitchingEditor::Value(const TbwkMenuSwitch& item, TbwkComponent& object) {
     if (item.get)
         return item.get(object);
-    return object.classInfo()->FindProperty(item.property)->GetOrdinal(&object);
+    return object.classInfo()->FindProperty(item.property)->Read(&object).ordinal();
 }
 
 void TbwkSwitchingEditor::SetValue(const TbwkMenuSwitch& item, TbwkComponent& object,
@@ -50,7 +50,7 @@ void TbwkSwitchingEditor::SetValue(const TbwkMenuSwitch& item, TbwkComponent& ob
     if (item.set)
         item.set(object, value);
     else
-        object.classInfo()->FindProperty(item.property)->SetOrdinal(&object, value);
+        object.classInfo()->FindProperty(item.property)->Write(&object, PropertyValue(value));
 }
 
 void TbwkSwitchingEditor::addMenuItems() {

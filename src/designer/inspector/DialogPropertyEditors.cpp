@@ -38,7 +38,7 @@ bool TbwkFrameEditor::Edit() {
     if (!EditFrame(Designer(), frame))
         return false;
     for (int i = 0; i < ObjectCount(); ++i)
-        if (auto* target = dynamic_cast<TbwkFrame*>(Property(i).GetObject(Object(i))))
+        if (auto* target = dynamic_cast<TbwkFrame*>(Property(i).Read(Object(i)).object()))
             target->Assign(frame);
     return true;
 }

@@ -181,8 +181,8 @@ void TbwkSetElementEditor::SetValueText(const QString& text) {
         InvalidValue();
     const int64_t bit = int64_t(1) << element_;
     ForEachObject([&](Persistent& o, const PropertyInfo& p) {
-        const int64_t bits = p.GetOrdinal(&o);
-        p.SetOrdinal(&o, on ? bits | bit : bits & ~bit);
+        const int64_t bits = p.Read(&o).ordinal();
+        p.Write(&o, PropertyValue(on ? bits | bit : bits & ~bit));
     });
 }
 

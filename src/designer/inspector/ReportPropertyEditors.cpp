@@ -111,7 +111,7 @@ bool TbwkFontEditor::Edit() {
                       (chosen.underline() ? TbwkFont::fsUnderline : 0) |
                       (chosen.strikeOut() ? TbwkFont::fsStrikeOut : 0);
     for (int i = 0; i < ObjectCount(); ++i) {
-        auto* target = dynamic_cast<TbwkFont*>(Property(i).GetObject(Object(i)));
+        auto* target = dynamic_cast<TbwkFont*>(Property(i).Read(Object(i)).object());
         if (!target)
             continue;
         target->SetName(chosen.family());
@@ -390,7 +390,7 @@ void TbwkDataFieldEditor::ValueList() {
     const PropertyInfo* source = Object()->classInfo()->FindProperty(u"DataSet");
     if (!source || source->Kind != PropertyKind::Reference)
         return;
-    if (auto* dataSet = dynamic_cast<TbwkDataSet*>(source->GetObject(Object()))) {
+    if (auto* dataSet = dynamic_cast<TbwkDataSet*>(source->Read(Object()).object())) {
         try {
             dataSet->GetFieldList(fields);
         } catch (const std::exception&) {

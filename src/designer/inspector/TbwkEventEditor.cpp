@@ -33,7 +33,7 @@ bool OpenEventHandler(DesignerContext& designer, Persistent& object, const Prope
     const QString& language = designer.Report().ScriptLanguage;
     const TbwkScriptSyntax syntax = TbwkScriptSyntax::ForLanguage(language);
     QStringList lines = designer.ScriptLines();
-    const QString current = event.GetString(&object);
+    const QString current = event.Read(&object).text();
     if (!current.isEmpty()) {
         const int header = FindProcedure(lines, syntax, current);
         designer.ShowScriptPosition(header < 0 ? 1 : header + 2, 0);
@@ -41,12 +41,12 @@ bool OpenEventHandler(DesignerContext& designer, Persistent& object, const Prope
     }
     const auto* component = dynamic_cast<const bw::Component*>(&object);
     const QString name = (component ? component->Name() : QString()) + event.Name;
-    event.SetString(&object, name);
+    event.Write(&object, PropertyValue(name));
     int header = FindProcedure(lines, syntax, name);
     if (header < 0) {
         header = WriteHandler(lines, syntax, name, EventParameters(event.TypeName, language));
         if (header < 0) {
-            event.SetString(&object, QString());
+            event.Write(&object, PropertyValue(QString()));
             throw bw::Exception(report::Resources().Get(QStringLiteral("dsCantFindProc")));
         }
         designer.SetScriptLines(lines);

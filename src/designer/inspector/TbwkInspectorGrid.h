@@ -47,7 +47,6 @@ public:
 
     // The value editor of the current row.
     QLineEdit& ValueField() const { return *edit_; }
-    QToolButton& ValueButton() const { return *button_; }
     // Applies the text typed since the row was shown, if any.
     void ApplyTypedText();
     // Applies the field's text when it differs from the value; false when it was refused (the

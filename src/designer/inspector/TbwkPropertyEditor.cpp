@@ -59,44 +59,12 @@ void TbwkPropertyEditor::AddObject(Persistent* object, const PropertyInfo* prope
     objects_.append({object, property});
 }
 
-int64_t TbwkPropertyEditor::OrdinalValue() const {
-    return Property().GetOrdinal(Object());
+PropertyValue TbwkPropertyEditor::Value() const {
+    return Property().Read(Object());
 }
 
-void TbwkPropertyEditor::SetOrdinalValue(int64_t value) {
-    ForEachObject([value](Persistent& o, const PropertyInfo& p) { p.SetOrdinal(&o, value); });
-}
-
-double TbwkPropertyEditor::FloatValue() const {
-    return Property().GetFloat(Object());
-}
-
-void TbwkPropertyEditor::SetFloatValue(double value) {
-    ForEachObject([value](Persistent& o, const PropertyInfo& p) { p.SetFloat(&o, value); });
-}
-
-QString TbwkPropertyEditor::StringValue() const {
-    return Property().GetString(Object());
-}
-
-void TbwkPropertyEditor::SetStringValue(const QString& value) {
-    ForEachObject([&value](Persistent& o, const PropertyInfo& p) { p.SetString(&o, value); });
-}
-
-Persistent* TbwkPropertyEditor::ObjectValue() const {
-    return Property().GetObject(Object());
-}
-
-void TbwkPropertyEditor::SetObjectValue(Persistent* value) {
-    ForEachObject([value](Persistent& o, const PropertyInfo& p) { p.SetObject(&o, value); });
-}
-
-QStringList TbwkPropertyEditor::LinesValue() const {
-    return Property().GetLines(Object());
-}
-
-void TbwkPropertyEditor::SetLinesValue(const QStringList& value) {
-    ForEachObject([&value](Persistent& o, const PropertyInfo& p) { p.SetLines(&o, value); });
+void TbwkPropertyEditor::SetValue(const PropertyValue& value) {
+    ForEachObject([&value](Persistent& o, const PropertyInfo& p) { p.Write(&o, value); });
 }
 
 void TbwkPropertyEditor::ForEachObject(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PropertyRegistry.h"
+
 #include <QFlags>
 #include <QList>
 #include <QRect>
@@ -8,11 +10,6 @@
 #include <memory>
 
 class QPainter;
-
-namespace bw {
-class Persistent;
-struct PropertyInfo;
-} // namespace bw
 
 namespace bw::designer {
 
@@ -69,17 +66,20 @@ public:
     DesignerContext& Designer() const { return designer_; }
 
 protected:
-    // The first object's value; setting writes every object's.
-    int64_t OrdinalValue() const;
-    void SetOrdinalValue(int64_t value);
-    double FloatValue() const;
-    void SetFloatValue(double value);
-    QString StringValue() const;
-    void SetStringValue(const QString& value);
-    Persistent* ObjectValue() const;
-    void SetObjectValue(Persistent* value);
-    QStringList LinesValue() const;
-    void SetLinesValue(const QStringList& value);
+    // The first object's value; setting writes every object's. The typed forms are shorthands
+    // for the property kinds' alternatives of PropertyValue.
+    PropertyValue Value() const;
+    void SetValue(const PropertyValue& value);
+    int64_t OrdinalValue() const { return Value().ordinal(); }
+    void SetOrdinalValue(int64_t value) { SetValue(PropertyValue(value)); }
+    double FloatValue() const { return Value().floating(); }
+    void SetFloatValue(double value) { SetValue(PropertyValue(value)); }
+    QString StringValue() const { return Value().text(); }
+    void SetStringValue(const QString& value) { SetValue(PropertyValue(value)); }
+    Persistent* ObjectValue() const { return Value().object(); }
+    void SetObjectValue(Persistent* value) { SetValue(PropertyValue(value)); }
+    QStringList LinesValue() const { return Value().lines(); }
+    void SetLinesValue(const QStringList& value) { SetValue(PropertyValue(value)); }
     // Writes through a callback per object (for values a setter cannot carry alone).
     void ForEachObject(const std::function<void(Persistent&, const PropertyInfo&)>& write);
 

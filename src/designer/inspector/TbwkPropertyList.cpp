@@ -78,8 +78,8 @@ void TbwkPropertyList::addItem(std::unique_ptr<TbwkPropertyEditor> editor, Persi
                 sub->items_.push_back({std::move(element), false, nullptr});
             }
             item.SubList = std::move(sub);
-        } else if (property.Kind == PropertyKind::SubObject && property.GetObject) {
-            if (Persistent* part = property.GetObject(&object)) {
+        } else if (property.Kind == PropertyKind::SubObject) {
+            if (Persistent* part = property.Read(&object).object()) {
                 auto sub = std::make_unique<TbwkPropertyList>(designer_, *part, this);
                 if (!sub->items_.empty())
                     item.SubList = std::move(sub);

@@ -24,8 +24,6 @@ class TbwkDiffList {
 public:
     explicit TbwkDiffList(bool hasReference) : hasReference_(hasReference) {}
 
-    bool HasReference() const { return hasReference_; }
-
     // Each returns whether it wrote the attribute. Floating-point values differ by more than
     // the 0.0001 length tolerance.
     bool Number(const char* name, double value, double other,

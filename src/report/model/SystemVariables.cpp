@@ -27,10 +27,6 @@ const TbwkSystemVariable kTable[] = {
 
 } // namespace
 
-std::span<const TbwkSystemVariable> SystemVariableTable() {
-    return kTable;
-}
-
 const TbwkSystemVariable* FindSystemVariable(QStringView name) {
     for (const TbwkSystemVariable& variable : kTable)
         if (variable.name.compare(name, Qt::CaseInsensitive) == 0)

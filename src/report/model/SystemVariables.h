@@ -17,7 +17,6 @@ struct TbwkSystemVariable {
     ScriptValue (*read)(const TbwkEngineState& engine);
 };
 
-std::span<const TbwkSystemVariable> SystemVariableTable();
 // The entry of that name (letter case ignored), or none.
 const TbwkSystemVariable* FindSystemVariable(QStringView name);
 // The names alone, in table order.

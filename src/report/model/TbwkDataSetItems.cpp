@@ -9,8 +9,8 @@ QString DataSourceUserName(const bw::Component* source) {
     if (!source)
         return QString();
     const PropertyInfo* p = source->classInfo()->FindProperty(u"UserName");
-    if (p && p->Kind == PropertyKind::String && p->GetString) {
-        const QString name = p->GetString(source);
+    if (p && p->Kind == PropertyKind::String) {
+        const QString name = p->Read(source).text();
         if (!name.isEmpty())
             return name;
     }

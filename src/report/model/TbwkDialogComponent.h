@@ -19,7 +19,6 @@ public:
     ~TbwkDialogComponent() override;
 
     // The wrapped platform component; the dialog component frees it with itself.
-    bw::Component* WrappedComponent() const { return component_.get(); }
     void SetWrappedComponent(std::unique_ptr<bw::Component> component);
 
     // The size stays 28 × 28.

@@ -49,9 +49,6 @@ public:
     // outer size as the page's Width (Height).
     void SetClientWidth(double value);
     void SetClientHeight(double value);
-    // The values last given to SetClientWidth / SetClientHeight (0: never set).
-    double StoredClientWidth() const { return clientWidth_; }
-    double StoredClientHeight() const { return clientHeight_; }
     int ModalResult() const { return window_->ModalResult(); }
     void SetModalResult(int result) { window_->SetModalResult(result); }
 

@@ -80,9 +80,9 @@ struct Merge {
     // A data source made under a new name takes it as its user name and joins DataSets.
     void renamedSource(TbwkComponent& object) {
         const PropertyInfo* p = object.classInfo()->FindProperty(u"UserName");
-        if (!p || p->Kind != PropertyKind::String || !p->SetString)
+        if (!p || p->Kind != PropertyKind::String || p->IsReadOnly())
             return;
-        p->SetString(&object, object.Name());
+        p->Write(&object, PropertyValue(object.Name()));
         if (!report.DataSets().Find(&object))
             report.DataSets().Add()->SetDataSet(&object);
     }

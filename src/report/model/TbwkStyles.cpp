@@ -116,11 +116,11 @@ void TbwkStyles::Assign(const TbwkStyles& other) {
 
 void ApplyStyleTo(TbwkComponent& object, const TbwkStyleItem& style) {
     if (const PropertyInfo* color = object.classInfo()->FindProperty(u"Color");
-        color && color->Kind == PropertyKind::Integer && color->SetOrdinal)
-        color->SetOrdinal(&object, style.Color);
+        color && color->Kind == PropertyKind::Integer && !color->IsReadOnly())
+        color->Write(&object, PropertyValue(style.Color));
     if (const PropertyInfo* frame = object.classInfo()->FindProperty(u"Frame");
-        frame && frame->Kind == PropertyKind::SubObject && frame->GetObject)
-        if (auto* target = dynamic_cast<TbwkFrame*>(frame->GetObject(&object)))
+        frame && frame->Kind == PropertyKind::SubObject)
+        if (auto* target = dynamic_cast<TbwkFrame*>(frame->Read(&object).object()))
             target->Assign(style.Frame());
     object.SetFont(*style.Font());
 }
@@ -132,15 +132,15 @@ void TbwkStyles::Apply() {
         if (!object->classInfo()->HasFlag(kClassTextObject))
             continue;
         const PropertyInfo* p = object->classInfo()->FindProperty(u"Style");
-        if (!p || p->Kind != PropertyKind::String || !p->SetString)
+        if (!p || p->Kind != PropertyKind::String || p->IsReadOnly())
             continue;
-        const QString name = p->GetString(object);
+        const QString name = p->Read(object).text();
         if (name.isEmpty())
             continue;
         if (const TbwkStyleItem* style = Find(name))
             ApplyStyleTo(*object, *style);
         else
-            p->SetString(object, QString());
+            p->Write(object, PropertyValue(QString()));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "report/model/TemplateInspection.h"
 
 #include "core/Error.h"
-#include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/XMLSerializer.h"
@@ -95,31 +94,6 @@ QStringList TemplateTreeLines(const TbwkComponent& root) {
 
 namespace {
 
-// A property's value as a template would write it, line breaks shown as "\n".
-QString propertyText(const Persistent* object, const PropertyInfo& p) {
-    switch (p.Kind) {
-    case PropertyKind::Enumeration:
-        return p.EnumName(p.GetOrdinal(object));
-    case PropertyKind::Integer:
-    case PropertyKind::Int64:
-    case PropertyKind::Char:
-    case PropertyKind::WideChar:
-    case PropertyKind::Set:
-        return QString::number(p.GetOrdinal(object));
-    case PropertyKind::Float:
-        return bw::numbers::formatFloat(p.GetFloat(object));
-    case PropertyKind::String:
-        return p.GetString(object);
-    case PropertyKind::Variant:
-        return p.GetVariant(object).toString();
-    case PropertyKind::StringList:
-    case PropertyKind::WideStringList:
-        return p.GetLines(object).join(QStringLiteral("\\n"));
-    default:
-        return QString();
-    }
-}
-
 void addPropertyLines(const Persistent* object, const QString& prefix, QStringList& lines) {
     for (const PropertyInfo& p : object->classInfo()->Properties) {
         if (p.Kind == PropertyKind::Method || p.Kind == PropertyKind::Other ||
@@ -127,11 +101,12 @@ void addPropertyLines(const Persistent* object, const QString& prefix, QStringLi
             continue;
         const QString name = prefix + p.Name;
         if (p.Kind == PropertyKind::SubObject) {
-            if (const Persistent* sub = p.GetObject(object))
+            if (const Persistent* sub = p.Read(object).object())
                 addPropertyLines(sub, name + u'.', lines);
             continue;
         }
-        QString value = propertyText(object, p);
+        // As a template would write it, line breaks shown as "\n".
+        QString value = TemplatePropertyText(p, p.Read(object));
         value.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
             .replace(u'\n', QLatin1String("\\n"));
         lines << name + QStringLiteral(" = ") + value;

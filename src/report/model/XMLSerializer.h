@@ -112,6 +112,13 @@ private:
     void applyAttribute(Persistent* object, const QByteArray& name, const QByteArray& raw,
                         bool skipName);
     void applyProperty(Persistent* target, const PropertyInfo& p, const QByteArray& value);
+    // Whether a property of that value is written, given the ancestor object's value when
+    // there is one (templates leave out declared defaults, empty texts and what the ancestor
+    // already holds).
+    bool isWritten(const PropertyInfo& p, const PropertyValue& value,
+                   const PropertyValue* ancestorValue) const;
+    // The attribute value, escaped, in the code page of templates.
+    QByteArray attributeText(const PropertyInfo& p, const PropertyValue& value) const;
     // attribute: "PropData" or a sub-object's "Picture.PropData", for the error lines.
     void readPropData(Persistent* target, const QByteArray& attribute, const QByteArray& hex);
     QByteArray propData(Persistent* object);
@@ -127,5 +134,10 @@ private:
     bw::ErrorList errors_;
     QString context_; // the object being read, for error lines
 };
+
+// A property's value as a template writes it, before escaping: enumerations by element name,
+// the other ordinal kinds and floats as numbers, strings as they are, lines joined by CR LF,
+// variants in their string form; empty for references and sub-objects.
+QString TemplatePropertyText(const PropertyInfo& p, const PropertyValue& value);
 
 } // namespace bw::report

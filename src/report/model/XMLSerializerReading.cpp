@@ -237,7 +237,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
             if (!p)
                 break;
             if (p->Kind == PropertyKind::SubObject) {
-                Persistent* sub = p->GetObject(target);
+                Persistent* sub = p->Read(target).object();
                 if (!sub)
                     break;
                 target = sub;
@@ -246,7 +246,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
             }
             if ((p->Kind == PropertyKind::StringList || p->Kind == PropertyKind::WideStringList) &&
                 rest.mid(dot + 1) == "Text") {
-                if (!p->SetLines)
+                if (p->IsReadOnly())
                     return;
                 const QByteArray value = XMLToStr(raw);
                 // String lists hold system code page text, wide string lists Unicode read
@@ -254,7 +254,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
                 const QString text = p->Kind == PropertyKind::StringList
                                          ? decodeString(value)
                                          : bw::codec::decode936(value);
-                p->SetLines(target, SplitTextLines(text));
+                p->Write(target, PropertyValue(SplitTextLines(text)));
                 return;
             }
             break;
@@ -322,6 +322,7 @@ void TbwkXMLSerializer::applyProperty(Persistent* target, const PropertyInfo& p,
         return *number;
     };
 
+    PropertyValue parsed;
     switch (p.Kind) {
     case PropertyKind::Enumeration: {
         std::optional<int64_t> ordinal;
@@ -337,48 +338,48 @@ void TbwkXMLSerializer::applyProperty(Persistent* target, const PropertyInfo& p,
         }
         if (!ordinal)
             throw invalid();
-        p.SetOrdinal(target, *ordinal);
-        return;
+        parsed = PropertyValue(*ordinal);
+        break;
     }
     case PropertyKind::Integer:
-        p.SetOrdinal(target, integer());
-        return;
+        parsed = PropertyValue(integer());
+        break;
     case PropertyKind::Char:
     case PropertyKind::WideChar: {
         const int64_t code = integer();
         if (code < 0 || code > (p.Kind == PropertyKind::Char ? 0xFF : 0xFFFF))
             throw invalid();
-        p.SetOrdinal(target, code);
-        return;
+        parsed = PropertyValue(code);
+        break;
     }
     case PropertyKind::Set: {
         const int64_t mask = integer();
         const int64_t all = (int64_t(1) << std::min<qsizetype>(p.ElementNames.size(), 32)) - 1;
         if (mask < 0 || (mask & ~all) != 0)
             throw invalid();
-        p.SetOrdinal(target, mask);
-        return;
+        parsed = PropertyValue(mask);
+        break;
     }
     case PropertyKind::Float: {
         const std::optional<double> number = bw::numbers::tryParseFloat(text);
         if (!number)
             throw bw::ConvertError(bw::numbers::invalidFloatMessage(decodeString(value)));
-        p.SetFloat(target, *number);
-        return;
+        parsed = PropertyValue(*number);
+        break;
     }
     case PropertyKind::String:
-    case PropertyKind::Method:
-        p.SetString(target, decodeString(value));
-        return;
+        parsed = PropertyValue(decodeString(value));
+        break;
     case PropertyKind::Variant:
-        p.SetVariant(target, QVariant(decodeString(value)));
-        return;
+        parsed = PropertyValue(QVariant(decodeString(value)));
+        break;
     case PropertyKind::Reference:
         PendingRefs.append({Ref<Persistent>(target), &p, decodeString(value)});
         return;
     default:
-        return; // sub-objects, lists without ".Text", 64-bit integers and others
+        return; // sub-objects, lists without ".Text", 64-bit integers, methods and others
     }
+    p.Write(target, parsed);
 }
 
 void TbwkXMLSerializer::readPropData(Persistent* target, const QByteArray& attribute,
@@ -423,7 +424,7 @@ void TbwkXMLSerializer::resolveReferences() {
         try {
             if (ref.Name.isEmpty() ||
                 ref.Name.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0) {
-                ref.Property->SetObject(ref.Object, nullptr);
+                ref.Property->Write(ref.Object, PropertyValue(nullptr));
                 continue;
             }
             if (!index && Owner) {
@@ -439,7 +440,7 @@ void TbwkXMLSerializer::resolveReferences() {
                 found = findReferenced(ref.Name);
             if (!found)
                 continue; // references that cannot be resolved stay unset
-            ref.Property->SetObject(ref.Object, found);
+            ref.Property->Write(ref.Object, PropertyValue(found));
         } catch (const bw::Exception& e) {
             AddError(e.message());
         }

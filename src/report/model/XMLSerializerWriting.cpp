@@ -102,73 +102,27 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
             continue;
         const QByteArray name = prefix + p.Name.toLatin1();
         switch (p.Kind) {
-        case PropertyKind::Integer:
-        case PropertyKind::Char:
-        case PropertyKind::WideChar:
-        case PropertyKind::Enumeration:
-        case PropertyKind::Set: {
-            const int64_t value = p.GetOrdinal(object);
-            bool write = WriteDefaults;
-            if (ancestor)
-                write = write || value != p.GetOrdinal(ancestor);
-            else
-                write = write || !p.Default || value != *p.Default;
-            if (!write)
-                break;
-            const QString text =
-                p.Kind == PropertyKind::Enumeration ? p.EnumName(value) : QString::number(value);
-            out += XMLAttribute(name, text.toLatin1());
-            break;
-        }
-        case PropertyKind::Float: {
-            const double value = p.GetFloat(object);
-            if (ancestor && !WriteDefaults && std::fabs(value - p.GetFloat(ancestor)) < 1e-6)
-                break;
-            out += XMLAttribute(name, bw::numbers::formatFloat(value).toLatin1());
-            break;
-        }
-        case PropertyKind::String: {
-            const QString value = p.GetString(object);
-            const bool write =
-                WriteDefaults || (ancestor ? value != p.GetString(ancestor) : !value.isEmpty());
-            if (write)
-                out += XMLAttribute(name, escapedAnsi(value));
-            break;
-        }
-        case PropertyKind::Variant:
-            out += XMLAttribute(name, ValueToXML(p.GetVariant(object)));
-            break;
-        case PropertyKind::Reference: {
-            const Persistent* target = p.GetObject(object);
-            if (ancestor) {
-                const Persistent* old = p.GetObject(ancestor);
-                const QString now = target ? referenceName(target) : QString();
-                const QString was = old ? referenceName(old) : QString();
-                if (now.compare(was, Qt::CaseInsensitive) == 0)
-                    break;
-                out += XMLAttribute(name, target ? escapedAnsi(now) : QByteArray("nil"));
-            } else if (target) {
-                out += XMLAttribute(name, escapedAnsi(referenceName(target)));
-            }
-            break;
-        }
-        case PropertyKind::StringList: {
-            const QString text = p.GetLines(object).join(QLatin1String("\r\n"));
-            if (ancestor && text == p.GetLines(ancestor).join(QLatin1String("\r\n")))
-                break;
-            out += XMLAttribute(name + ".Text", escapedAnsi(text));
-            break;
-        }
-        case PropertyKind::SubObject:
-            if (Persistent* sub = p.GetObject(object))
-                out += ObjToXML(sub, name + '.', ancestor ? p.GetObject(ancestor) : nullptr);
-            break;
         case PropertyKind::Int64:
         case PropertyKind::WideStringList:
         case PropertyKind::Method:
         case PropertyKind::Other:
+            continue; // never written
+        case PropertyKind::SubObject:
+            if (Persistent* sub = p.Read(object).object())
+                out += ObjToXML(sub, name + '.', ancestor ? p.Read(ancestor).object() : nullptr);
+            continue;
+        default:
             break;
         }
+        const PropertyValue value = p.Read(object);
+        const std::optional<PropertyValue> base =
+            ancestor ? std::optional(p.Read(ancestor)) : std::nullopt;
+        if (!isWritten(p, value, base ? &*base : nullptr))
+            continue;
+        if (p.Kind == PropertyKind::StringList)
+            out += XMLAttribute(name + ".Text", attributeText(p, value));
+        else
+            out += XMLAttribute(name, attributeText(p, value));
     }
 
     if (prefix.isEmpty() && isTextObject(object)) {
@@ -183,6 +137,77 @@ QByteArray TbwkXMLSerializer::ObjToXML(Persistent* object, const QByteArray& pre
     if (!data.isEmpty() && (!ancestor || data != propData(ancestor)))
         out += XMLAttribute(prefix + "PropData", HexText(data));
     return out;
+}
+
+bool TbwkXMLSerializer::isWritten(const PropertyInfo& p, const PropertyValue& value,
+                                  const PropertyValue* ancestorValue) const {
+    switch (p.Kind) {
+    case PropertyKind::Float:
+        // Without an ancestor a float is always written; NaN differs from everything.
+        return WriteDefaults || !ancestorValue ||
+               !(std::fabs(value.floating() - ancestorValue->floating()) < 1e-6);
+    case PropertyKind::String:
+        return WriteDefaults ||
+               (ancestorValue ? value.text() != ancestorValue->text() : !value.text().isEmpty());
+    case PropertyKind::Variant:
+        return true;
+    case PropertyKind::Reference: {
+        if (!ancestorValue)
+            return value.object() != nullptr;
+        const Persistent* now = value.object();
+        const Persistent* was = ancestorValue->object();
+        return (now ? referenceName(now) : QString())
+                   .compare(was ? referenceName(was) : QString(), Qt::CaseInsensitive) != 0;
+    }
+    case PropertyKind::StringList:
+        return !ancestorValue ||
+               TemplatePropertyText(p, value) != TemplatePropertyText(p, *ancestorValue);
+    default: // the ordinal kinds
+        if (WriteDefaults)
+            return true;
+        if (ancestorValue)
+            return value != *ancestorValue;
+        return !p.Default || value.ordinal() != *p.Default;
+    }
+}
+
+QByteArray TbwkXMLSerializer::attributeText(const PropertyInfo& p,
+                                            const PropertyValue& value) const {
+    switch (p.Kind) {
+    case PropertyKind::String:
+    case PropertyKind::StringList:
+        return escapedAnsi(TemplatePropertyText(p, value));
+    case PropertyKind::Variant:
+        return ValueToXML(value.variant());
+    case PropertyKind::Reference:
+        return value.object() ? escapedAnsi(referenceName(value.object())) : QByteArray("nil");
+    default: // numbers and element names
+        return TemplatePropertyText(p, value).toLatin1();
+    }
+}
+
+QString TemplatePropertyText(const PropertyInfo& p, const PropertyValue& value) {
+    switch (p.Kind) {
+    case PropertyKind::Enumeration:
+        return p.EnumName(value.ordinal());
+    case PropertyKind::Integer:
+    case PropertyKind::Int64:
+    case PropertyKind::Char:
+    case PropertyKind::WideChar:
+    case PropertyKind::Set:
+        return QString::number(value.ordinal());
+    case PropertyKind::Float:
+        return bw::numbers::formatFloat(value.floating());
+    case PropertyKind::String:
+        return value.text();
+    case PropertyKind::Variant:
+        return value.variant().toString();
+    case PropertyKind::StringList:
+    case PropertyKind::WideStringList:
+        return value.lines().join(QLatin1String("\r\n"));
+    default:
+        return QString();
+    }
 }
 
 QByteArray TbwkXMLSerializer::propData(Persistent* object) {

@@ -14,7 +14,6 @@ public:
     // number.
     TbwkPageList(const QString& text, int pageCount);
 
-    bool SelectsAll() const { return all_; }
     bool Selected(int pageNumber) const;
     // The 0-based indexes selected, in the order given, within 0 .. pageCount - 1.
     std::vector<int> Indexes() const;

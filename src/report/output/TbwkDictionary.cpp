@@ -41,10 +41,6 @@ QString TbwkDictionary::SourceNameOf(QStringView alias) const {
     return at == names_.constEnd() ? QString() : sources_[size_t(*at)].name;
 }
 
-bool TbwkDictionary::Contains(QStringView alias) const {
-    return names_.contains(alias.toString());
-}
-
 void TbwkDictionary::Clear() {
     names_.clear();
     sources_.clear();

@@ -25,7 +25,6 @@ public:
     TbwkComponent* GetObject(QStringView alias) const;
     // Empty for an unknown alias.
     QString SourceNameOf(QStringView alias) const;
-    bool Contains(QStringView alias) const;
     int Count() const { return int(sources_.size()); }
     void Clear();
 

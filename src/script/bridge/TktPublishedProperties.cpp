@@ -89,34 +89,38 @@ bool scriptType(const TktScript& script, const PropertyInfo& p, TktVarType& type
     }
 }
 
+// The getter gives the property's value as scripts see it, the setter converts a script value
+// to the property's kind; both go through the property's Read and Write.
 TktPropertyGetter getterOf(const Info& p) {
     switch (p->Kind) {
     case PropertyKind::Char:
-        return
-            [p](Persistent* self) { return ScriptValue(QByteArray(1, char(p->GetOrdinal(self)))); };
+        return [p](Persistent* self) {
+            return ScriptValue(QByteArray(1, char(p->Read(self).ordinal())));
+        };
     case PropertyKind::WideChar:
         return [p](Persistent* self) {
-            return ScriptValue(codec::encode936(QString(QChar(char16_t(p->GetOrdinal(self))))));
+            return ScriptValue(codec::encode936(QString(QChar(char16_t(p->Read(self).ordinal())))));
         };
     case PropertyKind::Enumeration:
         if (isBooleanType(p->TypeName))
-            return [p](Persistent* self) { return ScriptValue(p->GetOrdinal(self) != 0); };
+            return [p](Persistent* self) { return ScriptValue(p->Read(self).ordinal() != 0); };
         [[fallthrough]];
     case PropertyKind::Set:
     case PropertyKind::Integer:
-        return [p](Persistent* self) { return ScriptValue(int32_t(p->GetOrdinal(self))); };
+        return [p](Persistent* self) { return ScriptValue(int32_t(p->Read(self).ordinal())); };
     case PropertyKind::Int64:
         // The whole value: a 64-bit property read as Null would lose it.
-        return [p](Persistent* self) { return ScriptValue(int64_t(p->GetOrdinal(self))); };
+        return [p](Persistent* self) { return ScriptValue(int64_t(p->Read(self).ordinal())); };
     case PropertyKind::Float:
-        return [p](Persistent* self) { return ScriptValue(p->GetFloat(self)); };
+        return [p](Persistent* self) { return ScriptValue(p->Read(self).floating()); };
     case PropertyKind::String:
-        return [p](Persistent* self) { return ScriptValue(codec::encode936(p->GetString(self))); };
+        return
+            [p](Persistent* self) { return ScriptValue(codec::encode936(p->Read(self).text())); };
     case PropertyKind::Variant:
-        return [p](Persistent* self) { return scriptValueFromVariant(p->GetVariant(self)); };
+        return [p](Persistent* self) { return scriptValueFromVariant(p->Read(self).variant()); };
     default: // references and sub-objects
         return [p](Persistent* self) {
-            const Persistent* o = p->GetObject(self);
+            const Persistent* o = p->Read(self).object();
             return ScriptValue::objectHandle(o ? o->Handle() : 0);
         };
     }
@@ -129,42 +133,49 @@ TktPropertySetter setterOf(const Info& p) {
     case PropertyKind::Char:
         return [p](Persistent* self, const ScriptValue& v) {
             const QByteArray s = v.toByteString();
-            p->SetOrdinal(self, s.isEmpty() ? 0 : uchar(s.at(0)));
+            p->Write(self, PropertyValue(s.isEmpty() ? 0 : uchar(s.at(0))));
         };
     case PropertyKind::WideChar:
         return [p](Persistent* self, const ScriptValue& v) {
             const QString s = v.toWideString();
-            p->SetOrdinal(self, s.isEmpty() ? 0 : s.at(0).unicode());
+            p->Write(self, PropertyValue(s.isEmpty() ? 0 : s.at(0).unicode()));
         };
     case PropertyKind::Enumeration:
         if (isBooleanType(p->TypeName))
             return [p](Persistent* self, const ScriptValue& v) {
-                p->SetOrdinal(self, v.toBool() ? 1 : 0);
+                p->Write(self, PropertyValue(v.toBool() ? 1 : 0));
             };
         [[fallthrough]];
     case PropertyKind::Set:
         return [p](Persistent* self, const ScriptValue& v) {
-            p->SetOrdinal(self, ordinalInRange(*p, v));
+            p->Write(self, PropertyValue(ordinalInRange(*p, v)));
         };
     case PropertyKind::Integer:
-        return [p](Persistent* self, const ScriptValue& v) { p->SetOrdinal(self, v.toInt()); };
+        return [p](Persistent* self, const ScriptValue& v) {
+            p->Write(self, PropertyValue(v.toInt()));
+        };
     case PropertyKind::Int64:
-        return [p](Persistent* self, const ScriptValue& v) { p->SetOrdinal(self, v.toInt64()); };
+        return [p](Persistent* self, const ScriptValue& v) {
+            p->Write(self, PropertyValue(v.toInt64()));
+        };
     case PropertyKind::Float:
-        return [p](Persistent* self, const ScriptValue& v) { p->SetFloat(self, v.toDouble()); };
+        return [p](Persistent* self, const ScriptValue& v) {
+            p->Write(self, PropertyValue(v.toDouble()));
+        };
     case PropertyKind::String:
         return [p](Persistent* self, const ScriptValue& v) {
-            p->SetString(self, v.kind() == ValueKind::OleStr ? v.toWideString()
-                                                             : codec::decode936(v.toByteString()));
+            p->Write(self, PropertyValue(v.kind() == ValueKind::OleStr
+                                             ? v.toWideString()
+                                             : codec::decode936(v.toByteString())));
         };
     case PropertyKind::Variant:
         return [p](Persistent* self, const ScriptValue& v) {
-            p->SetVariant(self, variantFromScriptValue(v));
+            p->Write(self, PropertyValue(variantFromScriptValue(v)));
         };
     case PropertyKind::Reference: {
         const QByteArray name = codec::encode936(p->Name);
         return [p, name](Persistent* self, const ScriptValue& v) {
-            p->SetObject(self, objectOrNone(v, name));
+            p->Write(self, PropertyValue(objectOrNone(v, name)));
         };
     }
     default:

@@ -36,7 +36,7 @@ struct ContextMenuTest : InspectorFixture {
         return true;
     }
     int64_t ordinal(TbwkComponent* c, const char* property) {
-        return c->classInfo()->FindProperty(QString::fromLatin1(property))->GetOrdinal(c);
+        return c->classInfo()->FindProperty(QString::fromLatin1(property))->Read(c).ordinal();
     }
 };
 
