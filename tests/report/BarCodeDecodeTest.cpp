@@ -197,3 +197,27 @@ TEST_F(BarCodeDecode, ABadValueFailsTheRenderWithTheObjectAndTheReason) {
     EXPECT_TRUE(r.err.contains("Invalid character")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.file("bad.pdf")));
 }
+
+TEST_F(BarCodeDecode, TheVoucherExampleCarriesTheNumberOfEachVoucher) {
+    // As the voucher tool writes them: 22 numbered vouchers and the sample repeating the last.
+    bw::platform::SqlConnection c;
+    c.database = dir.file("data.db");
+    c.createFile = true;
+    QStringList expected;
+    {
+        bw::platform::SqlDataset table(c, "select * from danwei");
+        table.execute(QString::fromUtf8("create table danwei (\"单位名称\" varchar(255), "
+                                        "\"姓名\" varchar(255))"));
+        for (int i = 1; i <= 22; ++i) {
+            table.execute(QString("insert into danwei values ('636170930-%1', '')").arg(i));
+            expected << QString("CODE-128:636170930-%1").arg(i);
+        }
+        // zbar reports a symbol once per image: the sample beside voucher 22 adds no line.
+        table.execute(QString::fromUtf8("insert into danwei values ('636170930-22', '(样票)')"));
+    }
+    const QString example =
+        qEnvironmentVariable("BW_SOURCE_DIR") + "/data/examples/A416-barcode.bwt";
+    expectBothWays(
+        example, expected,
+        {"--db", dir.file("data.db"), "--dataset", "bwkDBDataset1=select * from danwei"});
+}
