@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "platform/Canvas.h"
 #include "platform/LayoutFont.h"
+#include "report/model/DiffList.h"
 #include "report/model/ReportConstants.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkReport.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace bw::report {
@@ -51,7 +53,26 @@ const ClassInfo& TbwkBarCodeView::staticClassInfo() {
 }
 
 TbwkBarCodeView::TbwkBarCodeView(bw::Component* AOwner) : TbwkView(AOwner) {
+    SetBehaviourFlags(BehaviourFlags() & ~csoDefaultDiff);
     Color = 0; // the bars; BackColor fills the box
+}
+
+QByteArray TbwkBarCodeView::GetDiff(const TbwkComponent* reference) {
+    const QByteArray view = TbwkView::GetDiff(reference);
+    const auto* r = dynamic_cast<const TbwkBarCodeView*>(reference);
+    Q_ASSERT(r || !reference); // a copy is compared with the object it was copied from
+    // Without a reference every attribute is written, whatever it is compared with.
+    const TbwkBarCodeView& was = r ? *r : *this;
+    TbwkDiffList diff(r != nullptr);
+    diff.Integer("BackColor", BackColor, was.BackColor);
+    diff.Integer("BarType", BarType, was.BarType);
+    diff.Boolean("CalcCheckSum", CalcCheckSum, was.CalcCheckSum);
+    diff.Integer("QRLevel", QRLevel, was.QRLevel);
+    diff.Integer("Rotation", rotation_, was.rotation_);
+    diff.Boolean("ShowText", ShowText, was.ShowText);
+    diff.Text("Text", Text, was.Text);
+    diff.Number("Zoom", zoom_, was.zoom_);
+    return view + diff.Attributes();
 }
 
 QString TbwkBarCodeView::GetDescription() const {
@@ -207,14 +228,19 @@ void TbwkBarCodeView::drawSymbol(const TbwkBarCodeSymbol& symbol) {
                              std::max(a.y(), b.y())};
     };
     const QColor ink = ReportColor(Color);
-    const bw::platform::Canvas::ClipScope clip(canvas);
-    canvas.intersectClip(QRect(box_.left, box_.top, box_.width(), box_.height()));
+    // A symbol larger than its box is cut at the box's edges (a clip costs a PDF a state of
+    // its own, so only then).
+    std::optional<bw::platform::Canvas::ClipScope> clip;
+    if ((quarter ? height : width) > Width() + 1e-4 ||
+        (quarter ? width : height) > Height() + 1e-4) {
+        clip.emplace(canvas);
+        canvas.intersectClip(QRect(box_.left, box_.top, box_.width(), box_.height()));
+    }
 
     for (const QRectF& bar : symbol.bars) {
         const TbwkDeviceBox r =
             between(device(bar.left(), bar.top()), device(bar.right(), bar.bottom()));
-        if (r.width() > 0 && r.height() > 0)
-            canvas.fillRect(r.left, r.top, r.right, r.bottom, ink);
+        canvas.fillRect(r.left, r.top, r.right, r.bottom, ink);
     }
     if (!symbol.hexagons.empty() || !symbol.rings.empty()) {
         canvas.setPen(ink, 1, bw::platform::PenStyle::Clear);
@@ -268,7 +294,10 @@ void TbwkBarCodeView::drawHumanReadable(const QString& text, double symbolWidth,
     const double textWidth = at / scale;
     const bool quarter = rotation_ == 90 || rotation_ == 270;
     const double boxHeight = quarter ? Width() : Height();
-    const QPointF start((symbolWidth - textWidth) / 2, barBottom + font.ascent() / scale);
+    // Centred under the bars; a line wider than the symbol (an expression in the designer)
+    // starts at the symbol's left edge.
+    const QPointF start(std::max((symbolWidth - textWidth) / 2, 0.0),
+                        barBottom + font.ascent() / scale);
     const QPointF p = turned(start, symbolWidth, boxHeight, rotation_);
     const QPointF anchor(offsetX_ + scaleX_ * (AbsLeft() + p.x()),
                          offsetY_ + scaleY_ * (AbsTop() + p.y()));

@@ -61,6 +61,9 @@ public:
     void GetData() override;
     void AfterPrint() override;
     QString GetDescription() const override;
+    // The view's list, then what differs of the barcode's own settings and its text (the
+    // value it showed when printed).
+    QByteArray GetDiff(const TbwkComponent* reference) override;
 
 protected:
     // A new object from the palette shows a sample value of its type.

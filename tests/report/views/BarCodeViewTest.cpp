@@ -329,14 +329,20 @@ TEST_F(BarCodeFixture, APreparationWithABadRecordGoesOnToTheEnd) {
     // Every record and the summary after them were prepared.
     TbwkPreviewPages& pages = PreparedPages(report);
     int records = 0, summaries = 0;
+    QStringList values; // as the stored pages keep them
     for (int p = 0; p < pages.Count(); ++p)
         if (TbwkReportPage* page = pages.GetPage(p))
-            for (TbwkComponent* object : page->Objects()) {
+            for (TbwkComponent* object : page->AllObjects()) {
                 records += object->Name() == "MasterData1";
                 summaries += object->Name() == "Summary1";
+                if (auto* stored = dynamic_cast<TbwkBarCodeView*>(object)) {
+                    values << stored->Text;
+                    EXPECT_EQ(stored->BarType, bcEAN13);
+                }
             }
     EXPECT_EQ(records, 3);
     EXPECT_EQ(summaries, 1);
+    EXPECT_EQ(values, QStringList({"590123412345", "59012X", "400638133393"}));
     report.DataSets().Clear();
 }
 
