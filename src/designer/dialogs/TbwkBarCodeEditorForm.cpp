@@ -152,7 +152,8 @@ void TbwkBarCodeEditorForm::refresh() {
         view.SetWidth(quarter ? height : width);
         view.SetHeight(quarter ? width : height);
     }
-    const double scale = std::min({1.0, (kPreviewSize.width() - 8) / std::max(view.Width(), 1.0),
+    // Small symbols are shown enlarged, large ones shrunk to fit.
+    const double scale = std::min({4.0, (kPreviewSize.width() - 8) / std::max(view.Width(), 1.0),
                                    (kPreviewSize.height() - 8) / std::max(view.Height(), 1.0)});
     QImage image(kPreviewSize - QSize(2, 2), QImage::Format_RGB32);
     image.fill(Qt::white);
