@@ -6,6 +6,7 @@
 #include "report/model/TbwkReport.h"
 #include "report/views/TbwkMemoView.h"
 
+#include "support/BenchApplication.h"
 #include "support/SqliteRows.h"
 
 #include <QGuiApplication>
@@ -21,16 +22,6 @@ namespace {
 using namespace bw::report;
 
 constexpr int kRecords = 10000;
-
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
 
 // One memo of the voucher: bounds, font height, bold, centred, and the field it shows (-1 for
 // a fixed text).
@@ -61,7 +52,7 @@ const std::vector<MemoSpec>& voucherMemos() {
 
 struct Records {
     Records() {
-        ensureGuiApplication();
+        bw::bench::ensureGuiApplication();
         bw::platform::SqlConnection c;
         c.database = bw::bench::voucherRowsFile();
         query = std::make_unique<bw::platform::SqlDataset>(

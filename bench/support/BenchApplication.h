@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace bw::bench {
 
@@ -11,6 +12,18 @@ inline void ensureApplication() {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
+}
+
+// Drawing text (fonts, PDF output) needs a GUI application: one on the offscreen platform,
+// unless an application object exists already.
+inline void ensureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
 }
 
 } // namespace bw::bench

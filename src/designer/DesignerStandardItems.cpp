@@ -11,6 +11,7 @@
 #include "designer/wizards/TbwkStdWizard.h"
 #include "report/persist/ReportClasses.h"
 #include "report/persist/ResourceImages.h"
+#include "report/views/TbwkBarCodeView.h"
 #include "report/views/TbwkLineView.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
@@ -63,6 +64,7 @@ void registerLibraryObjects(TbwkDesignerRegistry& r) {
     item(&TbwkShapeView::staticClassInfo(), oiTriangle, "obTrian", "Draw", 3, reportAndData);
     item(&TbwkShapeView::staticClassInfo(), oiDiamond, "obDiamond", "Draw", 4, reportAndData);
     item(nullptr, oiCategory, "obCatOther", "Other", 0, reportAndData);
+    item(&TbwkBarCodeView::staticClassInfo(), oiBarCode, "obBarC", "Other", 0, reportAndData);
 }
 
 template <class Wizard> bool runWizard(DesignerContext& designer) {

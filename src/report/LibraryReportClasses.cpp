@@ -12,6 +12,7 @@
 #include "report/output/TbwkDMPLineView.h"
 #include "report/output/TbwkDMPMemoView.h"
 #include "report/output/TbwkDMPPage.h"
+#include "report/views/TbwkBarCodeView.h"
 #include "report/views/TbwkLineView.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
@@ -41,6 +42,7 @@ void RegisterLibraryReportClasses() {
     RegisterReportClass(TbwkCustomMemoView::staticClassInfo());
     RegisterReportClass(TbwkMemoView::staticClassInfo());
     RegisterReportClass(TbwkSysMemoView::staticClassInfo());
+    RegisterReportClass(TbwkBarCodeView::staticClassInfo());
     // The dot-matrix classes follow the report classes.
     RegisterReportClass(TbwkDMPPage::staticClassInfo());
     RegisterReportClass(TbwkDMPMemoView::staticClassInfo());

@@ -4,6 +4,7 @@
 #include "designer/DesignerContext.h"
 #include "designer/DesignerRegistry.h"
 #include "designer/dialogs/TbwkBandEditorForms.h"
+#include "designer/dialogs/TbwkBarCodeEditorForm.h"
 #include "designer/dialogs/TbwkFormatEditorForm.h"
 #include "designer/dialogs/TbwkMemoEditorForm.h"
 #include "designer/dialogs/TbwkPageEditorForm.h"
@@ -15,6 +16,7 @@
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkPage.h"
 #include "report/persist/ReportClasses.h"
+#include "report/views/TbwkBarCodeView.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
 #include "report/views/TbwkStretcheable.h"
@@ -360,6 +362,17 @@ void RegisterStandardComponentEditors(TbwkDesignerRegistry& r) {
                     return false;
                 d.RememberPicture(view);
                 return true;
+            }));
+    reg("TbwkBarCodeView",
+        switchingEditor(
+            "TbwkBarCodeView", ofKind,
+            [](TbwkComponent&) {
+                return QList<TbwkMenuSwitch>{sw("bcCalcChecksum", 0, "CalcCheckSum"),
+                                             sw("bcShowText", 1, "ShowText"), separator()} +
+                       viewSwitches();
+            },
+            [](DesignerContext& d, TbwkComponent& c) {
+                return EditBarCode(d, static_cast<report::TbwkBarCodeView&>(c));
             }));
     reg("TbwkBand", switchingEditor("TbwkBand", first, bandSwitches));
     reg("TbwkDataBand",

@@ -10,6 +10,7 @@
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkPage.h"
 #include "report/persist/ReportClasses.h"
+#include "report/views/TbwkBarCodeView.h"
 #include "report/views/TbwkMemoView.h"
 
 #include <QDrag>
@@ -665,6 +666,27 @@ QList<TbwkComponent*> TDesignerWorkspace::DropDataField(const QString& item, QPo
         const int width = source->FieldDisplayWidth(reference->field);
         if (width > 0)
             characters = std::min(width, 100);
+    }
+    // A field dropped onto a barcode becomes its value.
+    if (auto* barcode = dynamic_cast<TbwkBarCodeView*>(ObjectAt(point));
+        barcode && !(barcode->Restrictions() & rfDontModify)) {
+        if (resolved && (options & TbwkFieldDropOption::InsertField)) {
+            barcode->SetDataSet(source);
+            barcode->DataField = reference->field;
+        } else {
+            barcode->SetDataSet(nullptr);
+            barcode->DataField.clear();
+        }
+        QString expression = item;
+        if (expression.startsWith(u'<'))
+            expression = expression.mid(1).chopped(expression.endsWith(u'>') ? 1 : 0);
+        barcode->Text = QStringLiteral("[") + expression + QStringLiteral("]");
+        barcode->ApplyAutoSize();
+        made.append(barcode);
+        Select(made);
+        markModified();
+        reportModified();
+        return made;
     }
     const double gridX = GridX(), gridY = GridY();
     const double width = std::max(gridX, std::round(characters * 8 / gridX) * gridX);

@@ -297,6 +297,10 @@ void TbwkDesignerWorkspace::AdjustBands(TbwkReparent reparent) {
     if (!page_)
         return;
     objects_ = StackBands(*page_, stacking(), reparent);
+    // What the workspace shows lives in a designer: views draw their design form there (a
+    // data-field memo its field reference, a barcode bound to data a sample of its type).
+    for (TbwkComponent* object : objects_)
+        object->SetState(bw::Component::csDesigning, true);
     // Objects that left the page (a script, an undo) leave the selection too.
     selection_.erase(
         std::remove_if(selection_.begin(), selection_.end(),

@@ -10,6 +10,7 @@
 #include "report/model/TbwkReport.h"
 #include "report/model/XMLSerializer.h"
 #include "report/persist/XMLItem.h"
+#include "report/views/TbwkBarCodeView.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
 
@@ -94,9 +95,11 @@ void TbwkPreviewPages::registerAlias(TbwkComponent& object, TbwkComponent& copy)
     const QString sourceName =
         QStringLiteral("Page%1.%2").arg(sourcePages_.size() - 1).arg(copy.Name());
     const QString alias = dictionary_.NewAlias(prefix, sourceName, &copy);
-    if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(&copy)) {
-        memo->SetDataSet(nullptr);
-        memo->DataField.clear();
+    // Stored pages carry the values the objects showed, never a link to the data.
+    if (dynamic_cast<TbwkCustomMemoView*>(&copy) || dynamic_cast<TbwkBarCodeView*>(&copy)) {
+        auto& view = static_cast<TbwkView&>(copy);
+        view.SetDataSet(nullptr);
+        view.DataField.clear();
     }
     {
         const PictureLeftOut noPicture(copy);

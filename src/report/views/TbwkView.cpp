@@ -97,10 +97,14 @@ void TbwkView::PrepareDraw(bw::platform::Canvas& canvas, double scaleX, double s
 }
 
 void TbwkView::PaintBackground() {
+    PaintFill(Color);
+}
+
+void TbwkView::PaintFill(int fillColor) {
     Q_ASSERT(canvas_);
     const auto style = bw::platform::BrushStyle(std::clamp(BrushStyle, 0, 7));
-    if (Color != clTransparent)
-        canvas_->fillRect(box_.left, box_.top, box_.right, box_.bottom, ReportColor(Color));
+    if (fillColor != clTransparent)
+        canvas_->fillRect(box_.left, box_.top, box_.right, box_.bottom, ReportColor(fillColor));
     if (style >= bw::platform::BrushStyle::Horizontal) {
         // The hatch in the frame's colour over the whole box; the pen outlines it.
         const QColor frameColor = ReportColor(frame_.Color());
@@ -112,8 +116,12 @@ void TbwkView::PaintBackground() {
 }
 
 void TbwkView::PaintFrame() {
+    PaintFrameOver(Color);
+}
+
+void TbwkView::PaintFrameOver(int fillColor) {
     Q_ASSERT(canvas_);
-    bw::report::PaintFrame(*canvas_, frame_, box_, scaleX_, scaleY_, Color);
+    bw::report::PaintFrame(*canvas_, frame_, box_, scaleX_, scaleY_, fillColor);
 }
 
 // ---- printing --------------------------------------------------------------------------------

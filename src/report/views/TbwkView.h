@@ -79,12 +79,15 @@ public:
 
     // ---- publishing the properties subclasses show
     template <class T> static void PublishFill(ClassBuilder<T>& b) {
+        PublishBrushStyle(b);
+        PublishColor(b, 0x1FFFFFFF);
+    }
+    template <class T> static void PublishBrushStyle(ClassBuilder<T>& b) {
         b.enumeration("BrushStyle", "TBrushStyle",
                       {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
                        "bsBDiagonal", "bsCross", "bsDiagCross"},
                       &TbwkView::BrushStyle, &TbwkView::BrushStyle)
             .defaultValue(0);
-        PublishColor(b, 0x1FFFFFFF);
     }
     template <class T> static void PublishColor(ClassBuilder<T>& b, int defaultColor) {
         b.integer("Color", &TbwkView::Color, &TbwkView::Color, "TColor").defaultValue(defaultColor);
@@ -111,6 +114,11 @@ public:
     }
 
 protected:
+    // PaintBackground and PaintFrame with another fill colour than Color (a view whose Color
+    // means something else).
+    void PaintFill(int fillColor);
+    void PaintFrameOver(int fillColor);
+
     // What PrepareDraw remembered; valid inside one Draw.
     bw::platform::Canvas* canvas_ = nullptr;
     double scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0;

@@ -4,6 +4,7 @@
 #include "report/model/ReportScriptClasses.h"
 #include "report/model/ReportScriptObjects.h"
 #include "report/persist/CodePages.h"
+#include "report/views/TbwkBarCodeView.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
 #include "script/TktScript.h"
@@ -80,7 +81,26 @@ void registerMemoMembers(bw::script::TktScript& script) {
 
 } // namespace
 
+namespace {
+
+// The barcode's enumeration values as script constants (BarCode1.BarType := bcQR), named as
+// the class publishes them.
+void registerBarCodeTypes(bw::script::TktScript& script) {
+    RegisterReportScriptClass(script, TbwkBarCodeView::staticClassInfo());
+    if (script.findOwnName("TbwkBarCodeType"))
+        return;
+    const ClassInfo& info = TbwkBarCodeView::staticClassInfo();
+    for (const char* property : {"BarType", "QRLevel"}) {
+        const PropertyInfo* p = info.FindProperty(QString::fromLatin1(property));
+        Q_ASSERT(p && p->Kind == PropertyKind::Enumeration);
+        script.registerEnumeration(p->TypeName.toLatin1(), p->ElementNames.join(", ").toLatin1());
+    }
+}
+
+} // namespace
+
 void RegisterViewScriptMembers(bw::script::TktScript& script) {
+    registerBarCodeTypes(script);
     bw::script::TktClassVariable* stretcheable =
         RegisterReportScriptClass(script, TbwkStretcheable::staticClassInfo());
     if (!stretcheable->findMember("CalcHeight"))

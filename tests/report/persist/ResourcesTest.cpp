@@ -114,12 +114,12 @@ TEST(Resources, BuiltInNamesAreCompleteAndDisjoint) {
     }
     // prDupl, and the password prompt's 5000 and 5001, are here too: the preview shows them
     EXPECT_EQ(names[u"library"_qs].size(), 181);
-    EXPECT_EQ(names[u"designer"_qs].size(), 874); // and 4729, 6004 and the band type names
-    EXPECT_EQ(names[u"inspector"_qs].size(), 285); // and the events and options shown
+    EXPECT_EQ(names[u"designer"_qs].size(), 874);  // and 4729, 6004 and the band type names
+    EXPECT_EQ(names[u"inspector"_qs].size(), 288); // and the events and options shown
     for (const auto& set : names)
         distinct.unite(set);
-    EXPECT_EQ(entries, 1340);
-    EXPECT_EQ(distinct.size(), 1336);
+    EXPECT_EQ(entries, 1343);
+    EXPECT_EQ(distinct.size(), 1339);
 }
 
 // Programs that run scripts without the string resources (the command-line front) use the
