@@ -1,16 +1,21 @@
 #!/bin/bash
-# Installs what is needed, builds the test suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# Installs what is needed, builds the test suite and the fuzz targets in one build (clang with
+# AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage instrumentation), runs
+# every fuzz target for a short smoke run and then every test, two at a time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 export CCACHE_BASEDIR="$root"
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=ON
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER=clang++ -DBW_FUZZ=ON -DBW_BENCH=ON
 cmake --build "$root/build/test"
-# Every fuzz target for a short smoke run; scripts/fuzz.sh runs them for hours too.
-bash "$root/scripts/fuzz.sh" --seconds "${BW_FUZZ_SECONDS:-60}"
+# The sanitizers' stack frames are several times those of a normal build: deep scripts and
+# templates need room before their guards stop them.
+ulimit -s "$((64 * 1024))" 2>/dev/null || true
+# Every fuzz target for a short smoke run, two at a time; scripts/fuzz.sh runs them for hours too.
+bash "$root/scripts/fuzz.sh" --build "$root/build/test" --jobs 2 --seconds "${BW_FUZZ_SECONDS:-60}"
 cd "$root/build/test"
 # Leak detection is on (AddressSanitizer's default, said here so it stays so). A run that finds
 # no tests fails.
 ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1200 \
-    --no-tests=error
+    --no-tests=error -j2

@@ -35,12 +35,13 @@ int rounded(double value) {
     return int(bw::numbers::roundHalfEven(value));
 }
 
-// Milliseconds on a monotonic clock.
+// Milliseconds on a monotonic clock, never 0: a last click at 0 means there was none, and the
+// first click of the program must be able to start a double click too.
 qint64 clickClock() {
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
-    return clock.elapsed();
+    return clock.elapsed() + 1;
 }
 
 // The ring of the 2-pixel frame drawn around a page rectangle.

@@ -154,7 +154,7 @@ TEST(Grammar, EachDialectMatchesItsTables) {
         EXPECT_EQ(keywords, words(t.keywords));
         for (const auto& [key, value] : t.settings) {
             const auto it = std::find_if(g->settings.begin(), g->settings.end(),
-                                         [&](const auto& s) { return s.first == key; });
+                                         [&key = key](const auto& s) { return s.first == key; });
             ASSERT_NE(it, g->settings.end()) << key.toStdString();
             EXPECT_EQ(it->second, value) << key.toStdString();
         }

@@ -1,6 +1,6 @@
 #include "ScriptTestSupport.h"
 
-#include <QElapsedTimer>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace bw::script;
@@ -42,8 +42,8 @@ TEST(ParserBadInput, UnterminatedTextsAndStrayBytes) {
 }
 
 TEST(ParserBadInput, HugeOneLineProgramsFailFast) {
-    QElapsedTimer timer;
-    timer.start();
+    // Processor time, which a busy machine does not stretch.
+    const std::clock_t start = std::clock();
     const QByteArray ten(10 * 1024 * 1024, 'a');
     const ParseResult comment = pas("{" + ten + " begin end.");
     EXPECT_EQ(comment.error, QStringLiteral("1:10485773: 'BEGIN' expected"));
@@ -52,7 +52,7 @@ TEST(ParserBadInput, HugeOneLineProgramsFailFast) {
     const ParseResult word = pas("begin " + ten + " := 1 end");
     EXPECT_EQ(word.error, QStringLiteral("1:10485776: '.' expected"));
     // Generous bound even under sanitizers: the scans above are each linear.
-    EXPECT_LT(timer.elapsed(), 60000);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 60.0);
 }
 
 TEST(ParserBadInput, DeepStatementNesting) {

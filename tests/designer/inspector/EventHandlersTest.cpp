@@ -3,6 +3,7 @@
 #include "InspectorFixture.h"
 
 #include "core/Error.h"
+#include "designer/DesignerCaptions.h"
 #include "designer/TbwkDesigner.h"
 #include "designer/inspector/ScriptEventHandlers.h"
 #include "report/model/TbwkPage.h"
@@ -78,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"ZuruzaRozuzo", {"begin", "x := 1;"}, -1, ""}));
 
 TEST(ScriptEventHandlers, CompatibleProceduresIgnoreCaseAndComments) {
+    LoadDesignerResources(); // the languages' descriptors and the events' parameters
     const TbwkScriptSyntax syntax = TbwkScriptSyntax::ForLanguage("ZuruzaRozuzo");
     const QStringList lines = {
         "procedure A(Sender: TbwkComponent);",

@@ -1,5 +1,6 @@
 // The report classes module in a report's own script: the report, its objects, the engine and
 // the module's functions, with the classes of the other modules beside them.
+#include "report/model/ReportScriptModule.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkCalcContext.h"
@@ -90,6 +91,7 @@ TEST_F(ReportScriptFixture, TheMainBlockAndEventsReachTheReportThroughTheModules
 // outside a report they give 0. A report object held by a plain script after it was freed
 // gives an error instead of touching freed memory.
 TEST(ReportScriptModule, ModuleFunctionsOutsideAReportAndFreedObjects) {
+    RegisterReportScriptModule(); // a report's calculation context does so on first use
     bw::script::test::ModuleRun run(
         bw::script::test::pascalDialect,
         "begin ShowMessage(SUM(5)); ShowMessage(IIF(True, 1, 2)); ShowMessage(COUNT);\n"

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <zlib.h>
@@ -37,6 +38,15 @@ struct Sheet {
         view.Draw(canvas, scale, scale, 0, 0);
     }
     QRgb at(int x, int y) const { return image.pixel(x, y); }
+    // The pixels that are no longer white (none: an empty rectangle).
+    QRect ink() const {
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != kWhite)
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    }
 };
 
 QByteArray pngOf(int width, int height, QColor color) {
@@ -256,8 +266,19 @@ TEST(ViewDrawing, BadSizesAndWidthsDrawWithoutHarm) {
         {1e12, -1e12, 1e12, 1e12, 3}, {10, 10, 50, 50, -4},
     };
     for (const Case& c : cases) {
+        // All the ink lies around the view's own corners, as far out as its frame and shadow
+        // reach: no size or width wraps round to another place (a view far off the sheet leaves
+        // it white).
+        const double reach = std::max(std::abs(c.frameWidth), 1.0) + TbwkFrame().ShadowWidth + 1;
+        const QRectF around =
+            QRectF(QPointF(c.left, c.top), QPointF(c.left + c.width, c.top + c.height))
+                .normalized()
+                .adjusted(-reach, -reach, reach, reach);
         for (TbwkShapeKind kind :
              {skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond, skDiagonal1}) {
+            SCOPED_TRACE(testing::Message()
+                         << "shape " << kind << " at " << c.left << "," << c.top << " size "
+                         << c.width << "x" << c.height << " frame " << c.frameWidth);
             TbwkShapeView shape;
             shape.Shape = kind;
             shape.SetBounds(c.left, c.top, c.width, c.height);
@@ -269,9 +290,13 @@ TEST(ViewDrawing, BadSizesAndWidthsDrawWithoutHarm) {
             QPainter painter(&sheet.image);
             bw::platform::Canvas canvas(painter);
             shape.TbwkView::Draw(canvas, 1, 1, 0, 0);
+            painter.end();
+            const QRect ink = sheet.ink();
+            EXPECT_TRUE(ink.isNull() || around.contains(QRectF(ink)))
+                << "ink at " << ink.x() << "," << ink.y() << " size " << ink.width() << "x"
+                << ink.height();
         }
     }
-    SUCCEED(); // no crash, no hang, no sanitizer report
 }
 
 TEST(PictureCache, StoresEachPictureOnceAndGivesItBackByIndex) {
