@@ -474,7 +474,11 @@ void TbwkCustomMemoView::Draw(bw::platform::Canvas& canvas, double scaleX, doubl
                               double offsetX, double offsetY) {
     const bool designing = HasState(csDesigning);
     QStringList lines = Memo;
-    if (!designing && AllowExpressions) {
+    // The print-time fields end in "#]"; a line with a break is split as the text would be.
+    const bool fieldsOrBreaks = std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.contains(QLatin1StringView("#]")) || HasLineBreak(line);
+    });
+    if (!designing && AllowExpressions && fieldsOrBreaks) {
         QString text = joinedText(lines);
         replaceFirst(text, QLatin1StringView("[TOTALPAGES#]"), QString::number(TotalPages));
         if (text.contains(QLatin1StringView("[COPYNAME#]"), Qt::CaseInsensitive)) {
