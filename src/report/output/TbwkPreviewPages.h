@@ -228,8 +228,11 @@ private:
     TbwkXMLItem* currentPageElement();
     // Pages are about to change: page elements are unloaded by writing them out again.
     void pagesChanging() {
-        readForDrawing_.clear();
-        sourcePageTexts_.clear();
+        // Every object written comes here: clearing a set costs its whole bucket array.
+        if (!readForDrawing_.empty())
+            readForDrawing_.clear();
+        if (!sourcePageTexts_.empty())
+            sourcePageTexts_.clear();
     }
     TbwkXMLItem* loaded(TbwkXMLItem* item) const;
     void emptyCache();
