@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVarLengthArray>
+#include <array>
 #include <cairo.h>
 #include <memory>
 #include <vector>
@@ -24,7 +25,10 @@ struct LayoutFace {
     // from does; their advances, and so the layout, stay those of the face.
     bool emboldened = false;
     QHash<char32_t, std::pair<quint32, qreal>> glyphs; // glyph index and reference advance
-    QHash<qint64, QRawFont> sized;                     // by pixel size × 64
+    // The same for the characters below 128, looked up for nearly every character drawn: by
+    // index, whether measured yet.
+    std::array<std::pair<bool, std::pair<quint32, qreal>>, 128> ascii{};
+    QHash<qint64, QRawFont> sized; // by pixel size × 64
     // The same font file for cairo, made on first use (null when it cannot be had).
     cairo_font_face_t* cairoFace = nullptr;
     bool cairoLooked = false;
@@ -116,25 +120,30 @@ const QString& cjkFamily() {
     return family;
 }
 
-void appendUtf8(QByteArray& out, char32_t c) {
+// Appends c in UTF-8 and returns the number of bytes appended.
+int appendUtf8(QByteArray& out, char32_t c) {
+    char bytes[4];
+    int n = 0;
     if (c < 0x80) {
-        out += char(c);
+        bytes[n++] = char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+        bytes[n++] = char(0xC0 | (c >> 6));
+        bytes[n++] = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
         // A lone surrogate has no UTF-8 form: it stands as the replacement character.
         if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD;
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        bytes[n++] = char(0xE0 | (c >> 12));
+        bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+        bytes[n++] = char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        bytes[n++] = char(0xF0 | (c >> 18));
+        bytes[n++] = char(0x80 | ((c >> 12) & 0x3F));
+        bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+        bytes[n++] = char(0x80 | (c & 0x3F));
     }
+    out.append(bytes, n);
+    return n;
 }
 
 char32_t codePointAt(QStringView text, qsizetype i, int* units) {
@@ -149,6 +158,8 @@ char32_t codePointAt(QStringView text, qsizetype i, int* units) {
 
 // The glyph and reference advance of a character in a face, measured on first use.
 std::pair<quint32, qreal> glyphOf(Face& face, char32_t c) {
+    if (c < face.ascii.size() && face.ascii[c].first)
+        return face.ascii[c].second;
     if (auto it = face.glyphs.constFind(c); it != face.glyphs.constEnd())
         return *it;
     const QString text = QString::fromUcs4(&c, 1);
@@ -159,7 +170,10 @@ std::pair<quint32, qreal> glyphOf(Face& face, char32_t c) {
             indexes, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
         entry = {indexes.first(), advances.isEmpty() ? 0 : advances.first().x()};
     }
-    face.glyphs.insert(c, entry);
+    if (c < face.ascii.size())
+        face.ascii[c] = {true, entry};
+    else
+        face.glyphs.insert(c, entry);
     return entry;
 }
 
@@ -269,6 +283,7 @@ GlyphBatch::GlyphBatch(const LayoutFont& font, const QColor& color) : font_(font
 void GlyphBatch::add(QStringView text, const qreal* x, qreal y) {
     {
         QMutexLocker lock(&registry().mutex);
+        const LayoutFace* primary = font_.primaryFace_.get();
         for (qsizetype i = 0; i < text.size();) {
             int units = 1;
             const char32_t c = codePointAt(text, i, &units);
@@ -276,13 +291,15 @@ void GlyphBatch::add(QStringView text, const qreal* x, qreal y) {
             qreal advance = 0;
             const LayoutFace* face = font_.faceOf(c, &glyph, &advance);
             if (face && c != u' ' && c != 0xA0) {
-                const bool isPrimary = face == font_.primaryFace_.get();
-                (isPrimary ? primaryGlyphs_ : fallbackGlyphs_) << glyph;
-                (isPrimary ? primaryPositions_ : fallbackPositions_) << QPointF(x[i], y);
-                QByteArray& utf8 = isPrimary ? primaryText_ : fallbackText_;
-                const qsizetype before = utf8.size();
-                appendUtf8(utf8, c);
-                (isPrimary ? primaryBytes_ : fallbackBytes_) << int(utf8.size() - before);
+                if (face == primary) {
+                    primaryGlyphs_.append(glyph);
+                    primaryPositions_.append(QPointF(x[i], y));
+                    primaryBytes_.append(appendUtf8(primaryText_, c));
+                } else {
+                    fallbackGlyphs_.append(glyph);
+                    fallbackPositions_.append(QPointF(x[i], y));
+                    fallbackBytes_.append(appendUtf8(fallbackText_, c));
+                }
             }
             i += units;
         }

@@ -284,3 +284,57 @@ TEST_F(PdfAgreement, TheVoucherPageLooksAsInTheImage) {
     EXPECT_GT(agreement.inkShare, 0.005) << agreement.describe().toStdString();
     EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
 }
+
+// A turned text lies inside its rectangle at any angle: the slanted ones show as much of their
+// text as the same text unturned, in the PDF and in the image alike.
+TEST_F(PdfAgreement, SlantedTextsShowWholeInsideTheirRectangles) {
+    struct Case {
+        int rotation;
+        const char* alignment;
+    };
+    const Case cases[] = {{0, ""},
+                          {30, ""},
+                          {150, ""},
+                          {210, "HAlign=\"haCenter\" VAlign=\"vaCenter\""},
+                          {330, "HAlign=\"haRight\" VAlign=\"vaBottom\""}};
+    QString objects;
+    QList<QRect> areas;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        // Rectangles wider than high, in two columns, 30 pixels apart.
+        const double left = 4 + (i % 2) * 260, top = 4 + (i / 2) * 110;
+        objects += QStringLiteral("<TbwkMemoView Name=\"M%1\" Left=\"%2\" Top=\"%3\" Width=\"240\" "
+                                  "Height=\"70\" Rotation=\"%4\" %5 Font.Name=\"Arial\" "
+                                  "Font.Height=\"-16\" ParentFont=\"False\" Text=\"Slanted "
+                                  "text 斜体\"/>")
+                       .arg(i)
+                       .arg(left)
+                       .arg(top)
+                       .arg(cases[i].rotation)
+                       .arg(cases[i].alignment);
+        const double margin = 5 / 25.4 * 96, scale = kDpi / 96.0;
+        areas << QRectF((margin + left) * scale, (margin + top) * scale, 240 * scale, 70 * scale)
+                     .toAlignedRect();
+    }
+    dir.write("slanted.bwt",
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+                             "<TbwkReport><TbwkReportPage Name=\"Page1\" PaperWidth=\"150\" "
+                             "PaperHeight=\"100\" PaperSize=\"256\" LeftMargin=\"5\" "
+                             "RightMargin=\"5\" TopMargin=\"5\" BottomMargin=\"5\">"
+                             "<TbwkReportTitle Name=\"Title1\" Left=\"0\" Top=\"0\" "
+                             "Width=\"529\" Height=\"340\">%1</TbwkReportTitle>"
+                             "</TbwkReportPage></TbwkReport>")
+                  .arg(objects)
+                  .toUtf8());
+    const auto [pdf, png] = bothWays(dir.file("slanted.bwt"));
+    ASSERT_FALSE(pdf.isNull());
+    ASSERT_FALSE(png.isNull());
+    for (const auto& [name, page] : {std::pair{"PDF", pdf}, std::pair{"image", png}}) {
+        const double upright = inkIn(page, areas[0]);
+        ASSERT_GT(upright, 0) << name;
+        for (int i = 1; i < int(std::size(cases)); ++i) {
+            const double ratio = inkIn(page, areas[i]) / upright;
+            EXPECT_GT(ratio, 0.9) << name << ", turned by " << cases[i].rotation;
+            EXPECT_LT(ratio, 1.1) << name << ", turned by " << cases[i].rotation;
+        }
+    }
+}

@@ -19,6 +19,7 @@
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
 
+#include <QBuffer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <functional>
@@ -98,6 +99,7 @@ TbwkXMLItem* TbwkPreviewPages::loaded(TbwkXMLItem* item) const {
 }
 
 TbwkXMLItem* TbwkPreviewPages::currentPageElement() {
+    pagesChanging();
     return loaded(pageElement(PageCursor));
 }
 
@@ -109,6 +111,7 @@ void TbwkPreviewPages::emptyCache() {
 
 void TbwkPreviewPages::Clear() {
     emptyCache();
+    pagesChanging();
     prototypes_.clear();
     sourcePages_.clear();
     document_.Clear();
@@ -201,8 +204,11 @@ void TbwkPreviewPages::buildObjects(const TbwkXMLItem& element, TbwkComponent& p
 }
 
 std::unique_ptr<TbwkReportPage> TbwkPreviewPages::buildPage(int index) {
-    TbwkXMLItem* element = loaded(pageElement(index));
+    TbwkXMLItem* element = pageElement(index);
     Q_ASSERT(element);
+    if (!element->Loaded && !Engine().Running)
+        readForDrawing_.insert(element);
+    loaded(element);
     std::unique_ptr<TbwkReportPage> page;
     if (isFullPageRecord(element->Name)) {
         const ClassInfo* cls = FindReportClass(QString::fromLatin1(element->Name));
@@ -222,7 +228,18 @@ std::unique_ptr<TbwkReportPage> TbwkPreviewPages::buildPage(int index) {
                     .arg(QString::fromLatin1(element->Name)));
         page.reset(dynamic_cast<TbwkReportPage*>(source->classInfo()->Create(nullptr)));
         Q_ASSERT(page);
-        page->Assign(source);
+        // As Assign does, with the source page written once.
+        auto text = sourcePageTexts_.find(source);
+        if (text == sourcePageTexts_.end()) {
+            QBuffer written;
+            written.open(QIODevice::WriteOnly);
+            const_cast<TbwkReportPage*>(source)->SaveToStream(written,
+                                                              TbwkSaveOption::DefaultValues);
+            text = sourcePageTexts_.emplace(source, written.data()).first;
+        }
+        QBuffer stored(&text->second);
+        stored.open(QIODevice::ReadOnly);
+        page->LoadFromStream(stored);
         page->SetName(source->Name());
         const QScopedValueRollback cursor(PageCursor, index);
         buildObjects(*element, *page, *page);
@@ -257,8 +274,12 @@ TbwkReportPage* TbwkPreviewPages::GetPage(int index) {
     const int limit = std::max(1, report_.PreviewOptions.PagesInCache);
     while (int(cache_.size()) > 1 && int(cache_.size()) > limit) {
         if (report_.EngineOptions.UseFileCache)
-            if (TbwkXMLItem* element = pageElement(cache_.back().index))
-                document_.UnloadItem(element);
+            if (TbwkXMLItem* element = pageElement(cache_.back().index)) {
+                if (readForDrawing_.erase(element) && !running)
+                    document_.DropUnchangedItem(element);
+                else
+                    document_.UnloadItem(element);
+            }
         cache_.pop_back();
     }
     return cache_.front().page.get();
@@ -438,6 +459,7 @@ void TbwkPreviewPages::AddEmptyPage(int index) {
     const TbwkXMLItem* at = pageElement(index);
     if (!at)
         return;
+    pagesChanging();
     auto* element = new TbwkXMLItem;
     element->Name = at->Name;
     if (isFullPageRecord(at->Name))
@@ -449,11 +471,13 @@ void TbwkPreviewPages::AddEmptyPage(int index) {
 void TbwkPreviewPages::DeletePage(int index) {
     if (Count() < 2)
         return;
+    pagesChanging();
     delete pageElement(index);
     emptyCache();
 }
 
 void TbwkPreviewPages::ModifyPage(int index, TbwkReportPage& page) {
+    pagesChanging();
     TbwkXMLItem* element = loaded(pageElement(index));
     if (!element)
         return;

@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QIODevice;
@@ -225,6 +226,14 @@ private:
     TbwkXMLItem* pageElement(int index) const;
     // The element of the page being written, brought back from disk when needed.
     TbwkXMLItem* currentPageElement();
+    // Pages are about to change: page elements are unloaded by writing them out again.
+    void pagesChanging() {
+        // Every object written comes here: clearing a set costs its whole bucket array.
+        if (!readForDrawing_.empty())
+            readForDrawing_.clear();
+        if (!sourcePageTexts_.empty())
+            sourcePageTexts_.clear();
+    }
     TbwkXMLItem* loaded(TbwkXMLItem* item) const;
     void emptyCache();
     std::unique_ptr<TbwkComponent> copyForSourcePage(const TbwkComponent& object,
@@ -252,6 +261,13 @@ private:
     std::vector<std::unique_ptr<TbwkReportPage>> sourcePages_;
     std::list<CachedPage> cache_; // most recent first
     std::unordered_map<const TbwkComponent*, std::unique_ptr<TbwkComponent>> prototypes_;
+    // The stored properties of source pages, as every page rebuilt on one starts from them:
+    // written once per source page, and again after anything changed the pages.
+    std::unordered_map<const TbwkReportPage*, QByteArray> sourcePageTexts_;
+    // Page elements read back from disk only to be drawn, with nothing written to any page
+    // since: a page leaving the cache forgets them instead of writing them out again. Any
+    // writing to the pages empties the set.
+    std::unordered_set<const TbwkXMLItem*> readForDrawing_;
     int passFirstPage_ = -1;
     int passObjectCount_ = 0;
     int passOutlineCount_ = 0;

@@ -110,6 +110,7 @@ void TbwkPreviewPages::SaveToFile(const QString& fileName, TbwkFileCompression c
 // ---- loading ---------------------------------------------------------------------------------
 
 void TbwkPreviewPages::readLoadedDocument() {
+    pagesChanging();
     TbwkXMLItem& root = *document_.Root();
     if (root.Name != "preparedreport")
         throw bw::Exception(QStringLiteral("The file is not a prepared report"));

@@ -112,6 +112,7 @@ void TbwkPreviewPages::registerAlias(TbwkComponent& object, TbwkComponent& copy)
 }
 
 void TbwkPreviewPages::RegisterSourcePage(TbwkReportPage& page) {
+    pagesChanging();
     std::unique_ptr<TbwkComponent> pageCopy = copyForSourcePage(page, nullptr);
     auto* sourcePage = dynamic_cast<TbwkReportPage*>(pageCopy.get());
     Q_ASSERT(sourcePage);
@@ -155,6 +156,7 @@ void TbwkPreviewPages::AttachToSourcePage(TbwkComponent& object) {
 }
 
 void TbwkPreviewPages::ResizeSourcePage(const TbwkReportPage& page, double height, double width) {
+    pagesChanging();
     for (const auto& source : sourcePages_) {
         if (source->SourceComponent() != &page)
             continue;
@@ -435,6 +437,7 @@ void TbwkPreviewPages::StartPass() {
 
 void TbwkPreviewPages::DropPassPages() {
     emptyCache();
+    pagesChanging();
     TbwkXMLItem* root = document_.Root();
     if (passFirstPage_ < 0) {
         for (int i = root->Count() - 1; i >= 0; --i) {

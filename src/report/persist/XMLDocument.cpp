@@ -117,6 +117,19 @@ void TbwkXMLDocument::UnloadItem(TbwkXMLItem* item) {
     item->spillStream_ = spillTemp_.get();
 }
 
+void TbwkXMLDocument::DropUnchangedItem(TbwkXMLItem* item) {
+    if (!item || !item->Unloadable || !item->Loaded)
+        return;
+    if (!item->reloadStream_) {
+        UnloadItem(item);
+        return;
+    }
+    item->deleteChildren();
+    item->Loaded = false;
+    item->spillStream_ = item->reloadStream_;
+    item->reloadStream_ = nullptr;
+}
+
 void TbwkXMLDocument::LoadItem(TbwkXMLItem* item) {
     if (!item || !item->Unloadable || item->Loaded)
         return;
@@ -126,6 +139,7 @@ void TbwkXMLDocument::LoadItem(TbwkXMLItem* item) {
         reader.ReadChildrenOf(*item, XMLUnloadMode::Mark);
     }
     item->Loaded = true;
+    item->reloadStream_ = item->spillStream_;
     item->spillStream_ = nullptr;
 }
 

@@ -58,6 +58,10 @@ public:
     void UnloadItem(TbwkXMLItem* item);
     // Reads the children of an unloaded item back, keeping its current attribute text.
     void LoadItem(TbwkXMLItem* item);
+    // Unloads an item whose children the caller knows to be unchanged since LoadItem read them
+    // back: they are simply forgotten and read from the same place when needed again, which
+    // costs no writing. Any other loaded Unloadable item is unloaded as by UnloadItem.
+    void DropUnchangedItem(TbwkXMLItem* item);
 
 private:
     void dropSpill();

@@ -68,6 +68,7 @@ void TbwkXMLItem::detach(TbwkXMLItem* item) {
 
 void TbwkXMLItem::Clear() {
     deleteChildren();
+    reloadStream_ = nullptr;
     if (Unloadable)
         Loaded = false;
 }

@@ -70,6 +70,10 @@ private:
     // While unloaded: the stream the children are re-read from (the document's source stream
     // or its spill file).
     QIODevice* spillStream_ = nullptr;
+    // While loaded back by LoadItem: the stream it read the children from, at Offset, so that
+    // children nobody changed can be dropped again without writing them (none once cleared or
+    // unloaded anew).
+    QIODevice* reloadStream_ = nullptr;
 };
 
 // Position of attribute name in an attribute text (at the text's start or after a blank, then

@@ -492,7 +492,7 @@ struct TbwkDrawText::PlacedLine {
 };
 
 TbwkDrawText::Placement TbwkDrawText::placeBlock(const bw::platform::Canvas& canvas,
-                                                 TbwkVAlign vAlign) const {
+                                                 TbwkHAlign hAlign, TbwkVAlign vAlign) const {
     Placement place;
     place.sx = scaleX_;
     place.sy = scaleY_;
@@ -516,24 +516,38 @@ TbwkDrawText::Placement TbwkDrawText::placeBlock(const bw::platform::Canvas& can
     else if (rotation_ == 270)
         place.origin = box.topRight();
     else if (rotation_ % 90 != 0) {
-        // A slanted block: its baseline is as long as the rectangle allows beside the block's
-        // height, and the block's bounding box starts at the rectangle's top-left corner.
+        // A slanted block: its baseline is as long as the rectangle allows, across and down,
+        // beside the block's height, so the whole turned block lies inside the rectangle (a
+        // length from the width alone pushes a block in a wide, low rectangle out below it).
+        // What room is left over places the block as the alignment asks.
         const double angle = qDegreesToRadians(double(rotation_));
         const double c = std::cos(angle), si = std::sin(angle);
         const double blockHeight = place.pitch * n;
-        place.length = std::max(0.0, (box.width() - std::fabs(si) * blockHeight) / std::fabs(c));
+        const double across = (box.width() - std::fabs(si) * blockHeight) / std::fabs(c);
+        const double down = (box.height() - std::fabs(c) * blockHeight) / std::fabs(si);
+        place.length = std::max(0.0, std::min(across, down));
         place.depth = blockHeight;
         // Corners of the block with its start at the origin: baseline along (c, -si), lines
         // going down along (si, c).
         const QPointF along(place.length * c, -place.length * si),
-            down(blockHeight * si, blockHeight * c);
-        const QPointF corners[] = {QPointF(0, 0), along, down, along + down};
-        double minX = 0, minY = 0;
+            lines(blockHeight * si, blockHeight * c);
+        const QPointF corners[] = {QPointF(0, 0), along, lines, along + lines};
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
         for (const QPointF& p : corners) {
             minX = std::min(minX, p.x());
             minY = std::min(minY, p.y());
+            maxX = std::max(maxX, p.x());
+            maxY = std::max(maxY, p.y());
         }
-        place.origin = box.topLeft() - QPointF(minX, minY);
+        const double spareX = std::max(0.0, box.width() - (maxX - minX));
+        const double spareY = std::max(0.0, box.height() - (maxY - minY));
+        const QPointF aligned(hAlign == haRight    ? spareX
+                              : hAlign == haCenter ? spareX / 2
+                                                   : 0,
+                              vAlign == vaBottom   ? spareY
+                              : vAlign == vaCenter ? spareY / 2
+                                                   : 0);
+        place.origin = box.topLeft() - QPointF(minX, minY) + aligned;
     }
     // A text laid out for what shows keeps only some of its lines: they align as part of all.
     const double free = place.depth - place.pitch * double(lineCount_);
@@ -655,7 +669,7 @@ void TbwkDrawText::GlyphBatches::flush() {
 void TbwkDrawText::Render(bw::platform::Canvas& canvas, TbwkHAlign hAlign, TbwkVAlign vAlign) {
     if (wrapped_.isEmpty())
         return;
-    const Placement place = placeBlock(canvas, vAlign);
+    const Placement place = placeBlock(canvas, hAlign, vAlign);
 
     // A clipped text is clipped only from the first line that reaches outside its rectangle:
     // each clip makes a PDF repeat its graphics state, and most texts fit. Turned text is

@@ -140,7 +140,8 @@ private:
         bw::platform::Canvas& canvas_;
         std::optional<bw::platform::GlyphBatch> batch_;
     };
-    Placement placeBlock(const bw::platform::Canvas& canvas, TbwkVAlign vAlign) const;
+    Placement placeBlock(const bw::platform::Canvas& canvas, TbwkHAlign hAlign,
+                         TbwkVAlign vAlign) const;
     void placeLine(int line, const Placement& place, TbwkHAlign hAlign, PlacedLine& placed) const;
     void addLineRuns(int line, const Placement& place, const PlacedLine& placed, double top,
                      bw::platform::Canvas& canvas, GlyphBatches& batches) const;

@@ -391,7 +391,11 @@ QRectF unitRect(const QRect& area) {
 } // namespace
 
 QStringList TbwkCustomMemoView::PrintedLines() const {
-    if (!AllowExpressions)
+    // The print-time fields end in "#]"; a line with a break is split as the text would be.
+    const bool fieldsOrBreaks = std::any_of(Memo.cbegin(), Memo.cend(), [](const QString& line) {
+        return line.contains(QLatin1StringView("#]")) || HasLineBreak(line);
+    });
+    if (!AllowExpressions || !fieldsOrBreaks)
         return Memo;
     QString text = joinedText(Memo);
     replaceFirst(text, QLatin1StringView("[TOTALPAGES#]"), QString::number(TotalPages));

@@ -211,6 +211,25 @@ TEST_F(PagesFixture, PageElementsMoveToAnUnlinkedSpillFileAndComeBack) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()); // nothing left behind
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(memoTextOn(i), texts[i]);
+
+    // Pages read back only to be drawn leave the cache without being written out again (the
+    // last page, never moved out yet, goes out once); a page changed meanwhile is written out
+    // with its change.
+    report.PreviewOptions.PagesInCache = 1;
+    pages->EmptyPageCache();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(memoTextOn(i), texts[i]);
+    pages->GetPage(0); // the last page leaves the cache
+    const qint64 spilled = pages->Document().SpillStream()->size();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(memoTextOn(i), texts[i]);
+    EXPECT_EQ(pages->Document().SpillStream()->size(), spilled);
+    ASSERT_NE(pages->GetPage(5), nullptr);
+    pages->PageCursor = 5;
+    pages->CutTail(0);
+    pages->GetPage(6); // page 5 leaves the cache
+    EXPECT_GT(pages->Document().SpillStream()->size(), spilled);
+    EXPECT_EQ(pages->GetPage(5)->AllObjects().size(), 0);
 }
 
 TEST_F(PagesFixture, WithoutTheFileCacheOldPagesStillMoveOutBeyondTheHardLimit) {

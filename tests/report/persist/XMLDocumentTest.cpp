@@ -368,6 +368,23 @@ TEST(XMLDocument, UnloadedItemsGoToTheSpillFileAndComeBack) {
     doc.LoadItem(middle);
     EXPECT_EQ(middle->Items(49)->Prop("v"), "149");
 
+    // Children read back and unchanged are forgotten, not written again; once changed (here
+    // cleared and filled anew) they are written out.
+    const qint64 spilled = doc.SpillStream()->size();
+    doc.DropUnchangedItem(middle);
+    EXPECT_FALSE(middle->Loaded);
+    EXPECT_EQ(doc.SpillStream()->size(), spilled);
+    doc.LoadItem(middle);
+    EXPECT_EQ(middle->Items(49)->Prop("v"), "149");
+    middle->Clear();
+    middle->Loaded = true;
+    middle->Add()->Name = "new";
+    doc.DropUnchangedItem(middle);
+    EXPECT_GT(doc.SpillStream()->size(), spilled);
+    doc.LoadItem(middle);
+    ASSERT_EQ(middle->Count(), 1);
+    EXPECT_EQ(middle->Items(0)->Name, "new");
+
     doc.Clear();
     EXPECT_FALSE(doc.SpillFileMade());
 }
