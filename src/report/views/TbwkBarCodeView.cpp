@@ -1,5 +1,6 @@
 #include "report/views/TbwkBarCodeView.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "platform/Canvas.h"
 #include "platform/LayoutFont.h"
@@ -59,7 +60,7 @@ TbwkBarCodeView::TbwkBarCodeView(bw::Component* AOwner) : TbwkView(AOwner) {
 
 QByteArray TbwkBarCodeView::GetDiff(const TbwkComponent* reference) {
     const QByteArray view = TbwkView::GetDiff(reference);
-    const auto* r = dynamic_cast<const TbwkBarCodeView*>(reference);
+    const auto* r = ClassCast<const TbwkBarCodeView>(reference);
     Q_ASSERT(r || !reference); // a copy is compared with the object it was copied from
     // Without a reference every attribute is written, whatever it is compared with.
     const TbwkBarCodeView& was = r ? *r : *this;
@@ -153,7 +154,7 @@ void TbwkBarCodeView::GetData() {
         Text = ExpandExpressions(Text);
     const TbwkBarCodeSymbol symbol = Symbol();
     if (!symbol.valid)
-        if (auto* report = dynamic_cast<TbwkReport*>(Report())) {
+        if (auto* report = ClassCast<TbwkReport>(Report())) {
             const QString shown = Text.size() > 40 ? Text.left(40) + QStringLiteral("…") : Text;
             report->AddError(
                 QStringLiteral("%1: \"%2\" cannot be encoded as %3: %4")
