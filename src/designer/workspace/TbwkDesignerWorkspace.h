@@ -17,7 +17,7 @@
 #include <memory>
 
 namespace bw {
-struct ClassInfo;
+class ClassInfo;
 }
 
 namespace bw::report {

@@ -19,7 +19,7 @@ namespace bw::report {
 namespace {
 
 constexpr int kHeaderNumber = 4, kFooterNumber = 5, kMasterNumber = 6, kLastDataNumber = 11;
-constexpr int kGroupHeaderNumber = 12, kGroupFooterNumber = 13;
+constexpr int kGroupFooterNumber = 13;
 
 bool isDataBand(const TbwkBand* band) {
     const int n = band->BandNumber();

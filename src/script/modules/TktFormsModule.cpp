@@ -18,9 +18,6 @@ namespace {
 TktControl& control(Persistent* self) {
     return *static_cast<TktControl*>(self);
 }
-TktForm& form(Persistent* self) {
-    return *static_cast<TktForm*>(self);
-}
 
 ScriptValue none() {
     return ScriptValue(int32_t(0));
