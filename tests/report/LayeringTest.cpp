@@ -47,9 +47,14 @@ QString sourceRoot() {
     return QString::fromLocal8Bit(qgetenv("BW_SOURCE_DIR")) + "/src/";
 }
 
-// A header and its source file are one unit: "designer/TbwkRuler" for both.
+// A header and its source file are one unit: "designer/TbwkRuler" for both. A class's private
+// header ("TbwkDesignerFormPrivate.h") belongs to the class's unit too: it builds on the class,
+// and only the class's own files include it.
 QString unitOf(const QString& path) {
-    return path.left(path.lastIndexOf('.'));
+    QString unit = path.left(path.lastIndexOf('.'));
+    if (unit.endsWith(QLatin1StringView("Private")))
+        unit.chop(7);
+    return unit;
 }
 
 using IncludeGraph = QHash<QString, QSet<QString>>;
