@@ -118,16 +118,17 @@ QString memoBackground(const TbwkCustomMemoView& memo, const QRectF& rect) {
 }
 
 // The memo's underlines: a rule across its box under each line pitch, as drawing rules them
-// with the frame's colour and width.
-QString memoUnderlines(const TbwkCustomMemoView& memo, const QRectF& rect, double pitch) {
+// with the frame's colour and width; none below the paper, however tall the memo is.
+QString memoUnderlines(const TbwkCustomMemoView& memo, const QRectF& rect, double pitch,
+                       double paperBottom) {
     if (!memo.Underlines || pitch <= 0)
         return {};
     const QString rule =
         QStringLiteral("border-top:%1 solid %2")
             .arg(px(std::max(1.0, memo.Frame().Width())), cssColor(memo.Frame().Color()));
     QString out;
-    for (double y = rect.top() + pitch + (memo.GapY - memo.LineSpacing + 1); y < rect.bottom();
-         y += pitch)
+    const double bottom = std::min(rect.bottom(), paperBottom);
+    for (double y = rect.top() + pitch + (memo.GapY - memo.LineSpacing + 1); y < bottom; y += pitch)
         out += QStringLiteral("<div class=\"f\" style=\"%1;%2\"></div>\n")
                    .arg(boxStyle(QRectF(rect.left(), y, rect.width(), 0)), rule);
     return out;
@@ -135,7 +136,8 @@ QString memoUnderlines(const TbwkCustomMemoView& memo, const QRectF& rect, doubl
 
 // The memo's lines where drawing puts them, inside a box over its bounds that clips them when
 // the memo clips.
-QString memoText(const TbwkCustomMemoView& memo, const QRectF& rect, const QPointF& origin) {
+QString memoText(const TbwkCustomMemoView& memo, const QRectF& rect, const QPointF& origin,
+                 double paperBottom) {
     if (memo.Memo.isEmpty())
         return {};
     const TbwkCustomMemoView::LaidOutText laid = memo.LayOutText();
@@ -147,7 +149,7 @@ QString memoText(const TbwkCustomMemoView& memo, const QRectF& rect, const QPoin
                            memo.Clipped ? QStringLiteral(";overflow:hidden") : QString());
     const QRectF area = laid.Area.translated(origin - rect.topLeft());
     const double pitch = laid.LinePitch;
-    out.prepend(memoUnderlines(memo, rect, pitch));
+    out.prepend(memoUnderlines(memo, rect, pitch, paperBottom));
     const double free = area.height() - pitch * laid.Lines.size();
     double top = area.top() + (memo.VAlign == vaBottom   ? free
                                : memo.VAlign == vaCenter ? free / 2
@@ -220,7 +222,7 @@ void TbwkHTMLExport::ExportPage(const TbwkExportedPage& page) {
         const auto* memo = dynamic_cast<const TbwkCustomMemoView*>(view);
         if (memo && memo->Rotation() == 0) {
             out += memoBackground(*memo, rect);
-            out += memoText(*memo, rect, origin);
+            out += memoText(*memo, rect, origin, page.PaperSize.height());
             continue;
         }
         // Pictures, shapes, lines and the rest as images of their drawing, with room for the
