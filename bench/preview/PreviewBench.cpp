@@ -11,7 +11,7 @@
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "support/GuiBenchMain.h"
 #include "support/SqliteRows.h"
 

@@ -8,7 +8,7 @@
 // Run: build/test/bench/preview/bench_print_dialog (needs Debian's cups-daemon).
 #include "preview/TbwkPrintDialog.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPrinters.h"
+#include "report/printing/TbwkPrinters.h"
 #include "support/CupsScheduler.h"
 #include "support/GuiBenchMain.h"
 

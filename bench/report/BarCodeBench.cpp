@@ -7,7 +7,7 @@
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/ReportOutput.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include "support/BenchApplication.h"
 #include "support/SqliteRows.h"

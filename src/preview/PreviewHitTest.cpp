@@ -8,7 +8,7 @@
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkPage.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/views/TbwkView.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "preview/PreviewTextSearch.h"
 
 #include "platform/Canvas.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QPainter>
 #include <QPicture>

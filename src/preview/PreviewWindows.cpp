@@ -1,6 +1,6 @@
 #include "preview/PreviewWindows.h"
 
-#include "preview/TbwkDialogForm.h"
+#include "dialogpage/TbwkDialogForm.h"
 #include "preview/TbwkPasswordForm.h"
 #include "preview/TbwkPreviewForm.h"
 #include "preview/TbwkPrintDialog.h"
@@ -31,7 +31,7 @@ std::optional<QString> PreviewWindows::AskPassword(report::TbwkReport& report) {
 
 std::unique_ptr<report::TbwkDialogWindow>
 PreviewWindows::CreateDialogWindow(report::TbwkDialogPage&, bool threadSafe) {
-    return std::make_unique<TbwkDialogForm>(threadSafe);
+    return std::make_unique<dialogpage::TbwkDialogForm>(threadSafe);
 }
 
 void PreviewWindows::ProcessEvents() {

@@ -8,7 +8,7 @@
 #include "report/model/PaperSizes.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPrinters.h"
+#include "report/printing/TbwkPrinters.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -9,7 +9,7 @@
 #include "preview/TbwkPreviewWorkspace.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkCalcContext.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/persist/Resources.h"
 
 #include <QHeaderView>

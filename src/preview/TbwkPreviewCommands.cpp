@@ -7,8 +7,8 @@
 #include "preview/PreviewTextSearch.h"
 #include "preview/TbwkPreviewWorkspace.h"
 #include "report/model/TbwkPage.h"
-#include "report/output/ExportFilter.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/ExportFilter.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/persist/Resources.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/XMLSerializer.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/persist/XMLItem.h"
 #include "report/views/TbwkView.h"
 

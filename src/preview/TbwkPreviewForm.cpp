@@ -17,8 +17,8 @@
 #include "report/output/HTMLExportFilter.h"
 #include "report/output/PdfExportFilter.h"
 #include "report/output/ReportOutput.h"
-#include "report/output/TbwkPreviewPages.h"
 #include "report/output/XLSXExportFilter.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -9,7 +9,7 @@
 #include "preview/PreviewHitTest.h"
 #include "preview/TbwkPreview.h"
 #include "report/model/TbwkPage.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/persist/Resources.h"
 
 #include <QApplication>

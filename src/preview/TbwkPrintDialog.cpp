@@ -7,8 +7,8 @@
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/PaperSizes.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
-#include "report/output/TbwkPrinters.h"
+#include "report/pages/TbwkPreviewPages.h"
+#include "report/printing/TbwkPrinters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/ReportServices.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QBuffer>
 

@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/Canvas.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/persist/Resources.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QBuffer>
 

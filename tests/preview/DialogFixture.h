@@ -4,7 +4,7 @@
 // answer the file dialog and keep the errors shown, and a printing system of two fake printers
 // (a physical printer cannot run here).
 #include "platform/UiServices.h"
-#include "report/output/TbwkPrinters.h"
+#include "report/printing/TbwkPrinters.h"
 #include "support/RecordingUiServices.h"
 
 #include <QApplication>

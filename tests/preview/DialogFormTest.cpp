@@ -1,14 +1,14 @@
 // The window of dialog pages on real widgets under the offscreen platform: its size as the page
 // sees it, refusing to close until the page binds it, key strokes through the page's script
 // procedures before its controls, the modal run and the engine showing a page with a control.
+#include "dialogpage/QtControlWindow.h"
+#include "dialogpage/TbwkDialogForm.h"
 #include "preview/PreviewWindows.h"
-#include "preview/QtControlWindow.h"
-#include "preview/TbwkDialogForm.h"
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/persist/ReportClasses.h"
 
 #include <QApplication>
@@ -27,12 +27,12 @@ class TestEditControl : public TbwkDialogControl {
 
 public:
     explicit TestEditControl(bw::Component* AOwner = nullptr) : TbwkDialogControl(AOwner) {
-        SetControl(std::make_unique<bw::preview::QtControlWindow>(new QLineEdit));
+        SetControl(std::make_unique<bw::dialogpage::QtControlWindow>(new QLineEdit));
         SetBounds(8, 8, 120, 24);
     }
     QLineEdit* Edit() const {
         return static_cast<QLineEdit*>(
-            static_cast<bw::preview::QtControlWindow*>(Control())->Widget());
+            static_cast<bw::dialogpage::QtControlWindow*>(Control())->Widget());
     }
 };
 
@@ -60,8 +60,8 @@ protected:
         SetReportWindows(std::move(previous));
     }
 
-    bw::preview::TbwkDialogForm& form() {
-        return dynamic_cast<bw::preview::TbwkDialogForm&>(page->Window());
+    bw::dialogpage::TbwkDialogForm& form() {
+        return dynamic_cast<bw::dialogpage::TbwkDialogForm&>(page->Window());
     }
 
     void prepareScript(const QString& text) {
@@ -165,7 +165,7 @@ TEST_F(DialogFormTest, TheEngineShowsPagesWithControls) {
     int result = mrNone;
     QObject::connect(&waiter, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = dynamic_cast<bw::preview::TbwkDialogForm*>(window);
+            if (auto* dialog = dynamic_cast<bw::dialogpage::TbwkDialogForm*>(window);
                 dialog && dialog->isVisible() && dialog->isModal()) {
                 ++shown;
                 waiter.stop();

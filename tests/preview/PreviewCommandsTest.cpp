@@ -6,8 +6,8 @@
 #include "core/Error.h"
 #include "report/model/TbwkBand.h"
 #include "report/output/PngExportFilter.h"
-#include "report/output/TbwkPrinters.h"
 #include "report/persist/Resources.h"
+#include "report/printing/TbwkPrinters.h"
 #include "report/views/TbwkMemoView.h"
 
 #include <QTest>

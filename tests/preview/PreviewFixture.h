@@ -14,7 +14,7 @@
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "support/RecordingUiServices.h"
 
 #include "support/TempDir.h"

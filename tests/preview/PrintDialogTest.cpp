@@ -8,7 +8,7 @@
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/PaperSizes.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "support/CupsScheduler.h"
 
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 // Includes run one way: between the libraries in their dependency order, and inside the report
-// library between its folders (persist, model, views, output, engine). A file may include its
+// library between its folders (persist, model, views, printing, pages, dotmatrix, output,
+// engine). A file may include its
 // own folder and those before it, never one after it. Inside the designer, whose folders are
 // not ranked, the files include each other without a cycle.
 #include <QDirIterator>
@@ -15,10 +16,22 @@ namespace {
 // Rank of a source path relative to src/: the library order, with the report library's folders
 // as steps inside it. Files directly in src/report sit above its folders. -1: not ranked.
 int rankOf(const QString& path) {
-    static const QStringList order = {"core/",         "platform/",       "controls/",
-                                      "script/",       "report/persist/", "report/model/",
-                                      "report/views/", "report/output/",  "report/engine/",
-                                      "report/",       "preview/",        "designer/",
+    static const QStringList order = {"core/",
+                                      "platform/",
+                                      "controls/",
+                                      "script/",
+                                      "report/persist/",
+                                      "report/model/",
+                                      "report/views/",
+                                      "report/printing/",
+                                      "report/pages/",
+                                      "report/dotmatrix/",
+                                      "report/output/",
+                                      "report/engine/",
+                                      "report/",
+                                      "dialogpage/",
+                                      "preview/",
+                                      "designer/",
                                       "app/"};
     for (int i = 0; i < order.size(); ++i)
         if (path.startsWith(order[i]))
@@ -27,14 +40,14 @@ int rankOf(const QString& path) {
 }
 
 // The script engine needs the core only: neither the platform nor the controls. Its modules
-// library (script/modules/) sits above the platform and the controls, and nothing else of the
+// library (script/guimodules/) sits above the platform and the controls, and nothing else of the
 // script engine includes it.
 bool scriptReachesPast(const QString& from, const QString& target) {
-    if (from.startsWith("script/modules/"))
+    if (from.startsWith("script/guimodules/"))
         return false;
     return from.startsWith("script/") &&
            (target.startsWith("platform/") || target.startsWith("controls/") ||
-            target.startsWith("script/modules/"));
+            target.startsWith("script/guimodules/"));
 }
 
 const QRegularExpression& includeLine() {

@@ -3,7 +3,7 @@
 #include "core/Error.h"
 #include "script/TktScript.h"
 #include "script/builtins/TktBuiltIns.h"
-#include "script/standard/TktRTTIModule.h"
+#include "script/coremodules/TktRTTIModule.h"
 
 #include <QByteArray>
 #include <QString>

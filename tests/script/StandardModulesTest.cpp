@@ -1,7 +1,7 @@
 #include "script/ModuleRunSupport.h"
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
-#include "script/standard/TktRTTIModule.h"
+#include "script/coremodules/TktRTTIModule.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/QtTranslations.h"
 #include "report/model/ReportScriptModule.h"
 #include "report/persist/Resources.h"
-#include "script/modules/ScriptModules.h"
+#include "script/guimodules/ScriptModules.h"
 
 #include <QApplication>
 #include <QGuiApplication>

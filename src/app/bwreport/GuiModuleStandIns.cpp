@@ -1,7 +1,7 @@
 #include "GuiModuleStandIns.h"
 
 #include "script/TktScript.h"
-#include "script/standard/TktRTTIModule.h"
+#include "script/coremodules/TktRTTIModule.h"
 
 #include <QByteArray>
 #include <memory>

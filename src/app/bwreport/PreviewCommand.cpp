@@ -10,7 +10,7 @@
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QDir>
 #include <memory>

@@ -14,7 +14,7 @@
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/ReportOutput.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QScopeGuard>
 #include <cstdio>

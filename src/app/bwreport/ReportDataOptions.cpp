@@ -7,7 +7,7 @@
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QDir>
 #include <QFile>

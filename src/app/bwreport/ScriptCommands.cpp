@@ -9,7 +9,7 @@
 #include "script/TktILParser.h"
 #include "script/TktMessages.h"
 #include "script/TktScript.h"
-#include "script/standard/TktRTTIModule.h"
+#include "script/coremodules/TktRTTIModule.h"
 
 #include <QDir>
 #include <QFile>

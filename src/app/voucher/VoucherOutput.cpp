@@ -11,8 +11,8 @@
 #include "report/model/TbwkDBDataset.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/ReportOutput.h"
-#include "report/output/TbwkPreviewPages.h"
-#include "report/output/TbwkPrinters.h"
+#include "report/pages/TbwkPreviewPages.h"
+#include "report/printing/TbwkPrinters.h"
 
 #include <QDir>
 #include <QScopeGuard>

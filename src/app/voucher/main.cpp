@@ -12,7 +12,7 @@
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/UiScriptDialogs.h"
 #include "report/persist/Resources.h"
-#include "script/modules/ScriptModules.h"
+#include "script/guimodules/ScriptModules.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include "preview/DialogParts.h"
 #include "report/model/PaperSizes.h"
 #include "report/model/TbwkPage.h"
-#include "report/output/TbwkPrinters.h"
+#include "report/printing/TbwkPrinters.h"
 #include "report/views/TbwkSubreport.h"
 
 #include <QCheckBox>

@@ -9,9 +9,9 @@
 #include "platform/UiServices.h"
 #include "preview/DialogParts.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPrinters.h"
 #include "report/persist/PropDataValues.h"
 #include "report/persist/Resources.h"
+#include "report/printing/TbwkPrinters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

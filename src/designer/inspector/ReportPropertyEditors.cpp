@@ -13,8 +13,8 @@
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkFont.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPrinters.h"
 #include "report/persist/Resources.h"
+#include "report/printing/TbwkPrinters.h"
 #include "report/views/TbwkMemoView.h"
 
 #include <QFontDatabase>

@@ -2,12 +2,12 @@
 
 #include "core/Numbers.h"
 #include "designer/wizards/SourceFieldsScope.h"
+#include "report/dotmatrix/TbwkDMPMemoView.h"
 #include "report/model/TbwkBand.h"
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
-#include "report/output/TbwkDMPMemoView.h"
 #include "report/views/TbwkMemoView.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "designer/DesignerContext.h"
 #include "designer/TbwkDesigner.h"
+#include "report/dotmatrix/TbwkDMPPage.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkDMPPage.h"
 #include "report/persist/ResourceImages.h"
 #include "report/persist/Resources.h"
 

@@ -4,7 +4,7 @@
 #include "report/engine/TbwkEngine.h"
 #include "report/model/ReportScriptClasses.h"
 #include "report/model/TbwkBand.h"
-#include "report/output/TbwkOutline.h"
+#include "report/pages/TbwkOutline.h"
 #include "script/bridge/TktClassBridge.h"
 
 namespace bw::report {

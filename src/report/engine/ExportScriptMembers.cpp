@@ -7,11 +7,11 @@
 #include "report/model/TbwkReport.h"
 #include "report/output/CSVExportFilter.h"
 #include "report/output/HTMLExportFilter.h"
-#include "report/output/TbwkPreviewPages.h"
 #include "report/output/XLSXExportFilter.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
-#include "script/standard/TktModuleSupport.h"
+#include "script/coremodules/TktModuleSupport.h"
 
 namespace bw::report {
 

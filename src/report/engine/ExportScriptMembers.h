@@ -2,7 +2,7 @@
 
 #include "core/Persistent.h"
 #include "core/PropertyRegistry.h"
-#include "report/output/ExportFilter.h"
+#include "report/pages/ExportFilter.h"
 
 #include <QString>
 #include <memory>

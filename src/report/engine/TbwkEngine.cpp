@@ -15,7 +15,7 @@
 #include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/views/TbwkMemoView.h"
 #include "report/views/TbwkPictureView.h"
 #include "report/views/TbwkSubreport.h"

@@ -9,7 +9,7 @@
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>

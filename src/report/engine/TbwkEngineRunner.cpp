@@ -3,9 +3,9 @@
 #include "report/engine/TbwkEngine.h"
 #include "report/model/TbwkCalcContext.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkCustomPrinter.h"
-#include "report/output/TbwkPreviewPages.h"
-#include "report/output/TbwkPrinters.h"
+#include "report/pages/TbwkPreviewPages.h"
+#include "report/printing/TbwkCustomPrinter.h"
+#include "report/printing/TbwkPrinters.h"
 
 namespace bw::report {
 

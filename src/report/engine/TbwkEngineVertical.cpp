@@ -13,7 +13,7 @@
 #include "report/model/TbwkDataSet.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>

@@ -16,10 +16,10 @@
 #include "report/persist/ReportClasses.h"
 #include "script/TktScript.h"
 #include "script/builtins/TktFormatting.h"
-#include "script/standard/TktModuleSupport.h"
-#include "script/standard/TktRTTIModule.h"
-#include "script/standard/TktStreams.h"
-#include "script/standard/TktStrings.h"
+#include "script/coremodules/TktModuleSupport.h"
+#include "script/coremodules/TktRTTIModule.h"
+#include "script/coremodules/TktStreams.h"
+#include "script/coremodules/TktStrings.h"
 
 #include <QBuffer>
 #include <QFileInfo>

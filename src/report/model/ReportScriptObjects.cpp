@@ -4,8 +4,8 @@
 #include "report/model/TbwkReport.h"
 #include "report/model/TbwkStyles.h"
 #include "script/TktScript.h"
-#include "script/standard/TktModuleSupport.h"
-#include "script/standard/TktRTTIModule.h"
+#include "script/coremodules/TktModuleSupport.h"
+#include "script/coremodules/TktRTTIModule.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "core/Ref.h"
 #include "report/model/TbwkComponent.h"
 #include "report/model/TbwkVariables.h"
-#include "script/standard/TktLists.h"
+#include "script/coremodules/TktLists.h"
 
 #include <QHash>
 #include <QStringList>

@@ -14,7 +14,7 @@
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
 #include "script/builtins/TktBuiltIns.h"
-#include "script/standard/TktRTTIModule.h"
+#include "script/coremodules/TktRTTIModule.h"
 
 #include <QScopedValueRollback>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TextCodec.h"
-#include "report/output/ExportFilter.h"
+#include "report/pages/ExportFilter.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "report/output/ExportGrid.h"
 
 #include "report/model/TbwkPage.h"
-#include "report/output/ExportFilter.h"
+#include "report/pages/ExportFilter.h"
 #include "report/views/TbwkMemoView.h"
 
 #include <algorithm>

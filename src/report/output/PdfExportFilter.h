@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/output/ExportFilter.h"
+#include "report/pages/ExportFilter.h"
 
 #include <QString>
 #include <memory>

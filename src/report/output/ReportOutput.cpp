@@ -1,14 +1,14 @@
 #include "report/output/ReportOutput.h"
 
 #include "core/Error.h"
+#include "report/dotmatrix/DMPTextExportFilter.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/CSVExportFilter.h"
-#include "report/output/DMPTextExportFilter.h"
 #include "report/output/HTMLExportFilter.h"
 #include "report/output/PdfExportFilter.h"
 #include "report/output/PngExportFilter.h"
-#include "report/output/TbwkPreviewPages.h"
 #include "report/output/XLSXExportFilter.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include <QDir>
 #include <QFile>

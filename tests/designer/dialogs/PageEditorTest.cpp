@@ -4,7 +4,7 @@
 
 #include "designer/dialogs/DialogValues.h"
 #include "designer/dialogs/TbwkPageEditorForm.h"
-#include "report/output/TbwkPrinters.h"
+#include "report/printing/TbwkPrinters.h"
 #include "report/views/TbwkSubreport.h"
 
 #include <QCheckBox>

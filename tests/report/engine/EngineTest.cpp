@@ -8,8 +8,8 @@
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkOutline.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkOutline.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/persist/XMLItem.h"
 #include "report/views/TbwkMemoView.h"
 

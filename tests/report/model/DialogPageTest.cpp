@@ -6,7 +6,7 @@
 #include "report/model/TbwkDialogControl.h"
 #include "report/model/TbwkDialogPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/persist/ReportClasses.h"
 #include "support/StreamBytes.h"
 

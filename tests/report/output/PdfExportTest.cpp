@@ -3,7 +3,7 @@
 #include "report/engine/TbwkEngineRunner.h"
 #include "report/model/TbwkReport.h"
 #include "report/output/PdfExportFilter.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 
 #include "support/TempDir.h"
 #include "support/TemplateXml.h"

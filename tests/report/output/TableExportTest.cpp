@@ -9,8 +9,8 @@
 #include "report/output/ExportCellValue.h"
 #include "report/output/ExportGrid.h"
 #include "report/output/HTMLExportFilter.h"
-#include "report/output/TbwkPreviewPages.h"
 #include "report/output/XLSXExportFilter.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/views/TbwkMemoFormats.h"
 #include "report/views/TbwkMemoView.h"
 

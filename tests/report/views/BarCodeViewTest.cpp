@@ -8,7 +8,7 @@
 #include "report/model/TbwkDataSetItems.h"
 #include "report/model/TbwkPage.h"
 #include "report/model/TbwkReport.h"
-#include "report/output/TbwkPreviewPages.h"
+#include "report/pages/TbwkPreviewPages.h"
 #include "report/views/DeviceGeometry.h"
 #include "report/views/TbwkBarCodeView.h"
 

@@ -5,8 +5,8 @@
 
 #include "report/model/ReportScriptModule.h"
 #include "script/TktScript.h"
-#include "script/modules/ScriptModules.h"
-#include "script/standard/TktRTTIModule.h"
+#include "script/coremodules/TktRTTIModule.h"
+#include "script/guimodules/ScriptModules.h"
 
 #include <QApplication>
 #include <QFile>
