@@ -9,9 +9,6 @@ export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DBW_FUZZ=ON -DBW_BENCH=ON
 cmake --build "$root/build/test"
-# The sanitizers' stack frames are several times those of a normal build: deep scripts and
-# templates need room before their guards stop them.
-ulimit -s "$((64 * 1024))" 2>/dev/null || true
 # Every fuzz target for a short smoke run, two at a time; scripts/fuzz.sh runs them for hours too.
 bash "$root/scripts/fuzz.sh" --build "$root/build/test" --jobs 2 --seconds "${BW_FUZZ_SECONDS:-60}"
 cd "$root/build/test"

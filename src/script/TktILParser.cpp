@@ -1,6 +1,7 @@
 #include "script/TktILParser.h"
 
 #include "core/Error.h"
+#include "core/NativeStack.h"
 #include "core/TextCodec.h"
 #include "script/TktMessages.h"
 
@@ -167,10 +168,11 @@ bool TktILParser::match(int index) {
         if (!grammar_->firstBytes[size_t(index)].test(scanner_.byteAt(posAfterBlanks(p0))))
             return false;
     }
-    if (++steps_ > stepLimit_ || depth_ >= maxRuleDepth) {
+    const bool tooComplex = ++steps_ > stepLimit_;
+    if (tooComplex || depth_ >= maxRuleDepth || bw::NativeStackLow()) {
         aborted_ = true;
-        errorText_ = depth_ >= maxRuleDepth ? QByteArrayLiteral("Program nested too deeply")
-                                            : QByteArrayLiteral("Program too complex");
+        errorText_ = tooComplex ? QByteArrayLiteral("Program too complex")
+                                : QByteArrayLiteral("Program nested too deeply");
         errorPlace_ = placeAfterBlanks(p0);
         errorUnit_.clear();
         errorRecorded_ = true; // this error stands: nothing records or clears another

@@ -54,7 +54,7 @@ public:
     bool declareVars() const;
 
     // Deepest nesting of grammar rules a program may cause before it is refused with
-    // "Program nested too deeply".
+    // "Program nested too deeply"; refused sooner when the thread's native stack runs low.
     static constexpr int maxRuleDepth = 1500;
 
     struct OutLine;

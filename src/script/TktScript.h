@@ -212,10 +212,9 @@ public:
     // A member that a class does not declare is looked up in the running object's class.
     bool classLateBinding = false;
 
-    // Deepest nesting of script calls, and most native stack they may use, before "Stack
-    // overflow" is raised.
+    // Deepest nesting of script calls before "Stack overflow" is raised; raised sooner when the
+    // thread's native stack runs low.
     static constexpr int maxCallDepth = 3000;
-    static constexpr std::ptrdiff_t maxStackBytes = 4 * 1024 * 1024;
     // Longest string an operation may build before "String too long" is raised.
     static constexpr qsizetype maxStringLength = 512 * 1024 * 1024;
 

@@ -1,12 +1,12 @@
 #include "script/TktVariables.h"
 
+#include "core/NativeStack.h"
 #include "script/TktScript.h"
 #include "script/bridge/TktClassBridge.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <algorithm>
-#include <sys/resource.h>
 
 namespace bw::script {
 
@@ -122,44 +122,12 @@ std::unique_ptr<TktVariable> makeTypedVariable(TktVarType type) {
 
 namespace {
 thread_local int callDepth = 0;
-thread_local const char* stackBase = nullptr;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BW_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BW_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-// The native stack script calls may use: TktScript::maxStackBytes, four times that in a build
-// with AddressSanitizer (whose frames are several times larger), and never more than three
-// quarters of the stack the process may grow to, so that the error comes before the stack runs
-// out.
-std::ptrdiff_t stackRoom() {
-    static const std::ptrdiff_t bytes = [] {
-#ifdef BW_ADDRESS_SANITIZER
-        std::ptrdiff_t room = 4 * TktScript::maxStackBytes;
-#else
-        std::ptrdiff_t room = TktScript::maxStackBytes;
-#endif
-        rlimit limit{};
-        if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            room = std::min(room, std::ptrdiff_t(limit.rlim_cur / 4 * 3));
-        return room;
-    }();
-    return bytes;
-}
 
 // Script calls nest C++ calls: each call counts in the script's call depth, and the native stack
-// used since the outermost call is measured too, so deep recursion ends in a catchable error
-// whatever the frame sizes of the build.
+// left is checked too, so deep recursion ends in a catchable error whatever the frame sizes of
+// the build.
 void checkCallRoom() {
-    const char here = 0;
-    if (callDepth == 0)
-        stackBase = &here;
-    const std::ptrdiff_t used = stackBase - &here;
-    if (callDepth >= TktScript::maxCallDepth || used > stackRoom() || used < -stackRoom())
+    if (callDepth >= TktScript::maxCallDepth || bw::NativeStackLow())
         throw TktRuntimeError(QStringLiteral("Stack overflow"));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "ScriptTestSupport.h"
+#include "support/SmallStack.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -64,4 +65,15 @@ TEST(ParserBadInput, DeepStatementNesting) {
     const QByteArray twenty = QByteArray(20 * 6, ' ').replace("      ", "begin ") +
                               QByteArray(20 * 4, ' ').replace("    ", "end ") + ".";
     EXPECT_TRUE(pas(twenty).ok);
+}
+
+TEST(ParserBadInput, DeepNestingOnASmallStackIsRefusedBeforeTheStackRunsOut) {
+    // 1,400 levels pass the nesting limit; the thread's 2 MB stack does not hold them.
+    const QByteArray deep = QByteArray(1400 * 6, ' ').replace("      ", "begin ") +
+                            QByteArray(1400 * 4, ' ').replace("    ", "end ") + ".";
+    ParseResult r;
+    bw::test::RunWithStack(2 * 1024 * 1024, [&] { r = pas(deep); });
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.endsWith(QStringLiteral("Program nested too deeply")))
+        << r.error.toStdString();
 }

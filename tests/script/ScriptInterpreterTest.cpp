@@ -1,5 +1,6 @@
 #include "ScriptRunSupport.h"
 #include "script/TktMessages.h"
+#include "support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,13 @@ TEST(ScriptInterpreter, GuardsTurnRunawayProgramsIntoErrors) {
                   " ShowMessage('on') end.")
                   .toStdString(),
               "Stack overflow on");
+    // Also on a thread whose stack ends long before the call depth limit.
+    QString onSmallStack;
+    bw::test::RunWithStack(2 * 1024 * 1024, [&] {
+        onSmallStack = pas("procedure P; begin P end; begin try P except"
+                           " ShowMessage(ExceptionMessage) end end.");
+    });
+    EXPECT_EQ(onSmallStack.toStdString(), "Stack overflow");
     // Integer overflow, the smallest integer divided by -1 and oversized shifts are errors.
     EXPECT_TRUE(pas("var i: Integer; begin i := 2147483647; i := i + 1 end.").startsWith("error:"));
     EXPECT_TRUE(pas("var i: Integer; begin i := -2147483647 - 1; i := i div (-1) end.")
