@@ -268,7 +268,7 @@ void TbwkReportEditorForm::WriteTo(DesignerContext& designer) const {
         report.ReportOptions.Password = PasswordE->text();
 
     if (const Inheritance choice = InheritanceChoice(); choice != Inheritance::DontChange) {
-        designer.Lock();
+        const DesignerLock lock(designer);
         if (choice == Inheritance::Detach) {
             report.SetParentReport(QString());
         } else if (const QString file = SelectedTemplate(); !file.isEmpty()) {

@@ -37,7 +37,7 @@ TbwkReportPage& MakeEmptyReport(DesignerContext& designer, TbwkReportKind kind) 
 namespace {
 
 bool runEmpty(DesignerContext& designer, TbwkReportKind kind) {
-    designer.Lock();
+    const DesignerLock lock(designer);
     const auto reload = qScopeGuard([&] { designer.ReloadReport(); });
     MakeEmptyReport(designer, kind);
     return true;

@@ -115,7 +115,7 @@ void TbwkNewItemsForm::runWizard(int index) {
 
 void TbwkNewItemsForm::useTemplate(const QString& file, bool inherit) {
     TbwkReport& report = designer_.Report();
-    designer_.Lock();
+    const DesignerLock lock(designer_);
     const auto reload = qScopeGuard([&] {
         report.FileName.clear();
         designer_.ReloadReport();

@@ -111,8 +111,8 @@ TbwkStdWizardForm::TbwkStdWizardForm(DesignerContext& designer, TbwkReportKind k
     std::sort(sources_.begin(), sources_.end(), [](TbwkDataSet* a, TbwkDataSet* b) {
         return a->UserName().compare(b->UserName(), Qt::CaseInsensitive) < 0;
     });
-    designer_.Lock();
     {
+        const DesignerLock lock(designer_);
         const auto reload = qScopeGuard([&] { designer_.ReloadReport(); });
         MakeEmptyReport(designer_, kind_);
     }
@@ -339,7 +339,7 @@ TbwkStdReportPlan TbwkStdWizardForm::Plan() const {
 }
 
 void TbwkStdWizardForm::accept() {
-    designer_.Lock();
+    const DesignerLock lock(designer_);
     const auto reload = qScopeGuard([&] { designer_.ReloadReport(); });
     try {
         BuildStdReport(designer_.Report(), Plan());
