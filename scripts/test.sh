@@ -6,8 +6,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 export CCACHE_BASEDIR="$root"
+# Line tables are all the debug information the sanitizers' reports need (file and line of every
+# frame), and they cost far less to compile and link than full debug information.
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_COMPILER=clang++ -DBW_FUZZ=ON -DBW_BENCH=ON
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DBW_FUZZ=ON \
+    -DBW_BENCH=ON
 cmake --build "$root/build/test"
 # Every fuzz target for a short smoke run, two at a time; scripts/fuzz.sh runs them for hours too.
 bash "$root/scripts/fuzz.sh" --build "$root/build/test" --jobs 2 --seconds "${BW_FUZZ_SECONDS:-60}"
