@@ -169,7 +169,8 @@ bool TktILParser::match(int index) {
             return false;
     }
     const bool tooComplex = ++steps_ > stepLimit_;
-    if (tooComplex || depth_ >= maxRuleDepth || bw::NativeStackLow()) {
+    // The stack is measured every eighth level: the reserve holds far more than eight.
+    if (tooComplex || depth_ >= maxRuleDepth || ((depth_ & 7) == 0 && bw::NativeStackLow())) {
         aborted_ = true;
         errorText_ = tooComplex ? QByteArrayLiteral("Program too complex")
                                 : QByteArrayLiteral("Program nested too deeply");
