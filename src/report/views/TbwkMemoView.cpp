@@ -544,6 +544,12 @@ void TbwkCustomMemoView::drawUnderlines(double step, double scaleY) {
     const double first = box_.top + step + (GapY - LineSpacing + 1) * scaleY;
     const double top = visible.top() - width;
     const double bottom = std::min<double>(box_.bottom, visible.bottom() + 1.0 + width);
+    if (step < 1) {
+        // Rules closer than a pixel rule every row.
+        for (int row = ToDevicePixel(std::max(first, top)); row < bottom; ++row)
+            canvas.line(box_.left, row, box_.right, row);
+        return;
+    }
     for (double n = std::max(0.0, std::floor((top - first) / step));; ++n) {
         const double y = first + n * step;
         if (!(y < bottom))

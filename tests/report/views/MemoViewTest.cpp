@@ -456,9 +456,11 @@ TEST_F(MemoFixture, RuledLinesStopAtTheVisibleAreaHoweverTallTheMemoIs) {
     EXPECT_EQ(drawnOnPage(1e6), page);
     EXPECT_LT(recordedSize(1e6), recordedSize(300) + 200); // no rules off the page
 
-    // A line pitch of nothing or less rules nothing (it would never get down the box).
-    for (double spacing : {-1000.0, -83 / 6.25}) {
+    // A line pitch of nothing or less rules nothing (it would never get down the box), one of
+    // less than a pixel rules every row once.
+    for (double spacing : {-1000.0, -83 / 6.25, -83 / 6.25 + 1e-9}) {
         memo->LineSpacing = spacing;
-        drawnOnPage(300);
+        const QImage ruled = drawnOnPage(1e6);
+        EXPECT_EQ(ruled.pixel(150, 299) == qRgb(0, 0, 0), spacing > -83 / 6.25) << spacing;
     }
 }
