@@ -8,7 +8,6 @@
 #include <cairo.h>
 #include <cstring>
 #include <list>
-#include <tuple>
 #include <vector>
 
 namespace bw::platform {
@@ -286,102 +285,18 @@ void CairoCanvasEngine::line(QPoint from, QPoint to) {
     });
 }
 
-namespace {
-
-// A rectangle seen along a row (x across) or along a column (y across).
-struct RowSpan {
-    int rowStart, rowSize; // the row: top and height, or left and width
-    int start, end;        // the rectangle's extent along the row
-    bool operator<(const RowSpan& o) const {
-        return std::tie(rowStart, rowSize, start, end) <
-               std::tie(o.rowStart, o.rowSize, o.start, o.end);
-    }
-};
-
-// Dashes per line at most: some PDF readers keep no more than 32 numbers of a dash array
-// and would repeat the first ones in place of the rest.
-constexpr int kMaxDashes = 16;
-
-} // namespace
-
 void CairoCanvasEngine::fillRects(const QVector<QRect>& rects, QColor color) {
-    // Every fill is an operation the PDF surface records, analyses and writes on its own, and
-    // a path of several rectangles is written point by point. Rectangles that share a row (a
-    // barcode's bars) are instead the dashes of one line as thick as the row: one operation
-    // and two numbers for each of them. The dashes lie on the same pixel edges as the
-    // rectangles. Rows run across or down, whichever gathers the rectangles in fewer rows.
-    std::vector<RowSpan> across, down;
-    across.reserve(size_t(rects.size()));
-    down.reserve(size_t(rects.size()));
-    for (const QRect& r : rects) {
-        across.push_back({r.y(), r.height(), r.x(), r.x() + r.width()});
-        down.push_back({r.x(), r.width(), r.y(), r.y() + r.height()});
-    }
-    std::sort(across.begin(), across.end());
-    std::sort(down.begin(), down.end());
-    const auto rowCount = [](const std::vector<RowSpan>& spans) {
-        int rows = 0;
-        for (size_t i = 0; i < spans.size(); ++i)
-            rows += i == 0 || spans[i].rowStart != spans[i - 1].rowStart ||
-                    spans[i].rowSize != spans[i - 1].rowSize;
-        return rows;
-    };
-    const bool horizontal = rowCount(across) <= rowCount(down);
-    const std::vector<RowSpan>& spans = horizontal ? across : down;
-
+    // A rectangle of its own for each: the PDF surface writes a path of one rectangle as the
+    // four numbers of a rectangle operator, and measures its extent at once, where a path of
+    // several is written and measured point by point (and dashes of a thick line, the other
+    // way to make one operation of them, cost cairo's stroker more time than they save). The
+    // colour is set once for all.
     setSource(cr_, color);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-    std::vector<std::pair<int, int>> dashes; // start and end of each, in order, apart
-    const auto flush = [&](const RowSpan& row) {
-        if (dashes.empty())
-            return;
+    for (const QRect& rect : rects) {
         cairo_new_path(cr_);
-        if (dashes.size() == 1) {
-            const auto [start, end] = dashes.front();
-            if (horizontal)
-                cairo_rectangle(cr_, start, row.rowStart, end - start, row.rowSize);
-            else
-                cairo_rectangle(cr_, row.rowStart, start, row.rowSize, end - start);
-            cairo_fill(cr_);
-        } else {
-            std::vector<double> pattern;
-            for (size_t i = 0; i < dashes.size(); ++i) {
-                pattern.push_back(dashes[i].second - dashes[i].first);
-                // The last gap lies beyond the line's end: any length does.
-                pattern.push_back(i + 1 < dashes.size() ? dashes[i + 1].first - dashes[i].second
-                                                        : 1);
-            }
-            const double middle = row.rowStart + row.rowSize / 2.0;
-            if (horizontal) {
-                cairo_move_to(cr_, dashes.front().first, middle);
-                cairo_line_to(cr_, dashes.back().second, middle);
-            } else {
-                cairo_move_to(cr_, middle, dashes.front().first);
-                cairo_line_to(cr_, middle, dashes.back().second);
-            }
-            cairo_set_line_width(cr_, row.rowSize);
-            cairo_set_dash(cr_, pattern.data(), int(pattern.size()), 0);
-            cairo_stroke(cr_);
-        }
-        dashes.clear();
-    };
-    for (size_t i = 0; i < spans.size(); ++i) {
-        const RowSpan& span = spans[i];
-        if (i > 0 &&
-            (span.rowStart != spans[i - 1].rowStart || span.rowSize != spans[i - 1].rowSize))
-            flush(spans[i - 1]);
-        if (!dashes.empty() && span.start <= dashes.back().second) {
-            // Touching or overlapping: one dash.
-            dashes.back().second = std::max(dashes.back().second, span.end);
-            continue;
-        }
-        if (int(dashes.size()) == kMaxDashes)
-            flush(span);
-        dashes.push_back({span.start, span.end});
+        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_fill(cr_);
     }
-    if (!spans.empty())
-        flush(spans.back());
-    cairo_set_dash(cr_, nullptr, 0, 0);
 }
 
 void CairoCanvasEngine::roundRect(const QRect& rect, int cornerWidth, int cornerHeight) {

@@ -125,8 +125,8 @@ public:
     void rectangle(int left, int top, int right, int bottom);
     void fillRect(int left, int top, int right, int bottom, QColor color);
     // Fills rectangles (left, top, width, height; empty ones are left out) in one colour, with
-    // the pixels fillRect would give each, as few operations as the surface allows: a PDF gets
-    // a handful where it would get one for each rectangle (a barcode's bars).
+    // the pixels fillRect would give each, in the way each surface does that fastest (a
+    // barcode's bars).
     void fillRects(const QVector<QRect>& rects, QColor color);
     void roundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
     void ellipse(int left, int top, int right, int bottom);
