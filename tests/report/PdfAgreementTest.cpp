@@ -273,8 +273,7 @@ TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
 }
 
 TEST_F(PdfAgreement, TheVoucherPageLooksAsInTheImage) {
-    // The voucher template, and its copy with a barcode under each voucher (whose bars the PDF
-    // draws as dashed lines).
+    // The voucher template, and its copy with a barcode under each voucher.
     bw::test::writeVoucherTable(dir.file("data.db"), 6, bw::test::VoucherSample::Omitted);
     const QString source = qEnvironmentVariable("BW_SOURCE_DIR");
     for (const QString& file :
