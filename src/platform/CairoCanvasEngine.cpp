@@ -91,6 +91,7 @@ public:
         setSource(cr_, color);
         cairo_fill(cr_);
     }
+    void fillRects(const QVector<QRect>& rects, QColor color) override;
     void roundRect(const QRect& rect, int cornerWidth, int cornerHeight) override;
     void ellipse(const QRect& rect) override;
     void polygon(const QVector<QPoint>& points) override {
@@ -133,6 +134,14 @@ public:
         cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
         return rect.x() < x2 && rect.x() + rect.width() > x1 && rect.y() < y2 &&
                rect.y() + rect.height() > y1;
+    }
+
+    QRect visibleBounds() const override {
+        // In the user space of the transform in force, as the canvas draws.
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+        const QRectF area(QPointF(x1, y1), QPointF(x2, y2));
+        return area.isValid() ? area.toAlignedRect() & kUnboundedArea : QRect();
     }
 
     QTransform transform() const override { return transform_; }
@@ -274,6 +283,20 @@ void CairoCanvasEngine::line(QPoint from, QPoint to) {
             cairo_line_to(cr_, to.x() + 0.5, to.y() + shift);
         }
     });
+}
+
+void CairoCanvasEngine::fillRects(const QVector<QRect>& rects, QColor color) {
+    // A rectangle of its own for each: the PDF surface writes a path of one rectangle as the
+    // four numbers of a rectangle operator, and measures its extent at once, where a path of
+    // several is written and measured point by point (and dashes of a thick line, the other
+    // way to make one operation of them, cost cairo's stroker more time than they save). The
+    // colour is set once for all.
+    setSource(cr_, color);
+    for (const QRect& rect : rects) {
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_fill(cr_);
+    }
 }
 
 void CairoCanvasEngine::roundRect(const QRect& rect, int cornerWidth, int cornerHeight) {

@@ -111,6 +111,16 @@ void Canvas::fillRect(int left, int top, int right, int bottom, QColor color) {
         engine_->fillRect(boxOf(left, top, right, bottom), color);
 }
 
+void Canvas::fillRects(const QVector<QRect>& rects, QColor color) {
+    QVector<QRect> shown;
+    shown.reserve(rects.size());
+    for (const QRect& rect : rects)
+        if (rect.width() > 0 && rect.height() > 0)
+            shown.append(rect);
+    if (!shown.isEmpty())
+        engine_->fillRects(shown, color);
+}
+
 void Canvas::roundRect(int left, int top, int right, int bottom, int cornerWidth,
                        int cornerHeight) {
     if (right > left && bottom > top)
@@ -150,6 +160,10 @@ void Canvas::intersectClip(const QRect& rect) {
 
 bool Canvas::rectVisible(const QRect& rect) const {
     return engine_->rectVisible(rect);
+}
+
+QRect Canvas::visibleBounds() const {
+    return engine_->visibleBounds();
 }
 
 void Canvas::drawImage(const QRect& target, const QImage& image, bool smooth) {

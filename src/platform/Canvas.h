@@ -124,6 +124,10 @@ public:
     void thickLine(int x1, int y1, int x2, int y2, int n);
     void rectangle(int left, int top, int right, int bottom);
     void fillRect(int left, int top, int right, int bottom, QColor color);
+    // Fills rectangles (left, top, width, height; empty ones are left out) in one colour, with
+    // the pixels fillRect would give each, in the way each surface does that fastest (a
+    // barcode's bars).
+    void fillRects(const QVector<QRect>& rects, QColor color);
     void roundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
     void ellipse(int left, int top, int right, int bottom);
     void polygon(const QVector<QPoint>& points);
@@ -145,6 +149,10 @@ public:
     void intersectClip(const QRect& rect);
     // Whether any part of rect can show through the current clip.
     bool rectVisible(const QRect& rect) const;
+    // The bounds of what can still show: the clip's, within the surface where the surface has
+    // a known size; unbounded (a very large rectangle) where nothing limits drawing. Drawing
+    // that repeats far beyond the visible part (the rules of a very tall memo) stops there.
+    QRect visibleBounds() const;
 
     // ---- text recording
     // Hears every text fragment drawn on the canvas: its text and its bounding box in device

@@ -14,6 +14,9 @@ std::vector<double> DashPattern(PenStyle style);
 // The fill pattern of a brush style as Qt draws it; the hatches are also the tiles the cairo
 // engine paints.
 Qt::BrushStyle QtBrushStyle(BrushStyle style);
+// The visible bounds of a surface that nothing limits: far beyond any page at any resolution,
+// yet with room to add a page's size without overflow.
+constexpr QRect kUnboundedArea(-(1 << 29), -(1 << 29), 1 << 30, 1 << 30);
 
 // What draws a Canvas's operations on one kind of surface. The canvas keeps the rules shared by
 // every surface (which lines are drawn, pen widths, empty shapes); an engine turns each
@@ -37,6 +40,8 @@ public:
     // The brush fills, the pen outlines; rectangles are never empty here.
     virtual void rectangle(const QRect& rect) = 0;
     virtual void fillRect(const QRect& rect, QColor color) = 0;
+    // Rectangles that are never empty, in one colour.
+    virtual void fillRects(const QVector<QRect>& rects, QColor color) = 0;
     virtual void roundRect(const QRect& rect, int cornerWidth, int cornerHeight) = 0;
     virtual void ellipse(const QRect& rect) = 0;
     virtual void polygon(const QVector<QPoint>& points) = 0;
@@ -47,6 +52,7 @@ public:
     virtual void restoreClip() = 0;
     virtual void intersectClip(const QRect& rect) = 0;
     virtual bool rectVisible(const QRect& rect) const = 0;
+    virtual QRect visibleBounds() const = 0;
 
     virtual QTransform transform() const = 0;
     virtual void setTransform(const QTransform& transform) = 0;

@@ -43,6 +43,12 @@ public:
     void line(QPoint from, QPoint to) override { painter_.drawLine(from, to); }
     void rectangle(const QRect& rect) override;
     void fillRect(const QRect& rect, QColor color) override { painter_.fillRect(rect, color); }
+    void fillRects(const QVector<QRect>& rects, QColor color) override {
+        // Filled each on its own (the raster engine's fastest fill), with the one brush.
+        const QBrush brush(color);
+        for (const QRect& rect : rects)
+            painter_.fillRect(rect, brush);
+    }
     void roundRect(const QRect& rect, int cornerWidth, int cornerHeight) override {
         strokeSmoothly([&] {
             painter_.drawRoundedRect(outline(rect), cornerWidth / 2.0, cornerHeight / 2.0);
@@ -74,6 +80,7 @@ public:
     bool rectVisible(const QRect& rect) const override {
         return !painter_.hasClipping() || painter_.clipRegion().intersects(rect);
     }
+    QRect visibleBounds() const override;
 
     QTransform transform() const override { return painter_.transform(); }
     void setTransform(const QTransform& transform) override { painter_.setTransform(transform); }
@@ -153,6 +160,21 @@ void PainterCanvasEngine::rectangle(const QRect& rect) {
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRect(QRect(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1));
     painter_.setBrush(brush);
+}
+
+QRect PainterCanvasEngine::visibleBounds() const {
+    QRect area = kUnboundedArea;
+    // Only surfaces of pixels have a size that bounds drawing (a recorded picture grows).
+    const QPaintDevice* device = painter_.device();
+    const int type = device ? device->devType() : QInternal::UnknownDevice;
+    if (type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget) {
+        const QTransform toDevice = painter_.combinedTransform();
+        if (toDevice.isInvertible())
+            area = toDevice.inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+    }
+    if (painter_.hasClipping())
+        area &= painter_.clipBoundingRect().toAlignedRect();
+    return area;
 }
 
 void PainterCanvasEngine::drawGlyphs(GlyphBatch& batch) {

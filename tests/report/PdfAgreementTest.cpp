@@ -273,16 +273,21 @@ TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
 }
 
 TEST_F(PdfAgreement, TheVoucherPageLooksAsInTheImage) {
+    // The voucher template, and its copy with a barcode under each voucher.
     bw::test::writeVoucherTable(dir.file("data.db"), 6, bw::test::VoucherSample::Omitted);
-    const QString voucher = qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt";
-    const auto [pdf, png] = bothWays(
-        voucher, {"--db", dir.file("data.db"), "--dataset", "bwkDBDataset1=select * from danwei"});
-    ASSERT_FALSE(pdf.isNull());
-    ASSERT_EQ(pdf.size(), QSize(6600, 5100)); // Letter, landscape
-    ASSERT_EQ(png.size(), QSize(6600, 5100));
-    const Agreement agreement = compare(pdf, png, {}, dir.file("diff.png"));
-    EXPECT_GT(agreement.inkShare, 0.005) << agreement.describe().toStdString();
-    EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
+    const QString source = qEnvironmentVariable("BW_SOURCE_DIR");
+    for (const QString& file :
+         {source + "/data/voucher/A416.bwt", source + "/data/examples/A416-barcode.bwt"}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto [pdf, png] = bothWays(
+            file, {"--db", dir.file("data.db"), "--dataset", "bwkDBDataset1=select * from danwei"});
+        ASSERT_FALSE(pdf.isNull());
+        ASSERT_EQ(pdf.size(), QSize(6600, 5100)); // Letter, landscape
+        ASSERT_EQ(png.size(), QSize(6600, 5100));
+        const Agreement agreement = compare(pdf, png, {}, dir.file("diff.png"));
+        EXPECT_GT(agreement.inkShare, 0.005) << agreement.describe().toStdString();
+        EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
+    }
 }
 
 // A turned text lies inside its rectangle at any angle: the slanted ones show as much of their

@@ -1,9 +1,8 @@
 #include "report/views/BarcodeSymbol.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include "report/views/RecentResults.h"
+
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <zint.h>
 
@@ -136,20 +135,11 @@ QString SampleBarCodeValue(TbwkBarCodeType type) {
 TbwkBarCodeSymbol EncodeBarCode(const TbwkBarCodeRequest& request) {
     // Pages repeat the same symbols (a page redrawn, a template drawn in the designer): a few
     // recent ones are kept.
-    constexpr size_t kKept = 32;
-    static QMutex mutex;
-    static std::deque<std::pair<TbwkBarCodeRequest, TbwkBarCodeSymbol>> recent;
-    {
-        QMutexLocker lock(&mutex);
-        for (const auto& [made, symbol] : recent)
-            if (made == request)
-                return symbol;
-    }
+    static TbwkRecentResults<TbwkBarCodeRequest, TbwkBarCodeSymbol> recent;
+    if (std::optional<TbwkBarCodeSymbol> symbol = recent.find(request))
+        return *std::move(symbol);
     TbwkBarCodeSymbol symbol = encode(request);
-    QMutexLocker lock(&mutex);
-    recent.emplace_front(request, symbol);
-    if (recent.size() > kKept)
-        recent.pop_back();
+    recent.keep(request, symbol);
     return symbol;
 }
 

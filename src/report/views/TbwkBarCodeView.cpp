@@ -10,10 +10,12 @@
 #include "report/model/TbwkReport.h"
 #include "report/persist/Resources.h"
 #include "report/views/DeviceGeometry.h"
+#include "report/views/RecentResults.h"
 
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -238,11 +240,15 @@ void TbwkBarCodeView::drawSymbol(const TbwkBarCodeSymbol& symbol) {
         canvas.intersectClip(QRect(box_.left, box_.top, box_.width(), box_.height()));
     }
 
+    // All bars in one canvas operation: a PDF then holds a few operations, not one per bar.
+    QVector<QRect> bars;
+    bars.reserve(qsizetype(symbol.bars.size()));
     for (const QRectF& bar : symbol.bars) {
         const TbwkDeviceBox r =
             between(device(bar.left(), bar.top()), device(bar.right(), bar.bottom()));
-        canvas.fillRect(r.left, r.top, r.right, r.bottom, ink);
+        bars.append(QRect(r.left, r.top, r.width(), r.height()));
     }
+    canvas.fillRects(bars, ink);
     if (!symbol.hexagons.empty() || !symbol.rings.empty()) {
         canvas.setPen(ink, 1, bw::platform::PenStyle::Clear);
         canvas.setBrush(ink);
@@ -278,27 +284,65 @@ void TbwkBarCodeView::drawSymbol(const TbwkBarCodeSymbol& symbol) {
         drawHumanReadable(Request().value == Text ? symbol.humanReadable : Text, width, barHeight);
 }
 
-void TbwkBarCodeView::drawHumanReadable(const QString& text, double symbolWidth, double barBottom) {
-    if (text.isEmpty())
-        return;
-    bw::platform::Canvas& canvas = *canvas_;
-    const double scale = (rotation_ == 90 || rotation_ == 270) ? scaleX_ : scaleY_;
-    const double pixelSize = std::max(Font()->Size(), 1) * 96.0 / 72;
-    const bw::platform::LayoutFont font(Font()->Name(), Font()->Style(), pixelSize * scale);
-    if (!font.isValid() || scale <= 0)
-        return;
-    std::vector<qreal> x(size_t(text.size()));
-    font.advances(text, x.data());
+namespace {
+
+// The human-readable line of a symbol in a font, laid out from its baseline's start.
+struct HumanReadableLine {
+    bw::platform::GlyphBatch glyphs;
+    qreal width = 0, ascent = 0, descent = 0;
+};
+
+struct HumanReadableKey {
+    QString text, family;
+    int style = 0;
+    qreal pixelSize = 0;
+    QRgb color = 0;
+    bool operator==(const HumanReadableKey&) const = default;
+};
+
+// The line laid out once per value, font and size: every page draws the same few lines again
+// (a page redrawn, the same number in the designer), and looking up each glyph's face and
+// advance is most of the work. Null when the font cannot be had.
+std::shared_ptr<const HumanReadableLine> layOutHumanReadable(const HumanReadableKey& key) {
+    static TbwkRecentResults<HumanReadableKey, std::shared_ptr<const HumanReadableLine>> recent;
+    if (auto line = recent.find(key))
+        return *line;
+    const bw::platform::LayoutFont font(key.family, key.style, key.pixelSize);
+    if (!font.isValid())
+        return nullptr;
+    std::vector<qreal> x(size_t(key.text.size()));
+    font.advances(key.text, x.data());
     qreal at = 0;
     for (qreal& advance : x)
         at = std::exchange(advance, at) + at;
-    const double textWidth = at / scale;
+    auto line = std::make_shared<HumanReadableLine>(
+        HumanReadableLine{bw::platform::GlyphBatch(font, QColor::fromRgba(key.color)), at,
+                          font.ascent(), font.descent()});
+    line->glyphs.add(key.text, x.data(), 0);
+    recent.keep(key, line);
+    return line;
+}
+
+} // namespace
+
+void TbwkBarCodeView::drawHumanReadable(const QString& text, double symbolWidth, double barBottom) {
+    const double scale = (rotation_ == 90 || rotation_ == 270) ? scaleX_ : scaleY_;
+    if (text.isEmpty() || scale <= 0)
+        return;
+    bw::platform::Canvas& canvas = *canvas_;
+    const double pixelSize = std::max(Font()->Size(), 1) * 96.0 / 72;
+    const std::shared_ptr<const HumanReadableLine> line =
+        layOutHumanReadable({text, Font()->Name(), Font()->Style(), pixelSize * scale,
+                             ReportColor(Font()->Color()).rgba()});
+    if (!line)
+        return;
+    const double textWidth = line->width / scale;
     const bool quarter = rotation_ == 90 || rotation_ == 270;
     const double boxHeight = quarter ? Width() : Height();
     // Centred under the bars; a line wider than the symbol (an expression in the designer)
     // starts at the symbol's left edge.
     const QPointF start(std::max((symbolWidth - textWidth) / 2, 0.0),
-                        barBottom + font.ascent() / scale);
+                        barBottom + line->ascent / scale);
     const QPointF p = turned(start, symbolWidth, boxHeight, rotation_);
     const QPointF anchor(offsetX_ + scaleX_ * (AbsLeft() + p.x()),
                          offsetY_ + scaleY_ * (AbsTop() + p.y()));
@@ -307,12 +351,12 @@ void TbwkBarCodeView::drawHumanReadable(const QString& text, double symbolWidth,
     const auto restore = qScopeGuard([&] { canvas.setTransform(was); });
     canvas.translate(std::round(anchor.x()), std::round(anchor.y()));
     canvas.rotate(-rotation_);
-    bw::platform::GlyphBatch batch(font, ReportColor(Font()->Color()));
-    batch.add(text, x.data(), 0);
+    // Drawing empties the batch it is given: a copy (its lists are shared until then).
+    bw::platform::GlyphBatch batch = line->glyphs;
     canvas.drawGlyphs(batch);
     if (canvas.recordsText())
-        canvas.recordText(text, canvas.transform().mapRect(
-                                    QRectF(0, -font.ascent(), at, font.ascent() + font.descent())));
+        canvas.recordText(text, canvas.transform().mapRect(QRectF(0, -line->ascent, line->width,
+                                                                  line->ascent + line->descent)));
 }
 
 void TbwkBarCodeView::drawErrorMark() {

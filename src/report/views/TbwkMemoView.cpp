@@ -20,6 +20,7 @@
 #include <QMutexLocker>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <cmath>
 
 namespace bw::report {
 
@@ -525,14 +526,36 @@ void TbwkCustomMemoView::Draw(bw::platform::Canvas& canvas, double scaleX, doubl
 
     PaintBackground();
     PaintFrame();
-    if (Underlines && rotation_ == 0 && !layout.WrappedLines().isEmpty()) {
-        canvas.setPen(ReportColor(Frame().Color()), DevFrameWidth());
-        const double step = layout.LinePitch() * scaleY;
-        for (double y = box_.top + step + (GapY - LineSpacing + 1) * scaleY; y < box_.bottom;
-             y += step)
-            canvas.line(box_.left, ToDevicePixel(y), box_.right, ToDevicePixel(y));
-    }
+    if (Underlines && rotation_ == 0 && !layout.WrappedLines().isEmpty())
+        drawUnderlines(layout.LinePitch() * scaleY, scaleY);
     layout.Render(canvas, HAlign, VAlign);
+}
+
+void TbwkCustomMemoView::drawUnderlines(double step, double scaleY) {
+    // A pitch of nothing or less never gets down the box.
+    if (!(step > 0))
+        return;
+    bw::platform::Canvas& canvas = *canvas_;
+    const int width = DevFrameWidth();
+    canvas.setPen(ReportColor(Frame().Color()), width);
+    // Only the rules that can show are drawn, however far the memo runs past the page: from
+    // the first one at the top of the visible area (less the pen's half) to its bottom.
+    const QRect visible = canvas.visibleBounds();
+    const double first = box_.top + step + (GapY - LineSpacing + 1) * scaleY;
+    const double top = visible.top() - width;
+    const double bottom = std::min<double>(box_.bottom, visible.bottom() + 1.0 + width);
+    if (step < 1) {
+        // Rules closer than a pixel rule every row.
+        for (int row = ToDevicePixel(std::max(first, top)); row < bottom; ++row)
+            canvas.line(box_.left, row, box_.right, row);
+        return;
+    }
+    for (double n = std::max(0.0, std::floor((top - first) / step));; ++n) {
+        const double y = first + n * step;
+        if (!(y < bottom))
+            break;
+        canvas.line(box_.left, ToDevicePixel(y), box_.right, ToDevicePixel(y));
+    }
 }
 
 } // namespace bw::report

@@ -120,6 +120,8 @@ private:
     void setUpLayout(TbwkDrawText& layout) const;
     double verticalExtra() const;
     double horizontalExtra() const;
+    // Rules across the box every step device pixels down, where the canvas can show them.
+    void drawUnderlines(double step, double scaleY);
 
     TbwkFormat displayFormat_;
     TbwkHighlight highlight_;

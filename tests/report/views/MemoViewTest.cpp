@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -421,4 +422,45 @@ TEST_F(MemoFixture, TextThatDoesNotFitFlowsIntoTheNextMemo) {
     EXPECT_FALSE(next->AllowExpressions);
     delete next; // a freed target unbinds
     EXPECT_EQ(memo->FlowTo(), nullptr);
+}
+
+TEST_F(MemoFixture, RuledLinesStopAtTheVisibleAreaHoweverTallTheMemoIs) {
+    memo->SetObjectText("one\r\ntwo\r\nthree");
+    memo->Underlines = true;
+    // The memo drawn on a page of 220 × 300 pixels, or recorded with that page as its clip.
+    const auto drawnOnPage = [this](double height) {
+        memo->SetBounds(0, 0, 200, height);
+        QImage image(220, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+        memo->Draw(canvas, 1, 1, 0, 0);
+        return image;
+    };
+    const auto recordedSize = [this](double height) {
+        memo->SetBounds(0, 0, 200, height);
+        QPicture picture;
+        {
+            QPainter painter(&picture);
+            bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+            canvas.intersectClip(QRect(0, 0, 220, 300));
+            memo->Draw(canvas, 1, 1, 0, 0);
+        }
+        return picture.size();
+    };
+    const QImage page = drawnOnPage(300);
+    int rules = 0;
+    for (int y = 0; y < 300; ++y)
+        rules += page.pixel(150, y) != qRgb(255, 255, 255);
+    EXPECT_GT(rules, 10); // a rule under every line pitch down the page
+    EXPECT_EQ(drawnOnPage(1e6), page);
+    EXPECT_LT(recordedSize(1e6), recordedSize(300) + 200); // no rules off the page
+
+    // A line pitch of nothing or less rules nothing (it would never get down the box), one of
+    // less than a pixel rules every row once.
+    for (double spacing : {-1000.0, -83 / 6.25, -83 / 6.25 + 1e-9}) {
+        memo->LineSpacing = spacing;
+        const QImage ruled = drawnOnPage(1e6);
+        EXPECT_EQ(ruled.pixel(150, 299) == qRgb(0, 0, 0), spacing > -83 / 6.25) << spacing;
+    }
 }
