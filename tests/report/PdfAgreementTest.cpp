@@ -198,18 +198,22 @@ protected:
         return bw::test::runTool(bwreportPath(), QStringList{"render", file} + arguments);
     }
 
-    // The first page written to PDF and rasterized, and as a PNG, at the drawing's resolution.
-    std::pair<QImage, QImage> bothWays(const QString& file, const QStringList& data = {}) {
+    // A page (the first by default) written to PDF and rasterized, and as a PNG, at the
+    // drawing's resolution.
+    std::pair<QImage, QImage> bothWays(const QString& file, const QStringList& data = {},
+                                       int page = 1) {
         const ToolRun pdf = render(file, data + QStringList{"--pdf", dir.file("out.pdf")});
         EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
         const ToolRun png = render(
             file, data + QStringList{"--png", dir.file("png"), "--dpi", QString::number(kDpi)});
         EXPECT_EQ(png.exitCode, 0) << png.err.toStdString();
+        const QString number = QString::number(page);
         const ToolRun raster = bw::test::runTool(
-            "pdftoppm", {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-png", "-singlefile",
-                         dir.file("out.pdf"), dir.file("raster")});
+            "pdftoppm", {"-r", QString::number(kDpi), "-f", number, "-l", number, "-png",
+                         "-singlefile", dir.file("out.pdf"), dir.file("raster")});
         EXPECT_EQ(raster.exitCode, 0) << raster.err.toStdString();
-        return {QImage(dir.file("raster.png")), QImage(dir.file("png/0001.png"))};
+        return {QImage(dir.file("raster.png")),
+                QImage(dir.file(QStringLiteral("png/%1.png").arg(page, 4, 10, QChar(u'0'))))};
     }
 
     bw::test::TempDir dir;
@@ -283,6 +287,43 @@ TEST_F(PdfAgreement, TheVoucherPageLooksAsInTheImage) {
     const Agreement agreement = compare(pdf, png, {}, dir.file("diff.png"));
     EXPECT_GT(agreement.inkShare, 0.005) << agreement.describe().toStdString();
     EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
+}
+
+// Pages that repeat the vouchers' frames and labels write them once, as drawings that every
+// later page shows again: the file holds as many of them for many pages as for a few, and
+// the pages look and read as drawn one by one.
+TEST_F(PdfAgreement, RepeatedVouchersAreWrittenOnceAndLookAsInTheImage) {
+    const QString voucher = qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt";
+    const auto formsFor = [&](int records) {
+        bw::test::writeVoucherTable(dir.file("data.db"), records, bw::test::VoucherSample::Omitted);
+        const ToolRun pdf =
+            render(voucher, {"--db", dir.file("data.db"), "--dataset",
+                             "bwkDBDataset1=select * from danwei", "--pdf", dir.file("out.pdf")});
+        EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+        QFile file(dir.file("out.pdf"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QFile::remove(dir.file("data.db"));
+        return file.readAll().count("/Subtype /Form");
+    };
+    const qsizetype fewPages = formsFor(24);
+    EXPECT_GT(fewPages, 0);
+    EXPECT_EQ(formsFor(60), fewPages);
+
+    // The fourth of five pages shows kept drawings only, besides its voucher numbers.
+    bw::test::writeVoucherTable(dir.file("data.db"), 30, bw::test::VoucherSample::Omitted);
+    const auto [pdf, png] = bothWays(
+        voucher, {"--db", dir.file("data.db"), "--dataset", "bwkDBDataset1=select * from danwei"},
+        4);
+    ASSERT_FALSE(pdf.isNull());
+    ASSERT_EQ(png.size(), QSize(6600, 5100));
+    const Agreement agreement = compare(pdf, png, {}, dir.file("diff.png"));
+    EXPECT_GT(agreement.inkShare, 0.005) << agreement.describe().toStdString();
+    EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
+    const ToolRun text =
+        bw::test::runTool("pdftotext", {"-f", "4", "-l", "4", dir.file("out.pdf"), "-"});
+    for (int number = 19; number <= 24; ++number)
+        EXPECT_TRUE(text.out.contains(QStringLiteral("A%1").arg(number))) << number;
+    EXPECT_EQ(text.out.count(QString::fromUtf8("只限提以下商品")), 6) << text.out.toStdString();
 }
 
 // A turned text lies inside its rectangle at any angle: the slanted ones show as much of their
