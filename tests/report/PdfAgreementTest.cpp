@@ -100,8 +100,9 @@ Agreement compare(const QImage& pdfPage, const QImage& pngPage, const QList<QRec
 }
 
 // A page of 150 × 100 mm with every kind of drawing: frames of each style and width, fills and
-// hatches, shapes, lines, a picture, and texts turned, tagged, aligned and clipped.
-QByteArray drawingFixture(const QString& pictureFile) {
+// hatches, shapes, lines, a picture, and texts turned, tagged, aligned and clipped. With rows,
+// the drawings sit in a master band of that many records, one page each.
+QByteArray drawingFixture(const QString& pictureFile, int rows = 0) {
     QString objects;
     int n = 0;
     const auto add = [&](const QString& cls, double left, double top, double width, double height,
@@ -179,9 +180,10 @@ QByteArray drawingFixture(const QString& pictureFile) {
                           "<TbwkReport><TbwkReportPage Name=\"Page1\" PaperWidth=\"150\" "
                           "PaperHeight=\"100\" PaperSize=\"256\" LeftMargin=\"5\" "
                           "RightMargin=\"5\" TopMargin=\"5\" BottomMargin=\"5\">"
-                          "<TbwkReportTitle Name=\"Title1\" Left=\"0\" Top=\"0\" Width=\"529\" "
-                          "Height=\"340\">%1</TbwkReportTitle></TbwkReportPage></TbwkReport>")
-        .arg(objects)
+                          "<%2 Name=\"Band1\" Left=\"0\" Top=\"0\" Width=\"529\" "
+                          "Height=\"340\"%3>%1</%2></TbwkReportPage></TbwkReport>")
+        .arg(objects, rows ? QStringLiteral("TbwkMasterData") : QStringLiteral("TbwkReportTitle"),
+             rows ? QStringLiteral(" RowCount=\"%1\"").arg(rows) : QString())
         .toUtf8();
 }
 
@@ -221,14 +223,19 @@ protected:
 
 } // namespace
 
-TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
+// The drawing fixture on its first page, or, with rows, on the last of that many pages, where
+// the PDF shows what earlier pages drew as kept drawings.
+class PdfAgreementOfDrawings : public PdfAgreement, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PdfAgreementOfDrawings, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
+    const int records = GetParam();
     QImage picture(48, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 48; ++x)
             picture.setPixel(x, y, qRgb(40 + x * 4, 200 - y * 5, 120));
     ASSERT_TRUE(picture.save(dir.file("gradient.png")));
-    dir.write("fixture.bwt", drawingFixture(dir.file("gradient.png")));
-    const auto [pdf, png] = bothWays(dir.file("fixture.bwt"));
+    dir.write("fixture.bwt", drawingFixture(dir.file("gradient.png"), records));
+    const auto [pdf, png] = bothWays(dir.file("fixture.bwt"), {}, std::max(records, 1));
     ASSERT_FALSE(pdf.isNull());
     EXPECT_LE((pdf.size() - png.size()).width(), 1);
     EXPECT_LE((pdf.size() - png.size()).height(), 1);
@@ -250,6 +257,13 @@ TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
     const Agreement agreement = compare(pdf, png, boldChinese, dir.file("diff.png"));
     EXPECT_GT(agreement.inkShare, 0.1) << agreement.describe().toStdString();
     EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
+
+    if (records > 0) {
+        // Each page's text comes out, the kept drawings' too.
+        const ToolRun text = bw::test::runTool("pdftotext", {dir.file("out.pdf"), "-"});
+        EXPECT_EQ(text.out.count(QStringLiteral("Agreement")), records) << text.out.toStdString();
+        return;
+    }
 
     // Every font embedded as a tagged subset, with its characters.
     const ToolRun fonts = bw::test::runTool("pdffonts", {dir.file("out.pdf")});
@@ -275,6 +289,8 @@ TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
          {"一致", "粗体", "italic", "under", "red", "向上", "向下", "宋体粗体中文"})
         EXPECT_TRUE(text.out.contains(QString::fromUtf8(expected))) << expected;
 }
+
+INSTANTIATE_TEST_SUITE_P(OnePageAndTheLastOfFour, PdfAgreementOfDrawings, ::testing::Values(0, 4));
 
 TEST_F(PdfAgreement, TheVoucherPageLooksAsInTheImage) {
     bw::test::writeVoucherTable(dir.file("data.db"), 6, bw::test::VoucherSample::Omitted);
