@@ -3,11 +3,13 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtMath>
 #include <algorithm>
 #include <cairo.h>
 #include <cstring>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 namespace bw::platform {
@@ -53,6 +55,31 @@ cairo_surface_t* imageSurface(const QImage& image) {
     return surface;
 }
 
+// Recordings drawn on a surface: a PDF surface writes them when it ends (after the canvas may
+// have gone), and a recording destroyed before would come out empty. They go with the surface.
+bool keepUntilSurfaceEnds(cairo_surface_t* surface, cairo_surface_t* recording) {
+    struct Recordings {
+        std::vector<cairo_surface_t*> list;
+        ~Recordings() {
+            for (cairo_surface_t* recording : list)
+                cairo_surface_destroy(recording);
+        }
+    };
+    static const cairo_user_data_key_t key = {};
+    auto* held = static_cast<Recordings*>(cairo_surface_get_user_data(surface, &key));
+    if (!held) {
+        held = new Recordings;
+        if (cairo_surface_set_user_data(surface, &key, held, [](void* data) {
+                delete static_cast<Recordings*>(data);
+            }) != CAIRO_STATUS_SUCCESS) {
+            delete held;
+            return false;
+        }
+    }
+    held->list.push_back(cairo_surface_reference(recording));
+    return true;
+}
+
 class CairoCanvasEngine final : public CanvasEngine {
 public:
     CairoCanvasEngine(cairo_t* cr, int dpi) : cr_(cr), dpi_(dpi) {
@@ -60,6 +87,8 @@ public:
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
     }
     ~CairoCanvasEngine() override {
+        for (cairo_surface_t* recording : kept_)
+            cairo_surface_destroy(recording);
         for (const CachedImage& cached : images_)
             cairo_surface_destroy(cached.surface);
         for (cairo_surface_t* hatch : hatches_)
@@ -155,6 +184,9 @@ public:
     void drawImage(const QRect& target, const QImage& image, bool smooth) override;
     void drawGlyphs(GlyphBatch& batch) override { batch.draw(cr_); }
 
+    bool keepsDrawings() const override { return true; }
+    void drawKept(const QByteArray& key, const std::function<void()>& draw) override;
+
 private:
     struct CachedImage {
         qint64 key;
@@ -180,6 +212,12 @@ private:
     // Pictures drawn lately: a picture repeated on the page is converted once.
     std::list<CachedImage> images_;
     QHash<QPair<QRgb, int>, cairo_surface_t*> hatches_;
+    // Kept drawings as recording surfaces, which the PDF surface writes once as a form that
+    // every later use shows; and the hashes of the keys seen once, which get recorded the next
+    // time they come.
+    QHash<QByteArray, cairo_surface_t*> kept_;
+    std::unordered_set<size_t> seenOnce_;
+    bool recording_ = false;
 };
 
 template <typename Path> void CairoCanvasEngine::stroke(const Path& path) {
@@ -369,6 +407,67 @@ void CairoCanvasEngine::drawImage(const QRect& target, const QImage& image, bool
     cairo_pattern_set_filter(cairo_get_source(cr_),
                              smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoCanvasEngine::drawKept(const QByteArray& key, const std::function<void()>& draw) {
+    // Drawings kept at most: each stays in memory until the document ends.
+    constexpr qsizetype kMaxKept = 4096;
+    constexpr size_t kMaxSeen = 1 << 20;
+    if (recording_) {
+        draw();
+        return;
+    }
+    cairo_surface_t* recording = kept_.value(key);
+    if (!recording) {
+        // A drawing seen once may never come again: only the second sighting is recorded.
+        if (kept_.size() >= kMaxKept) {
+            draw();
+            return;
+        }
+        if (seenOnce_.size() >= kMaxSeen)
+            seenOnce_.clear();
+        if (seenOnce_.insert(qHash(key)).second) {
+            draw();
+            return;
+        }
+        // The recording takes the drawing as the page would, in the page's own units, so it
+        // is shown without a transformation of its own. It is bounded (an unbounded one loses
+        // memory in this cairo) by the largest sheet a PDF has, 200 inches, on every side.
+        const cairo_rectangle_t bounds = {-14400, -14400, 28800, 28800};
+        recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &bounds);
+        cairo_t* page = cr_;
+        cairo_t* into = cairo_create(recording);
+        cairo_set_line_join(into, CAIRO_LINE_JOIN_MITER);
+        {
+            const auto back = qScopeGuard([&] {
+                cr_ = page;
+                recording_ = false;
+                setTransform(transform_);
+                cairo_destroy(into);
+            });
+            cr_ = into;
+            recording_ = true;
+            setTransform(transform_);
+            try {
+                draw();
+            } catch (...) {
+                cairo_surface_destroy(recording);
+                throw;
+            }
+        }
+        if (cairo_surface_status(recording) != CAIRO_STATUS_SUCCESS ||
+            !keepUntilSurfaceEnds(cairo_get_target(cr_), recording)) {
+            cairo_surface_destroy(recording);
+            draw();
+            return;
+        }
+        kept_.insert(key, recording);
+    }
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_source_surface(cr_, recording, 0, 0);
     cairo_paint(cr_);
     cairo_restore(cr_);
 }

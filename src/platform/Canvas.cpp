@@ -175,6 +175,18 @@ void Canvas::drawGlyphs(GlyphBatch& batch) {
     engine_->drawGlyphs(batch);
 }
 
+bool Canvas::keepsDrawings() const {
+    return engine_->keepsDrawings() && !recordsText();
+}
+
+void Canvas::drawKept(const QByteArray& key, const std::function<void()>& draw) {
+    // A key names a drawing at its place on the page, as the page's own transform puts it.
+    if (keepsDrawings() && transform().isIdentity())
+        engine_->drawKept(key, draw);
+    else
+        draw();
+}
+
 std::vector<double> DashPattern(PenStyle style) {
     switch (style) {
     case PenStyle::Dash:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -173,6 +174,15 @@ public:
     // ---- text
     // Draws what the batch gathered and empties it.
     void drawGlyphs(GlyphBatch& batch);
+
+    // ---- kept drawings
+    // Whether the canvas keeps drawings that repeat (a vector file then holds such a drawing
+    // once and shows it again wherever it comes back); never while text is recorded.
+    bool keepsDrawings() const;
+    // Draws what draw draws on this canvas. key stands for exactly that drawing at that place:
+    // a canvas that keeps drawings records it the second time the key comes and shows the
+    // recording for it from then on, without calling draw.
+    void drawKept(const QByteArray& key, const std::function<void()>& draw);
 
 private:
     std::unique_ptr<CanvasEngine> engine_;

@@ -59,6 +59,10 @@ public:
 
     virtual void drawImage(const QRect& target, const QImage& image, bool smooth) = 0;
     virtual void drawGlyphs(GlyphBatch& batch) = 0;
+
+    // Drawings kept under a key (see Canvas::drawKept); an engine that keeps none just draws.
+    virtual bool keepsDrawings() const { return false; }
+    virtual void drawKept(const QByteArray&, const std::function<void()>& draw) { draw(); }
 };
 
 } // namespace bw::platform

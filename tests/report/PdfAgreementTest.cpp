@@ -100,8 +100,9 @@ Agreement compare(const QImage& pdfPage, const QImage& pngPage, const QList<QRec
 }
 
 // A page of 150 × 100 mm with every kind of drawing: frames of each style and width, fills and
-// hatches, shapes, lines, a picture, and texts turned, tagged, aligned and clipped.
-QByteArray drawingFixture(const QString& pictureFile) {
+// hatches, shapes, lines, a picture, and texts turned, tagged, aligned and clipped. With rows,
+// the drawings sit in a master band of that many records, one page each.
+QByteArray drawingFixture(const QString& pictureFile, int rows = 0) {
     QString objects;
     int n = 0;
     const auto add = [&](const QString& cls, double left, double top, double width, double height,
@@ -179,9 +180,10 @@ QByteArray drawingFixture(const QString& pictureFile) {
                           "<TbwkReport><TbwkReportPage Name=\"Page1\" PaperWidth=\"150\" "
                           "PaperHeight=\"100\" PaperSize=\"256\" LeftMargin=\"5\" "
                           "RightMargin=\"5\" TopMargin=\"5\" BottomMargin=\"5\">"
-                          "<TbwkReportTitle Name=\"Title1\" Left=\"0\" Top=\"0\" Width=\"529\" "
-                          "Height=\"340\">%1</TbwkReportTitle></TbwkReportPage></TbwkReport>")
-        .arg(objects)
+                          "<%2 Name=\"Band1\" Left=\"0\" Top=\"0\" Width=\"529\" "
+                          "Height=\"340\"%3>%1</%2></TbwkReportPage></TbwkReport>")
+        .arg(objects, rows ? QStringLiteral("TbwkMasterData") : QStringLiteral("TbwkReportTitle"),
+             rows ? QStringLiteral(" RowCount=\"%1\"").arg(rows) : QString())
         .toUtf8();
 }
 
@@ -198,18 +200,22 @@ protected:
         return bw::test::runTool(bwreportPath(), QStringList{"render", file} + arguments);
     }
 
-    // The first page written to PDF and rasterized, and as a PNG, at the drawing's resolution.
-    std::pair<QImage, QImage> bothWays(const QString& file, const QStringList& data = {}) {
+    // A page (the first by default) written to PDF and rasterized, and as a PNG, at the
+    // drawing's resolution.
+    std::pair<QImage, QImage> bothWays(const QString& file, const QStringList& data = {},
+                                       int page = 1) {
         const ToolRun pdf = render(file, data + QStringList{"--pdf", dir.file("out.pdf")});
         EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
         const ToolRun png = render(
             file, data + QStringList{"--png", dir.file("png"), "--dpi", QString::number(kDpi)});
         EXPECT_EQ(png.exitCode, 0) << png.err.toStdString();
+        const QString number = QString::number(page);
         const ToolRun raster = bw::test::runTool(
-            "pdftoppm", {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-png", "-singlefile",
-                         dir.file("out.pdf"), dir.file("raster")});
+            "pdftoppm", {"-r", QString::number(kDpi), "-f", number, "-l", number, "-png",
+                         "-singlefile", dir.file("out.pdf"), dir.file("raster")});
         EXPECT_EQ(raster.exitCode, 0) << raster.err.toStdString();
-        return {QImage(dir.file("raster.png")), QImage(dir.file("png/0001.png"))};
+        return {QImage(dir.file("raster.png")),
+                QImage(dir.file(QStringLiteral("png/%1.png").arg(page, 4, 10, QChar(u'0'))))};
     }
 
     bw::test::TempDir dir;
@@ -217,14 +223,19 @@ protected:
 
 } // namespace
 
-TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
+// The drawing fixture on its first page, or, with rows, on the last of that many pages, where
+// the PDF shows what earlier pages drew as kept drawings.
+class PdfAgreementOfDrawings : public PdfAgreement, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PdfAgreementOfDrawings, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
+    const int records = GetParam();
     QImage picture(48, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 48; ++x)
             picture.setPixel(x, y, qRgb(40 + x * 4, 200 - y * 5, 120));
     ASSERT_TRUE(picture.save(dir.file("gradient.png")));
-    dir.write("fixture.bwt", drawingFixture(dir.file("gradient.png")));
-    const auto [pdf, png] = bothWays(dir.file("fixture.bwt"));
+    dir.write("fixture.bwt", drawingFixture(dir.file("gradient.png"), records));
+    const auto [pdf, png] = bothWays(dir.file("fixture.bwt"), {}, std::max(records, 1));
     ASSERT_FALSE(pdf.isNull());
     EXPECT_LE((pdf.size() - png.size()).width(), 1);
     EXPECT_LE((pdf.size() - png.size()).height(), 1);
@@ -246,6 +257,13 @@ TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
     const Agreement agreement = compare(pdf, png, boldChinese, dir.file("diff.png"));
     EXPECT_GT(agreement.inkShare, 0.1) << agreement.describe().toStdString();
     EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
+
+    if (records > 0) {
+        // Each page's text comes out, the kept drawings' too.
+        const ToolRun text = bw::test::runTool("pdftotext", {dir.file("out.pdf"), "-"});
+        EXPECT_EQ(text.out.count(QStringLiteral("Agreement")), records) << text.out.toStdString();
+        return;
+    }
 
     // Every font embedded as a tagged subset, with its characters.
     const ToolRun fonts = bw::test::runTool("pdffonts", {dir.file("out.pdf")});
@@ -272,6 +290,8 @@ TEST_F(PdfAgreement, FramesFillsShapesPicturesAndTextsLookAsInTheImage) {
         EXPECT_TRUE(text.out.contains(QString::fromUtf8(expected))) << expected;
 }
 
+INSTANTIATE_TEST_SUITE_P(OnePageAndTheLastOfFour, PdfAgreementOfDrawings, ::testing::Values(0, 4));
+
 TEST_F(PdfAgreement, TheVoucherPageLooksAsInTheImage) {
     // The voucher template, and its copy with a barcode under each voucher.
     bw::test::writeVoucherTable(dir.file("data.db"), 6, bw::test::VoucherSample::Omitted);
@@ -288,6 +308,43 @@ TEST_F(PdfAgreement, TheVoucherPageLooksAsInTheImage) {
         EXPECT_GT(agreement.inkShare, 0.005) << agreement.describe().toStdString();
         EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
     }
+}
+
+// Pages that repeat the vouchers' frames and labels write them once, as drawings that every
+// later page shows again: the file holds as many of them for many pages as for a few, and
+// the pages look and read as drawn one by one.
+TEST_F(PdfAgreement, RepeatedVouchersAreWrittenOnceAndLookAsInTheImage) {
+    const QString voucher = qEnvironmentVariable("BW_SOURCE_DIR") + "/data/voucher/A416.bwt";
+    const auto formsFor = [&](int records) {
+        bw::test::writeVoucherTable(dir.file("data.db"), records, bw::test::VoucherSample::Omitted);
+        const ToolRun pdf =
+            render(voucher, {"--db", dir.file("data.db"), "--dataset",
+                             "bwkDBDataset1=select * from danwei", "--pdf", dir.file("out.pdf")});
+        EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+        QFile file(dir.file("out.pdf"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QFile::remove(dir.file("data.db"));
+        return file.readAll().count("/Subtype /Form");
+    };
+    const qsizetype fewPages = formsFor(24);
+    EXPECT_GT(fewPages, 0);
+    EXPECT_EQ(formsFor(60), fewPages);
+
+    // The fourth of five pages shows kept drawings only, besides its voucher numbers.
+    bw::test::writeVoucherTable(dir.file("data.db"), 30, bw::test::VoucherSample::Omitted);
+    const auto [pdf, png] = bothWays(
+        voucher, {"--db", dir.file("data.db"), "--dataset", "bwkDBDataset1=select * from danwei"},
+        4);
+    ASSERT_FALSE(pdf.isNull());
+    ASSERT_EQ(png.size(), QSize(6600, 5100));
+    const Agreement agreement = compare(pdf, png, {}, dir.file("diff.png"));
+    EXPECT_GT(agreement.inkShare, 0.005) << agreement.describe().toStdString();
+    EXPECT_LT(agreement.differingShare, 0.002) << agreement.describe().toStdString();
+    const ToolRun text =
+        bw::test::runTool("pdftotext", {"-f", "4", "-l", "4", dir.file("out.pdf"), "-"});
+    for (int number = 19; number <= 24; ++number)
+        EXPECT_TRUE(text.out.contains(QStringLiteral("A%1").arg(number))) << number;
+    EXPECT_EQ(text.out.count(QString::fromUtf8("只限提以下商品")), 6) << text.out.toStdString();
 }
 
 // A turned text lies inside its rectangle at any angle: the slanted ones show as much of their

@@ -22,7 +22,9 @@
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace bw::report {
@@ -111,6 +113,7 @@ void TbwkPreviewPages::emptyCache() {
 
 void TbwkPreviewPages::Clear() {
     emptyCache();
+    drawnViews_.clear();
     pagesChanging();
     prototypes_.clear();
     sourcePages_.clear();
@@ -157,9 +160,28 @@ TbwkComponent* TbwkPreviewPages::prototypeOf(const TbwkComponent& source) {
 }
 
 void TbwkPreviewPages::buildObjects(const TbwkXMLItem& element, TbwkComponent& parent,
-                                    TbwkReportPage& page) {
-    for (int i = 0; i < element.Count(); ++i) {
-        const TbwkXMLItem& child = *element.Items(i);
+                                    TbwkReportPage& page, const QByteArray& parentKey,
+                                    DrawingKeys& keys) {
+    for (int i = 0; i < element.Count(); ++i)
+        buildObject(*element.Items(i), parent, page, drawingKey(parentKey, *element.Items(i)),
+                    keys);
+}
+
+QByteArray TbwkPreviewPages::drawingKey(const QByteArray& parentKey, const TbwkXMLItem& child) {
+    QByteArray key;
+    key.reserve(parentKey.size() + child.Name.size() + child.Text.size() + 2);
+    key += parentKey;
+    key += '\x1e';
+    key += child.Name;
+    key += '\x1f';
+    key += child.Text;
+    return key;
+}
+
+TbwkComponent* TbwkPreviewPages::buildObject(const TbwkXMLItem& child, TbwkComponent& parent,
+                                             TbwkReportPage& page, QByteArray key,
+                                             DrawingKeys& keys) {
+    {
         const QString alias = QString::fromLatin1(child.Name);
         TbwkComponent* source = dictionary_.GetObject(alias);
         TbwkXMLSerializer serializer;
@@ -199,11 +221,58 @@ void TbwkPreviewPages::buildObjects(const TbwkXMLItem& element, TbwkComponent& p
         if (auto* picture = dynamic_cast<TbwkPictureView*>(object);
             picture && picture->Picture().IsEmpty())
             pictures_.FetchPicture(*picture);
-        buildObjects(child, *object, page);
+        buildObjects(child, *object, page, key, keys);
+        keys.emplace(object, std::move(key));
+        return object;
     }
 }
 
-std::unique_ptr<TbwkReportPage> TbwkPreviewPages::buildPage(int index) {
+bool TbwkPreviewPages::rebuildObjects(const TbwkXMLItem& element, TbwkComponent& parent,
+                                      TbwkReportPage& page, const QByteArray& parentKey,
+                                      const DrawingKeys& oldKeys, DrawingKeys& keys) {
+    QList<TbwkComponent*> old = parent.Objects();
+    for (TbwkComponent* child : old)
+        if (!oldKeys.count(child))
+            return false; // not made by the store: the page is built afresh
+    for (int i = 0; i < element.Count(); ++i) {
+        const TbwkXMLItem& child = *element.Items(i);
+        QByteArray key = drawingKey(parentKey, child);
+        TbwkComponent* object = nullptr;
+        if (i < old.size() && oldKeys.at(old[i]) == key && reusable(*old[i])) {
+            // The same object as before: only what it holds may differ.
+            object = old[i];
+            old[i] = nullptr;
+            if (!rebuildObjects(child, *object, page, key, oldKeys, keys))
+                return false;
+            keys.emplace(object, std::move(key));
+        } else {
+            object = buildObject(child, parent, page, std::move(key), keys);
+        }
+        parent.MoveChild(object, i);
+    }
+    for (TbwkComponent* gone : old)
+        delete gone;
+    return true;
+}
+
+bool TbwkPreviewPages::reusable(const TbwkComponent& object) {
+    // A memo that sizes itself moves when it is drawn: it is rebuilt as stored.
+    if (const auto* memo = dynamic_cast<const TbwkCustomMemoView*>(&object))
+        return !memo->AutoWidth;
+    return true;
+}
+
+bool TbwkPreviewPages::reusablePage(const TbwkReportPage& page) {
+    // Views placed by alignment on the page itself would be aligned again from where they
+    // are.
+    for (const TbwkComponent* child : page.Objects())
+        if (child->classInfo()->HasFlag(kClassView) && child->GetAlign() != baNone)
+            return false;
+    return true;
+}
+
+std::unique_ptr<TbwkReportPage> TbwkPreviewPages::buildPage(int index, DrawingKeys& keys,
+                                                            CachedPage* reuse) {
     TbwkXMLItem* element = pageElement(index);
     Q_ASSERT(element);
     if (!element->Loaded && !Engine().Running)
@@ -226,6 +295,18 @@ std::unique_ptr<TbwkReportPage> TbwkPreviewPages::buildPage(int index) {
                 QStringLiteral("The prepared page %1 refers to the unknown source page \"%2\"")
                     .arg(index + 1)
                     .arg(QString::fromLatin1(element->Name)));
+        const QScopedValueRollback cursor(PageCursor, index);
+        // A page of the same source page that leaves the cache becomes this one: objects
+        // stored alike on both stay as they are, the others are built again.
+        if (reuse && reuse->sourceName == element->Name && reusablePage(*reuse->page)) {
+            page = std::move(reuse->page);
+            if (rebuildObjects(*element, *page, *page, element->Name, reuse->drawingKeys, keys)) {
+                page->AlignChildren();
+                return page;
+            }
+            page.reset();
+            keys.clear();
+        }
         page.reset(dynamic_cast<TbwkReportPage*>(source->classInfo()->Create(nullptr)));
         Q_ASSERT(page);
         // As Assign does, with the source page written once.
@@ -241,8 +322,7 @@ std::unique_ptr<TbwkReportPage> TbwkPreviewPages::buildPage(int index) {
         stored.open(QIODevice::ReadOnly);
         page->LoadFromStream(stored);
         page->SetName(source->Name());
-        const QScopedValueRollback cursor(PageCursor, index);
-        buildObjects(*element, *page, *page);
+        buildObjects(*element, *page, *page, element->Name, keys);
     }
     page->AlignChildren();
     return page;
@@ -263,26 +343,39 @@ TbwkReportPage* TbwkPreviewPages::GetPage(int index) {
         // During a run pages are rebuilt fresh: the one of this index may have changed.
         cache_.remove_if([index](const CachedPage& entry) { return entry.index == index; });
     }
+    const int limit = std::max(1, report_.PreviewOptions.PagesInCache);
+    // The page the new one pushes out of a full cache is made into the new one.
+    std::optional<CachedPage> reuse;
+    if (!running && !cache_.empty() && int(cache_.size()) >= limit) {
+        reuse.emplace(std::move(cache_.back()));
+        cache_.pop_back();
+        releaseElement(reuse->index, running);
+    }
     std::unique_ptr<TbwkReportPage> page;
+    DrawingKeys keys;
     try {
-        page = buildPage(index);
+        page = buildPage(index, keys, reuse ? &*reuse : nullptr);
     } catch (const bw::Exception& e) {
         report_.AddError(e.message());
         return nullptr;
     }
-    cache_.push_front({index, std::move(page)});
-    const int limit = std::max(1, report_.PreviewOptions.PagesInCache);
+    cache_.push_front({index, std::move(page), std::move(keys), pageElement(index)->Name});
     while (int(cache_.size()) > 1 && int(cache_.size()) > limit) {
-        if (report_.EngineOptions.UseFileCache)
-            if (TbwkXMLItem* element = pageElement(cache_.back().index)) {
-                if (readForDrawing_.erase(element) && !running)
-                    document_.DropUnchangedItem(element);
-                else
-                    document_.UnloadItem(element);
-            }
+        releaseElement(cache_.back().index, running);
         cache_.pop_back();
     }
     return cache_.front().page.get();
+}
+
+void TbwkPreviewPages::releaseElement(int index, bool running) {
+    if (!report_.EngineOptions.UseFileCache)
+        return;
+    if (TbwkXMLItem* element = pageElement(index)) {
+        if (readForDrawing_.erase(element) && !running)
+            document_.DropUnchangedItem(element);
+        else
+            document_.UnloadItem(element);
+    }
 }
 
 QSize TbwkPreviewPages::GetPageSize(int index) {
@@ -311,30 +404,6 @@ bool mirroredMargins(const TbwkReportPage& page, int index) {
 QPointF marginCorner(const TbwkReportPage& page, int index) {
     const double left = mirroredMargins(page, index) ? page.RightMargin : page.LeftMargin;
     return {left * bw01cm, page.TopMargin * bw01cm};
-}
-
-void drawViews(bw::platform::Canvas& canvas, TbwkComponent& parent, const QRect& clip,
-               double scaleX, double scaleY, double offsetX, double offsetY, int totalPages,
-               int copyNo, double printScale) {
-    for (TbwkComponent* child : parent.Objects()) {
-        auto* view = dynamic_cast<TbwkView*>(child);
-        if (view && view->Visible() && (!canvas.isPrinter() || view->Printable)) {
-            const TbwkDeviceBox box = view->DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
-            const QRect area = QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom))
-                                   .adjusted(-20, -20, 20, 20);
-            if (clip.isNull() || clip.intersects(area)) {
-                if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(view)) {
-                    memo->TotalPages = totalPages;
-                    memo->CopyNo = copyNo;
-                    memo->PrintScale = printScale;
-                }
-                const QScopedValueRollback printing(view->BeingPrinted, canvas.isPrinter());
-                view->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
-            }
-        }
-        drawViews(canvas, *child, clip, scaleX, scaleY, offsetX, offsetY, totalPages, copyNo,
-                  printScale);
-    }
 }
 
 } // namespace
@@ -366,7 +435,96 @@ void TbwkPreviewPages::DrawPage(int index, bw::platform::Canvas& canvas, double 
                        canvas.isPrinter() ? TbwkPageOutput::Paper : TbwkPageOutput::Screen);
     offsetX += page->LeftMargin * bw01cm * scaleX;
     offsetY += page->TopMargin * bw01cm * scaleY;
-    drawViews(canvas, *page, clip, scaleX, scaleY, offsetX, offsetY, Count(), CopyNo, PrintScale);
+    const DrawingKeys* keys = !cache_.empty() && cache_.front().page.get() == page
+                                  ? &cache_.front().drawingKeys
+                                  : nullptr;
+    drawViews(canvas, *page, keys, clip, scaleX, scaleY, offsetX, offsetY);
+}
+
+void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& page,
+                                 const DrawingKeys* keys, const QRect& clip, double scaleX,
+                                 double scaleY, double offsetX, double offsetY) {
+    // The views to draw in drawing order: each view, then the views inside it.
+    std::vector<TbwkView*> views;
+    const std::function<void(TbwkComponent&)> collect = [&](TbwkComponent& parent) {
+        for (TbwkComponent* child : parent.Objects()) {
+            auto* view = dynamic_cast<TbwkView*>(child);
+            if (view && view->Visible() && (!canvas.isPrinter() || view->Printable)) {
+                const TbwkDeviceBox box = view->DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
+                const QRect area = QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom))
+                                       .adjusted(-20, -20, 20, 20);
+                if (clip.isNull() || clip.intersects(area))
+                    views.push_back(view);
+            }
+            collect(*child);
+        }
+    };
+    collect(page);
+    const int totalPages = Count();
+    const auto draw = [&](TbwkView& view) {
+        if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(&view)) {
+            memo->TotalPages = totalPages;
+            memo->CopyNo = CopyNo;
+            memo->PrintScale = PrintScale;
+        }
+        const QScopedValueRollback printing(view.BeingPrinted, canvas.isPrinter());
+        view.Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    };
+    if (!keys || !canvas.keepsDrawings()) {
+        for (TbwkView* view : views)
+            draw(*view);
+        return;
+    }
+    // Besides what a view is made of, its drawing depends on where and how large it is drawn
+    // and on the page count and copy that memos may show.
+    QByteArray drawing;
+    const auto append = [&drawing](auto value) {
+        drawing.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    static std::atomic<quint64> generations{0};
+    if (drawingGeneration_ == 0)
+        drawingGeneration_ = ++generations;
+    append(drawingGeneration_);
+    append(scaleX);
+    append(scaleY);
+    append(offsetX);
+    append(offsetY);
+    append(PrintScale);
+    append(totalPages);
+    append(CopyNo);
+    append(canvas.dpiX());
+    append(canvas.dpiY());
+    append(canvas.isPrinter());
+    const size_t seed = qHash(drawing);
+    constexpr size_t kMaxDrawnViews = size_t(1) << 21;
+    if (drawnViews_.size() >= kMaxDrawnViews)
+        drawnViews_.clear();
+    // A view drawn at the same place on an earlier page is likely on the next ones too: runs
+    // of such views are kept as one drawing, so a page repeating its predecessor's frames and
+    // labels shows a few kept drawings and draws only what changed.
+    for (size_t i = 0; i < views.size();) {
+        QByteArray runKey = drawing;
+        size_t end = i;
+        for (; end < views.size(); ++end) {
+            const auto key = keys->find(views[end]);
+            if (key == keys->end() || !drawnViews_.count(qHash(key->second, seed)))
+                break;
+            runKey += key->second;
+            runKey += '\x1d';
+        }
+        if (end > i) {
+            canvas.drawKept(runKey, [&] {
+                for (size_t j = i; j < end; ++j)
+                    draw(*views[j]);
+            });
+            i = end;
+            continue;
+        }
+        draw(*views[i]);
+        if (const auto key = keys->find(views[i]); key != keys->end())
+            drawnViews_.insert(qHash(key->second, seed));
+        ++i;
+    }
 }
 
 TbwkComponent* TbwkPreviewPages::ObjectOver(int index, QPointF point) {

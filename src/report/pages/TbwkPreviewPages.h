@@ -210,9 +210,15 @@ public:
     qint64 MaxInflatedSize = qint64(4) * 1024 * 1024 * 1024;
 
 private:
+    // What each rebuilt object was made from: its page element's name and the alias and
+    // stored text of the object and of every object above it. Objects of equal keys drawn at the
+    // same place of a page look the same.
+    using DrawingKeys = std::unordered_map<const TbwkComponent*, QByteArray>;
     struct CachedPage {
         int index;
         std::unique_ptr<TbwkReportPage> page;
+        DrawingKeys drawingKeys;
+        QByteArray sourceName; // the name of the page's element
     };
 
     // The source page number N of a "page" + N element name; -1 for any other name.
@@ -228,6 +234,7 @@ private:
     TbwkXMLItem* currentPageElement();
     // Pages are about to change: page elements are unloaded by writing them out again.
     void pagesChanging() {
+        drawingGeneration_ = 0;
         // Every object written comes here: clearing a set costs its whole bucket array.
         if (!readForDrawing_.empty())
             readForDrawing_.clear();
@@ -240,8 +247,27 @@ private:
                                                      TbwkComponent* parentCopy);
     void registerAlias(TbwkComponent& object, TbwkComponent& copy);
     void addObjectElement(TbwkXMLItem& parent, TbwkComponent& object);
-    std::unique_ptr<TbwkReportPage> buildPage(int index);
-    void buildObjects(const TbwkXMLItem& element, TbwkComponent& parent, TbwkReportPage& page);
+    // Builds the page of index, or makes reuse (a page leaving the cache) into it.
+    std::unique_ptr<TbwkReportPage> buildPage(int index, DrawingKeys& keys, CachedPage* reuse);
+    void buildObjects(const TbwkXMLItem& element, TbwkComponent& parent, TbwkReportPage& page,
+                      const QByteArray& parentKey, DrawingKeys& keys);
+    TbwkComponent* buildObject(const TbwkXMLItem& child, TbwkComponent& parent,
+                               TbwkReportPage& page, QByteArray key, DrawingKeys& keys);
+    static QByteArray drawingKey(const QByteArray& parentKey, const TbwkXMLItem& child);
+    // Makes the objects of parent, built from other elements (their keys in oldKeys), those of
+    // element: objects of equal keys stay, the others are built again. False when parent
+    // holds objects the store did not build; it is then half made.
+    bool rebuildObjects(const TbwkXMLItem& element, TbwkComponent& parent, TbwkReportPage& page,
+                        const QByteArray& parentKey, const DrawingKeys& oldKeys, DrawingKeys& keys);
+    // Whether a built object or page may stay for another element that stores it alike.
+    static bool reusable(const TbwkComponent& object);
+    static bool reusablePage(const TbwkReportPage& page);
+    // The element of a page leaving the cache goes back to the file cache.
+    void releaseElement(int index, bool running);
+    // Draws the views of a page in order; views drawn already on an earlier page at the same
+    // place go out as kept drawings, consecutive ones together.
+    void drawViews(bw::platform::Canvas& canvas, TbwkReportPage& page, const DrawingKeys* keys,
+                   const QRect& clip, double scaleX, double scaleY, double offsetX, double offsetY);
     // The source object's stored properties as an object, read once; none when they do not
     // read.
     TbwkComponent* prototypeOf(const TbwkComponent& source);
@@ -268,6 +294,12 @@ private:
     // since: a page leaving the cache forgets them instead of writing them out again. Any
     // writing to the pages empties the set.
     std::unordered_set<const TbwkXMLItem*> readForDrawing_;
+    // Hashes of the drawing keys of views drawn so far (with the drawing's scale and place), on
+    // canvases that keep drawings.
+    std::unordered_set<size_t> drawnViews_;
+    // Names the pages' content as it is now, among all stores of the program, for drawing keys:
+    // 0 after any change, a new number when pages are drawn next.
+    quint64 drawingGeneration_ = 0;
     int passFirstPage_ = -1;
     int passObjectCount_ = 0;
     int passOutlineCount_ = 0;

@@ -140,6 +140,7 @@ void TbwkPreviewPages::RegisterSourcePage(TbwkReportPage& page) {
 void TbwkPreviewPages::AttachToSourcePage(TbwkComponent& object) {
     if (sourcePages_.empty())
         return;
+    pagesChanging();
     TbwkReportPage& last = *sourcePages_.back();
     TbwkComponent* copy = copyForSourcePage(object, &last).release();
     // The copy already carries the object's name; another object of the page may too.

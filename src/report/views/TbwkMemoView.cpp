@@ -213,8 +213,13 @@ QByteArray TbwkCustomMemoView::GetDiff(const TbwkComponent* reference) {
     diff.Boolean("Highlight.Active", highlight_.Active, was.highlight_.Active);
     diff.Number("LineSpacing", LineSpacing, was.LineSpacing);
     diff.Boolean("UseDefaultCharset", UseDefaultCharset, was.UseDefaultCharset);
-    // As templates store the text (the serializer's Text), so u reads back the same way.
-    diff.Add("u", StrToXML(TextWithoutFinalBreak(ObjectText()).toUtf8()));
+    // As templates store the text (the serializer's Text), so u reads back the same way. Most
+    // memos print the same text record after record: it is encoded again only when it changed.
+    if (diffText_.isNull() || Memo != diffTextLines_) {
+        diffTextLines_ = Memo;
+        diffText_ = StrToXML(TextWithoutFinalBreak(ObjectText()).toUtf8());
+    }
+    diff.Add("u", diffText_);
     diff.Number("ParagraphGap", ParagraphGap, was.ParagraphGap);
     diff.Integer("Rotation", rotation_, was.rotation_);
     diff.Boolean("RTLReading", RTLReading, was.RTLReading);

@@ -128,6 +128,9 @@ private:
     Ref<TbwkComponent> flowTo_;
     int rotation_ = 0;
     QStringList savedMemo_;
+    // The text as GetDiff last wrote it, and the lines it was made of.
+    QStringList diffTextLines_;
+    QByteArray diffText_;
     QRect textArea_;
     // The lines of a split memo still to print: pendingLines_ from pendingLine_ on. Each part
     // lays out only what it shows and moves pendingLine_ on, so splitting costs time in

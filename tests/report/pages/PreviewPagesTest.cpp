@@ -193,6 +193,57 @@ TEST_F(PagesFixture, TheCacheKeepsTheMostRecentlyDrawnPages) {
     EXPECT_EQ(memoTextOn(0), "a"); // rebuilt
 }
 
+// A page leaving the cache is made into the next page built: what it keeps and what is built
+// again must give the page as built afresh, with its objects in their order, however the pages
+// differ (texts, places, the number of bands).
+TEST_F(PagesFixture, APageMadeFromOneLeavingTheCacheIsThePageBuiltAfresh) {
+    // Each page: the bands' texts and tops.
+    const QList<QList<std::pair<QString, double>>> layouts = {{{"a", 20}, {"b", 200}},
+                                                              {{"a", 20}, {"c", 200}},
+                                                              {{"a", 20}},
+                                                              {{"d", 20}, {"a", 200}, {"a", 400}},
+                                                              {{"d", 20}, {"a", 200}},
+                                                              {{"a", 30}}};
+    for (const auto& bands : layouts) {
+        pages->AddPage(*page);
+        for (const auto& [text, top] : bands) {
+            memo->SetObjectText(text);
+            band->SetTop(top);
+            pages->AddObject(*band);
+        }
+    }
+    pages->Finish();
+    const auto describe = [](TbwkReportPage& built) {
+        QStringList parts;
+        for (TbwkComponent* object : built.AllObjects()) {
+            parts << QStringLiteral("%1 %2 %3,%4 %5")
+                         .arg(object->Name())
+                         .arg(object->Parent() ? object->Parent()->Name() : QString())
+                         .arg(object->AbsLeft())
+                         .arg(object->AbsTop())
+                         .arg(object->ObjectText().trimmed());
+        }
+        return parts.join(u'|');
+    };
+    QStringList afresh, remade;
+    QList<QImage> afreshImages, remadeImages;
+    for (int i = 0; i < pages->Count(); ++i) {
+        pages->EmptyPageCache();
+        afresh << describe(*pages->GetPage(i));
+        afreshImages << drawn(*pages, i, 0.5);
+    }
+    report.PreviewOptions.PagesInCache = 1;
+    pages->EmptyPageCache();
+    for (int i = 0; i < pages->Count(); ++i) {
+        remade << describe(*pages->GetPage(i));
+        remadeImages << drawn(*pages, i, 0.5);
+    }
+    ASSERT_EQ(remade, afresh);
+    EXPECT_TRUE(afresh[3].contains("|MasterData1 Page1 0,400 |")) << afresh[3].toStdString();
+    for (int i = 0; i < pages->Count(); ++i)
+        EXPECT_EQ(remadeImages[i], afreshImages[i]) << "page " << i + 1;
+}
+
 TEST_F(PagesFixture, PageElementsMoveToAnUnlinkedSpillFileAndComeBack) {
     bw::test::TempDir dir;
     report.EngineOptions.UseFileCache = true;
