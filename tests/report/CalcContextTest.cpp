@@ -12,6 +12,7 @@
 #include "report/model/TbwkScriptRunner.h"
 #include "report/model/TbwkVariables.h"
 #include "script/TktScript.h"
+#include "support/OpenDataSource.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,7 @@ protected:
                        "varchar(20))");
         table->execute("insert into danwei values ('P-1', 1, 'first')");
         table->execute("insert into danwei values ('P-2', null, null)");
-        source = new TbwkDBDataset(&report);
-        source->SetName("bwkDBDataset1");
-        source->SetDataSet(table.get());
-        report.DataSets().Add()->SetDataSet(source);
-        source->BeginRun();
-        source->Open();
-        source->First();
+        source = bw::test::OpenDataSource(report, *table, "bwkDBDataset1");
         report.ActiveObjectName = "Memo1";
     }
 

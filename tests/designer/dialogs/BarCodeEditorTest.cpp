@@ -8,6 +8,7 @@
 #include "designer/workspace/TDesignerWorkspace.h"
 #include "report/persist/ResourceImages.h"
 #include "report/views/TbwkBarCodeView.h"
+#include "support/ImagePixels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,13 +37,6 @@ struct BarCodeDesignTest : DialogFixture {
         barcode->SetBounds(20, 290, 280, 60);
         form->SetCurrentPage(form->CurrentPage());
     }
-    static int count(const QImage& image, QRgb colour) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) == colour;
-        return n;
-    }
 };
 
 } // namespace
@@ -66,12 +60,12 @@ TEST_F(BarCodeDesignTest, TheEditorPreviewsEverySettingAndOkStoresThem) {
     barcode->DataField = "Amount";
     TbwkBarCodeEditorForm dialog(*form, *barcode);
     const QImage first = dialog.PreviewImage();
-    EXPECT_GT(count(first, qRgb(0, 0, 0)), 500); // a symbol, not an empty box
+    EXPECT_GT(bw::test::CountPixels(first, qRgb(0, 0, 0)), 500); // a symbol, not an empty box
 
     // A value the type cannot take: the mark and the encoder's reason.
     dialog.TypeCB->setCurrentIndex(bcEAN13);
     dialog.TextE->setText("59012X");
-    EXPECT_GT(count(dialog.PreviewImage(), qRgb(255, 0, 0)), 100);
+    EXPECT_GT(bw::test::CountPixels(dialog.PreviewImage(), qRgb(255, 0, 0)), 100);
     EXPECT_TRUE(dialog.StatusL->text().contains("Invalid character"))
         << dialog.StatusL->text().toStdString();
 
@@ -83,7 +77,7 @@ TEST_F(BarCodeDesignTest, TheEditorPreviewsEverySettingAndOkStoresThem) {
     });
     dialog.ExpressionB->click();
     EXPECT_EQ(dialog.TextE->text(), "[Goods.\"Amount\"]");
-    EXPECT_EQ(count(dialog.PreviewImage(), qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(bw::test::CountPixels(dialog.PreviewImage(), qRgb(255, 0, 0)), 0);
     EXPECT_EQ(dialog.StatusL->text(), "5901234123457"); // the EAN-13 sample with its check digit
 
     dialog.TypeCB->setCurrentIndex(bcQR);

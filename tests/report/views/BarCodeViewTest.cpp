@@ -12,6 +12,8 @@
 #include "report/views/DeviceGeometry.h"
 #include "report/views/TbwkBarCodeView.h"
 
+#include "support/ImagePixels.h"
+#include "support/OpenDataSource.h"
 #include "support/StreamBytes.h"
 #include "support/TempDir.h"
 #include "support/TemplateXml.h"
@@ -55,13 +57,6 @@ struct BarCodeFixture : ::testing::Test {
         bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
         view.Draw(canvas, scale, scale, offset, offset);
         return image;
-    }
-    static int countPixels(const QImage& image, QRgb colour) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) == colour;
-        return n;
     }
 };
 
@@ -143,14 +138,8 @@ TEST_F(BarCodeFixture, TheValueComesFromExpressionsOrFromAField) {
     bw::platform::SqlDataset table(c, "select * from danwei");
     table.execute(QString::fromUtf8("create table danwei (\"单位名称\" varchar(50), n integer)"));
     table.execute("insert into danwei values ('A2024-0001', 42)");
-    auto* source = new TbwkDBDataset(&report);
+    auto* source = bw::test::OpenDataSource(report, table, "bwkDBDataset1");
     const auto release = qScopeGuard([source] { delete source; }); // before the table goes
-    source->SetName("bwkDBDataset1");
-    source->SetDataSet(&table);
-    report.DataSets().Add()->SetDataSet(source);
-    source->BeginRun();
-    source->Open();
-    source->First();
 
     auto* b = new TbwkBarCodeView(&report);
     b->SetParent(&report);
@@ -239,11 +228,11 @@ TEST_F(BarCodeFixture, AutoSizeFitsTheBoxToTheSymbolInEachRotation) {
     b->BarType = bcCode128;
     b->ShowText = false;
     b->SetBounds(0, 0, symbol.width * 2, 60);
-    const int upright = countPixels(drawn(*b, 1), qRgb(0, 0, 0));
+    const int upright = bw::test::CountPixels(drawn(*b, 1), qRgb(0, 0, 0));
     b->SetRotation(270);
     b->SetBounds(0, 0, 60, symbol.width * 2);
     const QImage turned = drawn(*b, 1);
-    EXPECT_EQ(countPixels(turned, qRgb(0, 0, 0)), upright);
+    EXPECT_EQ(bw::test::CountPixels(turned, qRgb(0, 0, 0)), upright);
     // The bars lie across: ink changes down the box, never along a row of it.
     const auto changes = [&](QPoint from, QPoint step, int count) {
         int n = 0;
@@ -289,8 +278,8 @@ TEST_F(BarCodeFixture, ABadValueDrawsAnErrorMarkAndAddsOneLineNamingTheObject) {
             << report.Errors().first().toStdString();
         const QImage image = drawn(*b, 1);
         b->AfterPrint();
-        EXPECT_GT(countPixels(image, qRgb(255, 0, 0)), 200) << c.reason; // the red cross
-        EXPECT_EQ(countPixels(image, qRgb(0, 0, 0)), 0) << c.reason;     // and no bars
+        EXPECT_GT(bw::test::CountPixels(image, qRgb(255, 0, 0)), 200) << c.reason; // the red cross
+        EXPECT_EQ(bw::test::CountPixels(image, qRgb(0, 0, 0)), 0) << c.reason;     // and no bars
     }
     // Good values draw bars and no mark.
     report.ClearErrors();
@@ -299,8 +288,8 @@ TEST_F(BarCodeFixture, ABadValueDrawsAnErrorMarkAndAddsOneLineNamingTheObject) {
     b->GetData();
     EXPECT_TRUE(report.Errors().isEmpty());
     const QImage image = drawn(*b, 1);
-    EXPECT_EQ(countPixels(image, qRgb(255, 0, 0)), 0);
-    EXPECT_GT(countPixels(image, qRgb(0, 0, 0)), 1000);
+    EXPECT_EQ(bw::test::CountPixels(image, qRgb(255, 0, 0)), 0);
+    EXPECT_GT(bw::test::CountPixels(image, qRgb(0, 0, 0)), 1000);
 }
 
 TEST_F(BarCodeFixture, APreparationWithABadRecordGoesOnToTheEnd) {

@@ -9,6 +9,7 @@
 #include "report/model/TbwkReport.h"
 #include "report/views/TbwkMemoView.h"
 
+#include "support/OpenDataSource.h"
 #include "support/StreamBytes.h"
 #include "support/TempDir.h"
 
@@ -326,14 +327,8 @@ TEST_F(MemoFixture, ADataFieldMemoShowsItsFieldAndHighlightsAndAutoWidthFollowTh
     bw::platform::SqlDataset table(c, "select * from danwei");
     table.execute("create table danwei (\"单位名称\" varchar(50), Qty integer)");
     table.execute("insert into danwei values ('636170930-1', 0)");
-    auto* source = new TbwkDBDataset(&report);
+    auto* source = bw::test::OpenDataSource(report, table, "bwkDBDataset1");
     const auto release = qScopeGuard([source] { delete source; }); // before the table goes
-    source->SetName("bwkDBDataset1");
-    source->SetDataSet(&table);
-    report.DataSets().Add()->SetDataSet(source);
-    source->BeginRun();
-    source->Open();
-    source->First();
     ASSERT_TRUE(report.PrepareScript()); // the script variables Value and Self
 
     memo->SetDataSet(source);
