@@ -1,12 +1,25 @@
-# bw_add_library(NAME folder SOURCES ... DEPENDS ...)
-# One static library per folder of src/, named bw_<name>.
+# bw_precompile_headers(TARGET SET)
+# With BW_PRECOMPILED_HEADERS, TARGET's files get the headers of cmake/pch/<SET>Pch.h (Core,
+# Widgets or Test) precompiled once for the target. Only the large targets take a set: building
+# a precompiled header costs about as much as a few files save.
+function(bw_precompile_headers target set)
+    if(BW_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}Pch.h)
+    endif()
+endfunction()
+
+# bw_add_library(NAME folder [PRECOMPILED SET] SOURCES ... DEPENDS ...)
+# One static library per folder of src/, named bw_<name>; SET as bw_precompile_headers takes it.
 function(bw_add_library name)
-    cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "AUTOMOC" "PRECOMPILED" "SOURCES;DEPENDS" ${ARGN})
     add_library(bw_${name} STATIC ${ARG_SOURCES})
     target_include_directories(bw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(bw_${name} PUBLIC ${ARG_DEPENDS})
     if(ARG_AUTOMOC)
         set_target_properties(bw_${name} PROPERTIES AUTOMOC ON)
+    endif()
+    if(ARG_PRECOMPILED)
+        bw_precompile_headers(bw_${name} ${ARG_PRECOMPILED})
     endif()
 endfunction()
 
@@ -25,6 +38,10 @@ function(bw_add_test name)
                           bw_testsupport)
     if(ARG_AUTOMOC)
         set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
+    endif()
+    list(LENGTH ARG_SOURCES count)
+    if(count GREATER 4)
+        bw_precompile_headers(test_${name} Test)
     endif()
     # Listing the tests when ctest starts rather than after each link keeps an edit-build cycle
     # short; the listing reruns only when the executable changed.

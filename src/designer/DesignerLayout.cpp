@@ -106,7 +106,7 @@ void TbwkDesignerForm::saveLayout(bw::IniFile& ini) const {
     ini.writeString(kDockSection, QStringLiteral("Data"),
                     QString::fromLatin1(saveState().toHex().toUpper()));
     // The dock site that holds a part, by name; empty when it floats.
-    const auto dockName = [this](Qt::ToolBarArea toolArea, Qt::DockWidgetArea dockArea) {
+    const auto dockName = [](Qt::ToolBarArea toolArea, Qt::DockWidgetArea dockArea) {
         if (toolArea == Qt::TopToolBarArea || dockArea == Qt::TopDockWidgetArea)
             return QStringLiteral("TopDock");
         if (toolArea == Qt::BottomToolBarArea || dockArea == Qt::BottomDockWidgetArea)

@@ -240,7 +240,8 @@ struct PrintedJob {
 };
 
 PrintedJob printedJob(const QString& pdf) {
-    PrintedJob job{pdf};
+    PrintedJob job;
+    job.pdf = pdf;
     QFile args(QString(pdf).replace(".pdf", ".args"));
     if (args.open(QIODevice::ReadOnly))
         job.args = QString::fromUtf8(args.readAll()).split('\n');
