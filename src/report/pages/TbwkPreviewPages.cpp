@@ -700,6 +700,8 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         for (size_t i = 0; i < indexes.size(); ++i)
             exportPlace.emplace(indexes[i], int(i));
     filter.Start(int(indexes.size()));
+    // Exporting changes no page: the count memos show is the same for all of them.
+    const int totalPages = Count();
     for (size_t i = 0; i < indexes.size(); ++i) {
         const int index = indexes[i];
         if (report_.Terminated())
@@ -716,7 +718,7 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         exported.MarginCorner = marginCorner(*page, index);
         for (TbwkComponent* object : page->AllObjects())
             if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object)) {
-                memo->TotalPages = Count();
+                memo->TotalPages = totalPages;
                 memo->CopyNo = CopyNo;
             }
         exported.Draw = [this, index](bw::platform::Canvas& canvas, double scaleX, double scaleY) {
