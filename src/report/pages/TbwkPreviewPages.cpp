@@ -2,6 +2,7 @@
 // them and exporting them.
 #include "report/pages/TbwkPreviewPages.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "platform/Canvas.h"
@@ -218,7 +219,7 @@ TbwkComponent* TbwkPreviewPages::buildObject(const TbwkXMLItem& child, TbwkCompo
             object->SetName(source->Name());
             object->SetAliasName(alias);
         }
-        if (auto* picture = dynamic_cast<TbwkPictureView*>(object);
+        if (auto* picture = ClassCast<TbwkPictureView>(object);
             picture && picture->Picture().IsEmpty())
             pictures_.FetchPicture(*picture);
         buildObjects(child, *object, page, key, keys);
@@ -257,7 +258,7 @@ bool TbwkPreviewPages::rebuildObjects(const TbwkXMLItem& element, TbwkComponent&
 
 bool TbwkPreviewPages::reusable(const TbwkComponent& object) {
     // A memo that sizes itself moves when it is drawn: it is rebuilt as stored.
-    if (const auto* memo = dynamic_cast<const TbwkCustomMemoView*>(&object))
+    if (const auto* memo = ClassCast<const TbwkCustomMemoView>(&object))
         return !memo->AutoWidth;
     return true;
 }
@@ -448,7 +449,7 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
     std::vector<TbwkView*> views;
     const std::function<void(TbwkComponent&)> collect = [&](TbwkComponent& parent) {
         for (TbwkComponent* child : parent.Objects()) {
-            auto* view = dynamic_cast<TbwkView*>(child);
+            auto* view = ClassCast<TbwkView>(child);
             if (view && view->Visible() && (!canvas.isPrinter() || view->Printable)) {
                 const TbwkDeviceBox box = view->DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
                 const QRect area = QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom))
@@ -462,7 +463,7 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
     collect(page);
     const int totalPages = Count();
     const auto draw = [&](TbwkView& view) {
-        if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(&view)) {
+        if (auto* memo = ClassCast<TbwkCustomMemoView>(&view)) {
             memo->TotalPages = totalPages;
             memo->CopyNo = CopyNo;
             memo->PrintScale = PrintScale;
@@ -553,7 +554,7 @@ std::vector<TbwkPageLink> TbwkPreviewPages::PageLinks(int index) {
         return links;
     const QPointF origin = marginCorner(*page, index);
     for (TbwkComponent* object : page->AllObjects()) {
-        auto* view = dynamic_cast<TbwkView*>(object);
+        auto* view = ClassCast<TbwkView>(object);
         if (!view || !view->Visible() || view->URL.isEmpty())
             continue;
         TbwkPageLink link;
@@ -717,7 +718,7 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         exported.Page = page;
         exported.MarginCorner = marginCorner(*page, index);
         for (TbwkComponent* object : page->AllObjects())
-            if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object)) {
+            if (auto* memo = ClassCast<TbwkCustomMemoView>(object)) {
                 memo->TotalPages = totalPages;
                 memo->CopyNo = CopyNo;
             }
