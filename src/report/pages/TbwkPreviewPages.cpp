@@ -170,12 +170,13 @@ void TbwkPreviewPages::buildObjects(const TbwkXMLItem& element, TbwkComponent& p
 
 QByteArray TbwkPreviewPages::drawingKey(const QByteArray& parentKey, const TbwkXMLItem& child) {
     QByteArray key;
+    // Pieces appended by pointer and length: QByteArray's own append goes the long way round.
     key.reserve(parentKey.size() + child.Name.size() + child.Text.size() + 2);
-    key += parentKey;
-    key += '\x1e';
-    key += child.Name;
-    key += '\x1f';
-    key += child.Text;
+    key.append(parentKey.constData(), parentKey.size());
+    key.append('\x1e');
+    key.append(child.Name.constData(), child.Name.size());
+    key.append('\x1f');
+    key.append(child.Text.constData(), child.Text.size());
     return key;
 }
 
