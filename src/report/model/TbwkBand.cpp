@@ -1,5 +1,6 @@
 #include "report/model/TbwkBand.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "platform/Canvas.h"
 #include "report/model/DiffList.h"
@@ -123,10 +124,9 @@ int TbwkBand::BandNumber() const {
 }
 
 bool TbwkBand::SpansWholePage() const {
-    return dynamic_cast<const TbwkNullBand*>(this) ||
-           dynamic_cast<const TbwkReportSummary*>(this) ||
-           dynamic_cast<const TbwkPageHeader*>(this) || dynamic_cast<const TbwkPageFooter*>(this) ||
-           dynamic_cast<const TbwkReportTitle*>(this);
+    return ClassCast<const TbwkNullBand>(this) || ClassCast<const TbwkReportSummary>(this) ||
+           ClassCast<const TbwkPageHeader>(this) || ClassCast<const TbwkPageFooter>(this) ||
+           ClassCast<const TbwkReportTitle>(this);
 }
 
 QString TbwkBand::GetDescription() const {

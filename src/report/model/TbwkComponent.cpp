@@ -1,5 +1,6 @@
 #include "report/model/TbwkComponent.h"
 
+#include "core/ClassCast.h"
 #include "core/Error.h"
 #include "core/Numbers.h"
 #include "report/model/DiffList.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The owner of a new object: the report of a report-object AOwner, else AOwner itself.
 bw::Component* ownerFor(bw::Component* AOwner) {
-    if (auto* parent = dynamic_cast<TbwkComponent*>(AOwner))
+    if (auto* parent = ClassCast<TbwkComponent>(AOwner))
         return parent->Report();
     return AOwner;
 }
@@ -49,7 +50,7 @@ TbwkComponent::TbwkComponent(bw::Component* AOwner) : bw::Component(ownerFor(AOw
     font_->OnChange = [this] { FontChanged(); };
     SetParentFont(true);
     // Last, after the font exists, so the new child takes its parent's font at once.
-    if (auto* parent = dynamic_cast<TbwkComponent*>(AOwner))
+    if (auto* parent = ClassCast<TbwkComponent>(AOwner))
         SetParent(parent);
 }
 

@@ -1,5 +1,6 @@
 #include "report/model/XMLSerializer.h"
 
+#include "core/ClassCast.h"
 #include "core/Component.h"
 #include "core/Error.h"
 #include "core/Numbers.h"
@@ -191,7 +192,7 @@ void TbwkXMLSerializer::readElement(const TbwkXMLItem* item, TbwkComponent* pare
 }
 
 void TbwkXMLSerializer::XMLToObj(const QByteArray& text, Persistent* object) {
-    auto* component = dynamic_cast<bw::Component*>(object);
+    auto* component = ClassCast<bw::Component>(object);
     const QScopedValueRollback contextScope(context_, component && !component->Name().isEmpty()
                                                           ? component->Name()
                                                           : object->classInfo()->Name);
@@ -260,7 +261,7 @@ void TbwkXMLSerializer::applyAttribute(Persistent* object, const QByteArray& nam
             break;
         }
 
-        auto* component = dynamic_cast<TbwkComponent*>(target);
+        auto* component = ClassCast<TbwkComponent>(target);
         if (component && rest.size() == 1) {
             const char letter = rest.at(0);
             if (letter == 'l' || letter == 't' || letter == 'w' || letter == 'h') {

@@ -2,6 +2,7 @@
 // them and exporting them.
 #include "report/pages/TbwkPreviewPages.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "platform/Canvas.h"
@@ -169,12 +170,13 @@ void TbwkPreviewPages::buildObjects(const TbwkXMLItem& element, TbwkComponent& p
 
 QByteArray TbwkPreviewPages::drawingKey(const QByteArray& parentKey, const TbwkXMLItem& child) {
     QByteArray key;
+    // Pieces appended by pointer and length: QByteArray's own append goes the long way round.
     key.reserve(parentKey.size() + child.Name.size() + child.Text.size() + 2);
-    key += parentKey;
-    key += '\x1e';
-    key += child.Name;
-    key += '\x1f';
-    key += child.Text;
+    key.append(parentKey.constData(), parentKey.size());
+    key.append('\x1e');
+    key.append(child.Name.constData(), child.Name.size());
+    key.append('\x1f');
+    key.append(child.Text.constData(), child.Text.size());
     return key;
 }
 
@@ -218,7 +220,7 @@ TbwkComponent* TbwkPreviewPages::buildObject(const TbwkXMLItem& child, TbwkCompo
             object->SetName(source->Name());
             object->SetAliasName(alias);
         }
-        if (auto* picture = dynamic_cast<TbwkPictureView*>(object);
+        if (auto* picture = ClassCast<TbwkPictureView>(object);
             picture && picture->Picture().IsEmpty())
             pictures_.FetchPicture(*picture);
         buildObjects(child, *object, page, key, keys);
@@ -257,7 +259,7 @@ bool TbwkPreviewPages::rebuildObjects(const TbwkXMLItem& element, TbwkComponent&
 
 bool TbwkPreviewPages::reusable(const TbwkComponent& object) {
     // A memo that sizes itself moves when it is drawn: it is rebuilt as stored.
-    if (const auto* memo = dynamic_cast<const TbwkCustomMemoView*>(&object))
+    if (const auto* memo = ClassCast<const TbwkCustomMemoView>(&object))
         return !memo->AutoWidth;
     return true;
 }
@@ -448,7 +450,7 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
     std::vector<TbwkView*> views;
     const std::function<void(TbwkComponent&)> collect = [&](TbwkComponent& parent) {
         for (TbwkComponent* child : parent.Objects()) {
-            auto* view = dynamic_cast<TbwkView*>(child);
+            auto* view = ClassCast<TbwkView>(child);
             if (view && view->Visible() && (!canvas.isPrinter() || view->Printable)) {
                 const TbwkDeviceBox box = view->DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
                 const QRect area = QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom))
@@ -462,7 +464,7 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
     collect(page);
     const int totalPages = Count();
     const auto draw = [&](TbwkView& view) {
-        if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(&view)) {
+        if (auto* memo = ClassCast<TbwkCustomMemoView>(&view)) {
             memo->TotalPages = totalPages;
             memo->CopyNo = CopyNo;
             memo->PrintScale = PrintScale;
@@ -553,7 +555,7 @@ std::vector<TbwkPageLink> TbwkPreviewPages::PageLinks(int index) {
         return links;
     const QPointF origin = marginCorner(*page, index);
     for (TbwkComponent* object : page->AllObjects()) {
-        auto* view = dynamic_cast<TbwkView*>(object);
+        auto* view = ClassCast<TbwkView>(object);
         if (!view || !view->Visible() || view->URL.isEmpty())
             continue;
         TbwkPageLink link;
@@ -700,6 +702,8 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         for (size_t i = 0; i < indexes.size(); ++i)
             exportPlace.emplace(indexes[i], int(i));
     filter.Start(int(indexes.size()));
+    // Exporting changes no page: the count memos show is the same for all of them.
+    const int totalPages = Count();
     for (size_t i = 0; i < indexes.size(); ++i) {
         const int index = indexes[i];
         if (report_.Terminated())
@@ -715,8 +719,8 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
         exported.Page = page;
         exported.MarginCorner = marginCorner(*page, index);
         for (TbwkComponent* object : page->AllObjects())
-            if (auto* memo = dynamic_cast<TbwkCustomMemoView*>(object)) {
-                memo->TotalPages = Count();
+            if (auto* memo = ClassCast<TbwkCustomMemoView>(object)) {
+                memo->TotalPages = totalPages;
                 memo->CopyNo = CopyNo;
             }
         exported.Draw = [this, index](bw::platform::Canvas& canvas, double scaleX, double scaleY) {

@@ -2,6 +2,7 @@
 // and pasting rows, anchors, logical page numbers and passes.
 #include "report/pages/TbwkPreviewPages.h"
 
+#include "core/ClassCast.h"
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
 #include "report/model/TbwkBand.h"
@@ -209,7 +210,7 @@ void TbwkPreviewPages::AddPage(TbwkReportPage& page) {
 }
 
 void TbwkPreviewPages::StorePicture(TbwkComponent& object) {
-    if (auto* view = dynamic_cast<TbwkPictureView*>(&object)) {
+    if (auto* view = ClassCast<TbwkPictureView>(&object)) {
         pictures_.StorePicture(*view);
         view->PictureChanged = false;
     }
@@ -218,7 +219,7 @@ void TbwkPreviewPages::StorePicture(TbwkComponent& object) {
 void TbwkPreviewPages::addObjectElement(TbwkXMLItem& parent, TbwkComponent& object) {
     if (!object.Visible() || !(object.BehaviourFlags() & csoPreviewVisible))
         return;
-    if (auto* picture = dynamic_cast<TbwkPictureView*>(&object); picture && picture->PictureChanged)
+    if (auto* picture = ClassCast<TbwkPictureView>(&object); picture && picture->PictureChanged)
         StorePicture(*picture);
     TbwkXMLItem* element = parent.Add();
     const TbwkComponent* source = object.SourceComponent();

@@ -58,6 +58,17 @@ QString joinedText(const QStringList& lines) {
     return text;
 }
 
+// Whether the text of lines (joined with line breaks) can hold opening, found without joining
+// them: most memos hold plain text, and are asked for each record.
+bool mayHold(const QStringList& lines, const QString& opening) {
+    if (opening.contains(u'\r') || opening.contains(u'\n'))
+        return true; // a delimiter over a line break: only the joined text tells
+    for (const QString& line : lines)
+        if (line.contains(opening))
+            return true;
+    return false;
+}
+
 bool isZero(const ScriptValue& value) {
     if (value.isString() || value.isNull() || value.isEmpty() || value.isArray())
         return false;
@@ -308,7 +319,9 @@ void TbwkCustomMemoView::GetData() {
         }
     } else if (AllowExpressions) {
         const auto [opening, closing] = SplitExpressionDelimiters(ExpressionDelimiters);
-        const QString text = TextWithoutFinalBreak(ObjectText());
+        const QString text = !opening.isEmpty() && mayHold(Memo, opening)
+                                 ? TextWithoutFinalBreak(ObjectText())
+                                 : QString();
         if (!opening.isEmpty() && text.contains(opening))
             Memo = SplitTextLines(
                 ExpandDelimited(text, opening, closing,
