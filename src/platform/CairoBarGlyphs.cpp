@@ -6,8 +6,6 @@
 #include <QPair>
 #include <algorithm>
 #include <cairo.h>
-#include <cmath>
-#include <cstdlib>
 #include <tuple>
 #include <vector>
 
@@ -19,17 +17,18 @@ namespace {
 // object with its font and matrix), which pays only over several bars.
 constexpr int kMinRun = 4;
 
+// One font unit along a lane, in user-space units: a power of two, so that every shift of a
+// run (in thousandths of a unit) and every glyph's length (in a glyph procedure's three
+// decimals) is exact, and the glyphs lie on the rectangles' own edges. A gap wider than ten
+// units is a move of its own.
+constexpr double kUnit = 8;
+
 // Glyph g of the bar font is a bar g user-space units long along its lane and one lane
-// thick. The font matrix scales one font unit to a power of two of units along the lane and
-// to the lane's thickness across. A glyph advances by its own length; the gap to the next bar
-// is a shift of the run, which a PDF writes as a small whole number as long as it is at
-// most ten font units long (so the unit grows with the widest gap of the lanes).
-cairo_status_t renderBar(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr,
+// thick: the font matrix scales kUnit units along and the lane's thickness across to one font
+// unit. A glyph advances by its own length; the gap to the next bar is a shift of the run.
+cairo_status_t renderBar(cairo_scaled_font_t*, unsigned long glyph, cairo_t* cr,
                          cairo_text_extents_t* extents) {
-    cairo_matrix_t m;
-    cairo_scaled_font_get_font_matrix(font, &m);
-    const double unit = std::hypot(m.xx, m.yx);
-    const double length = unit > 0 ? double(glyph) / unit : 0;
+    const double length = double(glyph) / kUnit;
     cairo_rectangle(cr, 0, 0, length, 1);
     cairo_fill(cr);
     extents->x_advance = length;
@@ -46,70 +45,40 @@ cairo_font_face_t* barFace() {
     return face;
 }
 
-// Lanes run across (along x: rectangles of one top and height) or down (along y: rectangles
-// of one left and width).
-enum class LaneDirection { Across, Down };
-
-// A rectangle seen in its lane.
+// A rectangle in its lane: a row of rectangles of one top and height.
 struct LaneBar {
-    LaneDirection direction;
-    int thickness; // the lane's height across, its width down
-    int laneStart; // its top across, its left down
-    int start, length;
-    auto key() const { return std::tie(direction, thickness, laneStart, start, length); }
+    int thickness, top;
+    int left, length;
+    auto key() const { return std::tie(thickness, top, left, length); }
     bool operator<(const LaneBar& o) const { return key() < o.key(); }
 };
 
-// The lane each rectangle belongs to, whichever of its two lanes holds more rectangles;
-// rectangles whose lanes are both short are left in plain.
+// The rectangles of lanes of kMinRun or more, sorted by thickness, lane and place; the others
+// go to plain.
 std::vector<LaneBar> sortIntoLanes(const QVector<QRect>& rects, QVector<QRect>& plain) {
-    QHash<QPair<int, int>, int> across, down;
-    for (const QRect& r : rects) {
-        ++across[{r.y(), r.height()}];
-        ++down[{r.x(), r.width()}];
-    }
+    QHash<QPair<int, int>, int> lanes;
+    for (const QRect& r : rects)
+        ++lanes[{r.y(), r.height()}];
     std::vector<LaneBar> bars;
     bars.reserve(size_t(rects.size()));
     for (const QRect& r : rects) {
-        const int a = across.value({r.y(), r.height()});
-        const int d = down.value({r.x(), r.width()});
-        if (std::max(a, d) < kMinRun)
+        if (lanes.value({r.y(), r.height()}) < kMinRun)
             plain.append(r);
-        else if (a >= d)
-            bars.push_back({LaneDirection::Across, r.height(), r.y(), r.x(), r.width()});
         else
-            bars.push_back({LaneDirection::Down, r.width(), r.x(), r.y(), r.height()});
+            bars.push_back({r.height(), r.y(), r.x(), r.width()});
     }
     std::sort(bars.begin(), bars.end());
     return bars;
 }
 
-// Draws bars of one direction and thickness, sorted by lane and along it, as one run.
+// Draws bars of one thickness, sorted by lane and along it, as one run.
 void showBars(cairo_t* cr, const LaneBar* first, const LaneBar* last) {
-    long long widestGap = 0;
-    for (const LaneBar* b = first + 1; b < last; ++b)
-        if (b->laneStart == b[-1].laneStart)
-            widestGap =
-                std::max(widestGap, std::llabs(b->start - (long long)(b[-1].start) - b[-1].length));
-    double unit = 1;
-    while (unit * 8 < double(widestGap))
-        unit *= 2;
-
     std::vector<cairo_glyph_t> glyphs;
     glyphs.reserve(size_t(last - first));
-    const bool across = first->direction == LaneDirection::Across;
-    for (const LaneBar* b = first; b < last; ++b) {
-        if (across)
-            glyphs.push_back({(unsigned long)b->length, double(b->start), double(b->laneStart)});
-        else
-            glyphs.push_back(
-                {(unsigned long)b->length, double(b->laneStart + b->thickness), double(b->start)});
-    }
+    for (const LaneBar* b = first; b < last; ++b)
+        glyphs.push_back({(unsigned long)b->length, double(b->left), double(b->top)});
     cairo_matrix_t matrix;
-    if (across)
-        cairo_matrix_init(&matrix, unit, 0, 0, first->thickness, 0, 0);
-    else // turned a quarter clockwise: glyphs advance down, their thickness lies to the left
-        cairo_matrix_init(&matrix, 0, unit, -first->thickness, 0, 0, 0);
+    cairo_matrix_init(&matrix, kUnit, 0, 0, first->thickness, 0, 0);
     cairo_set_font_matrix(cr, &matrix);
     // The bars stand for no text: one cluster of no characters over all glyphs.
     const cairo_text_cluster_t noText = {0, int(glyphs.size())};
@@ -117,11 +86,23 @@ void showBars(cairo_t* cr, const LaneBar* first, const LaneBar* last) {
                            cairo_text_cluster_flags_t(0));
 }
 
+// Whether user space is the device's, scaled and moved only: this cairo writes the boxes of
+// the glyphs of a turned or mirrored font wrong, and readers cut the glyphs at them.
+bool upright(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+}
+
 } // namespace
 
 void FillRectsAsBarGlyphs(cairo_t* cr, const QVector<QRect>& rects) {
     QVector<QRect> plain;
-    const std::vector<LaneBar> bars = sortIntoLanes(rects, plain);
+    std::vector<LaneBar> bars;
+    if (upright(cr))
+        bars = sortIntoLanes(rects, plain);
+    else
+        plain = rects;
     if (!bars.empty()) {
         cairo_save(cr);
         cairo_set_font_face(cr, barFace());
@@ -129,8 +110,7 @@ void FillRectsAsBarGlyphs(cairo_t* cr, const QVector<QRect>& rects) {
         const LaneBar* end = bars.data() + bars.size();
         for (const LaneBar* first = bars.data(); first < end;) {
             const LaneBar* last = first + 1;
-            while (last < end && last->direction == first->direction &&
-                   last->thickness == first->thickness)
+            while (last < end && last->thickness == first->thickness)
                 ++last;
             showBars(cr, first, last);
             first = last;

@@ -131,8 +131,8 @@ TEST(PdfDocument, TextGoesOutInTaggedEmbeddedSubsetsOfThePinnedFonts) {
 }
 
 TEST(PdfDocument, RectanglesInLanesGoOutAsGlyphsShowingTheImagesPixelsAndNoText) {
-    // Lanes across of two thicknesses (bars and longer guard bars), a lane down (a turned
-    // barcode) with a gap wider than any barcode's, a lone rectangle; text drawn after them.
+    // Rows of two heights (bars and longer guard bars) with a gap wider than any barcode's,
+    // a column (a turned barcode), a lone rectangle; text drawn after them.
     QVector<QRect> rects;
     int at = 40;
     const int lengths[] = {6, 7, 12, 13, 19, 25, 6, 6, 7};
