@@ -23,6 +23,9 @@ constexpr int kMinRun = 4;
 // units is a move of its own.
 constexpr double kUnit = 8;
 
+// Half the side of the box each bar glyph claims, in font units (see renderBar).
+constexpr double kLargeBox = 256;
+
 // Glyph g of the bar font is a bar g user-space units long along its lane and one lane
 // thick: the font matrix scales kUnit units along and the lane's thickness across to one font
 // unit. A glyph advances by its own length; the gap to the next bar is a shift of the run.
@@ -32,6 +35,15 @@ cairo_status_t renderBar(cairo_scaled_font_t*, unsigned long glyph, cairo_t* cr,
     cairo_rectangle(cr, 0, 0, length, 1);
     cairo_fill(cr);
     extents->x_advance = length;
+    // The glyph's box is given far larger than the bar: readers keep a picture of each small
+    // glyph, made at the place it first came, and show it whole pixels apart after that,
+    // which moves bars by up to a pixel wherever the page is shown at another resolution
+    // than the one it was drawn at (a barcode then scans no more). A glyph this large is no
+    // picture kept but the bar drawn where it is.
+    extents->x_bearing = -kLargeBox;
+    extents->y_bearing = -kLargeBox;
+    extents->width = 2 * kLargeBox;
+    extents->height = 2 * kLargeBox;
     return CAIRO_STATUS_SUCCESS;
 }
 
