@@ -1,3 +1,4 @@
+#include "platform/CairoBarGlyphs.h"
 #include "platform/CanvasEngine.h"
 #include "platform/LayoutFont.h"
 
@@ -324,17 +325,9 @@ void CairoCanvasEngine::line(QPoint from, QPoint to) {
 }
 
 void CairoCanvasEngine::fillRects(const QVector<QRect>& rects, QColor color) {
-    // A rectangle of its own for each: the PDF surface writes a path of one rectangle as the
-    // four numbers of a rectangle operator, and measures its extent at once, where a path of
-    // several is written and measured point by point (and dashes of a thick line, the other
-    // way to make one operation of them, cost cairo's stroker more time than they save). The
-    // colour is set once for all.
+    // The colour is set once for all; bars in lanes go out as runs of glyphs.
     setSource(cr_, color);
-    for (const QRect& rect : rects) {
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
-        cairo_fill(cr_);
-    }
+    FillRectsAsBarGlyphs(cr_, rects);
 }
 
 void CairoCanvasEngine::roundRect(const QRect& rect, int cornerWidth, int cornerHeight) {

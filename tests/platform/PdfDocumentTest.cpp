@@ -10,8 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using bw::platform::PdfDocument;
 using bw::platform::PdfLink;
@@ -124,6 +128,66 @@ TEST(PdfDocument, TextGoesOutInTaggedEmbeddedSubsetsOfThePinnedFonts) {
     const auto text = bw::test::runTool("pdftotext", {file, "-"});
     EXPECT_TRUE(text.out.contains(QStringLiteral("Sans 中文"))) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QStringLiteral("Serif"))) << text.out.toStdString();
+}
+
+TEST(PdfDocument, RectanglesInLanesGoOutAsGlyphsShowingTheImagesPixelsAndNoText) {
+    // Rows of two heights (bars and longer guard bars) with a gap wider than any barcode's,
+    // a column (a turned barcode), a lone rectangle; text drawn after them.
+    QVector<QRect> rects;
+    int at = 40;
+    const int lengths[] = {6, 7, 12, 13, 19, 25, 6, 6, 7};
+    const int gaps[] = {6, 13, 7, 25, 19, 12, 400, 0, 0}; // 0: bars that touch
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        rects << QRect(at, 60, lengths[i], 300);
+        at += lengths[i] + gaps[i];
+    }
+    for (int x : {40, 52, 90, 103})
+        rects << QRect(x, 60, 6, 340);
+    at = 20;
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        rects << QRect(1100, at, 200, lengths[i]);
+        at += lengths[i] + gaps[i] / 2;
+    }
+    rects << QRect(700, 500, 40, 30);
+    const auto draw = [&](bw::platform::Canvas& canvas) {
+        canvas.fillRects(rects, QColor(200, 0, 40));
+        bw::test::drawCanvasText(canvas, QStringLiteral("After"), 100, 900);
+    };
+
+    bw::test::TempDir dir;
+    const QString file = dir.file("bars.pdf");
+    PdfDocument pdf(file, kDpi);
+    draw(pdf.NewPage(QSizeF(60, 40)));
+    pdf.Finish();
+    QImage image(1417, 945, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        bw::platform::Canvas canvas(painter, bw::platform::CanvasTarget::Image);
+        draw(canvas);
+    }
+
+    const auto fonts = bw::test::runTool("pdffonts", {file});
+    EXPECT_TRUE(fonts.out.contains("Type 3")) << fonts.out.toStdString();
+    const auto text = bw::test::runTool("pdftotext", {file, "-"});
+    EXPECT_EQ(text.out.simplified().toStdString(), "After");
+    const auto raster = bw::test::runTool(
+        "pdftoppm", {"-r", QString::number(kDpi), "-png", file, dir.file("page")});
+    ASSERT_EQ(raster.exitCode, 0) << raster.err.toStdString();
+    const QImage page = QImage(dir.file("page-1.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // The bars' area, clear of the text, pixel by pixel in their colour.
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 1400; ++x) {
+            const QRgb shown = page.pixel(x, y), drawn = image.pixel(x, y);
+            differing += std::abs(qRed(shown) - qRed(drawn)) > 32 ||
+                         std::abs(qGreen(shown) - qGreen(drawn)) > 32 ||
+                         std::abs(qBlue(shown) - qBlue(drawn)) > 32;
+            ink += qGreen(shown) < 128;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ink, 40000);
 }
 
 TEST(PdfDocument, UnfinishedOrUnwritableDocumentsLeaveNothingBehind) {
