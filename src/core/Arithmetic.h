@@ -55,18 +55,25 @@ inline bool fitsInt32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-// An exact integer result: an Integer when it fits and neither operand was an Int64 (wide).
-inline Number integerNumber(int64_t v, bool wide) {
-    Number n;
+// n := an exact integer result: an Integer when it fits and neither operand was an Int64 (wide).
+// Written field by field in place: the register code's results go straight into the register.
+inline void assignInteger(Number& n, int64_t v, bool wide) {
     n.kind = !wide && fitsInt32(v) ? Number::Kind::Int32 : Number::Kind::Int64;
     n.integer = v;
-    return n;
 }
-
-inline Number realNumber(double v) {
-    Number n;
+inline void assignReal(Number& n, double v) {
     n.kind = Number::Kind::Double;
     n.real = v;
+}
+
+inline Number integerNumber(int64_t v, bool wide) {
+    Number n;
+    assignInteger(n, v, wide);
+    return n;
+}
+inline Number realNumber(double v) {
+    Number n;
+    assignReal(n, v);
     return n;
 }
 
@@ -89,17 +96,18 @@ inline bool isZeroDivisor(double r) {
     return l / r;
 }
 
-// + - * of two Integers: always exact in 64 bits.
-[[gnu::always_inline]] inline int64_t int32Result(Operation op, int32_t l, int32_t r) {
+// + - * of two Integers (values in the 32-bit range, as an Int32 number holds them): always
+// exact in 64 bits. Taken as 64-bit values so that a register's integer needs no narrowing.
+[[gnu::always_inline]] inline int64_t int32Result(Operation op, int64_t l, int64_t r) {
     switch (op) {
     case Operation::Add:
-        return int64_t(l) + r;
+        return l + r;
     case Operation::Subtract:
-        return int64_t(l) - r;
+        return l - r;
     default:
         break;
     }
-    return int64_t(l) * r;
+    return l * r;
 }
 
 // + - * of two integers, climbing the ladder: Integer, Int64, Double.
@@ -166,12 +174,12 @@ inline Number integerNegation(int64_t v, bool wide) {
         case Operation::Add:
         case Operation::Subtract:
         case Operation::Multiply:
-            a = integerNumber(int32Result(op, l, r), false);
+            assignInteger(a, int32Result(op, a.integer, b.integer), false);
             return true;
         case Operation::IntDivide:
             if (r == 0)
                 return false;
-            a = integerNumber(int32Quotient(l, r), false);
+            assignInteger(a, int32Quotient(l, r), false);
             return true;
         case Operation::Modulo:
             if (r == 0)
@@ -183,7 +191,7 @@ inline Number integerNegation(int64_t v, bool wide) {
         }
         if (r == 0)
             return false;
-        a = realNumber(double(l) / double(r));
+        assignReal(a, double(l) / double(r));
         return true;
     }
     if (a.kind == Kind::Double || b.kind == Kind::Double) {
@@ -199,7 +207,7 @@ inline Number integerNegation(int64_t v, bool wide) {
         default:
             break;
         }
-        a = realNumber(realResult(op, l, r));
+        assignReal(a, realResult(op, l, r));
         return true;
     }
     // Int64 with Integer or Int64: the result stays an Int64 unless it climbs to a Double.
@@ -219,7 +227,7 @@ inline Number integerNegation(int64_t v, bool wide) {
     }
     if (r == 0)
         return false;
-    a = realNumber(double(l) / double(r));
+    assignReal(a, double(l) / double(r));
     return true;
 }
 

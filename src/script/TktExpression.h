@@ -109,14 +109,22 @@ constexpr arithmetic::Operation tktArithmeticOperation(TktOperator op) {
             return out = ScriptValue(l != r), true;
         case TktOperator::Eq:
             return out = ScriptValue(l == r), true;
+        // One case per operator, each with its operation constant, so that the rules fold
+        // to that one operation here. A zero divisor gives false: the general path raises the
+        // error.
         case TktOperator::Plus:
+            return tktInt32Arithmetic(arithmetic::Operation::Add, int32_t(l), int32_t(r), out);
         case TktOperator::Minus:
+            return tktInt32Arithmetic(arithmetic::Operation::Subtract, int32_t(l), int32_t(r), out);
         case TktOperator::Mul:
+            return tktInt32Arithmetic(arithmetic::Operation::Multiply, int32_t(l), int32_t(r), out);
         case TktOperator::DivInt:
+            return tktInt32Arithmetic(arithmetic::Operation::IntDivide, int32_t(l), int32_t(r),
+                                      out);
         case TktOperator::Mod:
+            return tktInt32Arithmetic(arithmetic::Operation::Modulo, int32_t(l), int32_t(r), out);
         case TktOperator::DivFloat:
-            // A zero divisor gives false: the general path raises the error.
-            return tktInt32Arithmetic(tktArithmeticOperation(op), int32_t(l), int32_t(r), out);
+            return tktInt32Arithmetic(arithmetic::Operation::Divide, int32_t(l), int32_t(r), out);
         default:
             return false;
         }
@@ -134,14 +142,19 @@ constexpr arithmetic::Operation tktArithmeticOperation(TktOperator op) {
             return out = ScriptValue(l <= r), true;
         case TktOperator::GreatEq:
             return out = ScriptValue(l >= r), true;
+        case TktOperator::Plus:
+            return out = ScriptValue(arithmetic::realResult(arithmetic::Operation::Add, l, r)),
+                   true;
+        case TktOperator::Minus:
+            return out = ScriptValue(arithmetic::realResult(arithmetic::Operation::Subtract, l, r)),
+                   true;
+        case TktOperator::Mul:
+            return out = ScriptValue(arithmetic::realResult(arithmetic::Operation::Multiply, l, r)),
+                   true;
         case TktOperator::DivFloat:
             if (arithmetic::isZeroDivisor(r))
                 return false;
-            [[fallthrough]];
-        case TktOperator::Plus:
-        case TktOperator::Minus:
-        case TktOperator::Mul:
-            return out = ScriptValue(arithmetic::realResult(tktArithmeticOperation(op), l, r)),
+            return out = ScriptValue(arithmetic::realResult(arithmetic::Operation::Divide, l, r)),
                    true;
         default:
             return false;
