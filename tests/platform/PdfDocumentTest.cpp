@@ -132,7 +132,8 @@ TEST(PdfDocument, TextGoesOutInTaggedEmbeddedSubsetsOfThePinnedFonts) {
 
 TEST(PdfDocument, RectanglesInLanesGoOutAsGlyphsShowingTheImagesPixelsAndNoText) {
     // Rows of two heights (bars and longer guard bars) with a gap wider than any barcode's,
-    // a column (a turned barcode), a lone rectangle; text drawn after them.
+    // a column (a turned barcode), a row and a column thinner than their longest bars (which
+    // come last), a lone rectangle; text drawn after them.
     QVector<QRect> rects;
     int at = 40;
     const int lengths[] = {6, 7, 12, 13, 19, 25, 6, 6, 7};
@@ -147,6 +148,11 @@ TEST(PdfDocument, RectanglesInLanesGoOutAsGlyphsShowingTheImagesPixelsAndNoText)
     for (size_t i = 0; i < std::size(lengths); ++i) {
         rects << QRect(1100, at, 200, lengths[i]);
         at += lengths[i] + gaps[i] / 2;
+    }
+    at = 200;
+    for (int length : {6, 30, 7, 40}) {
+        rects << QRect(at, 450, length, 8) << QRect(1350, at + 250, 8, length);
+        at += length + 10;
     }
     rects << QRect(700, 500, 40, 30);
     const auto draw = [&](bw::platform::Canvas& canvas) {
