@@ -345,7 +345,8 @@ TbwkReportPage* TbwkPreviewPages::GetPage(int index) {
         // During a run pages are rebuilt fresh: the one of this index may have changed.
         cache_.remove_if([index](const CachedPage& entry) { return entry.index == index; });
     }
-    const int limit = std::max(1, report_.PreviewOptions.PagesInCache);
+    const int limit =
+        walk_ == PageWalk::InOrder ? 2 : std::max(1, report_.PreviewOptions.PagesInCache);
     // The page the new one pushes out of a full cache is made into the new one.
     std::optional<CachedPage> reuse;
     if (!running && !cache_.empty() && int(cache_.size()) >= limit) {
@@ -691,6 +692,7 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
     } else {
         indexes = TbwkPageList(filter.PageNumbers, Count()).Indexes();
     }
+    const QScopedValueRollback inOrder(walk_, PageWalk::InOrder);
     report_.ProgressStart(ptExporting);
     const auto stop = qScopeGuard([this] { report_.ProgressStop(ptExporting); });
     filter.Outline.clear();

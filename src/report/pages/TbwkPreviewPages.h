@@ -297,6 +297,11 @@ private:
     // Hashes of the drawing keys of views drawn so far (with the drawing's scale and place), on
     // canvases that keep drawings.
     std::unordered_set<size_t> drawnViews_;
+    // How many rebuilt pages the cache keeps: while browsing, as the preview options say; in a
+    // walk through the pages in order (an export), two, so that from the third page on each
+    // page is made from the one before last rather than built afresh.
+    enum class PageWalk { Browsing, InOrder };
+    PageWalk walk_ = PageWalk::Browsing;
     // Names the pages' content as it is now, among all stores of the program, for drawing keys:
     // 0 after any change, a new number when pages are drawn next.
     quint64 drawingGeneration_ = 0;
