@@ -229,31 +229,50 @@ TbwkComponent* TbwkPreviewPages::buildObject(const TbwkXMLItem& child, TbwkCompo
     }
 }
 
+bool TbwkPreviewPages::isDrawingKey(const QByteArray& key, const QByteArray& parentKey,
+                                    const TbwkXMLItem& child) {
+    // The keys of an object's children start with its key: only the child's part is compared.
+    Q_ASSERT(key.startsWith(parentKey));
+    const QByteArrayView own = QByteArrayView(key).sliced(parentKey.size());
+    const qsizetype name = child.Name.size();
+    return own.size() == name + child.Text.size() + 2 && own[0] == '\x1e' &&
+           own[name + 1] == '\x1f' && own.sliced(1, name) == child.Name &&
+           own.sliced(name + 2) == child.Text;
+}
+
 bool TbwkPreviewPages::rebuildObjects(const TbwkXMLItem& element, TbwkComponent& parent,
                                       TbwkReportPage& page, const QByteArray& parentKey,
                                       const DrawingKeys& oldKeys, DrawingKeys& keys) {
-    QList<TbwkComponent*> old = parent.Objects();
-    for (TbwkComponent* child : old)
-        if (!oldKeys.count(child))
+    // The objects as they were, with their keys; those taken again are left in place.
+    const QList<TbwkComponent*> old = parent.Objects();
+    std::vector<const QByteArray*> oldKey(size_t(old.size()));
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        const auto found = oldKeys.find(old[i]);
+        if (found == oldKeys.end())
             return false; // not made by the store: the page is built afresh
+        oldKey[size_t(i)] = &found->second;
+    }
+    std::vector<bool> taken(size_t(old.size()));
     for (int i = 0; i < element.Count(); ++i) {
         const TbwkXMLItem& child = *element.Items(i);
-        QByteArray key = drawingKey(parentKey, child);
         TbwkComponent* object = nullptr;
-        if (i < old.size() && oldKeys.at(old[i]) == key && reusable(*old[i])) {
-            // The same object as before: only what it holds may differ.
+        if (i < old.size() && isDrawingKey(*oldKey[size_t(i)], parentKey, child) &&
+            reusable(*old[i])) {
+            // The same object as before: only what it holds may differ. Its key stays.
             object = old[i];
-            old[i] = nullptr;
+            taken[size_t(i)] = true;
+            const QByteArray& key = *oldKey[size_t(i)];
             if (!rebuildObjects(child, *object, page, key, oldKeys, keys))
                 return false;
-            keys.emplace(object, std::move(key));
+            keys.emplace(object, key);
         } else {
-            object = buildObject(child, parent, page, std::move(key), keys);
+            object = buildObject(child, parent, page, drawingKey(parentKey, child), keys);
         }
         parent.MoveChild(object, i);
     }
-    for (TbwkComponent* gone : old)
-        delete gone;
+    for (qsizetype i = 0; i < old.size(); ++i)
+        if (!taken[size_t(i)])
+            delete old[i];
     return true;
 }
 
@@ -447,17 +466,20 @@ void TbwkPreviewPages::DrawPage(int index, bw::platform::Canvas& canvas, double 
 void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& page,
                                  const DrawingKeys* keys, const QRect& clip, double scaleX,
                                  double scaleY, double offsetX, double offsetY) {
+    // The area a view may draw on: its box and a margin for pens and overhanging text.
+    const auto drawnArea = [&](const TbwkView& view) {
+        const TbwkDeviceBox box = view.DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
+        return QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom))
+            .adjusted(-20, -20, 20, 20);
+    };
     // The views to draw in drawing order: each view, then the views inside it.
     std::vector<TbwkView*> views;
     const std::function<void(TbwkComponent&)> collect = [&](TbwkComponent& parent) {
         for (TbwkComponent* child : parent.Objects()) {
             auto* view = ClassCast<TbwkView>(child);
-            if (view && view->Visible() && (!canvas.isPrinter() || view->Printable)) {
-                const TbwkDeviceBox box = view->DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
-                const QRect area = QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom))
-                                       .adjusted(-20, -20, 20, 20);
-                if (clip.isNull() || clip.intersects(area))
-                    views.push_back(view);
+            if (view && view->Visible() && (!canvas.isPrinter() || view->Printable) &&
+                (clip.isNull() || clip.intersects(drawnArea(*view)))) {
+                views.push_back(view);
             }
             collect(*child);
         }
@@ -512,8 +534,9 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
             const auto key = keys->find(views[end]);
             if (key == keys->end() || !drawnViews_.count(qHash(key->second, seed)))
                 break;
-            runKey += key->second;
-            runKey += '\x1d';
+            // Appended by pointer and length: QByteArray's own append goes the long way round.
+            runKey.append(key->second.constData(), key->second.size());
+            runKey.append('\x1d');
         }
         if (end > i) {
             canvas.drawKept(runKey, [&] {

@@ -254,6 +254,10 @@ private:
     TbwkComponent* buildObject(const TbwkXMLItem& child, TbwkComponent& parent,
                                TbwkReportPage& page, QByteArray key, DrawingKeys& keys);
     static QByteArray drawingKey(const QByteArray& parentKey, const TbwkXMLItem& child);
+    // Whether key, the key of a child of an object keyed parentKey, is drawingKey(parentKey,
+    // child).
+    static bool isDrawingKey(const QByteArray& key, const QByteArray& parentKey,
+                             const TbwkXMLItem& child);
     // Makes the objects of parent, built from other elements (their keys in oldKeys), those of
     // element: objects of equal keys stay, the others are built again. False when parent
     // holds objects the store did not build; it is then half made.
