@@ -115,6 +115,7 @@ void TbwkPreviewPages::emptyCache() {
 void TbwkPreviewPages::Clear() {
     emptyCache();
     drawnViews_.clear();
+    keptKeyNumbers_.clear();
     pagesChanging();
     prototypes_.clear();
     sourcePages_.clear();
@@ -524,19 +525,26 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
     constexpr size_t kMaxDrawnViews = size_t(1) << 21;
     if (drawnViews_.size() >= kMaxDrawnViews)
         drawnViews_.clear();
+    // Each view's key hashed once, with the drawing's scale and place.
+    std::vector<size_t> hashes(views.size());
+    std::vector<const QByteArray*> viewKeys(views.size());
+    for (size_t i = 0; i < views.size(); ++i)
+        if (const auto key = keys->find(views[i]); key != keys->end()) {
+            viewKeys[i] = &key->second;
+            hashes[i] = qHash(key->second, seed);
+        }
     // A view drawn at the same place on an earlier page is likely on the next ones too: runs
     // of such views are kept as one drawing, so a page repeating its predecessor's frames and
-    // labels shows a few kept drawings and draws only what changed.
+    // labels shows a few kept drawings and draws only what changed. A run's key names its
+    // views by the numbers of their keys, which keeps it short.
     for (size_t i = 0; i < views.size();) {
         QByteArray runKey = drawing;
         size_t end = i;
         for (; end < views.size(); ++end) {
-            const auto key = keys->find(views[end]);
-            if (key == keys->end() || !drawnViews_.count(qHash(key->second, seed)))
+            if (!viewKeys[end] || !drawnViews_.count(hashes[end]))
                 break;
-            // Appended by pointer and length: QByteArray's own append goes the long way round.
-            runKey.append(key->second.constData(), key->second.size());
-            runKey.append('\x1d');
+            const quint64 number = keptKeyNumber(*viewKeys[end], hashes[end]);
+            runKey.append(reinterpret_cast<const char*>(&number), sizeof number);
         }
         if (end > i) {
             canvas.drawKept(runKey, [&] {
@@ -547,10 +555,26 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
             continue;
         }
         draw(*views[i]);
-        if (const auto key = keys->find(views[i]); key != keys->end())
-            drawnViews_.insert(qHash(key->second, seed));
+        if (viewKeys[i])
+            drawnViews_.insert(hashes[i]);
         ++i;
     }
+}
+
+quint64 TbwkPreviewPages::keptKeyNumber(const QByteArray& key, size_t hash) {
+    auto [at, end] = keptKeyNumbers_.equal_range(hash);
+    for (; at != end; ++at) {
+        const QByteArray& known = at->second.key;
+        // Keys of objects kept from page to page share their bytes: most compare at once.
+        if (known.size() == key.size() && (known.constData() == key.constData() || known == key))
+            return at->second.number;
+    }
+    // Numbers are never given twice, so a number forgotten here names no other key later.
+    constexpr size_t kMaxNumbered = size_t(1) << 16;
+    if (keptKeyNumbers_.size() >= kMaxNumbered)
+        keptKeyNumbers_.clear();
+    keptKeyNumbers_.emplace(hash, NumberedKey{key, ++lastKeptKeyNumber_});
+    return lastKeptKeyNumber_;
 }
 
 TbwkComponent* TbwkPreviewPages::ObjectOver(int index, QPointF point) {

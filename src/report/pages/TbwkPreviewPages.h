@@ -272,6 +272,9 @@ private:
     // place go out as kept drawings, consecutive ones together.
     void drawViews(bw::platform::Canvas& canvas, TbwkReportPage& page, const DrawingKeys* keys,
                    const QRect& clip, double scaleX, double scaleY, double offsetX, double offsetY);
+    // The number of a view's key (hash: its hash in drawnViews_): the same for equal keys as
+    // long as it is remembered, never the same for different ones.
+    quint64 keptKeyNumber(const QByteArray& key, size_t hash);
     // The source object's stored properties as an object, read once; none when they do not
     // read.
     TbwkComponent* prototypeOf(const TbwkComponent& source);
@@ -301,6 +304,14 @@ private:
     // Hashes of the drawing keys of views drawn so far (with the drawing's scale and place), on
     // canvases that keep drawings.
     std::unordered_set<size_t> drawnViews_;
+    // The keys of views drawn again, by their hashes as in drawnViews_, each with a number
+    // that names it in the keys of kept drawings.
+    struct NumberedKey {
+        QByteArray key;
+        quint64 number;
+    };
+    std::unordered_multimap<size_t, NumberedKey> keptKeyNumbers_;
+    quint64 lastKeptKeyNumber_ = 0;
     // How many rebuilt pages the cache keeps: while browsing, as the preview options say; in a
     // walk through the pages in order (an export), two, so that from the third page on each
     // page is made from the one before last rather than built afresh.
