@@ -409,6 +409,11 @@ TbwkComponent* neighbour(const QList<TbwkComponent*>& list, qsizetype i, int d) 
 } // namespace
 
 void TbwkComponent::AlignChildren() {
+    // Most containers align none of their views: nothing moves, and nothing need be sorted.
+    if (std::none_of(objects_.begin(), objects_.end(), [](const TbwkComponent* child) {
+            return child->classInfo()->HasFlag(kClassView) && child->GetAlign() != baNone;
+        }))
+        return;
     // The views in order of their position. Positions count to the hundredth (what the
     // designer shows), and of two equal positions the later child comes first.
     QList<TbwkComponent*> list;

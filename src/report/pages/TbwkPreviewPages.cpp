@@ -115,6 +115,7 @@ void TbwkPreviewPages::emptyCache() {
 void TbwkPreviewPages::Clear() {
     emptyCache();
     drawnViews_.clear();
+    keptKeyNumbers_.clear();
     pagesChanging();
     prototypes_.clear();
     sourcePages_.clear();
@@ -229,31 +230,50 @@ TbwkComponent* TbwkPreviewPages::buildObject(const TbwkXMLItem& child, TbwkCompo
     }
 }
 
+bool TbwkPreviewPages::isDrawingKey(const QByteArray& key, const QByteArray& parentKey,
+                                    const TbwkXMLItem& child) {
+    // The keys of an object's children start with its key: only the child's part is compared.
+    Q_ASSERT(key.startsWith(parentKey));
+    const QByteArrayView own = QByteArrayView(key).sliced(parentKey.size());
+    const qsizetype name = child.Name.size();
+    return own.size() == name + child.Text.size() + 2 && own[0] == '\x1e' &&
+           own[name + 1] == '\x1f' && own.sliced(1, name) == child.Name &&
+           own.sliced(name + 2) == child.Text;
+}
+
 bool TbwkPreviewPages::rebuildObjects(const TbwkXMLItem& element, TbwkComponent& parent,
                                       TbwkReportPage& page, const QByteArray& parentKey,
                                       const DrawingKeys& oldKeys, DrawingKeys& keys) {
-    QList<TbwkComponent*> old = parent.Objects();
-    for (TbwkComponent* child : old)
-        if (!oldKeys.count(child))
+    // The objects as they were, with their keys; those taken again are left in place.
+    const QList<TbwkComponent*> old = parent.Objects();
+    std::vector<const QByteArray*> oldKey(size_t(old.size()));
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        const auto found = oldKeys.find(old[i]);
+        if (found == oldKeys.end())
             return false; // not made by the store: the page is built afresh
+        oldKey[size_t(i)] = &found->second;
+    }
+    std::vector<bool> taken(size_t(old.size()));
     for (int i = 0; i < element.Count(); ++i) {
         const TbwkXMLItem& child = *element.Items(i);
-        QByteArray key = drawingKey(parentKey, child);
         TbwkComponent* object = nullptr;
-        if (i < old.size() && oldKeys.at(old[i]) == key && reusable(*old[i])) {
-            // The same object as before: only what it holds may differ.
+        if (i < old.size() && isDrawingKey(*oldKey[size_t(i)], parentKey, child) &&
+            reusable(*old[i])) {
+            // The same object as before: only what it holds may differ. Its key stays.
             object = old[i];
-            old[i] = nullptr;
+            taken[size_t(i)] = true;
+            const QByteArray& key = *oldKey[size_t(i)];
             if (!rebuildObjects(child, *object, page, key, oldKeys, keys))
                 return false;
-            keys.emplace(object, std::move(key));
+            keys.emplace(object, key);
         } else {
-            object = buildObject(child, parent, page, std::move(key), keys);
+            object = buildObject(child, parent, page, drawingKey(parentKey, child), keys);
         }
         parent.MoveChild(object, i);
     }
-    for (TbwkComponent* gone : old)
-        delete gone;
+    for (qsizetype i = 0; i < old.size(); ++i)
+        if (!taken[size_t(i)])
+            delete old[i];
     return true;
 }
 
@@ -345,7 +365,8 @@ TbwkReportPage* TbwkPreviewPages::GetPage(int index) {
         // During a run pages are rebuilt fresh: the one of this index may have changed.
         cache_.remove_if([index](const CachedPage& entry) { return entry.index == index; });
     }
-    const int limit = std::max(1, report_.PreviewOptions.PagesInCache);
+    const int limit =
+        walk_ == PageWalk::InOrder ? 2 : std::max(1, report_.PreviewOptions.PagesInCache);
     // The page the new one pushes out of a full cache is made into the new one.
     std::optional<CachedPage> reuse;
     if (!running && !cache_.empty() && int(cache_.size()) >= limit) {
@@ -446,17 +467,20 @@ void TbwkPreviewPages::DrawPage(int index, bw::platform::Canvas& canvas, double 
 void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& page,
                                  const DrawingKeys* keys, const QRect& clip, double scaleX,
                                  double scaleY, double offsetX, double offsetY) {
+    // The area a view may draw on: its box and a margin for pens and overhanging text.
+    const auto drawnArea = [&](const TbwkView& view) {
+        const TbwkDeviceBox box = view.DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
+        return QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom))
+            .adjusted(-20, -20, 20, 20);
+    };
     // The views to draw in drawing order: each view, then the views inside it.
     std::vector<TbwkView*> views;
     const std::function<void(TbwkComponent&)> collect = [&](TbwkComponent& parent) {
         for (TbwkComponent* child : parent.Objects()) {
             auto* view = ClassCast<TbwkView>(child);
-            if (view && view->Visible() && (!canvas.isPrinter() || view->Printable)) {
-                const TbwkDeviceBox box = view->DeviceBoxAt(scaleX, scaleY, offsetX, offsetY);
-                const QRect area = QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom))
-                                       .adjusted(-20, -20, 20, 20);
-                if (clip.isNull() || clip.intersects(area))
-                    views.push_back(view);
+            if (view && view->Visible() && (!canvas.isPrinter() || view->Printable) &&
+                (clip.isNull() || clip.intersects(drawnArea(*view)))) {
+                views.push_back(view);
             }
             collect(*child);
         }
@@ -501,18 +525,26 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
     constexpr size_t kMaxDrawnViews = size_t(1) << 21;
     if (drawnViews_.size() >= kMaxDrawnViews)
         drawnViews_.clear();
+    // Each view's key hashed once, with the drawing's scale and place.
+    std::vector<size_t> hashes(views.size());
+    std::vector<const QByteArray*> viewKeys(views.size());
+    for (size_t i = 0; i < views.size(); ++i)
+        if (const auto key = keys->find(views[i]); key != keys->end()) {
+            viewKeys[i] = &key->second;
+            hashes[i] = qHash(key->second, seed);
+        }
     // A view drawn at the same place on an earlier page is likely on the next ones too: runs
     // of such views are kept as one drawing, so a page repeating its predecessor's frames and
-    // labels shows a few kept drawings and draws only what changed.
+    // labels shows a few kept drawings and draws only what changed. A run's key names its
+    // views by the numbers of their keys, which keeps it short.
     for (size_t i = 0; i < views.size();) {
         QByteArray runKey = drawing;
         size_t end = i;
         for (; end < views.size(); ++end) {
-            const auto key = keys->find(views[end]);
-            if (key == keys->end() || !drawnViews_.count(qHash(key->second, seed)))
+            if (!viewKeys[end] || !drawnViews_.count(hashes[end]))
                 break;
-            runKey += key->second;
-            runKey += '\x1d';
+            const quint64 number = keptKeyNumber(*viewKeys[end], hashes[end]);
+            runKey.append(reinterpret_cast<const char*>(&number), sizeof number);
         }
         if (end > i) {
             canvas.drawKept(runKey, [&] {
@@ -523,10 +555,26 @@ void TbwkPreviewPages::drawViews(bw::platform::Canvas& canvas, TbwkReportPage& p
             continue;
         }
         draw(*views[i]);
-        if (const auto key = keys->find(views[i]); key != keys->end())
-            drawnViews_.insert(qHash(key->second, seed));
+        if (viewKeys[i])
+            drawnViews_.insert(hashes[i]);
         ++i;
     }
+}
+
+quint64 TbwkPreviewPages::keptKeyNumber(const QByteArray& key, size_t hash) {
+    auto [at, end] = keptKeyNumbers_.equal_range(hash);
+    for (; at != end; ++at) {
+        const QByteArray& known = at->second.key;
+        // Keys of objects kept from page to page share their bytes: most compare at once.
+        if (known.size() == key.size() && (known.constData() == key.constData() || known == key))
+            return at->second.number;
+    }
+    // Numbers are never given twice, so a number forgotten here names no other key later.
+    constexpr size_t kMaxNumbered = size_t(1) << 16;
+    if (keptKeyNumbers_.size() >= kMaxNumbered)
+        keptKeyNumbers_.clear();
+    keptKeyNumbers_.emplace(hash, NumberedKey{key, ++lastKeptKeyNumber_});
+    return lastKeptKeyNumber_;
 }
 
 TbwkComponent* TbwkPreviewPages::ObjectOver(int index, QPointF point) {
@@ -691,6 +739,7 @@ void TbwkPreviewPages::Export(TbwkExportFilter& filter) {
     } else {
         indexes = TbwkPageList(filter.PageNumbers, Count()).Indexes();
     }
+    const QScopedValueRollback inOrder(walk_, PageWalk::InOrder);
     report_.ProgressStart(ptExporting);
     const auto stop = qScopeGuard([this] { report_.ProgressStop(ptExporting); });
     filter.Outline.clear();

@@ -254,6 +254,10 @@ private:
     TbwkComponent* buildObject(const TbwkXMLItem& child, TbwkComponent& parent,
                                TbwkReportPage& page, QByteArray key, DrawingKeys& keys);
     static QByteArray drawingKey(const QByteArray& parentKey, const TbwkXMLItem& child);
+    // Whether key, the key of a child of an object keyed parentKey, is drawingKey(parentKey,
+    // child).
+    static bool isDrawingKey(const QByteArray& key, const QByteArray& parentKey,
+                             const TbwkXMLItem& child);
     // Makes the objects of parent, built from other elements (their keys in oldKeys), those of
     // element: objects of equal keys stay, the others are built again. False when parent
     // holds objects the store did not build; it is then half made.
@@ -268,6 +272,9 @@ private:
     // place go out as kept drawings, consecutive ones together.
     void drawViews(bw::platform::Canvas& canvas, TbwkReportPage& page, const DrawingKeys* keys,
                    const QRect& clip, double scaleX, double scaleY, double offsetX, double offsetY);
+    // The number of a view's key (hash: its hash in drawnViews_): the same for equal keys as
+    // long as it is remembered, never the same for different ones.
+    quint64 keptKeyNumber(const QByteArray& key, size_t hash);
     // The source object's stored properties as an object, read once; none when they do not
     // read.
     TbwkComponent* prototypeOf(const TbwkComponent& source);
@@ -297,6 +304,19 @@ private:
     // Hashes of the drawing keys of views drawn so far (with the drawing's scale and place), on
     // canvases that keep drawings.
     std::unordered_set<size_t> drawnViews_;
+    // The keys of views drawn again, by their hashes as in drawnViews_, each with a number
+    // that names it in the keys of kept drawings.
+    struct NumberedKey {
+        QByteArray key;
+        quint64 number;
+    };
+    std::unordered_multimap<size_t, NumberedKey> keptKeyNumbers_;
+    quint64 lastKeptKeyNumber_ = 0;
+    // How many rebuilt pages the cache keeps: while browsing, as the preview options say; in a
+    // walk through the pages in order (an export), two, so that from the third page on each
+    // page is made from the one before last rather than built afresh.
+    enum class PageWalk { Browsing, InOrder };
+    PageWalk walk_ = PageWalk::Browsing;
     // Names the pages' content as it is now, among all stores of the program, for drawing keys:
     // 0 after any change, a new number when pages are drawn next.
     quint64 drawingGeneration_ = 0;

@@ -113,6 +113,8 @@ void TbwkXMLDocument::UnloadItem(TbwkXMLItem* item) {
                             .arg(spillFile_, spillTemp_->errorString()));
     item->Clear();
     item->Offset = uint64_t(end);
+    item->SpillSize =
+        buffer.data().size() <= qsizetype(UINT32_MAX) ? uint32_t(buffer.data().size()) : 0;
     item->Loaded = false;
     item->spillStream_ = spillTemp_.get();
 }
@@ -135,7 +137,9 @@ void TbwkXMLDocument::LoadItem(TbwkXMLItem* item) {
         return;
     if (item->spillStream_) {
         item->deleteChildren();
-        TbwkXMLReader reader(*item->spillStream_, item->Offset);
+        // An element read back from the spill file is read in one piece of its size.
+        const qsizetype size = item->spillStream_ == spillTemp_.get() ? item->SpillSize : 0;
+        TbwkXMLReader reader(*item->spillStream_, item->Offset, size);
         reader.ReadChildrenOf(*item, XMLUnloadMode::Mark);
     }
     item->Loaded = true;

@@ -24,6 +24,7 @@ public:
 
     void* Data = nullptr;    // free slot for the user of the document
     bool Loaded = true;      // false while the children are unloaded
+    uint32_t SpillSize = 0;  // bytes of the element in the spill file; 0 when not known
     uint64_t Offset = 0;     // stream position of the start tag, for reloading (40 bits used)
     QByteArray Name;         // element name
     QByteArray Text;         // attribute text: everything after the name, without a closing "/"

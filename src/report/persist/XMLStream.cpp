@@ -1,5 +1,6 @@
 #include "report/persist/XMLStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -37,11 +38,13 @@ void removeUnloadMarker(QByteArray& text) {
 
 // ---- Reader -----------------------------------------------------------------------------------
 
-TbwkXMLReader::TbwkXMLReader(QIODevice& stream) : stream_(stream) {
+TbwkXMLReader::TbwkXMLReader(QIODevice& stream) : stream_(stream), nextBlock_(kBlockSize) {
     bufferStart_ = stream_.isSequential() ? 0 : stream_.pos();
 }
 
-TbwkXMLReader::TbwkXMLReader(QIODevice& stream, uint64_t startAt) : stream_(stream) {
+TbwkXMLReader::TbwkXMLReader(QIODevice& stream, uint64_t startAt, qsizetype expectedSize)
+    : stream_(stream),
+      nextBlock_(expectedSize > 0 ? std::min(expectedSize, kBlockSize) : kBlockSize) {
     if (!stream_.seek(qint64(startAt)))
         invalidFormat();
     bufferStart_ = qint64(startAt);
@@ -52,20 +55,20 @@ TbwkXMLReader::~TbwkXMLReader() {
         stream_.seek(bufferStart_ + index_);
 }
 
-qint64 TbwkXMLReader::readBlock(char* into) {
-    const qint64 got = stream_.read(into, kBlockSize);
+void TbwkXMLReader::readBlock(qsizetype at) {
+    buffer_.resize(at + nextBlock_);
+    const qint64 got = stream_.read(buffer_.data() + at, nextBlock_);
     if (got < 0) // a failed read is no end of the document
         throw FileError(
             QStringLiteral("Cannot read the XML document: %1").arg(stream_.errorString()));
-    return got;
+    buffer_.resize(at + qsizetype(got));
+    nextBlock_ = kBlockSize;
 }
 
 bool TbwkXMLReader::fill() {
     bufferStart_ += buffer_.size();
     index_ = 0;
-    buffer_.resize(kBlockSize);
-    const qint64 got = readBlock(buffer_.data());
-    buffer_.resize(qsizetype(got));
+    readBlock(0);
     return !buffer_.isEmpty();
 }
 
@@ -76,10 +79,7 @@ bool TbwkXMLReader::ensure(qsizetype count) {
     buffer_.remove(0, index_);
     bufferStart_ += index_;
     index_ = 0;
-    const qsizetype kept = buffer_.size();
-    buffer_.resize(kept + kBlockSize);
-    const qint64 got = readBlock(buffer_.data() + kept);
-    buffer_.resize(kept + qsizetype(got));
+    readBlock(buffer_.size());
     return buffer_.size() >= count;
 }
 
@@ -221,6 +221,7 @@ bool TbwkXMLReader::readItem(TbwkXMLItem& item, XMLUnloadMode mode, int depth, b
             if (mode == XMLUnloadMode::Unload && !keepTag) {
                 item.deleteChildren();
                 item.Offset = position;
+                item.SpillSize = 0;
                 item.Unloadable = true;
                 item.Loaded = false;
                 item.spillStream_ = &stream_;

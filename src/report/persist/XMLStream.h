@@ -33,8 +33,9 @@ enum class XMLUnloadMode {
 class TbwkXMLReader {
 public:
     explicit TbwkXMLReader(QIODevice& stream);
-    // Starts reading at stream position startAt.
-    TbwkXMLReader(QIODevice& stream, uint64_t startAt);
+    // Starts reading at stream position startAt. With the size of what is to be read there
+    // known (0: not known), the first read takes that much rather than a whole block.
+    TbwkXMLReader(QIODevice& stream, uint64_t startAt, qsizetype expectedSize = 0);
     ~TbwkXMLReader();
     TbwkXMLReader(const TbwkXMLReader&) = delete;
     TbwkXMLReader& operator=(const TbwkXMLReader&) = delete;
@@ -59,8 +60,9 @@ private:
     bool readItem(TbwkXMLItem& item, XMLUnloadMode mode, int depth, bool keepTag);
     // Reads the next tag (comments skipped) into name and text; false at the end of the stream.
     bool readTag(QByteArray& name, QByteArray& text);
-    // One block from the stream; throws FileError when the read fails.
-    qint64 readBlock(char* into);
+    // The next block from the stream into buffer_ from position at (buffer_ is resized to
+    // what came); throws FileError when the read fails.
+    void readBlock(qsizetype at);
     bool fill();
     bool ensure(qsizetype count);
     void skipComment();
@@ -69,6 +71,7 @@ private:
     QByteArray buffer_;
     qint64 bufferStart_ = 0; // stream position of buffer_[0]
     qsizetype index_ = 0;    // next unread byte in buffer_
+    qsizetype nextBlock_;    // bytes the next read asks for
     QByteArray tag_;         // tag being collected
     bool legacyEncoding_ = true;
 };

@@ -385,6 +385,24 @@ TEST(XMLDocument, UnloadedItemsGoToTheSpillFileAndComeBack) {
     ASSERT_EQ(middle->Count(), 1);
     EXPECT_EQ(middle->Items(0)->Name, "new");
 
+    // Elements come back whole, read in one piece of their size or, larger than a read block,
+    // in several.
+    for (const int count : {3, 1000}) {
+        TbwkXMLItem* page = doc.Root()->Add();
+        page->Name = "page";
+        page->Unloadable = true;
+        const QByteArray filler(100, 'x');
+        for (int i = 0; i < count; ++i) {
+            TbwkXMLItem* o = page->Add();
+            o->Name = "o";
+            o->SetProp("v", QByteArray::number(i) + filler);
+        }
+        doc.UnloadItem(page);
+        doc.LoadItem(page);
+        ASSERT_EQ(page->Count(), count);
+        EXPECT_EQ(page->Items(count - 1)->Prop("v"), QByteArray::number(count - 1) + filler);
+    }
+
     doc.Clear();
     EXPECT_FALSE(doc.SpillFileMade());
 }
