@@ -169,14 +169,20 @@ void TbwkPreviewPages::buildObjects(const TbwkXMLItem& element, TbwkComponent& p
                     keys);
 }
 
+namespace {
+// A drawing key is its parent's key, then for the object itself: kNameMark, the element's name,
+// kTextMark and its attribute text. isDrawingKey reads the same layout.
+constexpr char kNameMark = '\x1e', kTextMark = '\x1f';
+} // namespace
+
 QByteArray TbwkPreviewPages::drawingKey(const QByteArray& parentKey, const TbwkXMLItem& child) {
     QByteArray key;
     // Pieces appended by pointer and length: QByteArray's own append goes the long way round.
     key.reserve(parentKey.size() + child.Name.size() + child.Text.size() + 2);
     key.append(parentKey.constData(), parentKey.size());
-    key.append('\x1e');
+    key.append(kNameMark);
     key.append(child.Name.constData(), child.Name.size());
-    key.append('\x1f');
+    key.append(kTextMark);
     key.append(child.Text.constData(), child.Text.size());
     return key;
 }
@@ -236,8 +242,8 @@ bool TbwkPreviewPages::isDrawingKey(const QByteArray& key, const QByteArray& par
     Q_ASSERT(key.startsWith(parentKey));
     const QByteArrayView own = QByteArrayView(key).sliced(parentKey.size());
     const qsizetype name = child.Name.size();
-    return own.size() == name + child.Text.size() + 2 && own[0] == '\x1e' &&
-           own[name + 1] == '\x1f' && own.sliced(1, name) == child.Name &&
+    return own.size() == name + child.Text.size() + 2 && own[0] == kNameMark &&
+           own[name + 1] == kTextMark && own.sliced(1, name) == child.Name &&
            own.sliced(name + 2) == child.Text;
 }
 
